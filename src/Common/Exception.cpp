@@ -36,15 +36,14 @@ std::string LastPathComponent(const std::string& path) {
 Exception::Exception(const char* cond_expr, uint32_t line_number, const char* filename,
                      const char* function, const char* message, int32_t error_code)
     : m_message(message ? message : ""), m_cond_expr(cond_expr ? cond_expr : ""),
-      m_filename(LastPathComponent(filename ? filename : "")),
-      m_function(function ? function : ""), m_line_number(line_number),
-      m_error_code(error_code) {}
+      m_filename(LastPathComponent(filename ? filename : "")), m_function(function ? function : ""),
+      m_line_number(line_number), m_error_code(error_code) {}
 
 Exception::Exception(const char* cond_expr, uint32_t line_number, const char* filename,
                      const char* function, const char* format, ...)
     : m_cond_expr(cond_expr ? cond_expr : ""),
-      m_filename(LastPathComponent(filename ? filename : "")),
-      m_function(function ? function : ""), m_line_number(line_number), m_error_code(0) {
+      m_filename(LastPathComponent(filename ? filename : "")), m_function(function ? function : ""),
+      m_line_number(line_number), m_error_code(0) {
     if (format) {
         va_list args;
         va_start(args, format);
@@ -55,9 +54,13 @@ Exception::Exception(const char* cond_expr, uint32_t line_number, const char* fi
 
 Exception::~Exception() = default;
 
-const char* Exception::what() const noexcept { return m_message.c_str(); }
+const char* Exception::what() const noexcept {
+    return m_message.c_str();
+}
 
-const char* Exception::GetTypeName() const { return "unspecified"; }
+const char* Exception::GetTypeName() const {
+    return "unspecified";
+}
 
 std::string Exception::ToString() const {
     std::string out;
@@ -79,9 +82,13 @@ std::string Exception::ToString() const {
     return out;
 }
 
-std::ostream& operator<<(std::ostream& os, const Exception& e) { return os << e.ToString(); }
+std::ostream& operator<<(std::ostream& os, const Exception& e) {
+    return os << e.ToString();
+}
 
-const char* BadAllocException::GetTypeName() const { return "BadAllocException"; }
+const char* BadAllocException::GetTypeName() const {
+    return "BadAllocException";
+}
 
 std::string QualifiedFunctionName(const char* pretty_func) {
     if (!pretty_func) return std::string();
@@ -96,13 +103,17 @@ std::string QualifiedFunctionName(const char* pretty_func) {
             // Operator symbols such as "<<" or "()" are part of the name.
             i += 8;
             while (i < s.size() && s[i] == ' ') ++i;
-            if (s.compare(i, 2, "()") == 0) ++i;
-            else while (i + 1 < s.size() && std::strchr("<>=!+-*/%&|^~[]", s[i])) ++i;
+            if (s.compare(i, 2, "()") == 0)
+                ++i;
+            else
+                while (i + 1 < s.size() && std::strchr("<>=!+-*/%&|^~[]", s[i])) ++i;
             --i;
             continue;
         }
-        if (c == '<') ++depth;
-        else if (c == '>' && depth > 0) --depth;
+        if (c == '<')
+            ++depth;
+        else if (c == '>' && depth > 0)
+            --depth;
         else if (c == '(' && depth == 0) {
             open = i;
             break;
@@ -114,8 +125,10 @@ std::string QualifiedFunctionName(const char* pretty_func) {
     depth = 0;
     for (size_t i = open; i-- > 0;) {
         const char c = s[i];
-        if (c == '>') ++depth;
-        else if (c == '<' && depth > 0) --depth;
+        if (c == '>')
+            ++depth;
+        else if (c == '<' && depth > 0)
+            --depth;
         else if ((c == ' ' || c == '*' || c == '&') && depth == 0) {
             start = i + 1;
             break;
@@ -124,8 +137,8 @@ std::string QualifiedFunctionName(const char* pretty_func) {
     return s.substr(start, open - start);
 }
 
-void RaiseAt(const char* cond, int line, const char* file, const char* pretty_func,
-             const char* fmt, ...) {
+void RaiseAt(const char* cond, int line, const char* file, const char* pretty_func, const char* fmt,
+             ...) {
     std::string message;
     if (fmt) {
         va_list args;
@@ -134,8 +147,7 @@ void RaiseAt(const char* cond, int line, const char* file, const char* pretty_fu
         va_end(args);
     }
     const std::string function = QualifiedFunctionName(pretty_func);
-    throw Exception(cond, static_cast<uint32_t>(line), file, function.c_str(), message.c_str(),
-                    0);
+    throw Exception(cond, static_cast<uint32_t>(line), file, function.c_str(), message.c_str(), 0);
 }
 
 } // namespace plx::Common

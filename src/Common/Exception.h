@@ -20,8 +20,7 @@ public:
     // A call with exactly one int argument resolves to the plain constructor above, so
     // raising sites go through RaiseAt (PLX_VERIFY), which always formats.
     Exception(const char* cond_expr, uint32_t line_number, const char* filename,
-              const char* function, const char* format, ...)
-        __attribute__((format(printf, 6, 7)));
+              const char* function, const char* format, ...) __attribute__((format(printf, 6, 7)));
     Exception(const Exception&) = default;
     Exception& operator=(const Exception&) = default;
     ~Exception() override;

@@ -36,8 +36,8 @@ TEST(ExceptionTest, FileNameIsCutAtLastSeparatorOfEitherKind) {
         const char* path;
         const char* expected;
     } cases[] = {
-        {"plain.cpp", "plain.cpp"},   {"dir/", ""},           {"a\\b/c.cpp", "c.cpp"},
-        {"a/b\\c.cpp", "c.cpp"},      {"/x/y/z.h", "z.h"},    {"", ""},
+        {"plain.cpp", "plain.cpp"}, {"dir/", ""},        {"a\\b/c.cpp", "c.cpp"},
+        {"a/b\\c.cpp", "c.cpp"},    {"/x/y/z.h", "z.h"}, {"", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -87,9 +87,12 @@ TEST(ExceptionTest, RaiseMacrosCarryConditionAndQualifiedFunction) {
 
 TEST(ExceptionTest, QualifiedFunctionNameStripsReturnTypeAndParameters) {
     using plx::Common::QualifiedFunctionName;
-    EXPECT_EQ("plx::Uni::ToUTF16Native", QualifiedFunctionName("int plx::Uni::ToUTF16Native(const char*, int)"));
-    EXPECT_EQ("plx::A<int, long>::f", QualifiedFunctionName("static void plx::A<int, long>::f(T) [with T = int]"));
+    EXPECT_EQ("plx::Uni::ToUTF16Native",
+              QualifiedFunctionName("int plx::Uni::ToUTF16Native(const char*, int)"));
+    EXPECT_EQ("plx::A<int, long>::f",
+              QualifiedFunctionName("static void plx::A<int, long>::f(T) [with T = int]"));
     EXPECT_EQ("plx::B::operator()", QualifiedFunctionName("bool plx::B::operator()(int) const"));
-    EXPECT_EQ("plx::operator<<", QualifiedFunctionName("std::ostream& plx::operator<<(std::ostream&, int)"));
+    EXPECT_EQ("plx::operator<<",
+              QualifiedFunctionName("std::ostream& plx::operator<<(std::ostream&, int)"));
     EXPECT_EQ("plx::C::C", QualifiedFunctionName("plx::C::C(int)"));
 }
