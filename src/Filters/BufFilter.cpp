@@ -1,0 +1,80 @@
+#include "Filters/BufFilter.h"
+
+#include "Common/Exception.h"
+
+namespace plx::Filters {
+
+BufFilter::BufFilter(std::unique_ptr<Filter> attached, size_t buf_size, bool is_input,
+                     uint8_t* external_buf)
+    : Filter(std::move(attached)), m_is_input(is_input) {
+    uint8_t* buf = external_buf;
+    if (!buf) {
+        m_own_buf.reset(new uint8_t[buf_size ? buf_size : 1]());
+        buf = m_own_buf.get();
+    }
+    SetBufferRange(buf, buf_size);
+    BufFilter::ResetBuffer();
+}
+
+BufFilter::~BufFilter() = default;
+
+uint8_t* BufFilter::Begin() {
+    if (m_left == 0) {
+        m_left = Process();
+        mp_pos = mp_buf_begin;
+    }
+    return mp_pos;
+}
+
+size_t BufFilter::Size() {
+    if (m_left == 0) {
+        m_left = Process();
+        mp_pos = mp_buf_begin;
+    }
+    return m_left;
+}
+
+void BufFilter::Consume(size_t n) {
+    PLX_VERIFY(n <= m_left, "Consumed %zu bytes of a window of %zu", n, m_left);
+    mp_pos += n;
+    m_left -= n;
+    m_count += n;
+}
+
+uint64_t BufFilter::Count() const {
+    return m_count;
+}
+
+uint64_t BufFilter::SetCount(uint64_t n) {
+    uint64_t old = m_count;
+    m_count = n;
+    return old;
+}
+
+bool BufFilter::IsInputFilter() const {
+    return m_is_input;
+}
+
+void BufFilter::ResetBuffer() {
+    m_count = 0;
+    if (m_is_input) {
+        mp_pos = mp_buf_end;
+        m_left = 0;
+    } else {
+        mp_pos = mp_buf_begin;
+        m_left = m_buf_size;
+    }
+}
+
+void BufFilter::SetBufferRange(uint8_t* begin, size_t size) {
+    mp_buf_begin = begin;
+    mp_buf_end = begin + size;
+    m_buf_size = size;
+}
+
+void BufFilter::AdoptOwnBuffer(std::unique_ptr<uint8_t[]> buf, size_t size) {
+    m_own_buf = std::move(buf);
+    SetBufferRange(m_own_buf.get(), size);
+}
+
+} // namespace plx::Filters

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "Filters/Filter.h"
+
+namespace plx::Filters {
+
+// The base of every concrete filter: a window over one buffer, which the filter either
+// allocates and owns or borrows from its creator.
+//
+// Invariant: mp_buf_begin <= mp_pos <= mp_pos + m_left <= mp_buf_end; the window is
+// [mp_pos, mp_pos + m_left). An input filter starts with an empty window, so the first
+// Begin()/Size() runs Process(); an output filter starts with the whole buffer as room.
+class BufFilter : public Filter {
+public:
+    // Takes `attached` over (may be null). With `external_buf` null the filter allocates
+    // (zero-filled) and owns a buffer of `buf_size` bytes; otherwise it borrows that
+    // buffer, which must outlive the filter.
+    BufFilter(std::unique_ptr<Filter> attached, size_t buf_size, bool is_input,
+              uint8_t* external_buf = nullptr);
+    ~BufFilter() override;
+
+    uint8_t* Begin() override;
+    size_t Size() override;
+    void Consume(size_t n) override;
+    uint64_t Count() const override;
+    uint64_t SetCount(uint64_t n) override;
+    bool IsInputFilter() const override;
+
+    // Sets the count to 0 and restarts the window: an output filter gets the whole
+    // buffer as room (unsent bytes are discarded), an input filter an empty window.
+    // Sources call it after every change of their reading place.
+    virtual void ResetBuffer();
+
+protected:
+    // Points the buffer at a new block (for sources whose window moves between their own
+    // buffer and foreign memory); does not touch the window fields.
+    void SetBufferRange(uint8_t* begin, size_t size);
+    // The buffer this filter allocated, or null when it borrows one.
+    uint8_t* OwnBuffer() const { return m_own_buf.get(); }
+    // Replaces the owned buffer (the old one is freed); does not touch the window fields.
+    void AdoptOwnBuffer(std::unique_ptr<uint8_t[]> buf, size_t size);
+
+    bool m_is_input;
+    uint8_t* mp_buf_begin;
+    uint8_t* mp_buf_end;
+    size_t m_buf_size;
+    uint8_t* mp_pos;
+    size_t m_left;
+    uint64_t m_count = 0;
+
+private:
+    std::unique_ptr<uint8_t[]> m_own_buf;
+};
+
+} // namespace plx::Filters

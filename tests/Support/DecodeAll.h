@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Filters/Filter.h"
+
+namespace plx::test {
+
+using Bytes = std::vector<uint8_t>;
+
+// Builds a chain over `source` (taking it over) and returns the chain's top filter. For a
+// decoder: [](auto src) { return std::make_unique<FlateDecode>(std::move(src)); }. For an
+// encoder the source is the output sink.
+using ChainFactory =
+    std::function<std::unique_ptr<Filters::Filter>(std::unique_ptr<Filters::Filter>)>;
+
+struct DecodeOptions {
+    // 0: the input is an input MemoryFilter that delivers every byte in one window.
+    // n > 0: a source that cannot seek and delivers at most n bytes per window, to show
+    // that a decoder copes with input arriving in pieces.
+    size_t source_window = 0;
+    // 0: the reader consumes whole windows. n > 0: it consumes at most n bytes of each
+    // window, so the decoder must deliver the rest again without a refill.
+    size_t read_step = 0;
+};
+
+// An input source over a copy of `bytes` (see DecodeOptions::source_window).
+std::unique_ptr<Filters::Filter> MakeSource(std::string_view bytes, size_t window = 0);
+
+// Runs `bytes` through the chain and returns every byte the top filter delivers.
+// Raises what the chain raises, and "Decoded data exceeds the limit of N bytes" past
+// Filters::GetMaxDecodedSize().
+Bytes DecodeAll(const ChainFactory& chain, std::string_view bytes, DecodeOptions options = {});
+Bytes DecodeAll(const ChainFactory& chain, const Bytes& bytes, DecodeOptions options = {});
+std::string DecodeAllString(const ChainFactory& chain, std::string_view bytes,
+                            DecodeOptions options = {});
+
+// Reads `top` to its end through its window (Size, Begin, Consume).
+Bytes ReadToEnd(Filters::Filter& top, size_t read_step = 0);
+
+// Builds the chain over an output MemoryFilter sink, writes `bytes` into the top filter
+// with a FilterWriter, flushes the whole chain and returns what reached the sink.
+Bytes EncodeAll(const ChainFactory& chain, std::string_view bytes);
+Bytes EncodeAll(const ChainFactory& chain, const Bytes& bytes);
+
+inline std::string_view AsText(const Bytes& bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+inline Bytes ToBytes(std::string_view text) {
+    return Bytes(text.begin(), text.end());
+}
+
+} // namespace plx::test
