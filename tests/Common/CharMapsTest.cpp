@@ -1,0 +1,67 @@
+#include "Common/CharMaps.h"
+
+#include <gtest/gtest.h>
+
+using namespace plx::Common;
+
+TEST(CharMapsTest, UnicodeToPDFDocInvertsTheDecodingTable) {
+    for (int code = 1; code < 256; ++code) {
+        const char16_t u = kPDFDocToUnicode[code];
+        if (u == 0xFFFD) continue;
+        SCOPED_TRACE(code);
+        EXPECT_EQ(code, UnicodeToPDFDoc(u));
+    }
+    int specials = 0;
+    for (int u = 256; u < 0x10000; ++u) specials += UnicodeToPDFDoc(static_cast<char16_t>(u)) > 0;
+    EXPECT_EQ(40, specials);
+}
+
+TEST(CharMapsTest, UnicodeToPDFDocRefusesWhatTheEncodingLacks) {
+    for (char16_t u :
+         {0x00, 0x01, 0x08, 0x0B, 0x1F, 0x7F, 0x80, 0x9F, 0xA0, 0xAD, 0xFFFD, 0x0416, 0xFFFF}) {
+        SCOPED_TRACE(static_cast<int>(u));
+        EXPECT_EQ(-1, UnicodeToPDFDoc(u));
+    }
+    EXPECT_EQ(160, UnicodeToPDFDoc(0x20AC));
+    EXPECT_EQ(24, UnicodeToPDFDoc(0x02D8));
+    EXPECT_EQ(158, UnicodeToPDFDoc(0x017E));
+    EXPECT_EQ(13, UnicodeToPDFDoc(13));
+}
+
+TEST(CharMapsTest, LowerCaseDeltaFollowsUnicode7) {
+    struct Case {
+        char32_t cp;
+        int32_t delta;
+    } cases[] = {
+        {0x41, -32},
+        {0x5A, -32},
+        {0x61, 0},
+        {0x5B, 0},
+        {0x100, -1},
+        {0x101, 0},
+        {0x12E, -1},
+        {0x130, 199},
+        {0x1E9E, 7615},
+        {0x2126, 7517},
+        {0x212A, 8383},
+        {0x10A0, -7264},
+        {0x10C5, -7264},
+        {0xFF21, -32},
+        {0xFF3A, -32},
+        {0x10400, -40},
+        {0x10427, -40},
+        {0x118A0, -32},
+        {0x118BF, -32},
+        // Added after 7.0: Cherokee, Georgian Mtavruli, U+A7AE, U+A7B2.
+        {0x13A0, 0},
+        {0x1C90, 0},
+        {0xA7AE, 0},
+        {0xA7B2, 0},
+        {0x0, 0},
+        {0x10FFFF, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<uint32_t>(c.cp));
+        EXPECT_EQ(c.delta, UnicodeLowerCaseDelta(c.cp));
+    }
+}
