@@ -1,0 +1,151 @@
+#include "Common/XMLEscape.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "Common/Uni.h"
+
+namespace plx::Common {
+
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+constexpr bool IsHighSurrogate(char32_t u) {
+    return 0xD800 <= u && u <= 0xDBFF;
+}
+constexpr bool IsLowSurrogate(char32_t u) {
+    return 0xDC00 <= u && u <= 0xDFFF;
+}
+
+// A code point that an XML 1.0 document cannot contain, not even as a reference.
+constexpr bool IsForbiddenInXML(char32_t cp) {
+    return (cp < 0x20 && cp != 0x09 && cp != 0x0A && cp != 0x0D) ||
+           (0xD800 <= cp && cp <= 0xDFFF) || cp == 0xFFFE || cp == 0xFFFF || cp > 0x10FFFF;
+}
+
+// Control bytes that XML cannot hold become a tab.
+constexpr bool IsTabbedControl(unsigned c) {
+    return c < 0x20 && c != 0x09 && c != 0x0A && c != 0x0D;
+}
+
+} // namespace
+
+void XMLEscapeChar(char32_t cp, char* buf) {
+    constexpr size_t kSize = 11;
+    if (IsForbiddenInXML(cp)) cp = kReplacement;
+    const char* entity = nullptr;
+    switch (cp) {
+    case '"':
+        entity = "&quot;";
+        break;
+    case '&':
+        entity = "&amp;";
+        break;
+    case '<':
+        entity = "&lt;";
+        break;
+    case '>':
+        entity = "&gt;";
+        break;
+    default:
+        break;
+    }
+    const auto v = static_cast<unsigned>(cp);
+    if (entity)
+        std::snprintf(buf, kSize, "%s", entity);
+    else if (cp >= 65535)
+        std::snprintf(buf, kSize, "&#x%06X;", v);
+    else if (cp >= 255)
+        std::snprintf(buf, kSize, "&#x%04X;", v);
+    else if (cp < 0x20 || cp > 0x7E)
+        std::snprintf(buf, kSize, "&#x%02X;", v);
+    else {
+        buf[0] = static_cast<char>(cp);
+        buf[1] = '\0';
+    }
+}
+
+std::string XMLEscapeAscii(const UString& s) {
+    const char16_t* p = s.CStr();
+    const size_t n = s.GetLength();
+    std::string out;
+    out.reserve(n);
+    char buf[16];
+    for (size_t i = 0; i < n; ++i) {
+        const char16_t u = p[i];
+        if (IsHighSurrogate(u) && i + 1 < n && IsLowSurrogate(p[i + 1])) {
+            const char32_t cp = ((char32_t(u) - 0xD7C0) << 10) | (p[i + 1] - 0xDC00);
+            std::snprintf(buf, sizeof buf, "&#x%X;", static_cast<unsigned>(cp));
+            ++i;
+        } else {
+            XMLEscapeChar(u, buf);
+        }
+        out += buf;
+    }
+    return out;
+}
+
+std::string ToXMLUTF8(const UString& s) {
+    const char16_t* p = s.CStr();
+    const size_t n = s.GetLength();
+    std::string out;
+    out.reserve(n);
+    Uni::UTF8Unit buf[4];
+    for (size_t i = 0; i < n; ++i) {
+        const char16_t u = p[i];
+        char32_t cp = u;
+        if (u == 0xFFFE || u == 0xFFFF || IsTabbedControl(u)) {
+            out.push_back('\t');
+            continue;
+        }
+        if (IsHighSurrogate(u)) {
+            // A high surrogate without its low surrogate is dropped alone, so that the
+            // unit after it survives.
+            if (i + 1 >= n || !IsLowSurrogate(p[i + 1])) continue;
+            cp = ((char32_t(u) - 0xD800) << 10) + (p[i + 1] - 0xDC00) + 0x10000;
+            ++i;
+        } else if (IsLowSurrogate(u)) {
+            continue;
+        }
+        if (cp < 0x80) {
+            out.push_back(static_cast<char>(cp));
+            continue;
+        }
+        const size_t len = Uni::CodePoint_to_UTF8_Multi(cp, buf, sizeof buf);
+        out.append(reinterpret_cast<const char*>(buf), len);
+    }
+    return out;
+}
+
+std::string XMLEscapeString(const std::string& s) {
+    std::string out;
+    out.reserve(s.size());
+    for (const char ch : s) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+        case '"':
+            out += "&quot;";
+            break;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        default:
+            out.push_back(IsTabbedControl(c) ? '\t' : ch);
+            break;
+        }
+    }
+    return out;
+}
+
+std::string XMLEscapeUTF8(const UString& s) {
+    return XMLEscapeString(ToXMLUTF8(s));
+}
+
+} // namespace plx::Common
