@@ -1,0 +1,51 @@
+#include "Filters/FlateDecode.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <climits>
+#include <utility>
+
+namespace plx::Filters {
+
+FlateDecode::FlateDecode(std::unique_ptr<Filter> attached, int /*unused*/, bool raw)
+    : BufFilter(std::move(attached), kBufferSize, true), mp_zs(std::make_unique<z_stream>()) {
+    // A failed set-up makes every inflate call fail, which ends the data at once.
+    inflateInit2(mp_zs.get(), raw ? -MAX_WBITS : MAX_WBITS);
+}
+
+FlateDecode::~FlateDecode() {
+    inflateEnd(mp_zs.get());
+}
+
+size_t FlateDecode::Process() {
+    if (m_finished) return 0;
+    z_stream& zs = *mp_zs;
+    zs.next_out = mp_buf_begin;
+    zs.avail_out = static_cast<uInt>(m_buf_size);
+    Filter* src = GetAttachedFilter();
+    for (;;) {
+        const size_t avail = src->Size();
+        if (avail == 0) {
+            zs.next_in = nullptr;
+            zs.avail_in = 0;
+            inflate(&zs, Z_FINISH);
+            // Output still held inside inflate when the room ran out is fetched by the
+            // next call; otherwise nothing more can come from an ended source.
+            if (zs.avail_out != 0) m_finished = true;
+            return m_buf_size - zs.avail_out;
+        }
+        zs.next_in = src->Begin();
+        const uInt offered = static_cast<uInt>(std::min<size_t>(avail, UINT_MAX));
+        zs.avail_in = offered;
+        const int rc = inflate(&zs, Z_NO_FLUSH);
+        src->Consume(offered - zs.avail_in);
+        if (rc != Z_OK) {
+            m_finished = true;
+            return m_buf_size - zs.avail_out;
+        }
+        if (zs.avail_out == 0) return m_buf_size;
+    }
+}
+
+} // namespace plx::Filters
