@@ -1,6 +1,7 @@
 #include "Filters/Filter.h"
 
 #include "Common/Exception.h"
+#include "Common/UString.h"
 
 namespace plx::Filters {
 
@@ -50,6 +51,12 @@ int64_t Filter::Tell() {
 
 std::unique_ptr<Filter> Filter::CreateInputIterator() {
     PLX_RAISE("CreateInputIterator() is not supported by this filter");
+}
+
+const UString& Filter::GetFilePath() const {
+    // Never destroyed, so filters may answer it while static objects are torn down.
+    static const UString* const s_empty_path = new UString();
+    return *s_empty_path;
 }
 
 } // namespace plx::Filters

@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <memory>
 
+namespace plx {
+class UString;
+}
+
 namespace plx::Filters {
 
 // The byte stream of the whole library. Every source (file, memory block, mapped file),
@@ -73,6 +77,10 @@ public:
     virtual int64_t Tell();
     // A new, independent input over the same data with its own window and place.
     virtual std::unique_ptr<Filter> CreateInputIterator();
+
+    // The path of the file under the chain; one shared empty string (alive for the whole
+    // process) unless the source has a path. Valid as long as the filter.
+    virtual const UString& GetFilePath() const;
 
 protected:
     // Refill (input) or drain (output) step; called only when the window is empty.

@@ -34,6 +34,10 @@ const char* ThreadSafeFilter::GetName() const {
     return m_name.c_str();
 }
 
+const UString& ThreadSafeFilter::GetFilePath() const {
+    return m_base_filter->GetFilePath();
+}
+
 void ThreadSafeFilter::Consume(size_t n) {
     BufFilter::Consume(n);
     m_position += n;

@@ -23,6 +23,8 @@ public:
     ~ThreadSafeFilter() override;
 
     const char* GetName() const override;
+    // The base's path.
+    const UString& GetFilePath() const override;
     void Consume(size_t n) override;
     // Bounds the bytes this view delivers from now on, the current window included.
     void SetStreamLength(uint64_t n) override;
