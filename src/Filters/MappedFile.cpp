@@ -1,0 +1,105 @@
+#include "Filters/MappedFile.h"
+
+#include <algorithm>
+
+#include "Common/Exception.h"
+#include "Filters/MappingManager.h"
+
+namespace plx::Filters {
+
+MappedFile::MappedFile(const UString& path)
+    : BufFilter(nullptr, MappingManager::kWindowSize, true), m_is_owner(true),
+      m_manager(std::make_shared<MappingManager>()), m_path(path) {
+    m_manager->Init(path);
+    m_entire_file_size = m_manager->GetFileSize();
+}
+
+MappedFile::MappedFile(const MappedFile& other)
+    : BufFilter(nullptr, MappingManager::kWindowSize, true), m_is_owner(false),
+      m_manager(other.m_manager), m_entire_file_size(other.m_entire_file_size),
+      m_path(other.m_path) {}
+
+MappedFile::~MappedFile() {
+    m_manager->Release(m_held_chunk);
+    if (m_is_owner) m_manager->Close();
+}
+
+const char* MappedFile::GetName() const {
+    return "MappedFile";
+}
+
+void MappedFile::Consume(size_t n) {
+    BufFilter::Consume(n);
+    m_position += n;
+}
+
+void MappedFile::SetStreamLength(uint64_t n) {
+    // The unread bytes of the window count against the new length.
+    if (m_left >= n) {
+        m_left = static_cast<size_t>(n);
+        m_stream_length = 0;
+    } else {
+        m_stream_length = n - m_left;
+    }
+}
+
+void MappedFile::Flush() {}
+
+bool MappedFile::CanSeek() const {
+    return true;
+}
+
+void MappedFile::Seek(int64_t offset, SeekOrigin origin) {
+    int64_t base = 0;
+    switch (origin) {
+    case e_begin:
+        base = 0;
+        break;
+    case e_current:
+        base = static_cast<int64_t>(m_position);
+        break;
+    case e_end:
+        base = static_cast<int64_t>(m_entire_file_size);
+        break;
+    default:
+        // An unknown origin leaves the place where it is.
+        base = static_cast<int64_t>(m_position);
+        offset = 0;
+    }
+    int64_t tmp_offset = 0;
+    const bool overflow = __builtin_add_overflow(base, offset, &tmp_offset);
+    PLX_VERIFY_AS(!overflow && tmp_offset >= 0 &&
+                      static_cast<uint64_t>(tmp_offset) <= m_entire_file_size,
+                  "tmp_offset >= 0 && tmp_offset <= m_entire_file_size", "File seek failed");
+    m_position = static_cast<uint64_t>(tmp_offset);
+    ResetBuffer();
+}
+
+int64_t MappedFile::Tell() {
+    return static_cast<int64_t>(m_position);
+}
+
+std::unique_ptr<Filter> MappedFile::CreateInputIterator() {
+    PLX_VERIFY_AS(CanSeek() && IsInputFilter(), "CanSeek() && IsInputFilter()", "%s", "");
+    return std::unique_ptr<Filter>(new MappedFile(*this));
+}
+
+const UString& MappedFile::GetFilePath() const {
+    return m_path;
+}
+
+size_t MappedFile::Process() {
+    if (m_stream_length == 0) return 0;
+    m_manager->Release(m_held_chunk);
+    m_held_chunk = -1;
+    // The window may have pointed into a mapping; reads start from the own buffer again.
+    uint8_t* buf = OwnBuffer();
+    const uint64_t n = m_manager->Read(buf, m_position, m_held_chunk);
+    const size_t window = static_cast<size_t>(std::min<uint64_t>(n, MappingManager::kWindowSize));
+    SetBufferRange(buf, window);
+    const size_t result = static_cast<size_t>(std::min<uint64_t>(window, m_stream_length));
+    m_stream_length -= result;
+    return result;
+}
+
+} // namespace plx::Filters
