@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+
+namespace plx::Filters {
+
+// Base of the writers of samples of 0 to 32 bits, most significant bit first. Samples
+// gather in an accumulator that is emitted as whole bytes through PutByte; Flush emits
+// what is left, completing the last byte with zero bits. The accumulator is 64 bits wide
+// so that every width up to 32 fits beside the up to 7 bits of a partly filled byte.
+class BitStreamWriterBase {
+public:
+    // Raises "BitsPerSample per sample is not valid." for a width above 32; a width of 0
+    // writes nothing.
+    explicit BitStreamWriterBase(uint32_t bits_per_sample);
+    virtual ~BitStreamWriterBase() = default;
+
+    virtual void Flush() = 0;
+    virtual void PutByte(uint8_t byte) = 0;
+
+    // Writes the low bits_per_sample bits of `sample`.
+    void PutSample(uint32_t sample) {
+        if (m_bits_per_sample == 0) return;
+        if (m_bits_per_sample > m_free_bits) EmitWholeBytes();
+        m_free_bits -= m_bits_per_sample;
+        m_acc |= (uint64_t(sample) & m_mask) << m_free_bits;
+    }
+
+protected:
+    static constexpr uint32_t kAccBits = 64;
+
+    // Emits the whole bytes held, from the top of the accumulator.
+    void EmitWholeBytes();
+    // Emits every bit held, the last byte completed with zero bits; empties the accumulator.
+    void EmitAll();
+
+    uint32_t m_free_bits = kAccBits;
+    uint64_t m_acc = 0;
+    uint64_t m_mask;
+    uint32_t m_bits_per_sample;
+};
+
+} // namespace plx::Filters
