@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "Common/RecursiveSharedMutex.h"
+#include "SDF/CacheInvalidator.h"
+#include "SDF/IssueRecorder.h"
+
+namespace plx::SDF {
+
+class Indirect;
+class SDFDoc;
+
+// The part of the low-level document that its objects reach: lazy loading of indirect
+// objects under the recursive object lock, the cache invalidator that hears of every
+// change, the issue record, and the switches that decide how strings are written.
+// DocImpl derives from it; the members live here so that they outlive the objects of the
+// derived document, which are destroyed first.
+class DocBase {
+public:
+    DocBase() = default;
+    DocBase(const DocBase&) = delete;
+    DocBase& operator=(const DocBase&) = delete;
+    virtual ~DocBase();
+
+    // The document handle that GetDoc of the document's objects answers; may be null.
+    virtual SDFDoc* GetSDFDoc() const = 0;
+    // Reads the value of `entry` and stores it with Indirect::SetObj. The caller holds the
+    // object lock. Raises when the entry cannot be loaded (free, no file, parse error).
+    virtual void LoadObj(Indirect& entry) = 0;
+
+    // A copy of a string's bytes, about to be written, is encrypted for the object it
+    // belongs to when EncryptsWrittenStrings(); the string is then written in hexadecimal.
+    virtual bool EncryptsWrittenStrings() const { return false; }
+    virtual void EncryptWrittenString(uint32_t obj_num, uint16_t gen_num,
+                                      std::vector<uint8_t>& bytes) {}
+
+    // Recursive: loading one object may load others on the same thread.
+    std::recursive_mutex& GetObjLock() { return m_obj_lock; }
+    CacheInvalidator& GetCacheInvalidator() { return m_invalidator; }
+    // The reader/writer lock that callers take around whole operations on the document.
+    Common::RecursiveSharedMutex& GetDocLock() { return m_doc_lock; }
+
+    // 0: no issue is recorded (the default for documents the library opens).
+    int32_t GetIssueLevel() const { return m_issue_level; }
+    void SetIssueLevel(int32_t level) { m_issue_level = level; }
+    IssueRecorder& GetIssueRecorder() { return m_issues; }
+
+    // Strings are written in hexadecimal (set by saving).
+    bool WritesHexStrings() const { return m_hex_strings; }
+    void SetHexStrings(bool on) { m_hex_strings = on; }
+
+private:
+    int32_t m_issue_level = 0;
+    IssueRecorder m_issues;
+    CacheInvalidator m_invalidator;
+    std::recursive_mutex m_obj_lock;
+    Common::RecursiveSharedMutex m_doc_lock;
+    bool m_hex_strings = false;
+};
+
+} // namespace plx::SDF

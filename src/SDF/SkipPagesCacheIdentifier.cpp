@@ -1,0 +1,22 @@
+#include "SDF/SkipPagesCacheIdentifier.h"
+
+#include <cstring>
+
+#include "Common/Exception.h"
+#include "SDF/Indirect.h"
+#include "SDF/Name.h"
+
+namespace plx::SDF {
+
+void SkipPagesCacheIdentifier::SkipObject(Indirect* obj, std::set<Indirect*>& skip) const {
+    try {
+        Obj* value = obj->GetObj();
+        if (!value->IsDict() && !value->IsStream()) return;
+        Obj* type = value->FindObj(e_Type);
+        if (type && type->IsName() && std::strcmp(type->GetName(), "Page") == 0) skip.insert(obj);
+    } catch (const Common::Exception&) {
+        // A damaged object is simply treated as a dependency.
+    }
+}
+
+} // namespace plx::SDF
