@@ -1,0 +1,181 @@
+#include "SDF/TempFile.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+#include <vector>
+
+#include <boost/regex.hpp>
+#include <boost/uuid/random_generator.hpp>
+#include <boost/uuid/uuid.hpp>
+#include <boost/uuid/uuid_io.hpp>
+
+#include "Common/Exception.h"
+#include "Filters/MappedFile.h"
+#include "Filters/StdFile.h"
+#include "Platform/TempFolder.h"
+#include "SDF/ProcessIdentity.h"
+
+namespace plx::SDF {
+
+namespace {
+
+constexpr size_t kCopyBlockSize = 65536;
+
+// The path through which this process reaches an open descriptor's file, whatever the
+// file's name has become since.
+UString DescriptorPath(std::FILE* stream) {
+    return UString("/proc/self/fd/" + std::to_string(::fileno(stream)));
+}
+
+std::string SystemErrorText(int error, const std::string& path) {
+    return std::string(std::strerror(error)) + ": \"" + path + "\"";
+}
+
+bool WriteAll(int fd, const uint8_t* data, size_t size) {
+    while (size) {
+        const ssize_t put = ::write(fd, data, size);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return false;
+        data += put;
+        size -= size_t(put);
+    }
+    return true;
+}
+
+// Copies every byte of `from` (read by offset; its place is not moved) into `to`. Returns
+// 0, or the errno of the failure.
+int CopyDescriptor(int from, int to) {
+    std::vector<uint8_t> block(kCopyBlockSize);
+    off_t offset = 0;
+    for (;;) {
+        const ssize_t got = ::pread(from, block.data(), block.size(), offset);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return errno;
+        if (got == 0) return 0;
+        if (!WriteAll(to, block.data(), size_t(got))) return errno ? errno : EIO;
+        offset += got;
+    }
+}
+
+bool ParseNumber(const std::string& text, uint64_t& value) {
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && ptr == text.data() + text.size();
+}
+
+// Whether the process that named a temporary file with `pid_text` and `start_text` still
+// runs. An id alone proves nothing: ids are reused, so the start time must agree too.
+bool IsProcessAlive(const std::string& pid_text, const std::string& start_text) {
+    uint64_t pid = 0, start = 0;
+    if (!ParseNumber(pid_text, pid) || pid > UINT32_MAX) return false;
+    const int64_t running_since = GetProcessStartTime(static_cast<uint32_t>(pid));
+    return running_since != 0 && ParseNumber(start_text, start) &&
+           static_cast<uint64_t>(running_since) == start;
+}
+
+} // namespace
+
+TempFile::TempFile() = default;
+
+TempFile::~TempFile() {
+    RemoveFile();
+}
+
+const UString& TempFile::GenerateFileName() {
+    if (m_path.IsEmpty()) {
+        boost::uuids::random_generator generate;
+        const std::string name =
+            "Plx-" + ProcessIdentity::Get().GetText() + "-" + boost::uuids::to_string(generate());
+        m_path = UString(Platform::GetTempFolder() + name);
+    }
+    return m_path;
+}
+
+void TempFile::OpenTempFile() {
+    if (m_stream) return;
+    const std::string path = GenerateFileName().ToUtf8();
+    // Created new and private: the file may hold decrypted data, and a file or link that
+    // someone placed under this name beforehand must not be written through.
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        m_stream = ::fdopen(fd, "w+b");
+        if (!m_stream) ::close(fd);
+    }
+    PLX_VERIFY_AS(m_stream != nullptr, "m_stream != NULL",
+                  "Could not open a temporary file. Make sure to close unused documents.");
+}
+
+std::unique_ptr<Filters::Filter> TempFile::CreateOutputFilter() {
+    OpenTempFile();
+    return std::make_unique<Filters::StdFile>(m_stream);
+}
+
+std::unique_ptr<Filters::Filter> TempFile::CreateInputFilter() {
+    OpenTempFile();
+    std::fflush(m_stream);
+    return std::make_unique<Filters::MappedFile>(DescriptorPath(m_stream));
+}
+
+bool TempFile::CopyTo(const UString& dest) {
+    m_error_message = UString();
+    std::string failed_path = m_path.ToUtf8();
+    int error = ENOENT;
+    if (m_stream && std::fflush(m_stream) == 0) {
+        const std::string dest_path = dest.ToUtf8();
+        failed_path = dest_path;
+        const int to = ::open(dest_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (to < 0) {
+            error = errno;
+        } else {
+            error = CopyDescriptor(::fileno(m_stream), to);
+            if (::close(to) != 0 && error == 0) error = errno;
+        }
+    } else if (m_stream) {
+        error = errno;
+    }
+    if (error == 0) return true;
+    m_error_message = UString(SystemErrorText(error, failed_path));
+    return false;
+}
+
+UString TempFile::GetErrorMessage() const {
+    return m_error_message;
+}
+
+bool TempFile::RemoveFile() {
+    if (m_stream) {
+        std::fclose(m_stream);
+        m_stream = nullptr;
+    }
+    if (m_path.IsEmpty()) return true;
+    std::error_code ec;
+    std::filesystem::remove(std::filesystem::path(m_path.ToUtf8()), ec);
+    return !ec;
+}
+
+void TempFile::RemoveStaleTempFiles(const std::string& prefix) {
+    namespace fs = std::filesystem;
+    if (ProcessIdentity::Get().GetStartTime() == 0) return;
+    std::error_code ec;
+    const fs::path folder(Platform::GetTempFolder());
+    if (!fs::is_directory(folder, ec)) return;
+    const boost::regex pattern("\\Q" + prefix + "\\E-(\\d+)-(\\d+)-.*");
+    const uid_t user = ::geteuid();
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        boost::smatch match;
+        if (!boost::regex_match(name, match, pattern)) continue;
+        struct stat st;
+        const std::string path = it->path().string();
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != user) continue;
+        if (IsProcessAlive(match[1].str(), match[2].str())) continue;
+        ::unlink(path.c_str()); // a failure leaves the file for a later start
+    }
+}
+
+} // namespace plx::SDF
