@@ -10,14 +10,16 @@ struct z_stream_s;
 namespace plx::Filters {
 
 // Decodes "FlateDecode" data (zlib or bare deflate) by inflating straight from the
-// attached filter's window into its own 4096-byte buffer.
+// attached filter's window into its own buffer. The buffer is larger than inflate's 32 KB
+// history: with smaller refills inflate copies every byte it produces once more into its
+// own window, which costs a fifth of the decoding time.
 //
 // The decoder is lenient: any stop of inflate, clean or not (end of stream, damaged data,
 // a cut source), ends the data after the bytes already produced; it raises nothing of its
 // own. Bytes of the source after the end of the deflate stream are left unread.
 class FlateDecode : public BufFilter {
 public:
-    static constexpr size_t kBufferSize = 4096;
+    static constexpr size_t kBufferSize = 65536;
 
     // `raw` true reads bare deflate data (no zlib header or Adler-32 trailer). The middle
     // parameter is not used.
