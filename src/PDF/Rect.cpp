@@ -4,8 +4,25 @@
 #include <utility>
 
 #include "Common/AlmostEqual.h"
+#include "SDF/Obj.h"
 
 namespace plx::PDF {
+
+bool Rect::Attach(SDF::Obj* array) {
+    if (!array) {
+        x1 = y1 = x2 = y2 = 0;
+        mp_array = nullptr;
+        return false;
+    }
+    double coords[4];
+    for (size_t i = 0; i < 4; ++i) coords[i] = array->GetAt(i)->GetNumber();
+    x1 = coords[0];
+    y1 = coords[1];
+    x2 = coords[2];
+    y2 = coords[3];
+    mp_array = array;
+    return true;
+}
 
 void Rect::Normalize() {
     if (x1 > x2) std::swap(x1, x2);

@@ -15,6 +15,11 @@ public:
     Rect() = default;
     Rect(double x1_, double y1_, double x2_, double y2_) : x1(x1_), y1(y1_), x2(x2_), y2(y2_) {}
 
+    // Reads elements 0 to 3 of `array` as x1, y1, x2, y2 and remembers the array (borrowed,
+    // valid while its document is); returns true. With null, zeroes the coordinates, forgets
+    // any array and returns false. A short array or an element that is not a number raises
+    // the object model's error and leaves the rectangle unchanged.
+    bool Attach(SDF::Obj* array);
     // Swaps the coordinates so that x1 <= x2 and y1 <= y2.
     void Normalize();
     // Sets this to the intersection of r1 and r2; false, with all four coordinates 0, when

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "SDF/Array.h"
+#include "Support/Raises.h"
+
 using plx::Common::Matrix2D;
 using plx::PDF::Rect;
 
@@ -75,4 +78,32 @@ TEST(RectTest, NormalizeSwapsEachAxisIndependently) {
     r.Normalize();
     ExpectRect(2, 1, 5, 3, r);
     EXPECT_EQ(nullptr, r.GetArray());
+}
+
+TEST(RectTest, AttachReadsFourNumbersAndRemembersTheArray) {
+    plx::SDF::Array array;
+    for (double v : {10.0, 20.0, 0.0, 5.0, 99.0}) array.PushBackNumber(v);
+    Rect r;
+    EXPECT_TRUE(r.Attach(&array));
+    ExpectRect(10, 20, 0, 5, r); // kept as stored, not normalised
+    EXPECT_EQ(&array, r.GetArray());
+    EXPECT_FALSE(r.Attach(nullptr));
+    ExpectRect(0, 0, 0, 0, r);
+    EXPECT_EQ(nullptr, r.GetArray());
+}
+
+TEST(RectTest, AttachOfShortOrNonNumericArrayRaisesAndKeepsTheRectangle) {
+    plx::SDF::Array short_array;
+    for (double v : {1.0, 2.0, 3.0}) short_array.PushBackNumber(v);
+    plx::SDF::Array with_name;
+    for (double v : {1.0, 2.0, 3.0}) with_name.PushBackNumber(v);
+    with_name.PushBackName("Four");
+    for (plx::SDF::Array* array : {&short_array, &with_name}) {
+        Rect r(1, 2, 3, 4);
+        EXPECT_THROW(r.Attach(array), plx::Common::Exception);
+        ExpectRect(1, 2, 3, 4, r);
+        EXPECT_EQ(nullptr, r.GetArray());
+    }
+    Rect r;
+    EXPECT_RAISES_MSG(r.Attach(&with_name), "GetNumber() can't be invoked on Obj of this type.");
 }
