@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "Common/RecursiveSharedMutex.h"
@@ -48,6 +49,10 @@ public:
     void SetIssueLevel(int32_t level) { m_issue_level = level; }
     IssueRecorder& GetIssueRecorder() { return m_issues; }
 
+    // The file's header line ("%PDF-1.7") as the parser found it; empty for a new document.
+    const std::string& GetHeader() const { return m_header; }
+    void SetHeader(std::string header) { m_header = std::move(header); }
+
     // Strings are written in hexadecimal (set by saving).
     bool WritesHexStrings() const { return m_hex_strings; }
     void SetHexStrings(bool on) { m_hex_strings = on; }
@@ -59,6 +64,7 @@ private:
     std::recursive_mutex m_obj_lock;
     Common::RecursiveSharedMutex m_doc_lock;
     bool m_hex_strings = false;
+    std::string m_header;
 };
 
 } // namespace plx::SDF

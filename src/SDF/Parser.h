@@ -1,0 +1,139 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Filters/FilterReader.h"
+
+namespace plx::Filters {
+class Filter;
+}
+
+namespace plx::SDF {
+
+class DocBase;
+class Obj;
+
+// The lexer of PDF syntax: object sections of the file, object streams, content streams,
+// CMaps and calculator functions all go through it.
+//
+// GetObj reads one token from the input. A token that denotes an object (number, name,
+// string, array, dictionary, true, false, null) becomes a new Obj pushed on the operand
+// stack; any other token (a keyword or operator, a lone closing delimiter, or the empty
+// token at the end of the input) is left in the token buffer for the caller.
+//
+// Ownership: the parser does not own its input filter. The operand stack owns every object
+// on it except Indirect objects, which belong to their document; callers that remove an
+// object from the stack take it over. The token buffer is reused for every token: views
+// of it (GetToken) are valid until the next read.
+//
+// Subclasses specialise two hooks: ContainerOperator sees every keyword met inside an
+// array or dictionary (the object parsers turn "R" into a reference there), and
+// DecryptString may rewrite the bytes of every string before its object is made.
+//
+// A parser is used by one thread at a time and takes no lock.
+class Parser {
+public:
+    // Arrays and dictionaries may be nested at most gl_max_levels - 1 deep.
+    static constexpr int32_t gl_max_levels = 1000;
+
+    // A parser without input; install one with SetInput before reading.
+    explicit Parser(DocBase* doc = nullptr);
+    // A parser reading `input` (not owned) from its current position.
+    Parser(DocBase* doc, Filters::Filter* input);
+    Parser(const Parser&) = delete;
+    Parser& operator=(const Parser&) = delete;
+    // Deletes the objects left on the operand stack (not the Indirects) and leaves the
+    // filter alone.
+    virtual ~Parser();
+
+    // Asked when a keyword (NUL-terminated; empty at the end of the input) turns up inside
+    // an array or a dictionary. True means the hook consumed it (usually pushing an object
+    // in its place) and the container goes on; false ends the container.
+    virtual bool ContainerOperator(const char* keyword);
+    // Sees the bytes of every string just read, before its Str is made; may rewrite (and
+    // resize) them in place.
+    virtual void DecryptString(std::vector<uint8_t>& bytes);
+
+    // Reads one token. True: an object was pushed. False: the token (GetToken) is not an
+    // object; nothing was pushed, except that an array closed early by a keyword that the
+    // hook refused is pushed before false is returned with that keyword as the token.
+    // Raises plx::Common::Exception on malformed syntax; the objects pushed before the
+    // failure stay on the stack until the caller clears it.
+    bool GetObj();
+    // Reads the next token into the token buffer without interpreting it.
+    void ReadToken();
+
+    void Push(Obj* obj);
+    void PushNumber(double value);
+    // Removes the top operand and deletes it unless it is an Indirect; nothing happens on
+    // an empty stack.
+    void Pop();
+    void ClearStack();
+
+    // Empties the token and the stack, gives the unread part of the window back to the
+    // filter and flushes it; the next read starts at the filter's position.
+    void Reset();
+    // Finds the file header within the first 4096 bytes, stores its text in the document
+    // and positions the reader just behind it. Raises "Header not found".
+    void SkipHeader();
+    // Reads a byte, skipping one CR, LF or CR LF first; -1 at the end of the input.
+    int GetSkipEOL();
+    // The same, but the returned byte is left unread.
+    int PeekSkipEOL();
+
+    // Replaces the input (not owned) between two tokens; the window of the old input is
+    // dropped without being consumed.
+    void SetInput(Filters::Filter* input) { m_stream.SetFilter(input); }
+    Filters::FilterReader& GetReader() { return m_stream; }
+    DocBase* GetDoc() const { return mp_doc; }
+
+    // The current token: after a keyword its bytes and a NUL; after a name or a string its
+    // bytes (no NUL). Valid until the next read.
+    const char* GetToken() const { return reinterpret_cast<const char*>(m_token.data()); }
+    const std::vector<uint8_t>& GetTokenBytes() const { return m_token; }
+    std::vector<Obj*>& GetOperandStack() { return m_operand_stack; }
+    int32_t GetNestingLevel() const { return m_max_nesting; }
+
+    // Looks for a header ("%", letters, "-", digits, ".", digits) in `data`; on success
+    // `begin` and `end` delimit it. A header longer than `max_len` bytes, or one that runs
+    // to the end of `data`, is not accepted. Shared with the cross-reference reader, which
+    // allows longer headers.
+    static bool FindHeader(const uint8_t* data, size_t size, size_t max_len, size_t& begin,
+                           size_t& end);
+
+protected:
+    bool LexName();
+    bool LexNumber();
+    bool LexLiteralString();
+    bool LexHexString();
+    bool LexArray();
+    bool LexDict();
+
+    // Records an issue code in the document when it records issues.
+    void AddIssue(int32_t code);
+    int32_t IssueLevel() const;
+
+    std::vector<Obj*> m_operand_stack;
+    Filters::FilterReader m_stream;
+    // The document the objects belong to, or none: used for issue recording and the
+    // header text; subclasses resolve references through it.
+    DocBase* mp_doc;
+    std::vector<uint8_t> m_token;
+    int32_t m_max_nesting = 0;
+
+private:
+    std::vector<size_t> m_pair_order; // scratch of LexDict, kept for its capacity
+
+    // Skips white space and comments; false at the end of the input.
+    bool SkipWhiteSpace();
+    // Skips a comment body up to and including its CR or LF.
+    void SkipComment();
+    // Appends the regular bytes that follow to the token (up to the length cap).
+    void ReadRegular();
+    void PushString();
+};
+
+} // namespace plx::SDF
