@@ -1,0 +1,7 @@
+#include "Common/Task.h"
+
+namespace plx {
+
+Task::~Task() = default;
+
+} // namespace plx

@@ -1,0 +1,319 @@
+#include "Common/TaskQueueImpl.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <latch>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Common/Exception.h"
+#include "Common/Task.h"
+#include "Platform/ThreadName.h"
+#include "Support/Raises.h"
+
+using plx::Task;
+using plx::TaskQueueImpl;
+
+namespace {
+
+// The kernel keeps 15 bytes of a thread name, so the manager ("Quillo TaskQueue Manager")
+// and the workers ("Quillo TaskQueue #0" to "#3") all show as this.
+const std::string kShownName = "Quillo TaskQueu";
+
+size_t CountThreadsNamed(const std::string& name) {
+    size_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(entry.path() / "comm");
+        std::string shown;
+        if (std::getline(comm, shown) && shown == name) ++count;
+    }
+    return count;
+}
+
+class FnTask : public Task {
+public:
+    explicit FnTask(std::function<bool(FnTask&)> fn) : m_fn(std::move(fn)) {}
+    bool Run() override { return m_fn(*this); }
+
+private:
+    std::function<bool(FnTask&)> m_fn;
+};
+
+std::shared_ptr<FnTask> MakeTask(std::function<bool(FnTask&)> fn) {
+    return std::make_shared<FnTask>(std::move(fn));
+}
+
+// A door that blocked tasks wait at until the test opens it.
+class Gate {
+public:
+    void Wait() {
+        std::unique_lock lock(m_lock);
+        m_cond.wait(lock, [this] { return m_open; });
+    }
+    void Open() {
+        std::lock_guard lock(m_lock);
+        m_open = true;
+        m_cond.notify_all();
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_cond;
+    bool m_open = false;
+};
+
+// Occupies all four workers with tasks that wait at their own gates, so that tasks posted
+// meanwhile stay queued; opening one gate leaves exactly one worker to run them in order.
+// Its destruction opens every gate and shuts the queue down, since the blocked tasks use
+// the gates until their threads end.
+class AllWorkersBlocked {
+public:
+    explicit AllWorkersBlocked(TaskQueueImpl& queue) : m_queue(queue) {
+        for (Gate& gate : m_gates) {
+            queue.PostTask(MakeTask([this, &gate](FnTask&) {
+                               m_started.count_down();
+                               gate.Wait();
+                               return false;
+                           }),
+                           1000);
+        }
+        m_started.wait();
+    }
+    ~AllWorkersBlocked() {
+        for (Gate& gate : m_gates) gate.Open();
+        m_queue.Shutdown();
+    }
+    void ReleaseOne() { m_gates[0].Open(); }
+
+private:
+    TaskQueueImpl& m_queue;
+    std::latch m_started{TaskQueueImpl::kMaxWorkers};
+    Gate m_gates[TaskQueueImpl::kMaxWorkers];
+};
+
+} // namespace
+
+TEST(TaskQueueImplTest, IdleQueueKeepsOnlyItsManagerThreadUntilShutdown) {
+    const size_t before = CountThreadsNamed(kShownName);
+    TaskQueueImpl queue;
+    // The constructor returns only once the manager runs (and has named itself).
+    EXPECT_EQ(before + 1, CountThreadsNamed(kShownName));
+    EXPECT_TRUE(queue.HasManagerThread());
+    EXPECT_EQ(4u, queue.GetWorkerSlotCount());
+    EXPECT_EQ(0u, queue.GetWorkerCount());
+
+    queue.Shutdown();
+    EXPECT_EQ(before, CountThreadsNamed(kShownName));
+    EXPECT_FALSE(queue.HasManagerThread());
+    EXPECT_EQ(0u, queue.GetWorkerSlotCount());
+    EXPECT_EQ(0u, queue.GetWorkerCount());
+    EXPECT_TRUE(queue.IsStopping());
+}
+
+TEST(TaskQueueImplTest, PostedTasksRunOnNamedWorkersAndAreReleased) {
+    const size_t before = CountThreadsNamed(kShownName);
+    TaskQueueImpl queue;
+    constexpr int kTasks = 40;
+    std::latch done(kTasks);
+    std::atomic<int> runs{0}, bad_index{0}, bad_name{0};
+    std::vector<std::weak_ptr<Task>> posted;
+    for (int i = 0; i < kTasks; ++i) {
+        auto task = MakeTask([&](FnTask& self) {
+            if (self.GetWorkerIndex() >= TaskQueueImpl::kMaxWorkers) ++bad_index;
+            if (plx::Platform::GetCurrentThreadName() != kShownName) ++bad_name;
+            ++runs;
+            done.count_down();
+            return false;
+        });
+        posted.push_back(task);
+        queue.PostTask(std::move(task), static_cast<uint32_t>(i % 3));
+    }
+    done.wait();
+    EXPECT_EQ(kTasks, runs.load());
+    EXPECT_EQ(0, bad_index.load());
+    EXPECT_EQ(0, bad_name.load());
+    // The first task made the manager start every worker.
+    EXPECT_EQ(4u, queue.GetWorkerCount());
+    EXPECT_EQ(before + 5, CountThreadsNamed(kShownName));
+
+    queue.Shutdown();
+    EXPECT_EQ(before, CountThreadsNamed(kShownName));
+    for (const auto& task : posted) EXPECT_TRUE(task.expired());
+}
+
+TEST(TaskQueueImplTest, HigherPriorityRunsFirst) {
+    TaskQueueImpl queue;
+    const std::vector<uint32_t> priorities = {3, 1, 4, 0xFFFFFFFFu, 5, 9, 2, 6, 0};
+    std::vector<uint32_t> order;
+    std::latch done(static_cast<std::ptrdiff_t>(priorities.size()));
+    {
+        AllWorkersBlocked blocked(queue);
+        for (uint32_t priority : priorities) {
+            queue.PostTask(MakeTask([&order, &done, priority](FnTask&) {
+                               order.push_back(priority); // one worker runs them all
+                               done.count_down();
+                               return false;
+                           }),
+                           priority);
+        }
+        blocked.ReleaseOne();
+        done.wait();
+    }
+    std::vector<uint32_t> expected = priorities;
+    std::sort(expected.rbegin(), expected.rend());
+    EXPECT_EQ(expected, order);
+}
+
+TEST(TaskQueueImplTest, TaskAskingToRunAgainIsQueuedAgain) {
+    TaskQueueImpl queue;
+    std::atomic<int> runs{0};
+    std::latch third(1);
+    auto task = MakeTask([&](FnTask&) {
+        if (++runs < 3) return true;
+        third.count_down();
+        return false;
+    });
+    std::weak_ptr<Task> watch = task;
+    queue.PostTask(std::move(task), 7);
+    third.wait();
+    queue.Shutdown();
+    EXPECT_EQ(3, runs.load());
+    EXPECT_TRUE(watch.expired());
+}
+
+TEST(TaskQueueImplTest, CancelledAndFailingTasksAreReleasedAndTheWorkerGoesOn) {
+    TaskQueueImpl queue;
+    bool cancelled_ran = false;
+    int failing_runs = 0;
+    std::weak_ptr<Task> cancelled_watch, failing_watch;
+    bool released_before_marker = false;
+    std::latch marker_ran(1);
+    {
+        AllWorkersBlocked blocked(queue);
+        auto cancelled = MakeTask([&](FnTask&) { return cancelled_ran = true; });
+        auto failing = MakeTask([&](FnTask&) -> bool {
+            ++failing_runs;
+            PLX_RAISE("%s", "task failure");
+        });
+        cancelled_watch = cancelled;
+        failing_watch = failing;
+        cancelled->Cancel();
+        queue.PostTask(std::move(cancelled), 20);
+        queue.PostTask(std::move(failing), 10);
+        // The single free worker reaches the marker only after the other two.
+        queue.PostTask(MakeTask([&](FnTask&) {
+                           released_before_marker =
+                               cancelled_watch.expired() && failing_watch.expired();
+                           marker_ran.count_down();
+                           return false;
+                       }),
+                       1);
+        blocked.ReleaseOne();
+        marker_ran.wait();
+    }
+    EXPECT_FALSE(cancelled_ran);
+    EXPECT_EQ(1, failing_runs);
+    EXPECT_TRUE(released_before_marker);
+}
+
+TEST(TaskQueueImplTest, ShutdownReleasesQueuedTasksWithoutRunningThem) {
+    const size_t before = CountThreadsNamed(kShownName);
+    TaskQueueImpl queue;
+    std::latch started(TaskQueueImpl::kMaxWorkers);
+    for (uint32_t i = 0; i < TaskQueueImpl::kMaxWorkers; ++i) {
+        // Long tasks that end when the shutdown begins.
+        queue.PostTask(MakeTask([&](FnTask&) {
+                           started.count_down();
+                           while (!queue.IsStopping()) std::this_thread::yield();
+                           return false;
+                       }),
+                       100);
+    }
+    started.wait();
+    std::atomic<int> pending_runs{0};
+    std::vector<std::weak_ptr<Task>> pending;
+    for (uint32_t i = 0; i < 3; ++i) {
+        auto task = MakeTask([&](FnTask&) {
+            ++pending_runs;
+            return false;
+        });
+        pending.push_back(task);
+        queue.PostTask(std::move(task), i);
+    }
+
+    queue.Shutdown();
+    EXPECT_EQ(0, pending_runs.load());
+    for (const auto& task : pending) EXPECT_TRUE(task.expired());
+    EXPECT_EQ(0u, queue.GetWorkerCount());
+    EXPECT_EQ(before, CountThreadsNamed(kShownName));
+    EXPECT_RAISES_MSG(queue.PostTask(MakeTask([](FnTask&) { return false; }), 0),
+                      "The task queue is shut down");
+}
+
+TEST(TaskQueueImplTest, TaskMayPostAnotherTask) {
+    TaskQueueImpl queue;
+    std::latch child_ran(1);
+    queue.PostTask(MakeTask([&](FnTask&) {
+                       queue.PostTask(MakeTask([&](FnTask&) {
+                                          child_ran.count_down();
+                                          return false;
+                                      }),
+                                      1);
+                       return false;
+                   }),
+                   1);
+    child_ran.wait();
+    queue.Shutdown();
+}
+
+TEST(TaskQueueImplTest, ShutdownAndDeleteEmptiesTheHolderButNotFromItsOwnThread) {
+    auto holder = std::make_unique<TaskQueueImpl>();
+    std::string refusal;
+    std::latch tried(1);
+    holder->PostTask(MakeTask([&](FnTask&) {
+                         try {
+                             TaskQueueImpl::ShutdownAndDelete(holder);
+                         } catch (const plx::Common::Exception& e) {
+                             refusal = e.GetMessage();
+                         }
+                         tried.count_down();
+                         return false;
+                     }),
+                     1);
+    tried.wait();
+    EXPECT_EQ("The task queue cannot be shut down from its own thread", refusal);
+    ASSERT_TRUE(holder);
+
+    TaskQueueImpl::ShutdownAndDelete(holder);
+    EXPECT_FALSE(holder);
+    TaskQueueImpl::ShutdownAndDelete(holder); // an empty holder is fine
+}
+
+TEST(TaskQueueImplTest, DestroyingARunningQueueShutsItDown) {
+    const size_t before = CountThreadsNamed(kShownName);
+    std::latch ran(1);
+    {
+        TaskQueueImpl queue;
+        queue.PostTask(MakeTask([&](FnTask&) {
+                           ran.count_down();
+                           return false;
+                       }),
+                       0);
+        ran.wait();
+    }
+    EXPECT_EQ(before, CountThreadsNamed(kShownName));
+}
+
+TEST(TaskQueueImplTest, EmptyTaskIsRefused) {
+    TaskQueueImpl queue;
+    EXPECT_RAISES_MSG(queue.PostTask(nullptr, 0), "Cannot post an empty task");
+}
