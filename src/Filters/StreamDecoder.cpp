@@ -12,6 +12,12 @@ void StreamDecoder::AttachFilter(std::unique_ptr<Filter> filter) {
     BufFilter::AttachFilter(std::move(filter));
 }
 
+std::unique_ptr<Filter> StreamDecoder::ReleaseAttachedFilter() {
+    m_reader.ReturnWindow();
+    m_reader.SetFilter(nullptr);
+    return BufFilter::ReleaseAttachedFilter();
+}
+
 void StreamDecoder::Flush() {
     m_reader.Flush();
 }

@@ -19,6 +19,9 @@ public:
     StreamDecoder(std::unique_ptr<Filter> attached, size_t buf_size);
 
     void AttachFilter(std::unique_ptr<Filter> filter) override;
+    // Gives the unread part of the borrowed window back first, so that the released
+    // filter stands right after the bytes used and the decoder keeps no pointer into it.
+    std::unique_ptr<Filter> ReleaseAttachedFilter() override;
     void Flush() override;
     void SetStreamLength(uint64_t) override {}
 

@@ -114,6 +114,15 @@ TEST(ASCIIHexDecodeTest, FlushLeavesTheSourceRightAfterTheEndMarker) {
     EXPECT_EQ(" EI rest", std::string(plx::test::AsText(plx::test::ReadToEnd(*src))));
 }
 
+TEST(ASCIIHexDecodeTest, ReleasedSourceStandsAfterTheBytesUsed) {
+    ASCIIHexDecode dec(plx::test::MakeSource("41> tail"));
+    EXPECT_EQ('A', *dec.Begin());
+    auto src = dec.ReleaseAttachedFilter();
+    EXPECT_EQ(nullptr, dec.GetAttachedFilter());
+    dec.Flush(); // nothing left to report to
+    EXPECT_EQ(" tail", std::string(plx::test::AsText(plx::test::ReadToEnd(*src))));
+}
+
 TEST(RunLengthDecodeTest, DecodesLiteralAndRepeatedRuns) {
     RunCases<RunLengthDecode>({
         {"literal then repeat then end",
