@@ -84,7 +84,8 @@ bool JP2Image::HasJP2Signature(const uint8_t* data, uint64_t size) {
     return size >= 8 && std::memcmp(data + 4, "jP  ", 4) == 0;
 }
 
-JP2Image::JP2Image(JP2Source& source, Wrapper wrapper) : mp_codec(std::make_unique<Codec>()) {
+JP2Image::JP2Image(JP2Source& source, Wrapper wrapper, bool codestream_components)
+    : mp_codec(std::make_unique<Codec>()) {
     // OpenJPEG needs the length of the data and random access to it, so it is collected first.
     for (;;) {
         const size_t have = m_data.size();
@@ -105,6 +106,7 @@ JP2Image::JP2Image(JP2Source& source, Wrapper wrapper) : mp_codec(std::make_uniq
     opj_set_info_handler(c.codec, OnWarning, nullptr);
     opj_dparameters_t params;
     opj_set_default_decoder_parameters(&params);
+    if (codestream_components) params.flags |= OPJ_DPARAMETERS_IGNORE_PCLR_CMAP_CDEF_FLAG;
     if (!opj_setup_decoder(c.codec, &params)) RaiseCodecError();
 
     c.opj_stream = opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_TRUE);

@@ -23,7 +23,9 @@ public:
         e_jp2_only // only a JP2 file is accepted
     };
 
-    JP2Image(JP2Source& source, Wrapper wrapper);
+    // With `codestream_components` the components are those of the code-stream as coded;
+    // otherwise a JP2 file's palette and channel definitions are applied when decoding.
+    JP2Image(JP2Source& source, Wrapper wrapper, bool codestream_components = false);
     ~JP2Image();
     JP2Image(const JP2Image&) = delete;
     JP2Image& operator=(const JP2Image&) = delete;
