@@ -1,7 +1,38 @@
 #include "SDF/DocBase.h"
 
+#include "Common/Exception.h"
+#include "Filters/Filter.h"
+
 namespace plx::SDF {
 
 DocBase::~DocBase() = default;
+
+std::unique_ptr<Filters::Filter> DocBase::CreateInputIterator() {
+    return nullptr;
+}
+
+std::unique_ptr<Filters::Filter> DocBase::CreateTempInputFilter() {
+    PLX_RAISE("The document has no temporary file");
+}
+
+std::unique_ptr<Filters::Filter> DocBase::CreateTempOutputFilter() {
+    PLX_RAISE("The document has no temporary file");
+}
+
+Indirect* DocBase::AddObj(Obj* value) {
+    PLX_RAISE("The document cannot add objects");
+}
+
+std::unique_ptr<Filters::Filter>
+DocBase::CreateDecryptionFilter(std::unique_ptr<Filters::Filter> input, uint32_t obj_num,
+                                uint16_t gen_num) {
+    return input;
+}
+
+std::unique_ptr<Filters::Filter>
+DocBase::CreateEncryptionFilter(std::unique_ptr<Filters::Filter> input, uint32_t obj_num,
+                                uint16_t gen_num) {
+    return input;
+}
 
 } // namespace plx::SDF

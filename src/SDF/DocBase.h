@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -9,9 +10,14 @@
 #include "SDF/CacheInvalidator.h"
 #include "SDF/IssueRecorder.h"
 
+namespace plx::Filters {
+class Filter;
+}
+
 namespace plx::SDF {
 
 class Indirect;
+class Obj;
 class SDFDoc;
 
 // The part of the low-level document that its objects reach: lazy loading of indirect
@@ -37,6 +43,36 @@ public:
     virtual bool EncryptsWrittenStrings() const { return false; }
     virtual void EncryptWrittenString(uint32_t obj_num, uint16_t gen_num,
                                       std::vector<uint8_t>& bytes) {}
+
+    // What streams need of their document. The defaults describe a document with no file,
+    // no temporary file and no security; DocImpl answers from its input, its temporary
+    // file and its security handlers.
+    //
+    // A new, independent input over the document's file; null without a file.
+    virtual std::unique_ptr<Filters::Filter> CreateInputIterator();
+    // An input over the document's temporary file (what was written and flushed), and an
+    // output continuing at its end. Both raise "The document has no temporary file".
+    virtual std::unique_ptr<Filters::Filter> CreateTempInputFilter();
+    virtual std::unique_ptr<Filters::Filter> CreateTempOutputFilter();
+    // Makes `value` (adopted; may be null) the value of a new indirect object of this
+    // document and returns the entry. Raises "The document cannot add objects".
+    virtual Indirect* AddObj(Obj* value);
+    // `input` (taken over), the stored bytes of a stream of object (obj_num, gen_num),
+    // decrypted by the security handler that reads the file; `input` itself when none is
+    // in use.
+    virtual std::unique_ptr<Filters::Filter>
+    CreateDecryptionFilter(std::unique_ptr<Filters::Filter> input, uint32_t obj_num,
+                           uint16_t gen_num);
+    // `input` (taken over) encrypted for writing object (obj_num, gen_num) by the security
+    // handler set for saving; `input` itself when none is set.
+    virtual std::unique_ptr<Filters::Filter>
+    CreateEncryptionFilter(std::unique_ptr<Filters::Filter> input, uint32_t obj_num,
+                           uint16_t gen_num);
+    // Whether a security handler is set for the document (the one saving uses).
+    virtual bool HasSecurityHandler() const { return false; }
+    // Whether streams are AES-encrypted: as stored in the file (`for_saving` false, the
+    // handler in use) or as saving will write them (true, the handler set).
+    virtual bool UsesAESStreams(bool for_saving) const { return false; }
 
     // Recursive: loading one object may load others on the same thread.
     std::recursive_mutex& GetObjLock() { return m_obj_lock; }

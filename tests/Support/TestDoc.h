@@ -1,24 +1,31 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Common/Exception.h"
+#include "Filters/AESEncryptFilter.h"
+#include "Filters/CryptoFilter.h"
 #include "Filters/FilterWriter.h"
 #include "Filters/MemoryFilter.h"
 #include "SDF/DocBase.h"
 #include "SDF/Indirect.h"
 #include "SDF/Obj.h"
+#include "SDF/TempFile.h"
 
 namespace plx::test {
 
 // A minimal document for object-model tests: entries made by the test, values given at
 // once or produced on first load by a factory, a load counter, and optional string
-// encryption for writing.
+// encryption for writing. For streams: a file held in memory (SetFile), a temporary file,
+// objects added with AddObj, and stand-ins for security (RC4 with a fixed key for reading,
+// AES-128 with a fixed key for saving).
 class TestDoc : public plx::SDF::DocBase {
 public:
     using Factory = std::function<plx::SDF::Obj*()>;
@@ -50,6 +57,45 @@ public:
         for (auto& b : bytes) b ^= 0xFF;
     }
 
+    // The document's file.
+    void SetFile(const std::string& bytes) {
+        m_file = std::make_unique<plx::Filters::MemoryFilter>(bytes.size(), true);
+        std::copy(bytes.begin(), bytes.end(), m_file->GetBuffer());
+    }
+    std::unique_ptr<plx::Filters::Filter> CreateInputIterator() override {
+        return m_file ? m_file->CreateInputIterator() : nullptr;
+    }
+    std::unique_ptr<plx::Filters::Filter> CreateTempInputFilter() override {
+        return m_temp.CreateInputFilter();
+    }
+    std::unique_ptr<plx::Filters::Filter> CreateTempOutputFilter() override {
+        return m_temp.CreateOutputFilter();
+    }
+    plx::SDF::Indirect* AddObj(plx::SDF::Obj* value) override {
+        const uint32_t num = m_entries.empty() ? 1 : m_entries.rbegin()->first + 1;
+        auto* entry = Add(num, nullptr);
+        if (value) entry->SetObj(value, true);
+        entry->SetModified();
+        return entry;
+    }
+    std::unique_ptr<plx::Filters::Filter>
+    CreateDecryptionFilter(std::unique_ptr<plx::Filters::Filter> input, uint32_t,
+                           uint16_t) override {
+        if (!m_rc4_streams) return input;
+        return std::make_unique<plx::Filters::CryptoFilter>(std::move(input), kKey, 5);
+    }
+    std::unique_ptr<plx::Filters::Filter>
+    CreateEncryptionFilter(std::unique_ptr<plx::Filters::Filter> input, uint32_t,
+                           uint16_t) override {
+        if (!m_aes_saving) return input;
+        return std::make_unique<plx::Filters::AESEncryptFilter>(std::move(input), kKey, 16);
+    }
+    bool HasSecurityHandler() const override { return m_aes_saving || m_handler_set; }
+    bool UsesAESStreams(bool for_saving) const override { return for_saving && m_aes_saving; }
+
+    // The key of both stand-ins (RC4 uses the first 5 bytes).
+    static constexpr uint8_t kKey[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+
     // An in-use entry holding `value` (adopted), or loading from `factory` on first use.
     plx::SDF::Indirect* Add(uint32_t num, plx::SDF::Obj* value, uint32_t gen = 0) {
         auto entry = std::make_unique<plx::SDF::Indirect>(this, value, 0, num, gen,
@@ -79,11 +125,16 @@ public:
 
     int m_loads = 0;
     bool m_encrypt = false;
+    bool m_rc4_streams = false; // stored stream bytes are RC4-encrypted
+    bool m_aes_saving = false;  // saving encrypts streams with AES
+    bool m_handler_set = false; // a security handler is set, encrypting nothing
 
 private:
     char m_handle = 0;
     std::map<uint32_t, std::unique_ptr<plx::SDF::Indirect>> m_entries;
     std::map<uint32_t, Factory> m_factories;
+    std::unique_ptr<plx::Filters::MemoryFilter> m_file;
+    plx::SDF::TempFile m_temp;
 };
 
 // The PDF syntax an object writes.
