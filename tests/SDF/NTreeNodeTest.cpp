@@ -165,3 +165,41 @@ TEST(NTreeNodeTest, KeysCompareAsNumbersOrByteStrings) {
         EXPECT_EQ(c.sign, (r > 0) - (r < 0));
     }
 }
+
+TEST(NTreeNodeTest, NameTreeLeavesMatchStringKeysByBytes) {
+    TestDoc doc;
+    auto* leaf = new Dict;
+    Obj* names = leaf->PutArray(e_Names);
+    for (const char* k : {"Chapter1", "Chapter10", "Intro"}) {
+        names->PushBack(new Str(k));
+        names->PushBackName(k);
+    }
+    Obj* limits = leaf->PutArray(e_Limits);
+    limits->PushBack(new Str("Chapter1"));
+    limits->PushBack(new Str("Intro"));
+    auto* root = new Dict;
+    root->PutArray(e_Kids)->PushBack(doc.Add(2, leaf));
+    doc.Add(1, root);
+
+    struct Case {
+        const char* key;
+        const char* found; // null: not found
+    } cases[] = {
+        {"Chapter10", "Chapter10"}, {"Chapter1", "Chapter1"}, {"Intro", "Intro"},
+        {"Chapter", nullptr},       {"Zebra", nullptr},       {"", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        NTreeNode it;
+        std::set<const Obj*> visited;
+        Str key(c.key);
+        Obj* value = it.FindImpl(visited, root, &key);
+        if (c.found) {
+            ASSERT_NE(nullptr, value);
+            EXPECT_STREQ(c.found, it.Value()->GetName());
+            EXPECT_EQ(2u, it.Depth());
+        } else {
+            EXPECT_EQ(nullptr, value);
+        }
+    }
+}
