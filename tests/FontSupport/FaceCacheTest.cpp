@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 #include "FontSupport/CachedFontProvider.h"
 #include "FontSupport/FontRequest.h"
 #include "FontSupport/FreeTypeException.h"
@@ -91,6 +94,28 @@ TEST_F(FaceCacheTest, NinthFaceLeavesTheRecentListButAHeldFaceStaysShared) {
             EXPECT_EQ(first, get(100));
         }
     }
+}
+
+TEST_F(FaceCacheTest, ConcurrentRequestsShareFacesPerSize) {
+    AddData();
+    constexpr int kThreads = 8;
+    std::vector<std::shared_ptr<FreeTypeFace>> faces(kThreads);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i) {
+        threads.emplace_back([this, &faces, i] {
+            for (int round = 0; round < 20; ++round) {
+                faces[i] = Get(i % 2 ? 768 : 960);
+            }
+        });
+    }
+    for (std::thread& t : threads) {
+        t.join();
+    }
+    for (int i = 0; i < kThreads; ++i) {
+        ASSERT_NE(nullptr, faces[i]);
+        EXPECT_EQ(faces[i % 2], faces[i]);
+    }
+    EXPECT_NE(faces[0], faces[1]);
 }
 
 TEST_F(FaceCacheTest, DamagedDataRaisesAndCachesNoFace) {
