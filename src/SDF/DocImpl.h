@@ -1,0 +1,131 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "Common/UString.h"
+#include "SDF/DocBase.h"
+#include "SDF/TempFile.h"
+#include "SDF/XRefTable.h"
+
+namespace plx::Filters {
+class Filter;
+}
+
+namespace plx::SDF {
+
+class Obj;
+class ObjParser;
+class SDFDoc;
+
+// The low-level document behind every SDFDoc: it owns the input filter of an opened file,
+// the cross-reference table with every object, the object parser and the temporary file.
+//
+// Opening reads only the header, the cross-reference sections and the trailers; objects
+// are parsed on first use (LoadObj, through the Indirect that stands for them). When the
+// cross-reference data cannot be read the table is rebuilt by scanning the whole file, and
+// the document is marked repaired; the constructor raises only when even that fails.
+//
+// Ownership: the table owns every entry and every loaded value; pointers to entries and
+// values handed out are borrowed for the life of the document (a value until it is
+// replaced or freed). The owner SDFDoc deletes the document.
+class DocImpl final : public DocBase {
+public:
+    // A new empty document: a trailer with /Info and an information dictionary.
+    explicit DocImpl(SDFDoc* owner);
+    // Opens the document in `input` (taken over; copied into memory when it cannot seek).
+    // With `check_root` the catalog must have /Pages, else the table is rebuilt. Raises
+    // "The filter must be of the input type" for an output, and what the rebuild raises
+    // when the file cannot be read at all.
+    DocImpl(SDFDoc* owner, std::unique_ptr<Filters::Filter> input, bool check_root,
+            int32_t issue_level);
+    ~DocImpl() override;
+
+    SDFDoc* GetSDFDoc() const override { return mp_owner; }
+    // Parses the value of `entry` from the file. The caller holds the object lock. Raises
+    // "Attempt to load a free object" and "Document is not attached to a file".
+    void LoadObj(Indirect& entry) override;
+    std::unique_ptr<Filters::Filter> CreateInputIterator() override;
+    std::unique_ptr<Filters::Filter> CreateTempInputFilter() override;
+    std::unique_ptr<Filters::Filter> CreateTempOutputFilter() override;
+    // Makes `value` (adopted; may be null) the value of an entry, reusing the head of the
+    // free list when it can; an object of this document is returned unchanged. Raises
+    // "The object belongs to a different document".
+    Indirect* AddObj(Obj* value) override;
+
+    // The trailer: entry 0's value (null when the table is empty).
+    Obj* GetTrailer();
+    // The trailer's /Root; raises "Doc root not found".
+    Obj* GetRoot();
+    // The entry of `num`, or null when the file does not define that number. Raises
+    // "Corrupt PDF" when the table is empty.
+    Indirect* GetObj(uint32_t num);
+    // Deletes the entry's value and puts the entry at the head of the free list.
+    void FreeObj(Indirect* entry);
+    // Gives object `a` the value of `b` and the other way round. Raises "Swap operation
+    // failed." unless both are in use.
+    void Swap(uint32_t a, uint32_t b);
+    // Exchanges the entries of `a` and `b` (each renumbered to its new place).
+    void SwapEntries(uint32_t a, uint32_t b);
+    void ClearMarks();
+    bool IsModified();
+
+    void SetFileName(const UString& name);
+    const UString& GetFileName() const { return m_file_name; }
+
+    // Security. The document is unencrypted when the trailer has no usable /Encrypt
+    // dictionary; GetDocSecHdlrInfo then answers false. The handlers answer false instead
+    // of raising when the document cannot be opened with what they were given.
+    bool GetDocSecHdlrInfo(Obj** encrypt_dict, const char** filter, int* v, int* length);
+    bool InitSecurityHandler(void* custom_data = nullptr, bool standard_only = true);
+    bool InitStdSecurityHandler();
+    // Raises "Not a standard security handler. The custom filter needs to be registered."
+    // when /Encrypt names another handler.
+    bool InitStdSecurityHandler(const UString& password);
+
+    // What opening found.
+    bool IsRepaired() const { return m_repaired; }
+    bool UsesXRefStreams() const { return m_xref_streams; }
+    void SetUsesXRefStreams(bool on) { m_xref_streams = on; }
+    uint64_t GetXRefOffset() const { return m_xref_offset; }
+    void SetXRefOffset(uint64_t offset) { m_xref_offset = offset; }
+    uint32_t GetFirstObjNum() const { return m_first_obj_num; }
+    void SetFirstObjNum(uint32_t num) { m_first_obj_num = num; }
+
+    // Rewrites the bytes of a string of object (obj_num, gen_num) read from the file, when a
+    // security handler decrypts the document.
+    void DecryptString(uint32_t obj_num, uint16_t gen_num, std::vector<uint8_t>& bytes);
+
+    XRefTable& GetXRef() { return m_xref; }
+    ObjParser* GetObjParser() { return m_obj_parser.get(); }
+    Filters::Filter* GetInput() { return m_input.get(); }
+
+    // Object streams whose objects are being loaded: an object stream that needs itself to
+    // be read (its /Length or /N inside it) is refused instead of recursing.
+    bool BeginObjStmLoad(uint32_t stm_num);
+    void EndObjStmLoad(uint32_t stm_num);
+
+private:
+    void Open(bool check_root);
+    void Repair();
+    void MakeEmpty();
+    bool CreateSecurityHandler(Obj* encrypt_dict, const char* filter, const UString* password);
+
+    SDFDoc* mp_owner;
+    bool m_xref_streams = false;
+    bool m_encrypt_output = true;
+    UString m_file_name;
+    UString m_saved_file_name;
+    bool m_repaired = false;
+    XRefTable m_xref;
+    uint64_t m_xref_offset = 0;
+    TempFile m_temp_file;
+    bool m_use_temp_file = true;
+    std::unique_ptr<Filters::Filter> m_input;
+    std::unique_ptr<ObjParser> m_obj_parser;
+    uint32_t m_first_obj_num = 0;
+    std::vector<uint32_t> m_loading_obj_stms;
+};
+
+} // namespace plx::SDF

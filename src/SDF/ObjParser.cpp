@@ -1,0 +1,161 @@
+#include "SDF/ObjParser.h"
+
+#include <cstring>
+
+#include "Common/Exception.h"
+#include "Filters/Filter.h"
+#include "SDF/Dict.h"
+#include "SDF/DocImpl.h"
+#include "SDF/FileStream.h"
+#include "SDF/Indirect.h"
+#include "SDF/Null.h"
+#include "SDF/NumberCast.h"
+#include "SDF/ObjStmParser.h"
+
+namespace plx::SDF {
+
+namespace {
+
+// Marks an object stream as being loaded for the life of the guard.
+class ObjStmLoadGuard {
+public:
+    ObjStmLoadGuard(DocImpl& doc, uint32_t num) : m_doc(doc), m_num(num) {
+        PLX_VERIFY_AS(m_doc.BeginObjStmLoad(num), "!loading", "Bad obj stream");
+    }
+    ~ObjStmLoadGuard() { m_doc.EndObjStmLoad(m_num); }
+    ObjStmLoadGuard(const ObjStmLoadGuard&) = delete;
+    ObjStmLoadGuard& operator=(const ObjStmLoadGuard&) = delete;
+
+private:
+    DocImpl& m_doc;
+    uint32_t m_num;
+};
+
+} // namespace
+
+ObjParser::ObjParser(DocImpl& doc, Filters::Filter* input) : Parser(&doc, input), m_doc(doc) {}
+
+ObjParser::~ObjParser() = default;
+
+void ObjParser::GetObj(Indirect& entry) {
+    if (entry.GetEntryType() == Indirect::e_compressed) return LoadFromObjStm(entry);
+    if (entry.GetEntryType() != Indirect::e_in_use) PLX_RAISE("Unknown object type");
+    // A placeholder stands for a reference that the file never defines: the null object.
+    if (entry.GetOffset() == UINT64_MAX) return entry.SetObj(new Null(), true);
+    PLX_VERIFY_AS(entry.GetOffset() <= static_cast<uint64_t>(INT64_MAX), "false",
+                  "Object header not found");
+
+    m_stream.Seek(static_cast<int64_t>(entry.GetOffset()), Filters::Filter::e_begin);
+    ClearStack();
+    while (Parser::GetObj()) {
+    }
+    PLX_VERIFY_AS(std::strncmp(GetToken(), "obj", 3) == 0, "false", "Object header not found");
+    PLX_VERIFY_AS(m_operand_stack.size() == 2, "m_operand_stack.size() == 2",
+                  "Operator obj expects two arguments");
+    // The header's numbers are not compared with the entry's: they only key decryption.
+    m_obj_num = ToUInt32(m_operand_stack[0]->GetNumber());
+    m_gen_num = static_cast<uint16_t>(ToUInt32(m_operand_stack[1]->GetNumber()));
+
+    ClearStack();
+    while (Parser::GetObj()) {
+    }
+    if (std::strncmp(GetToken(), "stream", 6) == 0) {
+        for (int c = m_stream.Peek(); c > 0; c = m_stream.Peek()) {
+            m_stream.Get();
+            if (c == '\n') break;
+            if (c == '\r') {
+                if (m_stream.Peek() == '\n') m_stream.Get();
+                break;
+            }
+        }
+        PLX_VERIFY_AS(m_operand_stack.size() == 1 && m_operand_stack.back()->IsDict(),
+                      "m_operand_stack.size() == 1 && m_operand_stack.back()->IsDict()",
+                      "Stream expects a dictionary as an argument");
+        const uint64_t data = static_cast<uint64_t>(m_stream.Tell());
+        std::unique_ptr<Dict> dict(static_cast<Dict*>(m_operand_stack.back()));
+        m_operand_stack.pop_back();
+        entry.SetObj(new FileStream(std::move(dict), data, m_obj_num, m_gen_num, false), true);
+        return;
+    }
+    PLX_VERIFY_AS(m_operand_stack.size() >= 1, "m_operand_stack.size() >= 1",
+                  "Operator endobj expects a single argument");
+    // Stray objects between the value and the keyword are dropped with the stack.
+    Obj* value = m_operand_stack.front();
+    m_operand_stack.erase(m_operand_stack.begin());
+    ClearStack();
+    entry.SetObj(value, true);
+}
+
+void ObjParser::LoadFromObjStm(Indirect& entry) {
+    XRefTable& xref = m_doc.GetXRef();
+    const uint64_t stm_num = entry.GetOffset() & 0xFFFFFFFFu;
+    PLX_VERIFY_AS(stm_num < xref.Size(), "cs_obj_num<mp_doc->m_xref.size()", "Bad obj stream");
+    Indirect* stm = xref.Find(static_cast<size_t>(stm_num));
+    PLX_VERIFY_AS(stm && stm->GetEntryType() == Indirect::e_in_use && stm->IsStream(),
+                  "ind_obj_stm && ind_obj_stm->GetField1()== 1 && ind_obj_stm->IsStream()",
+                  "Bad obj stream");
+    if (m_doc.GetIssueLevel() < 3) m_doc.GetIssueRecorder().AddObjIssue(14, stm);
+    LoadCompressedObjects(*stm, false);
+    PLX_VERIFY_AS(entry.IsLoaded(), "indirect_obj.IsLoaded()", "Bad obj stream");
+}
+
+void ObjParser::LoadCompressedObjects(Obj& stm, bool rebuild) {
+    const uint32_t stm_num = stm.GetObjNum();
+    ObjStmLoadGuard guard(m_doc, stm_num);
+    ObjStmParser parser(stm, m_doc, rebuild);
+    XRefTable& xref = m_doc.GetXRef();
+    for (int64_t i = 0; i < parser.GetCount(); ++i) {
+        const uint32_t num = parser.GetObjNum(static_cast<size_t>(i));
+        PLX_VERIFY_AS(num > 0, "objnum>0", "Bad obj stream");
+        if (rebuild) {
+            parser.XRefResize(num);
+        } else if (num >= xref.Size() || !xref.GetEntry(num)) {
+            // The cross-reference data does not list this object: nothing asks for it.
+            parser.SkipObj();
+            continue;
+        }
+        Indirect*& slot = xref.GetEntry(num);
+        if (!slot) {
+            slot = new Indirect(&m_doc, nullptr, stm_num, num, static_cast<uint32_t>(i),
+                                Indirect::e_compressed, false);
+        } else if (rebuild) {
+            slot->SetEntryType(Indirect::e_compressed);
+            slot->SetOffset(stm_num);
+        }
+        if (!slot->IsLoaded() && slot->GetEntryType() == Indirect::e_compressed &&
+            slot->GetOffset() == stm_num) {
+            Obj* value = parser.GetNextObj();
+            xref.GetEntry(num)->SetObj(value, true);
+            xref.GetEntry(num)->SetSecondNum(0);
+        } else {
+            parser.SkipObj();
+        }
+    }
+}
+
+bool ObjParser::ContainerOperator(const char* keyword) {
+    if (std::strcmp(keyword, "R") != 0) return false;
+    const size_t stack_size = m_operand_stack.size();
+    PLX_VERIFY_AS(stack_size >= 2, "stack_size>=2", "Reference expects two arguments");
+    const Obj* num_obj = m_operand_stack[stack_size - 2];
+    const Obj* gen_obj = m_operand_stack[stack_size - 1];
+    // Reading a number through a reference would load an object in the middle of this
+    // parse.
+    if (num_obj->IsIndirect() || gen_obj->IsIndirect()) return false;
+    const double n = num_obj->GetNumber();
+    gen_obj->GetNumber();
+    Pop();
+    Pop();
+    Indirect* entry = n >= 1 && n <= UINT32_MAX ? m_doc.GetObj(static_cast<uint32_t>(n)) : nullptr;
+    if (entry)
+        Push(entry);
+    else
+        Push(new Null());
+    return true;
+}
+
+void ObjParser::DecryptString(std::vector<uint8_t>& bytes) {
+    m_doc.DecryptString(m_obj_num, m_gen_num, bytes);
+}
+
+} // namespace plx::SDF

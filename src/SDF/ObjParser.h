@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+
+#include "SDF/Parser.h"
+
+namespace plx::SDF {
+
+class DocImpl;
+class Indirect;
+class Obj;
+
+// The document's object loader: parses the object an entry stands for, either stored
+// directly in the file at the entry's offset ("n g obj", a value, then "endobj" or
+// "stream") or kept in an object stream, whose pending objects are then all loaded at once.
+//
+// The document owns one ObjParser over its input (not owned) and uses it under its object
+// lock; every load seeks first, so loads need no order. Strings are decrypted as they are
+// lexed, with the numbers of the object header they belong to.
+class ObjParser : public Parser {
+public:
+    ObjParser(DocImpl& doc, Filters::Filter* input);
+    ~ObjParser() override;
+
+    // Parses the value of `entry` and makes it the entry's value. Raises "Unknown object
+    // type", "Bad obj stream", "Object header not found" and the parser's errors; the entry
+    // then stays unloaded.
+    void GetObj(Indirect& entry);
+    // Loads the objects of the object stream `stm` (its entry, or with `rebuild` the stream
+    // value a repair found) into their entries. With `rebuild` the entries are made as met.
+    void LoadCompressedObjects(Obj& stm, bool rebuild);
+
+    // "R" inside a container: the entry of that number, or null when the file does not
+    // define it.
+    bool ContainerOperator(const char* keyword) override;
+    void DecryptString(std::vector<uint8_t>& bytes) override;
+
+    using Parser::GetObj;
+
+private:
+    void LoadFromObjStm(Indirect& entry);
+
+    DocImpl& m_doc;
+    uint32_t m_obj_num = 0;
+    uint16_t m_gen_num = 0;
+};
+
+} // namespace plx::SDF

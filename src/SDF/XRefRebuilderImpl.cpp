@@ -1,0 +1,343 @@
+#include "SDF/XRefRebuilderImpl.h"
+
+#include <cstring>
+
+#include "Common/Exception.h"
+#include "Filters/Filter.h"
+#include "SDF/AssocIndirectVst.h"
+#include "SDF/CharClass.h"
+#include "SDF/Dict.h"
+#include "SDF/DocImpl.h"
+#include "SDF/FileStream.h"
+#include "SDF/Indirect.h"
+#include "SDF/Name.h"
+#include "SDF/Null.h"
+#include "SDF/NumberCast.h"
+#include "SDF/ObjParser.h"
+#include "SDF/StreamEnd.h"
+
+namespace plx::SDF {
+
+namespace {
+
+bool StartsWith(const char* token, const char* prefix) {
+    return std::strncmp(token, prefix, std::strlen(prefix)) == 0;
+}
+
+bool IsDirectNumber(const Obj* obj) {
+    return obj && !obj->IsIndirect() && obj->IsNumber();
+}
+
+// A lookup in a dictionary read during the scan; a failure counts as no entry.
+Obj* FindQuietly(Obj& dict, PredefinedName key) {
+    try {
+        return dict.FindObj(key);
+    } catch (const Common::Exception&) {
+        return nullptr;
+    }
+}
+
+// An object number from a header or reference: a signed 32-bit number taken as unsigned,
+// so that negative numbers are refused as too large.
+uint32_t ObjNumber(const Obj* obj) {
+    return static_cast<uint32_t>(ToInt32(obj->GetNumber()));
+}
+
+} // namespace
+
+XRefRebuilderImpl::XRefRebuilderImpl(DocImpl& doc) : Parser(&doc), m_doc(doc) {}
+
+XRefRebuilderImpl::~XRefRebuilderImpl() {
+    ClearStack();
+    m_stream.SetFilter(nullptr);
+}
+
+void XRefRebuilderImpl::Rebuild() {
+    m_doc.GetXRef().Clear();
+    m_stream_owner = m_doc.CreateInputIterator();
+    PLX_VERIFY_AS(m_stream_owner && m_stream_owner->CanSeek() && m_stream_owner->IsInputFilter(),
+                  "m_stream_owner.get() && m_stream_owner->CanSeek() && "
+                  "m_stream_owner->IsInputFilter()",
+                  "The input filter is not seekable");
+    m_stream_owner->Seek(0, Filters::Filter::e_begin);
+    m_stream.SetFilter(m_stream_owner.get());
+    SkipHeader();
+    try {
+        Scan();
+    } catch (const Common::Exception&) {
+        // What was found so far makes the table.
+    }
+    ClearStack();
+    Finish();
+}
+
+void XRefRebuilderImpl::SkipSpaceAndComments() {
+    for (int c = m_stream.Peek(); c != -1; c = m_stream.Peek()) {
+        if (CharClass::IsWhite(static_cast<uint8_t>(c))) {
+            m_stream.Get();
+        } else if (c == '%') {
+            do {
+                m_stream.Get();
+                c = m_stream.Peek();
+            } while (c != -1 && c != '\r' && c != '\n');
+        } else {
+            return;
+        }
+    }
+}
+
+void XRefRebuilderImpl::ReadToKeyword() {
+    ClearStack();
+    m_max_nesting = 0;
+    m_positions.clear();
+    for (;;) {
+        SkipSpaceAndComments();
+        m_positions.push_back(m_stream.Tell());
+        if (!GetObj()) return;
+    }
+}
+
+void XRefRebuilderImpl::Scan() {
+    bool pending = false;
+    for (;;) {
+        if (!pending) {
+            const int64_t before = m_stream.Tell();
+            try {
+                ReadToKeyword();
+            } catch (const Common::Exception&) {
+                // Debris between objects: go on behind it.
+                if (m_stream.Tell() == before) m_stream.Get();
+                continue;
+            }
+        }
+        pending = false;
+        const char* keyword = GetToken();
+        if (keyword[0] == '\0') return;
+        if (StartsWith(keyword, "startxref")) {
+            ClearStack();
+            GetObj();
+        } else if (StartsWith(keyword, "xref")) {
+            SkipXRefTable();
+        } else if (StartsWith(keyword, "trailer")) {
+            ClearStack();
+            GetObj();
+            FoundTrailer(nullptr);
+        } else if (StartsWith(keyword, "obj")) {
+            // The header is the two numbers right before the keyword; anything before them
+            // is debris of a damaged object.
+            const size_t size = m_operand_stack.size();
+            if (size >= 2 && IsDirectNumber(m_operand_stack[size - 2]) &&
+                IsDirectNumber(m_operand_stack[size - 1])) {
+                const uint32_t num = ObjNumber(m_operand_stack[size - 2]);
+                const uint32_t gen = ToUInt32(m_operand_stack[size - 1]->GetNumber()) & 0xFFFF;
+                pending = ReadDefinition(num, gen, m_positions[size - 2]);
+            }
+        }
+    }
+}
+
+bool XRefRebuilderImpl::ReadDefinition(uint32_t num, uint32_t gen, int64_t pos) {
+    for (;;) {
+        // Object 0 heads the free list: a definition of it is damage.
+        if (num == 0 || num >= kMaxObjNum) {
+            SkipToEndObj();
+            return false;
+        }
+        XRefResize(num);
+        try {
+            ReadToKeyword();
+        } catch (const Common::Exception&) {
+            SkipToEndObj();
+            return false;
+        }
+        const char* keyword = GetToken();
+        const size_t size = m_operand_stack.size();
+        if (StartsWith(keyword, "stream")) {
+            if (size == 1 && m_operand_stack.back()->IsDict() &&
+                !m_operand_stack.back()->IsIndirect()) {
+                ReadStream(num, gen, pos);
+                return false;
+            }
+            // Not a stream object: step over its data all the same.
+            FindStreamEnd(m_stream, m_stream.Tell());
+            return false;
+        }
+        if (StartsWith(keyword, "obj") && size >= 3 && IsDirectNumber(m_operand_stack[size - 2]) &&
+            IsDirectNumber(m_operand_stack[size - 1])) {
+            // The value ran into the next object's header: "endobj" is missing.
+            RecordEntry(num, gen, pos, nullptr);
+            num = ObjNumber(m_operand_stack[size - 2]);
+            gen = ToUInt32(m_operand_stack[size - 1]->GetNumber()) & 0xFFFF;
+            pos = m_positions[size - 2];
+            continue;
+        }
+        // "endobj", or another keyword the object loader accepts as well. A keyword of the
+        // file's structure right after the value (a missing "endobj") is handled next.
+        if (size >= 1) RecordEntry(num, gen, pos, nullptr);
+        return StartsWith(keyword, "trailer") || StartsWith(keyword, "xref") ||
+               StartsWith(keyword, "startxref");
+    }
+}
+
+void XRefRebuilderImpl::ReadStream(uint32_t num, uint32_t gen, int64_t pos) {
+    if (m_stream.Get() == '\r' && m_stream.Peek() == '\n') m_stream.Get();
+    const int64_t data = m_stream.Tell();
+    std::unique_ptr<Dict> dict(static_cast<Dict*>(m_operand_stack.back()));
+    m_operand_stack.pop_back();
+    std::unique_ptr<FileStream> stream = std::make_unique<FileStream>(
+        std::move(dict), static_cast<uint64_t>(data), num, static_cast<uint16_t>(gen), false);
+    const uint64_t length = FindStreamEnd(m_stream, data);
+
+    // An unfiltered stream takes the length found; a filtered one is read again from the
+    // file when used.
+    const bool kept = FindQuietly(*stream, e_Filter) == nullptr;
+    if (kept) stream->PutNumber(e_Length, static_cast<double>(length));
+
+    const Obj* type = FindQuietly(*stream, e_Type);
+    const bool is_name = type && type->IsName();
+    if (is_name && std::strcmp(type->GetName(), "XRef") == 0) {
+        Obj* raw = stream.get();
+        Push(stream.release());
+        if (FoundTrailer(raw == m_operand_stack.back() ? nullptr : raw)) {
+            m_doc.SetUsesXRefStreams(true);
+            return;
+        }
+        stream.reset(static_cast<FileStream*>(m_operand_stack.back()));
+        m_operand_stack.pop_back();
+    } else if (is_name && std::strcmp(type->GetName(), "ObjStm") == 0) {
+        Indirect*& slot = m_doc.GetXRef().GetEntry(num);
+        Obj* stm = stream.get();
+        if (!slot) {
+            slot = new Indirect(&m_doc, stream.release(), static_cast<uint64_t>(pos), num, gen,
+                                Indirect::e_in_use, true);
+        } else {
+            AssocIndirectVst::Associate(*stream, slot);
+        }
+        // One object stream that cannot be read loses its own objects only.
+        try {
+            m_doc.GetObjParser()->LoadCompressedObjects(*stm, true);
+        } catch (const Common::Exception&) {
+        }
+        return;
+    }
+    RecordEntry(num, gen, pos, kept ? stream.release() : nullptr);
+}
+
+void XRefRebuilderImpl::RecordEntry(uint32_t num, uint32_t gen, int64_t pos, Obj* value) {
+    Indirect*& slot = m_doc.GetXRef().GetEntry(num);
+    if (!slot) {
+        slot = new Indirect(&m_doc, value, static_cast<uint64_t>(pos), num, gen, Indirect::e_in_use,
+                            true);
+        return;
+    }
+    slot->SetOffset(static_cast<uint64_t>(pos));
+    slot->SetSecondNum(gen);
+    slot->SetEntryType(Indirect::e_in_use);
+    if (value) {
+        slot->SetObj(value, true);
+    } else if (Obj* stale = slot->Resolve(false)) {
+        // A value loaded from an earlier definition would hide this later one.
+        slot->SetObj(nullptr, false);
+        delete stale;
+    }
+}
+
+void XRefRebuilderImpl::SkipToEndObj() {
+    ClearStack();
+    SkipPastKeyword(m_stream, "endobj", 6);
+}
+
+void XRefRebuilderImpl::SkipXRefTable() {
+    for (;;) {
+        ClearStack();
+        m_max_nesting = 0;
+        while (GetObj()) {
+        }
+        const char* opr_str = GetToken();
+        PLX_VERIFY_AS(opr_str[0] != '\0', "opr_str[0] == 't'", "Trailer expected.");
+        if (opr_str[0] != 't') continue;
+        PLX_VERIFY_AS(StartsWith(opr_str, "trailer"),
+                      "opr_str[0] == 't' && opr_str[1] == 'r' && opr_str[2] == 'a' && "
+                      "opr_str[3] == 'i' && opr_str[4] == 'l' && opr_str[5] == 'e' && "
+                      "opr_str[6] == 'r'",
+                      "Trailer expected.");
+        ClearStack();
+        GetObj();
+        FoundTrailer(nullptr);
+        return;
+    }
+}
+
+bool XRefRebuilderImpl::FoundTrailer(Obj* stream) {
+    PLX_VERIFY_AS(stream || !m_operand_stack.empty(), "!m_operand_stack.size()==0",
+                  "rebuild error");
+    Obj* direct_obj = stream ? stream : m_operand_stack.back();
+    PLX_VERIFY_AS(!direct_obj->IsIndirect() && (direct_obj->IsDict() || direct_obj->IsStream()),
+                  "direct_obj->IsDict() || direct_obj->IsStream()", "rebuild error");
+    XRefTable& xref = m_doc.GetXRef();
+    xref.Grow(1);
+    Indirect*& head = xref.GetEntry(0);
+    if (head) {
+        // A trailer with /Prev belongs to an update; the first revision's stays.
+        if (FindQuietly(*direct_obj, e_Prev)) return false;
+        const Obj* current = head->Resolve(false);
+        if (current && current->IsStream() && direct_obj->IsDict()) return false;
+    } else {
+        head = new Indirect(&m_doc, nullptr, 0, 0, 65535, Indirect::e_free, true);
+    }
+    if (!stream) m_operand_stack.pop_back();
+    head->SetObj(direct_obj, true);
+    return true;
+}
+
+void XRefRebuilderImpl::XRefResize(uint32_t num) {
+    XRefTable& xref = m_doc.GetXRef();
+    if (num < xref.Size()) return;
+    PLX_VERIFY_AS(num < kMaxObjNum, "obj_num<1048576", "Bad obj num");
+    xref.Reserve(static_cast<size_t>(num) + 1024);
+    xref.Resize(static_cast<size_t>(num) + 1);
+}
+
+bool XRefRebuilderImpl::ContainerOperator(const char*) {
+    const size_t stack_size = m_operand_stack.size();
+    PLX_VERIFY_AS(stack_size >= 2, "stack_size>=2", "Reference expects two arguments");
+    const Obj* num_obj = m_operand_stack[stack_size - 2];
+    const Obj* gen_obj = m_operand_stack[stack_size - 1];
+    PLX_VERIFY_AS(IsDirectNumber(num_obj) && IsDirectNumber(gen_obj), "stack_size>=2",
+                  "Reference expects two arguments");
+    const uint32_t num = ObjNumber(num_obj);
+    const uint32_t gen = ToUInt32(gen_obj->GetNumber()) & 0xFFFF;
+    Pop();
+    Pop();
+    // Object 0 only holds the trailer, and numbers the table cannot hold are never
+    // defined: such references refer to nothing, and the container around them stays.
+    if (num == 0 || num >= kMaxObjNum) {
+        Push(new Null());
+        return true;
+    }
+    XRefResize(num);
+    Indirect*& slot = m_doc.GetXRef().GetEntry(num);
+    if (!slot) slot = new Indirect(&m_doc, nullptr, UINT64_MAX, num, gen, Indirect::e_in_use, true);
+    Push(slot);
+    return true;
+}
+
+void XRefRebuilderImpl::Finish() {
+    XRefTable& xref = m_doc.GetXRef();
+    for (size_t i = 0; i < xref.Size(); ++i) {
+        Indirect*& slot = xref.GetEntry(i);
+        if (!slot)
+            slot = new Indirect(&m_doc, nullptr, 0, static_cast<uint32_t>(i), 1, Indirect::e_free,
+                                true);
+    }
+    if (xref.Empty()) {
+        xref.Append(new Indirect(&m_doc, new Dict(), 0, 0, 65535, Indirect::e_free, true));
+        return;
+    }
+    Indirect* head = xref.GetEntry(0);
+    // A reference to object 0 made its entry look in use; it only holds the trailer.
+    head->SetEntryType(Indirect::e_free);
+    if (!head->IsLoaded()) head->SetObj(new Dict(), true);
+}
+
+} // namespace plx::SDF

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "SDF/Parser.h"
+
+namespace plx::SDF {
+
+class DocImpl;
+class Obj;
+
+// Rebuilds a document's cross-reference table by scanning the whole file once, from the
+// header to the end, when the file's own cross-reference data cannot be read. Every object
+// header met gives its object the offset of that header (the last definition in the file
+// wins); stream data is skipped by searching for "endstream"; the objects inside object
+// streams are loaded on the spot; trailer dictionaries and cross-reference streams compete
+// for entry 0.
+//
+// An object that cannot be read is skipped and the scan goes on behind it; other failures
+// end the scan, and the table keeps what was found. Made on the stack for one Rebuild; it
+// reads through its own iterator over the document's input. Strings are never decrypted.
+class XRefRebuilderImpl : public Parser {
+public:
+    explicit XRefRebuilderImpl(DocImpl& doc);
+    ~XRefRebuilderImpl() override;
+
+    // Rebuilds the table. Raises "The input filter is not seekable" and "Header not found"
+    // when the file cannot be scanned at all.
+    void Rebuild();
+    // Makes the table large enough for `num`; raises "Bad obj num" from 1048576 on.
+    void XRefResize(uint32_t num);
+    // Skips a classic table and offers the trailer behind it. Raises "Trailer expected.".
+    void SkipXRefTable();
+    // Offers `stream`, or the top of the operand stack when null, as the trailer; true when
+    // it was taken into entry 0.
+    bool FoundTrailer(Obj* stream);
+
+    // Any keyword inside a container is taken as "R".
+    bool ContainerOperator(const char* keyword) override;
+
+    // Object numbers a repaired table may hold.
+    static constexpr uint32_t kMaxObjNum = 1048576;
+
+private:
+    void Scan();
+    // Reads the definition of object `num` whose header starts at `pos`. When its value
+    // runs into the header of the next object (a missing "endobj"), that one is read next.
+    // True when the value ended at a structural keyword that the scan must handle.
+    bool ReadDefinition(uint32_t num, uint32_t gen, int64_t pos);
+    // The stream part of a definition; the stream's dictionary is on the stack.
+    void ReadStream(uint32_t num, uint32_t gen, int64_t pos);
+    void RecordEntry(uint32_t num, uint32_t gen, int64_t pos, Obj* value);
+    // Reads objects up to the next keyword, noting where each began.
+    void ReadToKeyword();
+    void SkipToEndObj();
+    void SkipSpaceAndComments();
+    void Finish();
+
+    DocImpl& m_doc;
+    std::unique_ptr<Filters::Filter> m_stream_owner;
+    std::vector<int64_t> m_positions;
+};
+
+} // namespace plx::SDF

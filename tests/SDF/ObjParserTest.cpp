@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "SDF/DocImpl.h"
+#include "SDF/Indirect.h"
+#include "SDF/Name.h"
+#include "SDF/Obj.h"
+#include "SDF/DocFixture.h"
+#include "Support/PdfBuilder.h"
+#include "Support/Raises.h"
+
+using namespace plx::SDF;
+using namespace plx::test;
+
+namespace {
+
+// A file of the catalog, object 2 written as `body2` and object 3 as `body3`.
+std::string WithObjects(const std::string& body2, const std::string& body3 = "(three)") {
+    PdfBuilder b;
+    b.Add("<< /Type /Catalog >>");
+    b.Add(body2);
+    b.Add(body3);
+    return b.Build("/Root 1 0 R");
+}
+
+std::string Text(Obj* obj) {
+    return std::string(reinterpret_cast<const char*>(obj->GetBuffer()), obj->Size());
+}
+
+// A file with object stream 5 (written as `stm_body`) listed by a cross-reference stream;
+// objects 2, 3 and 4 are its members.
+std::string ObjStmFile(const std::string& stm_body) {
+    std::string pdf = "%PDF-1.7\n";
+    const int64_t off1 = pdf.size();
+    pdf += "1 0 obj\n<< /Type /Catalog >>\nendobj\n";
+    const int64_t off5 = pdf.size();
+    pdf += "5 0 obj\n" + stm_body + "\nendobj\n";
+    const int64_t xref = pdf.size();
+    const std::string data = XRefStmEntry(0, 0, 65535) + XRefStmEntry(1, off1, 0) +
+                             XRefStmEntry(2, 5, 0) + XRefStmEntry(2, 5, 1) + XRefStmEntry(2, 5, 2) +
+                             XRefStmEntry(1, off5, 0) + XRefStmEntry(1, xref, 0);
+    pdf += XRefStmObject(6, "/Size 7 /Root 1 0 R", data) + "startxref\n" + std::to_string(xref) +
+           "\n%%EOF\n";
+    return pdf;
+}
+
+} // namespace
+
+TEST(ObjParserTest, ValueLayoutsThatLoad) {
+    struct Case {
+        const char* name;
+        std::string body;
+        std::string text;
+    } cases[] = {
+        {"value and keyword on one line", "(x) endobj\n%", "x"},
+        {"stray number before endobj", "(x) 17", "x"},
+        {"header naming another object", "(x)", "x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string pdf = WithObjects(c.body);
+        if (std::string(c.name) == "header naming another object")
+            pdf.replace(pdf.find("2 0 obj"), 7, "9 0 obj");
+        auto doc = OpenDoc(pdf);
+        EXPECT_FALSE(doc->IsRepaired());
+        EXPECT_EQ(c.text, Text(doc->GetObj(2)));
+    }
+}
+
+TEST(ObjParserTest, BrokenObjectsRaiseAndStayUnloaded) {
+    struct Case {
+        std::string body;
+        const char* message;
+    } cases[] = {
+        {"", "Operator endobj expects a single argument"},
+        {"[1 2] stream\nabc\nendstream", "Stream expects a dictionary as an argument"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        auto doc = OpenDoc(WithObjects(c.body));
+        EXPECT_RAISES_MSG(doc->GetObj(2)->GetType(), c.message);
+        EXPECT_FALSE(doc->GetObj(2)->IsLoaded());
+    }
+    std::string pdf = WithObjects("(x)");
+    pdf.replace(pdf.find("2 0 obj"), 7, "2 0 xxx");
+    auto doc = OpenDoc(pdf);
+    EXPECT_RAISES(doc->GetObj(2)->GetType(), "false", "Object header not found");
+}
+
+TEST(ObjParserTest, StreamDataStartsAfterTheEndOfLine) {
+    for (const char* eol : {"\n", "\r\n", "   \r\n", "\r"}) {
+        SCOPED_TRACE(eol);
+        auto doc =
+            OpenDoc(WithObjects(std::string("<< /Length 3 >> stream") + eol + "abc\nendstream"));
+        EXPECT_EQ("abc", StreamText(*doc, 2));
+    }
+}
+
+TEST(ObjParserTest, UndefinedReferencesAnswerNullNeverTheTrailer) {
+    auto doc = OpenDoc(WithObjects("[3 0 R 500 0 R 0 0 R 4 0 R]", "<< /A 500 0 R /B 0 0 R >>"));
+    Obj* array = doc->GetObj(2);
+    ASSERT_EQ(4u, array->Size());
+    EXPECT_TRUE(array->GetAt(0)->IsIndirect());
+    for (size_t i = 1; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(array->GetAt(i)->IsDict());
+        EXPECT_TRUE(array->GetAt(i)->IsNull());
+    }
+    EXPECT_EQ(nullptr, doc->GetObj(3)->FindObj(Name("A")));
+    EXPECT_EQ(nullptr, doc->GetObj(3)->FindObj(Name("B")));
+    EXPECT_EQ(nullptr, doc->GetObj(500));
+}
+
+TEST(ObjParserTest, ReferenceWithAReferenceAsNumberDoesNotLoadMidParse) {
+    // Reading "1 2 0 R R" would otherwise load object 2 while object 2 is being parsed.
+    auto doc = OpenDoc(WithObjects("[1 2 0 R R]"));
+    Obj* array = doc->GetObj(2);
+    EXPECT_TRUE(array->IsArray());
+}
+
+TEST(ObjParserTest, ObjectStreamLoadsAllPendingMembersAtOnce) {
+    auto doc = OpenDoc(
+        ObjStmFile(ObjStmBody({{2, "<< /A 3 0 R /B 500 0 R >>"}, {3, "(three)"}, {4, "4"}})));
+    EXPECT_EQ(4, doc->GetObj(4)->GetNumber());
+    EXPECT_TRUE(doc->GetObj(2)->IsLoaded());
+    EXPECT_EQ("three", Text(doc->GetObj(3)));
+    EXPECT_EQ("three", Text(doc->GetObj(2)->FindObj(Name("A"))));
+    EXPECT_EQ(nullptr, doc->GetObj(2)->FindObj(Name("B")));
+}
+
+TEST(ObjParserTest, ObjectStreamPairsOutOfOrderReadFromWhereTheReaderStands) {
+    // The second pair's offset goes backwards.
+    const std::string data = "2 0 3 0 4 0 (two) (three) 4";
+    const std::string body = "<< /Type /ObjStm /N 3 /First 12 /Length " +
+                             std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
+    auto doc = OpenDoc(ObjStmFile(body));
+    EXPECT_EQ("two", Text(doc->GetObj(2)));
+    EXPECT_EQ("three", Text(doc->GetObj(3)));
+    EXPECT_EQ(4, doc->GetObj(4)->GetNumber());
+}
+
+TEST(ObjParserTest, BadObjectStreamsRaise) {
+    struct Case {
+        const char* name;
+        std::string body;
+        const char* message;
+    } cases[] = {
+        {"object 0 listed", ObjStmBody({{0, "1"}, {3, "2"}, {4, "3"}}), "Bad obj stream"},
+        {"/N refers to a member", ObjStmBody({{2, "3"}, {3, "(x)"}, {4, "4"}}, "/Extra 1"),
+         "Bad obj stream"},
+        {"too few pairs", "<< /Type /ObjStm /N 3 /First 4 /Length 5 >>\nstream\n2 0 3\nendstream",
+         "Compressed object is corrupt"},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (std::string(c.name) == "/N refers to a member")
+            c.body.replace(c.body.find("/N 3"), 4, "/N 2 0 R");
+        auto doc = OpenDoc(ObjStmFile(c.body));
+        EXPECT_RAISES_MSG(doc->GetObj(3)->GetType(), c.message);
+        EXPECT_FALSE(doc->GetObj(3)->IsLoaded());
+    }
+}
+
+TEST(ObjParserTest, ObjectStreamWhoseLengthIsInsideItselfIsRefused) {
+    const std::string data = "2 0 3 2 4 6 7 (x) 4";
+    const std::string body =
+        "<< /Type /ObjStm /N 3 /First 12 /Length 2 0 R >>\nstream\n" + data + "\nendstream";
+    auto doc = OpenDoc(ObjStmFile(body));
+    EXPECT_RAISES(doc->GetObj(4)->GetType(), "!loading", "Bad obj stream");
+}
+
+TEST(ObjParserTest, MemberOfAnotherObjectStreamIsNotTaken) {
+    // Object 4's entry names object stream 9, so stream 5 leaves it alone.
+    std::string pdf = ObjStmFile(ObjStmBody({{2, "2"}, {3, "3"}, {4, "4"}}));
+    const std::string entry = XRefStmEntry(2, 5, 2);
+    pdf.replace(pdf.find(entry), entry.size(), XRefStmEntry(2, 9, 0));
+    auto doc = OpenDoc(pdf);
+    EXPECT_EQ(3, doc->GetObj(3)->GetNumber());
+    EXPECT_FALSE(doc->GetObj(4)->IsLoaded());
+    EXPECT_RAISES_MSG(doc->GetObj(4)->GetType(), "Bad obj stream");
+}

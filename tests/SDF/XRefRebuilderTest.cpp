@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "SDF/DocImpl.h"
+#include "SDF/Indirect.h"
+#include "SDF/Name.h"
+#include "SDF/Obj.h"
+#include "SDF/DocFixture.h"
+#include "Support/PdfBuilder.h"
+#include "Support/Raises.h"
+
+using namespace plx::SDF;
+using namespace plx::test;
+
+namespace {
+
+std::string Text(Obj* obj) {
+    return std::string(reinterpret_cast<const char*>(obj->GetBuffer()), obj->Size());
+}
+
+const char kHeader[] = "%PDF-1.4\n";
+
+} // namespace
+
+TEST(XRefRebuilderTest, WrongStartXRefIsRepairedWithEveryObjectAtItsHeader) {
+    PdfBuilder b;
+    b.Add("<< /Type /Catalog /Pages 2 0 R >>");
+    b.Add("<< /Type /Pages /Kids [] /Count 0 >>");
+    b.Add("(three)");
+    std::string pdf = b.Build("/Root 1 0 R");
+    pdf.replace(pdf.rfind("startxref\n") + 10, 3, "12 ");
+    auto doc = OpenDoc(pdf, 1);
+    EXPECT_TRUE(doc->IsRepaired());
+    EXPECT_TRUE(doc->GetIssueRecorder().HasIssue(11));
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_EQ(b.OffsetOf(i), static_cast<int64_t>(doc->GetObj(i)->GetOffset())) << i;
+    EXPECT_TRUE(doc->GetRoot()->FindObj(e_Pages)->IsDict());
+    EXPECT_EQ("three", Text(doc->GetObj(3)));
+}
+
+TEST(XRefRebuilderTest, FileWithoutTrailerGetsAnEmptyOne) {
+    PdfBuilder b;
+    b.Add("<< /Type /Catalog >>");
+    auto doc = OpenDoc(b.BuildWithoutXRef());
+    EXPECT_TRUE(doc->IsRepaired());
+    ASSERT_NE(nullptr, doc->GetTrailer());
+    EXPECT_TRUE(doc->GetTrailer()->IsDict());
+    EXPECT_EQ(0u, doc->GetTrailer()->Size());
+    EXPECT_RAISES(doc->GetRoot(), "root", "Doc root not found");
+    EXPECT_TRUE(doc->GetObj(1)->IsDict());
+
+    auto empty = OpenDoc("%PDF-1.7\n");
+    EXPECT_EQ(1u, empty->GetXRef().Size());
+    EXPECT_TRUE(empty->GetTrailer()->IsDict());
+    EXPECT_RAISES(OpenDoc("no header here"), "false", "Header not found");
+}
+
+TEST(XRefRebuilderTest, StreamLengthIsFoundWhateverEndsTheData) {
+    for (const char* tail :
+         {"\nendstream", "\r\nendstream", "\rendstream", "endstream", "\nendstream %c\n  endobj"}) {
+        SCOPED_TRACE(tail);
+        std::string pdf = kHeader;
+        pdf += "1 0 obj\n<< /Type /Catalog >>\nendobj\n";
+        pdf += "2 0 obj\n<< /Length 999 >>\nstream\nsome data";
+        pdf += tail;
+        if (std::string(tail).find("endobj") == std::string::npos) pdf += "\nendobj\n";
+        pdf += "trailer\n<< /Root 1 0 R >>\n";
+        auto doc = OpenDoc(pdf);
+        EXPECT_TRUE(doc->IsRepaired());
+        EXPECT_EQ("some data", StreamText(*doc, 2));
+        EXPECT_EQ(9u, doc->GetObj(2)->GetRawStreamLength());
+    }
+    std::string nothing = kHeader;
+    nothing += "2 0 obj\n<< >>\nstream\nendstream\nendobj\n";
+    auto doc = OpenDoc(nothing);
+    EXPECT_EQ(0u, doc->GetObj(2)->GetRawStreamLength());
+}
+
+TEST(XRefRebuilderTest, EndstreamInsideTheDataIsSkippedUnlessEndobjFollows) {
+    std::string pdf = kHeader;
+    pdf += "2 0 obj\n<< >>\nstream\nab\nendstream x\ncd\nendstream\nendobj\n3 0 obj\n(z)\nendobj\n";
+    auto doc = OpenDoc(pdf);
+    EXPECT_EQ("ab\nendstream x\ncd", StreamText(*doc, 2));
+    EXPECT_EQ("z", Text(doc->GetObj(3)));
+}
+
+TEST(XRefRebuilderTest, MissingEndobjDoesNotLoseTheNextObject) {
+    std::string pdf = kHeader;
+    pdf += "1 0 obj\n<< /Type /Catalog >>\n2 0 obj\n(two)\nendobj\n3 0 obj\n[1 2]\n";
+    pdf += "trailer\n<< /Root 1 0 R >>\n";
+    auto doc = OpenDoc(pdf);
+    EXPECT_TRUE(doc->GetRoot()->IsDict());
+    EXPECT_EQ("two", Text(doc->GetObj(2)));
+    EXPECT_EQ(2u, doc->GetObj(3)->Size());
+}
+
+TEST(XRefRebuilderTest, LastDefinitionWinsAndTheFirstRevisionsTrailerStays) {
+    std::string pdf = kHeader;
+    pdf += "1 0 obj\n<< /Type /Catalog /V 1 >>\nendobj\n2 0 obj\n(old)\nendobj\n";
+    pdf += "trailer\n<< /Root 1 0 R >>\n";
+    pdf += "2 0 obj\n(new)\nendobj\ntrailer\n<< /Root 1 0 R /Prev 9 /U 1 >>\n";
+    auto doc = OpenDoc(pdf);
+    EXPECT_EQ("new", Text(doc->GetObj(2)));
+    EXPECT_EQ(nullptr, doc->GetTrailer()->FindObj(Name("U")));
+}
+
+TEST(XRefRebuilderTest, UnreadableUnitsAreSkippedAndTheScanGoesOn) {
+    struct Case {
+        const char* name;
+        std::string bad;
+    } cases[] = {
+        {"unparsable value", "2 0 obj\n<< /A ) >>\nendobj\n"},
+        {"object number too large", "2000000 0 obj\n(big)\nendobj\n"},
+        {"negative object number", "-4 0 obj\n(neg)\nendobj\n"},
+        {"broken object stream",
+         "4 0 obj\n<< /Type /ObjStm /N 2 /First 4 /Length 4 >>\nstream\n9 x \nendstream\nendobj\n"},
+        {"debris between objects", ") ] >> <zz> \n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string pdf = kHeader;
+        pdf += "1 0 obj\n<< /Type /Catalog >>\nendobj\n" + c.bad + "3 0 obj\n(after)\nendobj\n";
+        pdf += "trailer\n<< /Root 1 0 R >>\n";
+        auto doc = OpenDoc(pdf);
+        EXPECT_TRUE(doc->GetRoot()->IsDict());
+        ASSERT_NE(nullptr, doc->GetObj(3));
+        EXPECT_EQ("after", Text(doc->GetObj(3)));
+    }
+}
+
+TEST(XRefRebuilderTest, ObjectStreamMembersAreLoadedDuringTheScan) {
+    std::string pdf = kHeader;
+    pdf += "1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n";
+    pdf += "5 0 obj\n" + ObjStmBody({{2, "<< /Type /Pages /Count 0 /Kids [] >>"}, {3, "(three)"}}) +
+           "\nendobj\n";
+    pdf += "trailer\n<< /Root 1 0 R >>\n";
+    auto doc = OpenDoc(pdf);
+    EXPECT_TRUE(doc->IsRepaired());
+    EXPECT_EQ(Indirect::e_compressed, doc->GetObj(3)->GetEntryType());
+    EXPECT_TRUE(doc->GetObj(3)->IsLoaded());
+    EXPECT_EQ("three", Text(doc->GetObj(3)));
+    EXPECT_TRUE(doc->GetRoot()->FindObj(e_Pages)->IsDict());
+}
+
+TEST(XRefRebuilderTest, TrailerCompetition) {
+    const std::string stm = "<< /Type /XRef /Size 3 /W [1 1 1] /Root 1 0 R /Length 0 >>\nstream\n"
+                            "\nendstream";
+    std::string pdf = kHeader;
+    pdf += "1 0 obj\n<< /Type /Catalog >>\nendobj\n";
+    pdf += "7 0 obj\n" + stm + "\nendobj\n";
+    pdf += "8 0 obj\n<< /Type /XRef /Size 3 /W [1 1 1] /Root 1 0 R /Later 1 /Length 0 >>\n"
+           "stream\n\nendstream\nendobj\n";
+    pdf += "trailer\n<< /Root 1 0 R /Dict 1 >>\n";
+    auto doc = OpenDoc(pdf);
+    // A dictionary never replaces a cross-reference stream; the later stream wins.
+    EXPECT_TRUE(doc->GetTrailer()->IsStream());
+    EXPECT_NE(nullptr, doc->GetTrailer()->FindObj(Name("Later")));
+    EXPECT_TRUE(doc->UsesXRefStreams());
+    EXPECT_TRUE(doc->GetRoot()->IsDict());
+}
+
+TEST(XRefRebuilderTest, UndefinedReferencesOfARepairedFileAnswerNull) {
+    std::string pdf = kHeader;
+    pdf += "1 0 obj\n<< /Type /Catalog /X 40 0 R /Z 0 0 R >>\nendobj\n";
+    pdf += "trailer\n<< /Root 1 0 R >>\n";
+    auto doc = OpenDoc(pdf);
+    Obj* root = doc->GetRoot();
+    EXPECT_EQ(nullptr, root->FindObj(Name("X")));
+    EXPECT_EQ(nullptr, root->FindObj(Name("Z")));
+    EXPECT_TRUE(doc->GetObj(40)->IsNull());
+    EXPECT_TRUE(doc->GetObj(20)->IsFree());
+}
