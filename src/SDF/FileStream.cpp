@@ -14,6 +14,7 @@
 #include "SDF/Number.h"
 #include "SDF/NumberCast.h"
 #include "SDF/StreamCreateDecodeFilter.h"
+#include "SDF/StreamEnd.h"
 
 namespace plx::SDF {
 
@@ -22,36 +23,6 @@ namespace {
 using Filters::Filter;
 using Filters::FilterReader;
 using Filters::FilterWriter;
-
-bool IsPdfSpace(int c) {
-    return c == 0 || c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ';
-}
-
-// Moves past white space and comments; the reader then stands on the first other byte.
-void SkipSpaceAndComments(FilterReader& reader) {
-    for (int c = reader.Peek(); c != -1; c = reader.Peek()) {
-        if (IsPdfSpace(c)) {
-            reader.Get();
-        } else if (c == '%') {
-            do {
-                reader.Get();
-                c = reader.Peek();
-            } while (c != -1 && c != '\r' && c != '\n');
-        } else {
-            return;
-        }
-    }
-}
-
-// Matches `text` against the next bytes; stops at the first byte that differs, leaving it
-// unread, and returns whether all matched.
-bool MatchText(FilterReader& reader, const char* text) {
-    for (; *text; ++text) {
-        if (reader.Peek() != static_cast<uint8_t>(*text)) return false;
-        reader.Get();
-    }
-    return true;
-}
 
 uint64_t CountBytes(Filter& input) {
     uint64_t count = 0;
@@ -141,22 +112,12 @@ std::unique_ptr<Filter> FileStream::GetDecodedStream(bool skip_last) const {
 uint64_t FileStream::CalcStmLength(Filter& input) const {
     FilterReader reader(&input);
     const int64_t start = reader.Tell();
-    for (;;) {
-        const int byte = reader.Get();
-        PLX_VERIFY_AS(byte != -1, "byte != EOF", "Unexpected end of stream");
-        if (byte != 'e' || !MatchText(reader, "ndstream")) continue;
-        const int64_t after_keyword = reader.Tell();
-        SkipSpaceAndComments(reader);
-        if (!MatchText(reader, "endobj")) {
-            reader.Seek(after_keyword, Filter::e_begin);
-            continue;
-        }
-        // The data runs up to the keyword, whatever separates "endstream" from "endobj";
-        // an end-of-line before the keyword counts as data.
-        const uint64_t result = static_cast<uint64_t>(after_keyword - start) - 9;
-        const_cast<FileStream*>(this)->PutNumber(e_Length, static_cast<double>(result));
-        return result;
-    }
+    // The end of line before "endstream" is syntax: LF, CR LF or none give the same data.
+    uint64_t result = 0;
+    PLX_VERIFY_AS(FindStreamEnd(reader, start, result), "byte != EOF", "Unexpected end of stream");
+    reader.ReturnWindow();
+    const_cast<FileStream*>(this)->PutNumber(e_Length, static_cast<double>(result));
+    return result;
 }
 
 Indirect* FileStream::CreateIndirect(DocBase& doc, const uint8_t* data, size_t size,

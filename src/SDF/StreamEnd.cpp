@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "Common/Exception.h"
 #include "Filters/FilterReader.h"
 #include "SDF/CharClass.h"
 
@@ -65,10 +64,9 @@ bool SkipPastKeyword(Filters::FilterReader& reader, const char* keyword, size_t 
     }
 }
 
-uint64_t FindStreamEnd(Filters::FilterReader& reader, int64_t start) {
+bool FindStreamEnd(Filters::FilterReader& reader, int64_t start, uint64_t& result) {
     for (;;) {
-        PLX_VERIFY_AS(SkipPastKeyword(reader, "endstream", 9), "byte != EOF",
-                      "Unexpected end of stream");
+        if (!SkipPastKeyword(reader, "endstream", 9)) return false;
         const int64_t after = reader.Tell();
         SkipSpaceAndComments(reader);
         if (!MatchText(reader, "endobj")) {
@@ -94,7 +92,8 @@ uint64_t FindStreamEnd(Filters::FilterReader& reader, int64_t start) {
             }
             reader.Seek(end, Filters::Filter::e_begin);
         }
-        return static_cast<uint64_t>(length < 0 ? 0 : length);
+        result = static_cast<uint64_t>(length < 0 ? 0 : length);
+        return true;
     }
 }
 

@@ -15,9 +15,9 @@ bool SkipPastKeyword(Filters::FilterReader& reader, const char* keyword, size_t 
 
 // Finds where the data of a stream that begins at `start` ends: at the first "endstream"
 // that only white space and comments separate from "endobj". Leaves the reader just behind
-// that "endobj" and returns the length of the data: up to the keyword, less the end of
-// line (CR LF, LF or CR) before it, so that each way of ending the data gives the same
-// bytes. Raises "Unexpected end of stream" when no such "endstream" follows.
-uint64_t FindStreamEnd(Filters::FilterReader& reader, int64_t start);
+// that "endobj" and sets `length` to the length of the data: up to the keyword, less the
+// end of line (CR LF, LF or CR) before it, so that each way of ending the data gives the
+// same bytes. False when no such "endstream" follows.
+bool FindStreamEnd(Filters::FilterReader& reader, int64_t start, uint64_t& length);
 
 } // namespace plx::SDF

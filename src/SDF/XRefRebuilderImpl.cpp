@@ -159,7 +159,9 @@ bool XRefRebuilderImpl::ReadDefinition(uint32_t num, uint32_t gen, int64_t pos) 
                 return false;
             }
             // Not a stream object: step over its data all the same.
-            FindStreamEnd(m_stream, m_stream.Tell());
+            uint64_t ignored = 0;
+            PLX_VERIFY_AS(FindStreamEnd(m_stream, m_stream.Tell(), ignored), "byte != EOF",
+                          "Unexpected end of stream");
             return false;
         }
         if (StartsWith(keyword, "obj") && size >= 3 && IsDirectNumber(m_operand_stack[size - 2]) &&
@@ -186,7 +188,8 @@ void XRefRebuilderImpl::ReadStream(uint32_t num, uint32_t gen, int64_t pos) {
     m_operand_stack.pop_back();
     std::unique_ptr<FileStream> stream = std::make_unique<FileStream>(
         std::move(dict), static_cast<uint64_t>(data), num, static_cast<uint16_t>(gen), false);
-    const uint64_t length = FindStreamEnd(m_stream, data);
+    uint64_t length = 0;
+    PLX_VERIFY_AS(FindStreamEnd(m_stream, data, length), "byte != EOF", "Unexpected end of stream");
 
     // An unfiltered stream takes the length found; a filtered one is read again from the
     // file when used.

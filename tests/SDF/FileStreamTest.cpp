@@ -80,12 +80,12 @@ TEST(FileStreamTest, MissingLengthIsFoundBeforeEndstreamThatEndobjFollows) {
         std::string data_and_tail;
         uint64_t length;
     } cases[] = {
-        {"line feeds", "hello\nendstream\nendobj", 6},
-        {"carriage return and line feed", "hello\r\nendstream\r\nendobj", 7},
+        {"line feeds", "hello\nendstream\nendobj", 5},
+        {"carriage return and line feed", "hello\r\nendstream\r\nendobj", 5},
         {"space", "hello endstream endobj", 6},
-        {"blank lines and a comment", "hello\nendstream\n\n% note\r\nendobj", 6},
+        {"blank lines and a comment", "hello\nendstream\n\n% note\r\nendobj", 5},
         {"no end-of-line", "helloendstream\nendobj", 5},
-        {"keyword inside the data", "a endstream b\nendstream\nendobj", 14},
+        {"keyword inside the data", "a endstream b\nendstream\nendobj", 13},
         {"partial keyword", "endstreaendstream\nendobj", 8},
         {"empty", "endstream\nendobj", 0},
     };
