@@ -92,10 +92,15 @@ bool Parser::ContainerOperator(const char*) {
 void Parser::DecryptString(std::vector<uint8_t>&) {}
 
 void Parser::Push(Obj* obj) {
+    if (m_operand_stack.size() >= m_max_operands) [[unlikely]] {
+        if (obj && !obj->IsIndirect()) delete obj;
+        PLX_RAISE("Too many operands");
+    }
     m_operand_stack.push_back(obj);
 }
 
 void Parser::PushNumber(double value) {
+    PLX_VERIFY(m_operand_stack.size() < m_max_operands, "Too many operands");
     m_operand_stack.push_back(new Number(value));
 }
 

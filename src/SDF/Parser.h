@@ -38,6 +38,10 @@ class Parser {
 public:
     // Arrays and dictionaries may be nested at most gl_max_levels - 1 deep.
     static constexpr int32_t gl_max_levels = 1000;
+    // Bound on the operand stack: far above what real files hold between two operators,
+    // low enough that a stream of numbers cannot exhaust memory (a few kilobytes of Flate
+    // data can decode to gigabytes).
+    static constexpr size_t kMaxOperands = size_t(1) << 24;
 
     // A parser without input; install one with SetInput before reading.
     explicit Parser(DocBase* doc = nullptr);
@@ -66,6 +70,8 @@ public:
     // Reads the next token into the token buffer without interpreting it.
     void ReadToken();
 
+    // Push an object (taken over) or a new Number. A full stack (m_max_operands) raises
+    // "Too many operands"; the object is then deleted unless it is an Indirect.
     void Push(Obj* obj);
     void PushNumber(double value);
     // Removes the top operand and deletes it unless it is an Indirect; nothing happens on
@@ -123,6 +129,7 @@ protected:
     DocBase* mp_doc;
     std::vector<uint8_t> m_token;
     int32_t m_max_nesting = 0;
+    size_t m_max_operands = kMaxOperands;
 
 private:
     std::vector<size_t> m_pair_order; // scratch of LexDict, kept for its capacity

@@ -345,6 +345,22 @@ TEST(ParserTest, StringHookRewritesBytes) {
     EXPECT_EQ("(AB) (E) | ", ReadAll(parser));
 }
 
+class SmallStackParser : public Parser {
+public:
+    SmallStackParser(Filters::Filter* input) : Parser(nullptr, input) { m_max_operands = 4; }
+};
+
+TEST(ParserTest, OperandStackIsBounded) {
+    for (const std::string input : {"1 2 3 4 5", "1 2 3 4 /N", "1 2 3 4 (s)", "[1 2 3 4 5]",
+                                    "1 2 [3 4 5]", "1 2 3 4 true", "<</A 1 /B 2 /C 3>>"}) {
+        SCOPED_TRACE(input);
+        ChunkFilter data(input, 4096);
+        SmallStackParser parser(&data);
+        EXPECT_RAISES_MSG(while (parser.GetObj()){}, "Too many operands");
+        EXPECT_LE(parser.GetOperandStack().size(), 4u);
+    }
+}
+
 TEST(ParserTest, OverlongRegularTokenIsCutAndSkipped) {
     const std::string long_keyword(100000, 'k');
     Fixture f(long_keyword + " 7", 1000);
