@@ -40,6 +40,9 @@ size_t JBIG2Decode::Process() {
         AdoptOwnBuffer(std::unique_ptr<uint8_t[]>(new uint8_t[size]()), size);
         m_dec_ok = Platform::JBIG2Decoder::DecodePage(data.data(), data.size(), m_height, row_bytes,
                                                       mp_buf_begin);
+        // JBIG2 bitmaps use 1 for black; PDF image samples use 0 for black, as every
+        // reader of JBIG2 images in PDF files expects.
+        for (uint64_t i = 0; i < size; ++i) mp_buf_begin[i] = uint8_t(~mp_buf_begin[i]);
     }
     PLX_VERIFY(m_dec_ok, "An error occurred while decoding JBIG2 stream");
     return size;

@@ -10,9 +10,10 @@ namespace plx::Filters {
 
 // JBIG2 decoder: collects the JBIG2Globals data and the page data, decodes the page in one
 // go on the first refill and delivers it in one window of height * ((width + 7) / 8) bytes,
-// one bit per pixel, 1 for black, most significant bit first; the page size comes from the
-// image's /Width and /Height. Owns its attached filter and the globals filter (dropped once
-// read). A page that cannot be decoded, or whose size is 0 or above kMaxPageBytes, raises
+// one bit per pixel, 0 for black (as PDF reads one-bit gray images), most significant bit
+// first; what the segments do not cover is white. The page size comes from the image's
+// /Width and /Height. Owns its attached filter and the globals filter (dropped once read).
+// A page that cannot be decoded, or whose size is 0 or above kMaxPageBytes, raises
 // "An error occurred while decoding JBIG2 stream".
 class JBIG2Decode : public BufFilter {
 public:

@@ -26,9 +26,10 @@ plx::test::ChainFactory Jbig2(uint32_t width, uint32_t height, Bytes globals = {
 
 TEST(JBIG2DecodeTest, DecodesThePageInOneWindow) {
     const Bytes page = Concat(JBIG2PageInfo(8, 2), JBIG2MMRRegion());
-    EXPECT_EQ((Bytes{0x3C, 0x3C}), plx::test::DecodeAll(Jbig2(8, 2), page, {3, 0}));
+    // The bitmap's black pixels come out as 0 bits.
+    EXPECT_EQ((Bytes{0xC3, 0xC3}), plx::test::DecodeAll(Jbig2(8, 2), page, {3, 0}));
     // A page larger than the segments describe stays white where nothing was decoded.
-    EXPECT_EQ((Bytes{0x3C, 0x00, 0x3C, 0x00, 0x00, 0x00}),
+    EXPECT_EQ((Bytes{0xC3, 0xFF, 0xC3, 0xFF, 0xFF, 0xFF}),
               plx::test::DecodeAll(Jbig2(16, 3), page));
 }
 
