@@ -304,10 +304,10 @@ TEST(StreamCreateDecodeFilterTest, JBIG2TakesPageSizeAndDecodedGlobalsStream) {
     image.PutNumber(e_Width, 8);
     image.PutNumber(e_Height, 2);
     auto parms = Parms([&](Dict& d) { d.Put(e_JBIG2Globals, globals); });
-    EXPECT_EQ(std::string("\x3c\x3c", 2),
+    EXPECT_EQ(std::string("\xc3\xc3", 2),
               Decode("JBIG2Decode", parms.get(), AsString(region), &image));
     EXPECT_EQ(
-        std::string("\x3c\x3c", 2),
+        std::string("\xc3\xc3", 2),
         Decode("JBIG2Decode", nullptr, AsString(plx::test::Concat(page_info, region)), &image));
 
     // Globals whose own decoding needs themselves again.
