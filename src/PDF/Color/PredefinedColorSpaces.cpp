@@ -1,0 +1,43 @@
+#include "PDF/Color/PredefinedColorSpaces.h"
+
+#include <mutex>
+
+#include "SDF/Name.h"
+#include "SDF/PredefinedNames.h"
+
+namespace plx::PDF::Color {
+
+namespace {
+
+std::mutex g_table_lock;
+std::unique_ptr<PredefinedColorSpaces> g_table;
+
+} // namespace
+
+PredefinedColorSpaces::PredefinedColorSpaces() {
+    constexpr SDF::PredefinedName kNames[e_count] = {SDF::e_DeviceGray, SDF::e_DeviceRGB,
+                                                     SDF::e_DeviceCMYK, SDF::e_Pattern};
+    for (size_t i = 0; i < e_count; ++i) m_names[i] = std::make_unique<SDF::Name>(kNames[i]);
+}
+
+PredefinedColorSpaces::~PredefinedColorSpaces() {
+    for (size_t i = e_count; i-- > 0;) m_names[i].reset();
+}
+
+PredefinedColorSpaces& PredefinedColorSpaces::Get() {
+    std::lock_guard guard(g_table_lock);
+    if (!g_table) g_table = std::make_unique<PredefinedColorSpaces>();
+    return *g_table;
+}
+
+void PredefinedColorSpaces::CreateIfMissing() {
+    Get();
+}
+
+void PredefinedColorSpaces::Destroy() {
+    std::unique_ptr<PredefinedColorSpaces> old;
+    std::lock_guard guard(g_table_lock);
+    old = std::move(g_table);
+}
+
+} // namespace plx::PDF::Color

@@ -1,0 +1,196 @@
+#include "PDF/Quillo.h"
+
+#include <clocale>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+#include "Common/Exception.h"
+#include "Common/TaskQueueManager.h"
+#include "Common/Uni.h"
+#include "Filters/StdFile.h"
+#include "FontSupport/FreeTypeLibrary.h"
+#include "FontSupport/FreeTypeMutex.h"
+#include "PDF/Font/Base14Font.h"
+#include "PDF/Font/GlyphNameCaches.h"
+#include "PDF/LibrarySettings.h"
+#include "PDF/Resource.h"
+#include "Platform/ComApartment.h"
+#include "Platform/CryptoLibrary.h"
+#include "Platform/OpenFileLimit.h"
+#include "Platform/TempFolder.h"
+#include "Platform/XmpToolkit.h"
+#include "SDF/TempFile.h"
+
+namespace plx {
+
+namespace {
+
+// Files the library may need open at once: documents, their temporary files, fonts.
+constexpr uint64_t kOpenFileLimit = 2048;
+constexpr size_t kResourceFileBuffer = 64 * 1024;
+
+struct GlobalLockHolder {
+    std::mutex lock;
+    std::shared_ptr<std::recursive_mutex> global_lock;
+};
+
+GlobalLockHolder& GetGlobalLockHolder() {
+    static GlobalLockHolder holder;
+    return holder;
+}
+
+// Guarded by the global lock.
+bool g_initialized = false;
+bool g_initializing = false;
+int32_t g_com_result = Platform::kComOk;
+
+// The task queue is made once per process.
+std::mutex g_queue_lock;
+bool g_queue_made = false;
+
+std::mutex g_location_lock;
+UString g_resources_location;
+
+// Puts the initialising flag back however Initialize ends.
+class InitializingScope {
+public:
+    InitializingScope() : m_saved(g_initializing) { g_initializing = true; }
+    ~InitializingScope() { g_initializing = m_saved; }
+    InitializingScope(const InitializingScope&) = delete;
+    InitializingScope& operator=(const InitializingScope&) = delete;
+
+private:
+    bool m_saved;
+};
+
+bool OpensForReading(const UString& path) {
+    try {
+        Filters::StdFile file(path, Filters::StdFile::e_read_mode, kResourceFileBuffer);
+        return true;
+    } catch (const Common::Exception&) {
+        return false;
+    }
+}
+
+void StartXmpToolkit() {
+    int32_t error_code = 0;
+    if (Platform::InitializeXmpToolkit(error_code)) return;
+    std::string message = "XMP toolkit initialization failed, error " + std::to_string(error_code);
+    throw Common::Exception("Platform::InitializeXmpToolkit(error_code)", __LINE__, __FILE__,
+                            "plx::Quillo::Initialize", message.c_str(), error_code);
+}
+
+} // namespace
+
+std::shared_ptr<std::recursive_mutex> Quillo::GetGlobalMutex() {
+    GlobalLockHolder& holder = GetGlobalLockHolder();
+    std::lock_guard guard(holder.lock);
+    if (!holder.global_lock) holder.global_lock = std::make_shared<std::recursive_mutex>();
+    return holder.global_lock;
+}
+
+void Quillo::Initialize() {
+    std::shared_ptr<std::recursive_mutex> global_lock = GetGlobalMutex();
+    std::lock_guard global(*global_lock);
+    InitializingScope initializing;
+    if (g_initialized) return;
+
+    std::setlocale(LC_ALL, "C");
+    PLX_VERIFY_AS(!(g_com_result < 0 && g_com_result != Platform::kComChangedMode),
+                  "(FAILED(gl_coInitializeEx) && gl_coInitializeEx != RPC_E_CHANGED_MODE) == false",
+                  "Unable to init COM");
+    Uni::InitConverters();
+
+    // The FreeType wrapper keeps its own font-data budget; the cache folder and the queue
+    // are read here so that the settings object and the queue exist from now on.
+    GetPersistentCachePath();
+    GetTaskQueueManager();
+    FT::SetGlobalFreeTypeLibrary(std::make_unique<FT::FreeTypeLibrary>());
+    FT::GetGlobalFreeTypeLibrary()->SetFreeTypeMutex(&FT::GetFreeTypeMutex());
+
+    PDF::Fnt::InitStandardFontWidths();
+    Platform::SetUpCryptoLibrary();
+    Platform::RaiseOpenFileLimit(kOpenFileLimit);
+    // Not tested here: a failure shows at the next Initialize.
+    g_com_result = Platform::InitializeComApartment();
+    PDF::Resource::Init();
+    g_initialized = true;
+
+    StartXmpToolkit();
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    SDF::TempFile::RemoveStaleTempFiles("Kelvora");
+    SDF::TempFile::RemoveStaleTempFiles("Plx");
+}
+
+void Quillo::Terminate() {
+    std::shared_ptr<std::recursive_mutex> global_lock = GetGlobalMutex();
+    std::lock_guard global(*global_lock);
+    if (!g_initialized) return;
+
+    TaskQueueManager::Shutdown();
+    if (g_com_result != Platform::kComChangedMode) Platform::UninitializeComApartment();
+    FT::SetGlobalFreeTypeLibrary(nullptr);
+    PDF::Fnt::ReleaseStandardFontWidths();
+    PDF::Fnt::ClearGlyphNameCaches();
+    PDF::Resource::Terminate();
+    Platform::CleanUpCryptoLibrary();
+    Platform::TerminateXmpToolkit();
+    g_initialized = false;
+
+    // The next Initialize or Terminate makes a fresh lock; this one goes when released.
+    GlobalLockHolder& holder = GetGlobalLockHolder();
+    std::lock_guard guard(holder.lock);
+    holder.global_lock.reset();
+}
+
+bool Quillo::IsInitialized() {
+    std::shared_ptr<std::recursive_mutex> global_lock = GetGlobalMutex();
+    std::lock_guard global(*global_lock);
+    return g_initialized && !g_initializing;
+}
+
+UString Quillo::GetSystemTempPath() {
+    PDF::Resource::LockGuard guard = PDF::Resource::Lock();
+    UString path = LibrarySettings::GetTempPath();
+    if (path.IsEmpty()) {
+        const std::string folder = Platform::GetTempFolder();
+        PLX_VERIFY_AS(!folder.empty(), "GetTempPathW(MAX_PATH, path_buf) != 0",
+                      "Could not open TEMP path");
+        path = UString(folder);
+        LibrarySettings::SetTempPath(path);
+    }
+    return path;
+}
+
+UString Quillo::GetPersistentCachePath() {
+    return LibrarySettings::GetPersistentCachePath();
+}
+
+bool Quillo::SetResourcesPath(const UString& location) {
+    PDF::Resource::LockGuard guard = PDF::Resource::Lock();
+    UString accepted = location;
+    if (!OpensForReading(accepted)) {
+        accepted = LibrarySettings::GetLibraryPath() + location;
+        if (!OpensForReading(accepted)) return false;
+    }
+    std::lock_guard location_guard(g_location_lock);
+    g_resources_location = accepted;
+    return true;
+}
+
+UString Quillo::GetResourcesPath() {
+    std::lock_guard location_guard(g_location_lock);
+    return g_resources_location;
+}
+
+TaskQueueImpl* Quillo::GetTaskQueueManager() {
+    std::lock_guard guard(g_queue_lock);
+    if (!g_queue_made) {
+        TaskQueueManager::Create();
+        g_queue_made = true;
+    }
+    return TaskQueueManager::Get();
+}
+
+} // namespace plx

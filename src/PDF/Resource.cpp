@@ -1,0 +1,91 @@
+#include "PDF/Resource.h"
+
+#include <span>
+
+#include "Filters/ExtBufInputFilter.h"
+#include "PDF/Color/PredefinedColorSpaces.h"
+#include "PDF/LibrarySettings.h"
+#include "PDF/ResourceData.h"
+
+namespace plx::PDF {
+
+namespace {
+
+// The holder of the resources lock. A guard keeps its own reference, so the lock outlives
+// every hold even when Terminate empties the holder meanwhile.
+struct LockHolder {
+    std::mutex lock;
+    std::shared_ptr<std::recursive_mutex> resources_lock;
+    bool ever_created = false;
+};
+
+LockHolder& GetLockHolder() {
+    static LockHolder holder;
+    return holder;
+}
+
+// `create_always`: Init and Terminate make a missing lock; Lock makes it only on the first
+// use of the process.
+std::shared_ptr<std::recursive_mutex> CurrentLock(bool create_always) {
+    LockHolder& holder = GetLockHolder();
+    std::lock_guard guard(holder.lock);
+    if (!holder.resources_lock && (create_always || !holder.ever_created)) {
+        holder.resources_lock = std::make_shared<std::recursive_mutex>();
+        holder.ever_created = true;
+    }
+    return holder.resources_lock;
+}
+
+// Held through Terminate; made at the first Terminate and kept to the end of the process.
+std::mutex& GetTerminationLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+} // namespace
+
+Resource::LockGuard::LockGuard(std::shared_ptr<std::recursive_mutex> lock)
+    : m_lock(std::move(lock)) {
+    if (m_lock) m_lock->lock();
+}
+
+Resource::LockGuard& Resource::LockGuard::operator=(LockGuard&& other) noexcept {
+    if (this != &other) {
+        if (m_lock) m_lock->unlock();
+        m_lock = std::move(other.m_lock);
+    }
+    return *this;
+}
+
+Resource::LockGuard::~LockGuard() {
+    if (m_lock) m_lock->unlock();
+}
+
+Resource::LockGuard Resource::Lock() {
+    return LockGuard(CurrentLock(false));
+}
+
+void Resource::Init() {
+    LockGuard guard(CurrentLock(true));
+    LibrarySettings::CreateIfMissing();
+    Color::PredefinedColorSpaces::CreateIfMissing();
+}
+
+void Resource::Terminate() {
+    // Released in the reverse order: the resources lock first, the termination lock last.
+    std::unique_lock termination(GetTerminationLock(), std::defer_lock);
+    LockGuard guard(CurrentLock(true));
+    termination.lock();
+    LibrarySettings::Destroy();
+    Color::PredefinedColorSpaces::Destroy();
+    LockHolder& holder = GetLockHolder();
+    std::lock_guard holder_guard(holder.lock);
+    holder.resources_lock.reset();
+}
+
+std::unique_ptr<Filters::Filter> Resource::GetIdentityCMap() {
+    std::span<const uint8_t> bytes = GetIdentityCMapBytes();
+    return std::make_unique<Filters::ExtBufInputFilter>(bytes.data(), bytes.size());
+}
+
+} // namespace plx::PDF
