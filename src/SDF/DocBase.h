@@ -19,6 +19,7 @@ namespace plx::SDF {
 class Indirect;
 class Obj;
 class SDFDoc;
+class SharedResourceCache;
 
 // The part of the low-level document that its objects reach: lazy loading of indirect
 // objects under the recursive object lock, the cache invalidator that hears of every
@@ -73,6 +74,11 @@ public:
     // Whether streams are AES-encrypted: as stored in the file (`for_saving` false, the
     // handler in use) or as saving will write them (true, the handler set).
     virtual bool UsesAESStreams(bool for_saving) const { return false; }
+
+    // The cache of resources built from this document's objects (fonts, colour spaces,
+    // functions, shadings); null when the document keeps none. The document clears it
+    // before it deletes its objects.
+    virtual SharedResourceCache* GetSharedResourceCache() { return nullptr; }
 
     // Recursive: loading one object may load others on the same thread.
     std::recursive_mutex& GetObjLock() { return m_obj_lock; }

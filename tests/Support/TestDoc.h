@@ -17,6 +17,7 @@
 #include "SDF/DocBase.h"
 #include "SDF/Indirect.h"
 #include "SDF/Obj.h"
+#include "SDF/SharedResourceCache.h"
 #include "SDF/TempFile.h"
 
 namespace plx::test {
@@ -31,7 +32,8 @@ public:
     using Factory = std::function<plx::SDF::Obj*()>;
 
     ~TestDoc() override {
-        // Values first, then the entries, as a real document does.
+        // Resources first, then values, then the entries, as a real document does.
+        m_cache.Clear();
         for (auto& [num, entry] : m_entries) {
             delete entry->Resolve(false);
             entry->SetObj(nullptr, false);
@@ -90,6 +92,7 @@ public:
         if (!m_aes_saving) return input;
         return std::make_unique<plx::Filters::AESEncryptFilter>(std::move(input), kKey, 16);
     }
+    plx::SDF::SharedResourceCache* GetSharedResourceCache() override { return &m_cache; }
     bool HasSecurityHandler() const override { return m_aes_saving || m_handler_set; }
     bool UsesAESStreams(bool for_saving) const override { return for_saving && m_aes_saving; }
 
@@ -135,6 +138,7 @@ private:
     std::map<uint32_t, Factory> m_factories;
     std::unique_ptr<plx::Filters::MemoryFilter> m_file;
     plx::SDF::TempFile m_temp;
+    plx::SDF::SharedResourceCache m_cache;
 };
 
 // The PDF syntax an object writes.
