@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Common/Exception.h"
+#include "Filters/CountFilter.h"
 #include "Filters/Filter.h"
 #include "Filters/FilterReader.h"
 #include "Filters/FilterWriter.h"
@@ -207,6 +208,18 @@ void FileStream::SetStreamData(const uint8_t* data, size_t size, std::unique_ptr
 }
 
 void FileStream::Write(FilterWriter& writer) {
+    WriteStream(writer, false);
+}
+
+uint64_t FileStream::CountEncodedLength() {
+    Filters::CountFilter counter;
+    FilterWriter writer(&counter);
+    WriteStream(writer, true);
+    writer.Flush();
+    return counter.Count();
+}
+
+void FileStream::WriteStream(FilterWriter& writer, bool count_only) {
     DocBase* d = GetDocBase();
     PLX_VERIFY(d, "Stm -> NULL doc");
     // AES adds an initialisation vector and padding: when exactly one of the stored and the
@@ -227,22 +240,30 @@ void FileStream::Write(FilterWriter& writer) {
     }
     GetDict().Write(writer);
     writer.WriteUChar('\r');
+    // Reading the stored bytes needs the stored length.
     if (length_changes) SetLength(stored_length);
     WriteText(writer, "stream\n");
     writer.Flush();
-    const int64_t data_position = writer.GetFilter()->Tell();
+    Filter& out = *writer.GetFilter();
+    const int64_t data_position = out.Tell();
 
-    std::unique_ptr<Filter> data = GetRawStream(true);
-    if (d->HasSecurityHandler()) {
-        if (const Indirect* owner = GetOwner()) {
-            m_obj_num = owner->GetObjNum();
-            m_gen_num = owner->GetGenNum();
+    if (count_only) {
+        // As many bytes as writing produces, so that a count agrees with the write.
+        out.SetCount(out.Count() + written_length);
+    } else {
+        std::unique_ptr<Filter> data = GetRawStream(true);
+        if (d->HasSecurityHandler()) {
+            if (const Indirect* owner = GetOwner()) {
+                m_obj_num = owner->GetObjNum();
+                m_gen_num = owner->GetGenNum();
+            }
+            data = d->CreateEncryptionFilter(std::move(data), m_obj_num, m_gen_num);
         }
-        data = d->CreateEncryptionFilter(std::move(data), m_obj_num, m_gen_num);
+        FilterReader reader(data.get());
+        writer.WriteFilter(reader);
     }
-    FilterReader reader(data.get());
-    writer.WriteFilter(reader);
     WriteText(writer, "\nendstream");
+    if (count_only) return;
     if (length_changes) SetLength(written_length);
     m_data_offset = static_cast<uint64_t>(data_position);
     m_is_new = false;

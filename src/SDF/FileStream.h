@@ -57,6 +57,9 @@ public:
     // written: its data offset is where they went in the writer's filter, and it is no
     // longer new.
     void Write(Filters::FilterWriter& writer) override;
+    // The number of bytes Write would produce now, with nothing changed; a /Length held
+    // in a reference is replaced by a number when the size changes with encryption.
+    uint64_t CountEncodedLength();
 
     bool IsNewStream() const override { return m_is_new; }
     // /Length when it is a number (a reference is followed), else the length found by
@@ -84,6 +87,8 @@ public:
 
 private:
     void SetLength(uint64_t length);
+    // Write, or with `count_only` its count: the data's bytes are counted, not read.
+    void WriteStream(Filters::FilterWriter& writer, bool count_only);
 
     uint64_t m_data_offset;
     uint32_t m_obj_num;

@@ -352,3 +352,26 @@ TEST(FileStreamTest, WritingIntoAESChangesLengthForPaddingAndVector) {
     EXPECT_EQ(128, stm->FindObj(e_Length)->GetNumber());
     EXPECT_EQ(stm->GetObjNum(), static_cast<FileStream*>(stm->Resolve())->GetEncryptionObjNum());
 }
+
+TEST(FileStreamTest, CountEncodedLengthAgreesWithWriteAndChangesNothing) {
+    for (bool aes : {false, true}) {
+        SCOPED_TRACE(aes ? "saved with AES" : "saved plain");
+        TestDoc doc;
+        doc.m_aes_saving = aes;
+        const std::string data(37, 'c');
+        Indirect* stm = FileStream::CreateIndirect(
+            doc, reinterpret_cast<const uint8_t*>(data.data()), data.size(), nullptr);
+        auto* fstm = static_cast<FileStream*>(stm->Resolve());
+        const uint64_t offset = fstm->GetDataOffset();
+        const uint64_t count = fstm->CountEncodedLength();
+        EXPECT_EQ(offset, fstm->GetDataOffset());
+        EXPECT_TRUE(fstm->IsNewStream());
+        EXPECT_EQ(37, stm->FindObj(e_Length)->GetNumber());
+
+        plx::Filters::MemoryFilter out(64, false);
+        plx::Filters::FilterWriter writer(&out);
+        fstm->Write(writer);
+        writer.Flush();
+        EXPECT_EQ(out.Count(), count);
+    }
+}
