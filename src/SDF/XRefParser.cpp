@@ -191,7 +191,12 @@ Obj* XRefParser::ParseClassic(int64_t header, bool first, bool renumber, uint32_
         while (GetObj()) {
         }
         const char* keyword = GetToken();
-        if (keyword[0] == 't' || keyword[0] == '\0') break;
+        if (keyword[0] == 't' || keyword[0] == '\0') {
+            // "0 0" right before the trailer: an empty subsection, which still makes a
+            // section (an update that only adds a /XRefStm).
+            if (m_operand_stack.size() == 2 && keyword[0] == 't') any = true;
+            break;
+        }
         PLX_VERIFY_AS(m_operand_stack.size() == 4, "m_operand_stack.size() == 4", "Bad xref");
         uint64_t start = TableIndex(m_operand_stack[0]);
         const uint64_t count = TableIndex(m_operand_stack[1]);

@@ -159,9 +159,10 @@ bool XRefRebuilderImpl::ReadDefinition(uint32_t num, uint32_t gen, int64_t pos) 
                 return false;
             }
             // Not a stream object: step over its data all the same.
+            const int64_t data = m_stream.Tell();
             uint64_t ignored = 0;
-            PLX_VERIFY_AS(FindStreamEnd(m_stream, m_stream.Tell(), ignored), "byte != EOF",
-                          "Unexpected end of stream");
+            if (!FindStreamEnd(m_stream, data, ignored))
+                m_stream.Seek(data, Filters::Filter::e_begin);
             return false;
         }
         if (StartsWith(keyword, "obj") && size >= 3 && IsDirectNumber(m_operand_stack[size - 2]) &&
@@ -189,7 +190,13 @@ void XRefRebuilderImpl::ReadStream(uint32_t num, uint32_t gen, int64_t pos) {
     std::unique_ptr<FileStream> stream = std::make_unique<FileStream>(
         std::move(dict), static_cast<uint64_t>(data), num, static_cast<uint16_t>(gen), false);
     uint64_t length = 0;
-    PLX_VERIFY_AS(FindStreamEnd(m_stream, data, length), "byte != EOF", "Unexpected end of stream");
+    if (!FindStreamEnd(m_stream, data, length)) {
+        // No "endstream" follows: the object keeps the /Length it gives, and the scan goes
+        // on in its data, which may hold the objects that follow.
+        m_stream.Seek(data, Filters::Filter::e_begin);
+        RecordEntry(num, gen, pos, nullptr);
+        return;
+    }
 
     // An unfiltered stream takes the length found; a filtered one is read again from the
     // file when used.
@@ -281,10 +288,17 @@ bool XRefRebuilderImpl::FoundTrailer(Obj* stream) {
     xref.Grow(1);
     Indirect*& head = xref.GetEntry(0);
     if (head) {
-        // A trailer with /Prev belongs to an update; the first revision's stays.
-        if (FindQuietly(*direct_obj, e_Prev)) return false;
-        const Obj* current = head->Resolve(false);
-        if (current && current->IsStream() && direct_obj->IsDict()) return false;
+        Obj* current = head->Resolve(false);
+        const bool has_root = FindQuietly(*direct_obj, e_Root) != nullptr;
+        const bool current_has_root = current && FindQuietly(*current, e_Root) != nullptr;
+        // A trailer that names the catalog is never given up for one that does not (the
+        // main trailer of a linearized file may lack /Root).
+        if (current_has_root && !has_root) return false;
+        if (current_has_root || !has_root) {
+            // A trailer with /Prev belongs to an update; the first revision's stays.
+            if (FindQuietly(*direct_obj, e_Prev)) return false;
+            if (current && current->IsStream() && direct_obj->IsDict()) return false;
+        }
     } else {
         head = new Indirect(&m_doc, nullptr, 0, 0, 65535, Indirect::e_free, true);
     }

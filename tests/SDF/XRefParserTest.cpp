@@ -303,3 +303,14 @@ TEST(XRefParserTest, XRefTableOperations) {
     EXPECT_EQ(6u, xref.Size());
     EXPECT_EQ(4u, xref.GetEntry(4)->GetObjNum());
 }
+
+TEST(XRefParserTest, EmptySubsectionStillMakesASection) {
+    PdfBuilder b;
+    const std::string base = ThreeObjects(b);
+    const std::string pdf = base + "xref\n0 0 \ntrailer\n<< /Size 4 /Root 1 0 R /Prev " +
+                            std::to_string(StartXRef(base)) + " >>\nstartxref\n" +
+                            std::to_string(base.size()) + "\n%%EOF\n";
+    auto doc = OpenDoc(pdf);
+    EXPECT_FALSE(doc->IsRepaired());
+    EXPECT_TRUE(doc->GetRoot()->IsDict());
+}

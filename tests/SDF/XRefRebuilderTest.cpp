@@ -171,3 +171,28 @@ TEST(XRefRebuilderTest, UndefinedReferencesOfARepairedFileAnswerNull) {
     EXPECT_TRUE(doc->GetObj(40)->IsNull());
     EXPECT_TRUE(doc->GetObj(20)->IsFree());
 }
+
+TEST(XRefRebuilderTest, TrailerNamingTheCatalogIsNotGivenUpForOneWithout) {
+    std::string pdf = kHeader;
+    // A first-page trailer with /Prev and /Root, then a main trailer with neither.
+    pdf += "1 0 obj\n<< /Type /Catalog >>\nendobj\ntrailer\n<< /Root 1 0 R /Prev 99 >>\n";
+    pdf += "2 0 obj\n(two)\nendobj\ntrailer\n<< /Size 3 >>\n";
+    auto doc = OpenDoc(pdf);
+    EXPECT_TRUE(doc->GetRoot()->IsDict());
+
+    std::string later = kHeader;
+    later += "trailer\n<< /Size 3 >>\n1 0 obj\n<< /Type /Catalog >>\nendobj\n";
+    later += "trailer\n<< /Root 1 0 R /Prev 99 >>\n";
+    EXPECT_TRUE(OpenDoc(later)->GetRoot()->IsDict());
+}
+
+TEST(XRefRebuilderTest, StreamWithoutEndstreamDoesNotEndTheScan) {
+    std::string pdf = kHeader;
+    pdf += "1 0 obj\n<< /Type /Catalog >>\nendobj\n";
+    pdf += "2 0 obj\n<< /Length 4 >>\nstream\nabcd\nendobj\n";
+    pdf += "3 0 obj\n(after)\nendobj\ntrailer\n<< /Root 1 0 R >>\n";
+    auto doc = OpenDoc(pdf);
+    EXPECT_TRUE(doc->GetRoot()->IsDict());
+    EXPECT_EQ("after", Text(doc->GetObj(3)));
+    EXPECT_EQ("abcd", StreamText(*doc, 2));
+}

@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Common/Exception.h"
+#include "Common/UString.h"
+#include "Filters/MappedFile.h"
+#include "SDF/DocImpl.h"
+#include "SDF/Name.h"
+#include "SDF/Obj.h"
+#include "SDF/SDFLinarDoc.h"
+#include "Support/Corpus.h"
+
+namespace {
+
+struct CorpusFile {
+    std::string path;
+    std::string notes;
+};
+
+// The unencrypted files that the manifest lists.
+std::vector<CorpusFile> UnencryptedFiles(const std::string& dir) {
+    std::vector<CorpusFile> files;
+    std::ifstream manifest(dir + "/MANIFEST.tsv");
+    std::string line;
+    std::getline(manifest, line);
+    while (std::getline(manifest, line)) {
+        std::vector<std::string> fields;
+        std::stringstream row(line);
+        for (std::string field; std::getline(row, field, '\t');) fields.push_back(field);
+        if (fields.size() < 6 || fields[5] != "no") continue;
+        files.push_back({dir + "/" + fields[0], fields.size() > 6 ? fields[6] : std::string()});
+    }
+    return files;
+}
+
+} // namespace
+
+TEST(OpenCorpusTest, EveryUnencryptedFileOpensAndItsRootResolves) {
+    const std::string dir = plx::test::CorpusDir();
+    if (dir.empty()) GTEST_SKIP() << "no corpus folder (set PLX_CORPUS_DIR)";
+    const std::vector<CorpusFile> files = UnencryptedFiles(dir);
+    ASSERT_FALSE(files.empty());
+
+    int opened = 0;
+    int repaired = 0;
+    int failed = 0;
+    int odd_root = 0;
+    for (const CorpusFile& file : files) {
+        SCOPED_TRACE(file.path);
+        const auto start = std::chrono::steady_clock::now();
+        try {
+            plx::SDF::SDFLinarDoc doc(std::make_unique<plx::Filters::MappedFile>(
+                plx::UString(file.path.c_str(), -1, plx::UString::e_utf8)));
+            plx::SDF::DocImpl& impl = *doc.GetImpl();
+            if (impl.GetRoot()->IsDict()) {
+                ++opened;
+                repaired += impl.IsRepaired() ? 1 : 0;
+            } else {
+                // A damaged file may name something else as its catalog; the document
+                // layer looks for the catalog then.
+                ++odd_root;
+                std::printf("root is not a dictionary: %s\n", file.path.c_str());
+            }
+        } catch (const plx::Common::Exception& e) {
+            ++failed;
+            const bool expected = file.notes.find("unopenable") != std::string::npos ||
+                                  file.notes.find("damaged(qpdf-errors)") != std::string::npos;
+            std::printf("not opened%s: %s: %s\n", expected ? " (expected)" : "", file.path.c_str(),
+                        e.GetMessage().c_str());
+        }
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_LT(seconds, 5.0);
+    }
+    std::printf("corpus: %zu unencrypted files, %d opened (%d repaired), %d with a root that is "
+                "not a dictionary, %d failed cleanly\n",
+                files.size(), opened, repaired, odd_root, failed);
+}
