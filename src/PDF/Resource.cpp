@@ -2,10 +2,16 @@
 
 #include <span>
 
+#include "Common/Exception.h"
 #include "Filters/ExtBufInputFilter.h"
 #include "PDF/Color/PredefinedColorSpaces.h"
 #include "PDF/LibrarySettings.h"
 #include "PDF/ResourceData.h"
+#include "SDF/DictIterator.h"
+#include "SDF/Name.h"
+#include "SDF/Obj.h"
+#include "SDF/PredefinedNames.h"
+#include "SDF/SDFDoc.h"
 
 namespace plx::PDF {
 
@@ -42,6 +48,20 @@ std::mutex& GetTerminationLock() {
     return lock;
 }
 
+// The open resource document; guarded by the resources lock.
+std::unique_ptr<SDF::SDFDoc> g_resource_doc;
+
+// The trailer's strict entry (/F or /C) of the open document.
+SDF::Obj* TrailerEntry(SDF::PredefinedName key) {
+    return g_resource_doc->GetTrailer()->Get(SDF::Name(key)).Value();
+}
+
+void OpenOrRaise() {
+    Resource::OpenResourceDoc();
+    PLX_VERIFY_AS(g_resource_doc, "ResImpl::gl_quillo_resources",
+                  "Cannot find or load Quillo resources");
+}
+
 } // namespace
 
 Resource::LockGuard::LockGuard(std::shared_ptr<std::recursive_mutex> lock)
@@ -67,8 +87,18 @@ Resource::LockGuard Resource::Lock() {
 
 void Resource::Init() {
     LockGuard guard(CurrentLock(true));
+    if (g_resource_doc) return;
     LibrarySettings::CreateIfMissing();
     Color::PredefinedColorSpaces::CreateIfMissing();
+    OpenResourceDoc();
+}
+
+void Resource::OpenResourceDoc() {
+    LockGuard guard = Lock();
+    if (g_resource_doc) return;
+    std::span<const uint8_t> bytes = GetResourceDocBytes();
+    auto input = std::make_unique<Filters::ExtBufInputFilter>(bytes.data(), bytes.size());
+    g_resource_doc = std::make_unique<SDF::SDFDoc>(std::move(input));
 }
 
 void Resource::Terminate() {
@@ -76,11 +106,36 @@ void Resource::Terminate() {
     std::unique_lock termination(GetTerminationLock(), std::defer_lock);
     LockGuard guard(CurrentLock(true));
     termination.lock();
+    g_resource_doc.reset();
     LibrarySettings::Destroy();
     Color::PredefinedColorSpaces::Destroy();
     LockHolder& holder = GetLockHolder();
     std::lock_guard holder_guard(holder.lock);
     holder.resources_lock.reset();
+}
+
+SDF::SDFDoc* Resource::GetDoc() {
+    LockGuard guard = Lock();
+    return g_resource_doc.get();
+}
+
+SDF::Obj* Resource::FindBase14FontDict(const SDF::Name& name) {
+    LockGuard guard = Lock();
+    OpenOrRaise();
+    return TrailerEntry(SDF::e_F)->FindObj(name);
+}
+
+bool Resource::IsRecognizedCMap(const char* name) {
+    LockGuard guard = Lock();
+    OpenOrRaise();
+    return TrailerEntry(SDF::e_C)->FindObj(SDF::Name(name)) != nullptr;
+}
+
+std::unique_ptr<Filters::Filter> Resource::GetCMapProgram(const SDF::Obj& name) {
+    LockGuard guard = Lock();
+    if (!g_resource_doc) return nullptr;
+    const SDF::Name key(name.GetName());
+    return TrailerEntry(SDF::e_C)->Get(key).Value()->GetDecodedStream();
 }
 
 std::unique_ptr<Filters::Filter> Resource::GetIdentityCMap() {

@@ -7,6 +7,12 @@ namespace plx::Filters {
 class Filter;
 }
 
+namespace plx::SDF {
+class Name;
+class Obj;
+class SDFDoc;
+} // namespace plx::SDF
+
 namespace plx::PDF::Color {
 class ColorManagementModule;
 }
@@ -25,6 +31,8 @@ namespace plx::PDF {
 // Terminate; between Terminate and the next Init, Lock holds nothing.
 //
 // The resource document is read-only. Objects found in it are borrowed until Terminate.
+// The fonts build their standard Type 1 fonts over FindBase14FontDict and their predefined
+// CMaps over GetCMapProgram, under Lock.
 class Resource {
 public:
     // An owning hold of the resources lock, released when the guard goes; an empty guard
@@ -43,14 +51,35 @@ public:
         std::shared_ptr<std::recursive_mutex> m_lock;
     };
 
-    // Creates the resources lock when missing and, unless the resources are already open,
-    // the library settings and the predefined colour-space table.
+    // Creates the resources lock when missing and, unless the document is already open,
+    // the library settings, the predefined colour-space table, and opens the document.
+    // What opening the document raises passes on.
     static void Init();
-    // Destroys the settings, the colour-space table and the resources lock. Harmless when
-    // nothing is open.
+    // Closes the document and destroys the settings, the colour-space table and the
+    // resources lock. Harmless when nothing is open.
     static void Terminate();
+    // Opens the resource document when it is not open. A failure passes the reader's
+    // exception on and leaves the document closed, so that the next request tries again.
+    static void OpenResourceDoc();
     // Takes the resources lock (creating it on the first use of the process).
     [[nodiscard]] static LockGuard Lock();
+
+    // The open resource document, or null; borrowed until Terminate.
+    static SDF::SDFDoc* GetDoc();
+
+    // The font dictionary that /F maps `name` to, opening the document when needed; null
+    // when /F has no such entry. Raises "Cannot find or load Quillo resources" when the
+    // document cannot be opened, and the strict lookup's "The dictionary does not contain
+    // required key: F" when the trailer lacks /F. Borrowed until Terminate.
+    static SDF::Obj* FindBase14FontDict(const SDF::Name& name);
+    // Whether /C holds a CMap of this name. Opens the document when needed; raises as
+    // FindBase14FontDict does (for /C).
+    static bool IsRecognizedCMap(const char* name);
+    // The decoded program of the CMap that /C maps the name object's text to, as a new
+    // input owned by the caller; null when the document is not open (this call never
+    // opens it). A name that /C lacks raises "The dictionary does not contain required
+    // key: " and the name.
+    static std::unique_ptr<Filters::Filter> GetCMapProgram(const SDF::Obj& name);
 
     // A new input over the compiled-in, Flate-compressed identity CMap program; the caller
     // owns the filter and undoes the compression.

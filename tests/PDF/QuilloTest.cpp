@@ -76,16 +76,20 @@ TEST_F(QuilloTest, InitializeTwiceKeepsOneLibraryAndTerminateReleasesIt) {
     EXPECT_NE(nullptr, freetype->GetFreeTypeMutex());
     const PDF::Fnt::GlyphWidthTable* widths = PDF::Fnt::GetBase14Font(0).widths;
     ASSERT_NE(nullptr, widths);
+    SDF::SDFDoc* resources = PDF::Resource::GetDoc();
+    ASSERT_NE(nullptr, resources);
 
     Quillo::Initialize();
     EXPECT_TRUE(Quillo::IsInitialized());
     EXPECT_EQ(freetype, FT::GetGlobalFreeTypeLibrary());
     EXPECT_EQ(widths, PDF::Fnt::GetBase14Font(0).widths);
+    EXPECT_EQ(resources, PDF::Resource::GetDoc());
     freetype.reset();
 
     Quillo::Terminate();
     EXPECT_FALSE(Quillo::IsInitialized());
     EXPECT_EQ(nullptr, FT::GetGlobalFreeTypeLibrary());
+    EXPECT_EQ(nullptr, PDF::Resource::GetDoc());
     for (int code = 0; code < 14; ++code) {
         EXPECT_EQ(nullptr, PDF::Fnt::GetBase14Font(code).widths) << code;
     }
@@ -100,6 +104,8 @@ TEST_F(QuilloTest, InitializeAfterTerminateStartsAfresh) {
     EXPECT_TRUE(Quillo::IsInitialized());
     EXPECT_NE(old_lock, Quillo::GetGlobalMutex());
     EXPECT_NE(nullptr, FT::GetGlobalFreeTypeLibrary());
+    EXPECT_TRUE(PDF::Resource::IsRecognizedCMap("Identity-H"));
+    EXPECT_NE(nullptr, PDF::Resource::GetDoc());
     for (int code = 0; code < 14; ++code) {
         EXPECT_NE(nullptr, PDF::Fnt::GetBase14Font(code).widths) << code;
     }
