@@ -4,7 +4,7 @@ BUILD_RELEASE := build/release
 BUILD_TEST := build/asan
 BUILD_BENCH := build/bench
 
-.PHONY: all deps release test bench clean
+.PHONY: all deps release test bench fuzz clean
 
 all: release
 
@@ -29,6 +29,15 @@ bench: deps
 	      -DPLX_BENCH=ON
 	cmake --build $(BUILD_BENCH) -j $(JOBS)
 	./bench/run $(BUILD_BENCH)
+
+# libFuzzer targets built with clang, ASan and UBSan; each runs FUZZ_SECONDS (default 60).
+BUILD_FUZZ := build/fuzz
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	CC=clang-14 CXX=clang++-14 cmake -S . -B $(BUILD_FUZZ) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+	      -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DPLX_TESTS=OFF -DPLX_FUZZ=ON
+	cmake --build $(BUILD_FUZZ) -j $(JOBS)
+	FUZZ_SECONDS=$(FUZZ_SECONDS) ./fuzz/run $(BUILD_FUZZ)
 
 clean:
 	rm -rf build
