@@ -3,8 +3,10 @@ JOBS ?= $(shell nproc)
 BUILD_RELEASE := build/release
 BUILD_TEST := build/asan
 BUILD_BENCH := build/bench
+PREFIX ?= /usr/local
+ARGS ?= --pageinfo samples/hello.pdf
 
-.PHONY: all deps release test bench clean
+.PHONY: all deps release test bench run install clean
 
 all: release
 
@@ -29,6 +31,14 @@ bench: deps
 	      -DPLX_BENCH=ON
 	cmake --build $(BUILD_BENCH) -j $(JOBS)
 	./bench/run $(BUILD_BENCH)
+
+# Runs the release program: `make run ARGS='-a 1 my.pdf'` passes other arguments.
+run: release
+	./$(BUILD_RELEASE)/src/Apps/Glyphcat/glyphcat $(ARGS)
+
+# Installs the program under $(PREFIX) (default /usr/local).
+install: release
+	cmake --install $(BUILD_RELEASE) --prefix $(PREFIX)
 
 clean:
 	rm -rf build
