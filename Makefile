@@ -3,8 +3,10 @@ JOBS ?= $(shell nproc)
 BUILD_RELEASE := build/release
 BUILD_TEST := build/asan
 BUILD_BENCH := build/bench
+PREFIX ?= /usr/local
+ARGS ?= --pageinfo samples/hello.pdf
 
-.PHONY: all deps release test bench fuzz clean
+.PHONY: all deps release test bench fuzz run install clean
 
 all: release
 
@@ -38,6 +40,14 @@ fuzz: deps
 	      -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DPLX_TESTS=OFF -DPLX_FUZZ=ON
 	cmake --build $(BUILD_FUZZ) -j $(JOBS)
 	FUZZ_SECONDS=$(FUZZ_SECONDS) ./fuzz/run $(BUILD_FUZZ)
+
+# Runs the release program: `make run ARGS='-a 1 my.pdf'` passes other arguments.
+run: release
+	./$(BUILD_RELEASE)/src/Apps/Glyphcat/glyphcat $(ARGS)
+
+# Installs the program under $(PREFIX) (default /usr/local).
+install: release
+	cmake --install $(BUILD_RELEASE) --prefix $(PREFIX)
 
 clean:
 	rm -rf build

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+
+#include <boost/filesystem/path.hpp>
+
+#include "Common/UString.h"
+#include "Filters/Filter.h"
+#include "Filters/FilterWriter.h"
+
+namespace glyphcat {
+
+class DocumentOpener;
+
+// The front end's message sink: mode 1 error, 2 message, 3 read one line (the answer is
+// returned, valid until the next mode-3 call), 4 an output file was created. Every mode
+// but 3 returns null. The text is NUL-terminated UTF-8.
+using MessageCallback = const char* (*)(int32_t mode, const char* text, void* context);
+
+// Message modes of MessageCallback.
+enum MessageMode : int32_t { e_error = 1, e_message = 2, e_read_line = 3, e_file_created = 4 };
+
+// Status codes recorded in AppOptions::m_status by the failure that happened last.
+enum StatusCode : int32_t {
+    e_status_subfolder = 1,
+    e_status_output_file = 3,
+    e_status_read = 4,
+    e_status_password = 5,
+    e_status_page = 6
+};
+
+// The one options record of the program, built in main and passed by reference to every
+// front-end operation for the whole run. Paths are kept as the bytes the file system
+// uses (UTF-8 in practice; other bytes are still processed).
+struct AppOptions {
+    AppOptions();
+    ~AppOptions();
+    AppOptions(const AppOptions&) = delete;
+    AppOptions& operator=(const AppOptions&) = delete;
+
+    // Sends one message through m_callback (nothing when none is installed); returns the
+    // callback's answer.
+    const char* Message(int32_t mode, const std::string& text);
+    // Replaces the current output file (the previous one is deleted) and sets the writer
+    // over it; null closes without a new one.
+    void SetOutputFile(std::unique_ptr<plx::Filters::Filter> file);
+
+    std::string m_separator = "/";
+    int32_t m_status = 0;
+    int32_t m_verbosity = 1;
+    bool m_subfolders = false;
+    bool m_to_console = true;
+    std::string m_format;
+    std::string m_encoding;
+    std::string m_clip;
+    std::string m_pages;
+    std::string m_prefix;
+    int32_t m_digits = -1;
+    boost::filesystem::path m_output_folder;
+    std::string m_pass;
+    bool m_wordcount = false;
+    bool m_charcount = false;
+    bool m_pageinfo = false;
+    bool m_noligatures = false;
+    bool m_nodehyphen = false;
+    bool m_no_dup_remove = false;
+    bool m_punct_break = false;
+    bool m_remove_hidden_text = false;
+    bool m_no_invisible_text = false;
+    bool m_xml_words_as_elements = false;
+    bool m_output_bbox = false;
+    bool m_xml_output_styles = false;
+    bool m_noprompt = false;
+    std::string m_extension = ".pdf";
+    MessageCallback m_callback = nullptr;
+    void* mp_callback_context = nullptr;
+    // One piece of page output before WriteOutput writes it.
+    plx::UString m_text;
+    // Conversion buffer reused by WriteOutput.
+    std::string m_buffer;
+    std::unique_ptr<plx::Filters::Filter> m_output_file;
+    plx::Filters::FilterWriter m_writer;
+
+    // Opens documents for ProcessDocument; borrowed, set by main (tests install their own).
+    DocumentOpener* mp_opener = nullptr;
+    // Device and inode of the folders entered by the current walk, so that a link that
+    // leads back up the tree is not followed a second time.
+    std::set<std::pair<uint64_t, uint64_t>> m_entered_folders;
+};
+
+} // namespace glyphcat

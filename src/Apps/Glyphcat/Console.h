@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Common/UString.h"
+
+namespace glyphcat {
+
+struct AppOptions;
+
+// The console message sink installed by main: errors as "Error: " and the text and a line
+// break, messages unchanged, both on standard output. Mode 3 reads one line of standard
+// input (without its line break and a trailing CR; empty at the end of input) with the
+// terminal's echo off while it is typed, and returns it; the string lives until the next
+// mode-3 call. Mode 4 does nothing.
+const char* ConsoleCallback(int32_t mode, const char* text, void* context);
+
+// Writes one piece of page output: to the console in the ASCII form (units above 127 as
+// "\U" and four hex digits), or to the current output file as UTF-16LE ("utf16",
+// "utf-16") or UTF-8. Nothing is written to a file when none is open. Write failures of
+// the file raise.
+void WriteOutput(AppOptions& opts, const plx::UString& text);
+
+// The path's bytes when they are valid UTF-8, else one "?" per byte.
+std::string PathToUTF8(const std::string& path);
+// The ASCII form of the path for error messages, with the same fallback.
+std::string PathToAscii(const std::string& path);
+
+// True when `encoding` (lower-cased) names UTF-16 output.
+bool IsUtf16Encoding(const std::string& encoding);
+
+} // namespace glyphcat

@@ -1,0 +1,86 @@
+#include "Apps/Glyphcat/InputWalk.h"
+
+#include <sys/stat.h>
+
+#include <boost/filesystem/operations.hpp>
+#include <boost/filesystem/path.hpp>
+
+#include "Apps/Glyphcat/AppOptions.h"
+#include "Apps/Glyphcat/Console.h"
+#include "Apps/Glyphcat/DocumentConversion.h"
+#include "Apps/Glyphcat/Misc.h"
+
+namespace glyphcat {
+namespace fs = boost::filesystem;
+
+namespace {
+
+bool IsSeparator(char c) {
+    return c == '/' || c == '\\';
+}
+
+// Records the folder as entered; false when this walk has entered it before.
+bool EnterOnce(const std::string& folder, AppOptions& opts) {
+    struct stat st {};
+    if (stat(folder.c_str(), &st) != 0) return true; // iteration will report the problem
+    return opts.m_entered_folders
+        .emplace(static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino))
+        .second;
+}
+
+} // namespace
+
+void ProcessDirectory(const std::string& folder, std::string relative, AppOptions& opts) {
+    if (!EnterOnce(folder, opts)) return;
+    if (opts.m_verbosity >= 2)
+        opts.Message(e_message, "Processing directory: " + PathToUTF8(folder) + "...\n");
+
+    const std::string name = fs::path(folder).filename().string();
+    if (!name.empty() && !IsSeparator(name.front())) {
+        if (!relative.empty() && !IsSeparator(relative.back())) relative += opts.m_separator;
+        relative += name;
+    }
+
+    for (fs::directory_iterator it(folder), end; it != end; ++it) {
+        const fs::path entry = it->path();
+        try {
+            if (fs::is_directory(fs::status(entry))) {
+                if (opts.m_subfolders) ProcessDirectory(entry.string(), relative, opts);
+            } else {
+                ProcessFile(entry.string(), relative, opts);
+            }
+        } catch (const std::exception& e) {
+            opts.Message(e_error, PathToAscii(entry.filename().string()) + e.what());
+        }
+    }
+}
+
+void ProcessFile(const std::string& file, const std::string& relative, AppOptions& opts) {
+    std::string extension = fs::path(file).extension().string();
+    ToLowerCase(extension);
+    if (extension != opts.m_extension) return;
+
+    if (opts.m_verbosity >= 1) {
+        opts.Message(e_message, PathToUTF8(file));
+        opts.Message(e_message, "\n");
+    }
+
+    fs::path output_folder = opts.m_output_folder;
+    if (!relative.empty()) {
+        output_folder = fs::system_complete(opts.m_output_folder) / relative;
+        try {
+            boost::system::error_code ec;
+            const fs::file_status st = fs::status(output_folder, ec);
+            if (st.type() == fs::file_not_found || st.type() == fs::status_error)
+                fs::create_directories(output_folder);
+        } catch (const std::exception&) {
+            opts.Message(e_error, "Failed to create the output sub-directory: " +
+                                      PathToAscii(output_folder.string()));
+            opts.m_status = e_status_subfolder;
+            return;
+        }
+    }
+    ProcessDocument(file, output_folder.string(), opts);
+}
+
+} // namespace glyphcat

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+
+#include "PDF/Rect.h"
+
+namespace glyphcat {
+
+// Ordered set of 1-based page numbers, each at most once.
+using PageSet = std::set<int32_t>;
+
+// Pages of a range that lie above the page count are kept (and later reported as not
+// found) only up to this many, so that a range such as "2000000000-" stays small.
+constexpr int32_t kMaxPagesBeyondCount = 10000;
+
+// Fills `pages` from the comma-separated page list `text` ("-", "1,3", "2-", "1-10even",
+// "odd", ...) for a document of `page_count` pages. Empties the set first. A bad token
+// raises (function "ParsePages", "Incorrect Syntax for Pagelist <token>"); pages added by
+// earlier tokens stay.
+void ParsePages(const std::string& text, PageSet& pages, int32_t page_count);
+
+// Reads the first four comma-separated numbers of `text` into `rect` and normalises it;
+// false, leaving `rect` unspecified, when there are fewer than four. Never raises.
+bool ParseNumberList(const std::string& text, plx::PDF::Rect& rect);
+
+// Lower-cases every ASCII letter in place.
+void ToLowerCase(std::string& text);
+
+// Decimal integer at the start of `text` as the runtime's conversion reads it (leading
+// white space, an optional sign, digits up to the first other byte, 0 for none), but
+// saturating at the limits of int32_t instead of wrapping.
+int32_t ParseInt32Saturating(const char* text);
+
+} // namespace glyphcat

@@ -1,0 +1,415 @@
+#include "Apps/Glyphcat/DocumentConversion.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/filesystem.hpp>
+
+#include <climits>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "Apps/Glyphcat/AppOptions.h"
+#include "Apps/Glyphcat/Console.h"
+#include "Apps/Glyphcat/ConversionDocument.h"
+#include "Common/Exception.h"
+
+namespace glyphcat {
+namespace {
+namespace fs = boost::filesystem;
+
+// A scripted document: pages 1..leaves exist, each page's text is "page N" (or set per
+// page), and failures are injected per page.
+struct FakeDocument : ConversionDocument {
+    int32_t claimed_count = 3;
+    int32_t leaves = 3;
+    std::string password; // empty: not encrypted
+    bool permits_text = true;
+    std::map<int32_t, plx::UString> texts;
+    std::map<int32_t, int> fail; // 1: library error, 2: other error
+    int32_t current = 0;
+    std::vector<int32_t>* extracted = nullptr;
+    int* refreshes = nullptr;
+
+    bool InitSecurityHandler() override { return password.empty(); }
+    bool InitStdSecurityHandler(const plx::UString& p) override {
+        return password.empty() || p.ToUtf8() == password;
+    }
+    void RefreshFieldAppearances() override {
+        if (refreshes) ++*refreshes;
+    }
+    int32_t GetPageCount() override { return claimed_count; }
+    int32_t CountPageLeaves(int32_t limit) override { return std::min(leaves, limit); }
+    bool PermitsTextExtraction() override { return permits_text; }
+    PageState FindPage(int32_t n) override {
+        current = n;
+        return n >= 1 && n <= leaves ? e_found : e_not_found;
+    }
+    PageInfo GetPageInfo() override {
+        PageInfo info;
+        info.width = 612;
+        info.height = 792.5;
+        info.media_box = {0, 0, 612, 792.5};
+        info.crop_box = {10, 20, 300.25, 400};
+        info.rotation = 1;
+        return info;
+    }
+    void BeginText(const plx::PDF::Rect*, uint32_t) override {
+        auto it = fail.find(current);
+        if (it != fail.end() && it->second == 1) PLX_RAISE("Not Implemented");
+        if (it != fail.end() && it->second == 2) throw std::runtime_error("boom");
+        if (extracted) extracted->push_back(current);
+    }
+    int32_t GetWordCount() override { return 2; }
+    plx::UString Text() {
+        auto it = texts.find(current);
+        return it != texts.end() ? it->second : plx::UString("page " + std::to_string(current));
+    }
+    plx::UString GetAsText(bool) override { return Text(); }
+    plx::UString GetAsXML(uint32_t) override { return plx::UString(std::string("<Page/>")); }
+    void VisitWords(
+        const std::function<void(const plx::PDF::Rect&, const plx::UString&)>& visit) override {
+        visit({1, 2, 4, 6}, plx::UString(std::string("page")));
+        visit({5, 2, 7.5, 6}, plx::UString(std::to_string(current)));
+    }
+    void WriteTextRuns(AppOptions& opts) override {}
+};
+
+struct Recorder {
+    std::vector<std::pair<int, std::string>> messages;
+    std::vector<std::string> lines; // answers of mode 3
+    std::string answer;
+
+    std::string Joined(int mode) const {
+        std::string all;
+        for (const auto& [m, text] : messages)
+            if (m == mode) all += text + "|";
+        return all;
+    }
+};
+
+const char* Record(int32_t mode, const char* text, void* context) {
+    auto* r = static_cast<Recorder*>(context);
+    r->messages.emplace_back(mode, text);
+    if (mode != e_read_line) return nullptr;
+    if (r->lines.empty()) return nullptr;
+    r->answer = r->lines.front();
+    r->lines.erase(r->lines.begin());
+    return r->answer.c_str();
+}
+
+class FakeOpener : public DocumentOpener {
+public:
+    std::function<void(FakeDocument&)> setup;
+    bool fail = false;
+    std::unique_ptr<ConversionDocument> Open(const std::string& path) override {
+        if (fail) PLX_RAISE("Bad header");
+        auto doc = std::make_unique<FakeDocument>();
+        if (setup) setup(*doc);
+        return doc;
+    }
+};
+
+std::string ReadFile(const fs::path& p) {
+    std::ifstream in(p.string(), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class DocumentConversionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = fs::temp_directory_path() / fs::unique_path("glyphcat-%%%%-%%%%");
+        fs::create_directories(m_dir);
+        m_opts.m_callback = &Record;
+        m_opts.mp_callback_context = &m_rec;
+        m_opts.mp_opener = &m_opener;
+        m_opts.m_format = "plain";
+        m_opts.m_encoding = "utf8";
+        m_opts.m_pages = "-";
+    }
+    void TearDown() override {
+        m_opts.SetOutputFile(nullptr);
+        fs::remove_all(m_dir);
+    }
+    void ToFiles() { m_opts.m_to_console = false; }
+    bool Run() { return ProcessDocument((m_dir / "doc.pdf").string(), m_dir.string(), m_opts); }
+    std::vector<std::string> Files() {
+        std::vector<std::string> names;
+        for (fs::directory_iterator it(m_dir), end; it != end; ++it)
+            names.push_back(it->path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    fs::path m_dir;
+    Recorder m_rec;
+    FakeOpener m_opener;
+    AppOptions m_opts;
+};
+
+TEST_F(DocumentConversionTest, OutputFileNamesFollowCounterPrefixAndFormat) {
+    struct Case {
+        const char* name;
+        const char* pages;
+        int32_t digits;
+        const char* prefix;
+        const char* format;
+        bool pageinfo;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"one page", "1", -1, "", "plain", false, {"doc.txt"}},
+        {"two pages", "1-2", -1, "", "plain", false, {"doc_1.txt", "doc_2.txt"}},
+        {"digits 3", "1-2", 3, "", "plain", false, {"doc001.txt", "doc002.txt"}},
+        {"digits 3 one page", "2", 3, "", "plain", false, {"doc002.txt"}},
+        {"digits 0", "1-2", 0, "", "plain", false, {"doc_1.txt", "doc_2.txt"}},
+        {"digits 10", "1", 10, "", "plain", false, {"doc.txt"}},
+        {"digits saturated", "1", INT32_MAX, "", "plain", false, {"doc.txt"}},
+        {"prefix", "1,2", -1, "abc", "plain", false, {"abc_1.txt", "abc_2.txt"}},
+        {"xml", "1", -1, "", "xml", false, {"doc.xml"}},
+        {"wordlist", "1", -1, "", "wordlist", false, {"doc.txt"}},
+        {"pageinfo xml", "1", -1, "", "xml", true, {"doc.xml"}},
+    };
+    ToFiles();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& f : Files()) fs::remove(m_dir / f);
+        m_opts.m_pages = c.pages;
+        m_opts.m_digits = c.digits;
+        m_opts.m_prefix = c.prefix;
+        m_opts.m_format = c.format;
+        m_opts.m_pageinfo = c.pageinfo;
+        EXPECT_TRUE(Run());
+        EXPECT_EQ(c.expected, Files());
+    }
+    // Each created file is announced (mode 4) with its name.
+    EXPECT_NE(std::string::npos, m_rec.Joined(e_file_created).find("doc.xml|"));
+}
+
+TEST_F(DocumentConversionTest, FilesStartWithTheByteOrderMarkOfTheEncoding) {
+    m_opener.setup = [](FakeDocument& d) { d.texts[1] = plx::UString(u"\u00e9A"); };
+    ToFiles();
+    m_opts.m_pages = "1";
+    struct Case {
+        const char* encoding;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"utf16", std::string("\xFF\xFE\xE9\x00\x41\x00", 6)},
+        {"utf-16", std::string("\xFF\xFE\xE9\x00\x41\x00", 6)},
+        {"utf8", "\xEF\xBB\xBF\xC3\xA9\x41"},
+        {"latin1", "\xEF\xBB\xBF\xC3\xA9\x41"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.encoding);
+        m_opts.m_encoding = c.encoding;
+        EXPECT_TRUE(Run());
+        EXPECT_EQ(c.expected, ReadFile(m_dir / "doc.txt"));
+    }
+}
+
+TEST_F(DocumentConversionTest, ConsoleOutputEscapesNonAsciiUnits) {
+    m_opener.setup = [](FakeDocument& d) { d.texts[1] = plx::UString(u"caf\u00e9 \U0001F600"); };
+    m_opts.m_pages = "1";
+    m_opts.m_encoding = "utf16";
+    EXPECT_TRUE(Run());
+    EXPECT_EQ("caf\\U00E9 \\UD83D\\UDE00|", m_rec.Joined(e_message));
+}
+
+TEST_F(DocumentConversionTest, OutputFormsWriteTheirLines) {
+    struct Case {
+        const char* name;
+        const char* format;
+        bool wordcount, charcount, pageinfo, bbox;
+        int verbosity;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"plain", "plain", false, false, false, false, 1, "page 1|"},
+        {"unknown", "csv", false, false, false, false, 1, "page 1|"},
+        {"layout", "layout", false, false, false, false, 1, ""},
+        {"xml", "xml", false, false, false, false, 1, "<Page/>|"},
+        {"wordcount wins", "plain", true, true, false, false, 1, "2\n|"},
+        {"charcount", "plain", false, true, false, false, 1, "6\n|"},
+        {"wordlist", "wordlist", false, false, false, false, 1, "page\n|1\n|"},
+        {"wordlist boxes", "wordlist", false, false, false, true, 1,
+         "1, 2, 3, 4, page\n|5, 2, 2.5, 4, 1\n|"},
+        {"pageinfo", "plain", false, false, true, false, 1,
+         "612, 792.5, 0, 0, 612, 792.5, 10, 20, 300.25, 400, 90\n|"},
+        {"pageinfo header", "plain", false, false, true, false, 3,
+         "Processing page: 1...\n|width, height, media box, crop box, page rotation:\n612, 792.5, "
+         "0, 0, 612, 792.5, 10, "
+         "20, 300.25, 400, 90\n|"},
+    };
+    m_opts.m_pages = "1";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_rec.messages.clear();
+        m_opts.m_format = c.format;
+        m_opts.m_wordcount = c.wordcount;
+        m_opts.m_charcount = c.charcount;
+        m_opts.m_pageinfo = c.pageinfo;
+        m_opts.m_output_bbox = c.bbox;
+        m_opts.m_verbosity = c.verbosity;
+        EXPECT_TRUE(Run());
+        EXPECT_EQ(c.expected, m_rec.Joined(e_message));
+        EXPECT_EQ(std::string(c.format) == "csv" ? "Unknown output format|" : "",
+                  m_rec.Joined(e_error));
+    }
+}
+
+TEST_F(DocumentConversionTest, PasswordsAreAskedForUnlessNoPrompt) {
+    m_opener.setup = [](FakeDocument& d) { d.password = "right"; };
+    int refreshes = 0;
+    m_opener.setup = [&refreshes](FakeDocument& d) {
+        d.password = "right";
+        d.refreshes = &refreshes;
+    };
+    const std::string path = (m_dir / "doc.pdf").string();
+
+    m_opts.m_noprompt = true;
+    EXPECT_FALSE(Run());
+    EXPECT_EQ("A valid password is required to open: " + path + "|", m_rec.Joined(e_error));
+    EXPECT_EQ(e_status_password, m_opts.m_status);
+
+    m_opts.m_noprompt = false;
+    m_opts.m_status = 0;
+    m_rec.messages.clear();
+    m_rec.lines = {"a", "b", "c"};
+    EXPECT_FALSE(Run());
+    EXPECT_EQ("Wrong password. Failed to open: " + path + "|", m_rec.Joined(e_error));
+    EXPECT_EQ(3u, m_rec.Joined(e_read_line).size());
+    EXPECT_EQ(e_status_password, m_opts.m_status);
+    EXPECT_EQ(0, refreshes);
+
+    m_opts.m_status = 0;
+    m_rec.messages.clear();
+    m_rec.lines = {"wrong", "right"};
+    m_opts.m_pages = "1";
+    EXPECT_TRUE(Run());
+    EXPECT_EQ("Wrong password.\nPlease enter the correct password: |Wrong password.\nPlease "
+              "enter the correct password: |page 1|",
+              m_rec.Joined(e_message));
+    EXPECT_EQ("right", m_opts.m_pass); // kept for the next documents
+    EXPECT_EQ(1, refreshes);
+    EXPECT_EQ(0, m_opts.m_status);
+}
+
+TEST_F(DocumentConversionTest, MissingPagesAndFailedPagesDoNotStopTheDocument) {
+    std::vector<int32_t> extracted;
+    m_opener.setup = [&extracted](FakeDocument& d) {
+        d.claimed_count = d.leaves = 10;
+        d.fail[2] = 1;
+        d.fail[3] = 2;
+        d.extracted = &extracted;
+    };
+    m_opts.m_pages = "1-4,12";
+    EXPECT_TRUE(Run());
+    EXPECT_EQ(std::vector<int32_t>({1, 4}), extracted);
+    EXPECT_EQ("A PDF error occurred during processing|Failed to convert page: 3 in doc.pdf.\n|"
+              "Page number 12 not found.\n|",
+              m_rec.Joined(e_error));
+    EXPECT_EQ(e_status_page, m_opts.m_status);
+
+    // At verbosity 2 the library error carries its full report.
+    m_rec.messages.clear();
+    m_opts.m_verbosity = 2;
+    m_opts.m_pages = "2";
+    Run();
+    EXPECT_NE(std::string::npos,
+              m_rec.Joined(e_error).find("A PDF error occurred during processing\nException: "));
+}
+
+TEST_F(DocumentConversionTest, IllegalPageListConvertsThePagesBeforeTheError) {
+    std::vector<int32_t> extracted;
+    m_opener.setup = [&extracted](FakeDocument& d) { d.extracted = &extracted; };
+    m_opts.m_pages = "1,abc,2";
+    EXPECT_TRUE(Run());
+    EXPECT_EQ(std::vector<int32_t>({1}), extracted);
+    EXPECT_EQ("An illegal value was specified for 'pages' option: 1,abc,2\n|",
+              m_rec.Joined(e_error));
+    EXPECT_EQ(0, m_opts.m_status);
+}
+
+TEST_F(DocumentConversionTest, BadClipIsReportedAndThePageStillConverted) {
+    m_opts.m_pages = "1";
+    m_opts.m_clip = "0,0,300";
+    EXPECT_TRUE(Run());
+    EXPECT_EQ("An illegal value was specified for 'clip' option: 0,0,300\n|",
+              m_rec.Joined(e_error));
+    EXPECT_EQ("page 1|", m_rec.Joined(e_message));
+}
+
+TEST_F(DocumentConversionTest, PageCountIsBoundedByTheLeavesOfThePageTree) {
+    std::vector<int32_t> extracted;
+    m_opener.setup = [&extracted](FakeDocument& d) {
+        d.claimed_count = 2000000000;
+        d.leaves = 3;
+        d.extracted = &extracted;
+    };
+    for (const char* pages : {"-", "2-", "odd"}) {
+        SCOPED_TRACE(pages);
+        extracted.clear();
+        m_rec.messages.clear();
+        m_opts.m_pages = pages;
+        EXPECT_TRUE(Run());
+        EXPECT_EQ("", m_rec.Joined(e_error));
+        EXPECT_LE(extracted.size(), 3u);
+        EXPECT_FALSE(extracted.empty());
+    }
+}
+
+TEST_F(DocumentConversionTest, TextExtractionNeedsTheCopyPermission) {
+    std::vector<int32_t> extracted;
+    m_opener.setup = [&extracted](FakeDocument& d) {
+        d.permits_text = false;
+        d.extracted = &extracted;
+    };
+    ToFiles();
+    EXPECT_FALSE(Run());
+    EXPECT_EQ("Text extraction is not permitted for: " + (m_dir / "doc.pdf").string() + "|",
+              m_rec.Joined(e_error));
+    EXPECT_EQ(e_status_password, m_opts.m_status);
+    EXPECT_TRUE(extracted.empty());
+    EXPECT_TRUE(Files().empty());
+
+    // Page information does not read the text and still runs.
+    m_opts.m_pageinfo = true;
+    m_opts.m_status = 0;
+    EXPECT_TRUE(Run());
+    EXPECT_EQ(3u, Files().size());
+    EXPECT_EQ(0, m_opts.m_status);
+}
+
+TEST_F(DocumentConversionTest, OpenFailuresAbandonTheDocument) {
+    m_opener.fail = true;
+    EXPECT_FALSE(Run());
+    EXPECT_EQ("Failed to read: " + (m_dir / "doc.pdf").string() +
+                  "\nThe file is not a valid PDF document.|",
+              m_rec.Joined(e_error));
+    EXPECT_EQ(e_status_read, m_opts.m_status);
+}
+
+TEST_F(DocumentConversionTest, UncreatableOutputFileAbandonsTheRestOfTheDocument) {
+    std::vector<int32_t> extracted;
+    m_opener.setup = [&extracted](FakeDocument& d) { d.extracted = &extracted; };
+    ToFiles();
+    const std::string folder = (m_dir / "missing").string();
+    EXPECT_FALSE(ProcessDocument((m_dir / "doc.pdf").string(), folder, m_opts));
+    EXPECT_EQ("Failed to create the output file: " + folder + "/doc_1.txt\n|",
+              m_rec.Joined(e_error));
+    EXPECT_EQ(e_status_output_file, m_opts.m_status);
+    EXPECT_TRUE(extracted.empty());
+}
+
+TEST(PathToUTF8Test, InvalidBytesBecomeQuestionMarks) {
+    EXPECT_EQ("/tmp/caf\xC3\xA9.pdf", PathToUTF8("/tmp/caf\xC3\xA9.pdf"));
+    EXPECT_EQ("/tmp/caf\\U00E9.pdf", PathToAscii("/tmp/caf\xC3\xA9.pdf"));
+    EXPECT_EQ("??????", PathToUTF8("/a\xFF.pd"));
+    EXPECT_EQ("??????", PathToAscii("/a\xFF.pd"));
+}
+
+} // namespace
+} // namespace glyphcat
