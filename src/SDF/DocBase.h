@@ -68,6 +68,9 @@ public:
     virtual std::unique_ptr<Filters::Filter>
     CreateEncryptionFilter(std::unique_ptr<Filters::Filter> input, uint32_t obj_num,
                            uint16_t gen_num);
+    // The trailer dictionary (borrowed), or null for a document without one. Security
+    // handlers read the file identifier from it and write /Encrypt and /ID into it.
+    virtual Obj* GetTrailer() { return nullptr; }
     // Whether a security handler is set for the document (the one saving uses).
     virtual bool HasSecurityHandler() const { return false; }
     // Whether streams are AES-encrypted: as stored in the file (`for_saving` false, the
