@@ -30,6 +30,12 @@ DocBase::CreateDecryptionFilter(std::unique_ptr<Filters::Filter> input, uint32_t
 }
 
 std::unique_ptr<Filters::Filter>
+DocBase::CreateNamedDecryptionFilter(std::unique_ptr<Filters::Filter> input, uint32_t obj_num,
+                                     uint16_t gen_num, const char* crypt_filter) {
+    return input;
+}
+
+std::unique_ptr<Filters::Filter>
 DocBase::CreateEncryptionFilter(std::unique_ptr<Filters::Filter> input, uint32_t obj_num,
                                 uint16_t gen_num) {
     return input;

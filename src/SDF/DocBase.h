@@ -64,11 +64,20 @@ public:
     virtual std::unique_ptr<Filters::Filter>
     CreateDecryptionFilter(std::unique_ptr<Filters::Filter> input, uint32_t obj_num,
                            uint16_t gen_num);
+    // `input` (taken over), the stored bytes of a stream, decrypted by the crypt filter
+    // that the stream's own /Crypt filter names; `input` itself when none is in use.
+    // Raises for a name the document's security handler does not know.
+    virtual std::unique_ptr<Filters::Filter>
+    CreateNamedDecryptionFilter(std::unique_ptr<Filters::Filter> input, uint32_t obj_num,
+                                uint16_t gen_num, const char* crypt_filter);
     // `input` (taken over) encrypted for writing object (obj_num, gen_num) by the security
     // handler set for saving; `input` itself when none is set.
     virtual std::unique_ptr<Filters::Filter>
     CreateEncryptionFilter(std::unique_ptr<Filters::Filter> input, uint32_t obj_num,
                            uint16_t gen_num);
+    // The trailer dictionary (borrowed), or null for a document without one. Security
+    // handlers read the file identifier from it and write /Encrypt and /ID into it.
+    virtual Obj* GetTrailer() { return nullptr; }
     // Whether a security handler is set for the document (the one saving uses).
     virtual bool HasSecurityHandler() const { return false; }
     // Whether streams are AES-encrypted: as stored in the file (`for_saving` false, the

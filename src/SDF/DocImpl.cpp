@@ -14,6 +14,7 @@
 #include "SDF/Name.h"
 #include "SDF/ObjParser.h"
 #include "SDF/PDFDate.h"
+#include "SDF/SecurityHandler.h"
 #include "SDF/Str.h"
 #include "SDF/XRefParser.h"
 #include "SDF/XRefRebuilderImpl.h"
@@ -53,7 +54,10 @@ DocImpl::DocImpl(SDFDoc* owner, std::unique_ptr<Filters::Filter> input, bool che
 }
 
 DocImpl::~DocImpl() {
-    // The parser goes before the input it reads, the objects after both.
+    // The handlers borrow the /Encrypt dictionary; the parser goes before the input it
+    // reads, the objects after both.
+    m_sec_hdlr.reset();
+    m_sec_hdlr_in_use.reset();
     m_obj_parser.reset();
     m_input.reset();
     m_xref.Clear();
@@ -89,6 +93,11 @@ void DocImpl::Open(bool check_root) {
 
 void DocImpl::Repair() {
     if (GetIssueLevel() != 0) GetIssueRecorder().AddIssue(11);
+    // A handler set by the first attempt reads the /Encrypt dictionary that the rebuild
+    // replaces; security starts again on the rebuilt table.
+    m_sec_hdlr_in_use.reset();
+    m_sec_hdlr.reset();
+    m_encrypt_obj_num = 0;
     m_obj_parser->Reset();
     m_xref_streams = false;
     {

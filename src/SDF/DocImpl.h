@@ -17,6 +17,7 @@ namespace plx::SDF {
 
 class Obj;
 class ObjParser;
+class SecurityHandler;
 class SDFDoc;
 
 // The low-level document behind every SDFDoc: it owns the input filter of an opened file,
@@ -55,7 +56,7 @@ public:
     Indirect* AddObj(Obj* value) override;
 
     // The trailer: entry 0's value (null when the table is empty).
-    Obj* GetTrailer();
+    Obj* GetTrailer() override;
     // The trailer's /Root; raises "Doc root not found".
     Obj* GetRoot();
     // The entry of `num`, or null when the file does not define that number. Raises
@@ -74,15 +75,37 @@ public:
     void SetFileName(const UString& name);
     const UString& GetFileName() const { return m_file_name; }
 
-    // Security. The document is unencrypted when the trailer has no usable /Encrypt
-    // dictionary; GetDocSecHdlrInfo then answers false. The handlers answer false instead
-    // of raising when the document cannot be opened with what they were given.
+    // Security. The document is unencrypted when the trailer has no /Encrypt entry;
+    // GetDocSecHdlrInfo then answers false. An /Encrypt entry that is not a dictionary with
+    // a /Filter name raises "Encrypt must be a dict." (or the missing-key error), so that
+    // an unreadable one never passes for an unencrypted document. The Init functions
+    // answer false instead of raising when the document cannot be opened with what they
+    // were given; on success the handler is set and a clone of it decrypts what is read.
     bool GetDocSecHdlrInfo(Obj** encrypt_dict, const char** filter, int* v, int* length);
+    // Tries the handler registered for /Filter without a password (the empty user
+    // password). Raises "Requested security handler was not found." for an unknown name.
     bool InitSecurityHandler(void* custom_data = nullptr, bool standard_only = true);
+    // Tries the library's placeholder password (DefaultSecurityHandler).
     bool InitStdSecurityHandler();
     // Raises "Not a standard security handler. The custom filter needs to be registered."
     // when /Encrypt names another handler.
     bool InitStdSecurityHandler(const UString& password);
+    // The handler set for the document (saving writes /Encrypt from it) and the one that
+    // decrypts what is read; null for an unencrypted document. Borrowed.
+    SecurityHandler* GetSecurityHandler() const { return m_sec_hdlr.get(); }
+    SecurityHandler* GetSecurityHandlerInUse() const { return m_sec_hdlr_in_use.get(); }
+
+    std::unique_ptr<Filters::Filter> CreateDecryptionFilter(std::unique_ptr<Filters::Filter> input,
+                                                            uint32_t obj_num,
+                                                            uint16_t gen_num) override;
+    std::unique_ptr<Filters::Filter>
+    CreateNamedDecryptionFilter(std::unique_ptr<Filters::Filter> input, uint32_t obj_num,
+                                uint16_t gen_num, const char* crypt_filter) override;
+    std::unique_ptr<Filters::Filter> CreateEncryptionFilter(std::unique_ptr<Filters::Filter> input,
+                                                            uint32_t obj_num,
+                                                            uint16_t gen_num) override;
+    bool HasSecurityHandler() const override { return m_sec_hdlr != nullptr; }
+    bool UsesAESStreams(bool for_saving) const override;
 
     // What opening found.
     bool IsRepaired() const { return m_repaired; }
@@ -110,7 +133,8 @@ private:
     void Open(bool check_root);
     void Repair();
     void MakeEmpty();
-    bool CreateSecurityHandler(Obj* encrypt_dict, const char* filter, const UString* password);
+    bool InitStdSecurityHandlerInternal(std::unique_ptr<SecurityHandler> handler,
+                                        Obj* encrypt_dict);
 
     SDFDoc* mp_owner;
     bool m_xref_streams = false;
@@ -124,6 +148,10 @@ private:
     bool m_use_temp_file = true;
     std::unique_ptr<Filters::Filter> m_input;
     std::unique_ptr<ObjParser> m_obj_parser;
+    // Destroyed before the parser and the table: they borrow the /Encrypt dictionary.
+    std::unique_ptr<SecurityHandler> m_sec_hdlr_in_use;
+    std::unique_ptr<SecurityHandler> m_sec_hdlr;
+    uint32_t m_encrypt_obj_num = 0;
     uint32_t m_first_obj_num = 0;
     std::vector<uint32_t> m_loading_obj_stms;
 };

@@ -1,40 +1,64 @@
 #include <cstring>
+#include <memory>
 
 #include "Common/Exception.h"
+#include "Filters/Filter.h"
+#include "SDF/DefaultSecurityHandler.h"
 #include "SDF/DocImpl.h"
+#include "SDF/Indirect.h"
 #include "SDF/Name.h"
+#include "SDF/NumberCast.h"
 #include "SDF/Obj.h"
+#include "SDF/SecurityManager.h"
+#include "SDF/StdSecurityHandler.h"
 
 namespace plx::SDF {
+namespace {
 
-bool DocImpl::GetDocSecHdlrInfo(Obj** encrypt_dict, const char** filter, int* v, int* length) {
-    try {
-        Obj* trailer = GetTrailer();
-        Obj* out_encrypt_dict = trailer ? trailer->FindObj(e_Encrypt) : nullptr;
-        if (!out_encrypt_dict) return false;
-        PLX_VERIFY_AS(out_encrypt_dict->IsDict(), "out_encrypt_dict->IsDict()",
-                      "Encrypt must be a dict.");
-        const char* name = out_encrypt_dict->Get(e_Filter).Value()->GetName();
-        const Obj* v_obj = out_encrypt_dict->FindObj(e_V);
-        const Obj* length_obj = out_encrypt_dict->FindObj(e_Length);
-        *encrypt_dict = out_encrypt_dict;
-        *filter = name;
-        *v = v_obj && v_obj->IsNumber() ? static_cast<int>(v_obj->GetNumber()) : 0;
-        *length =
-            length_obj && length_obj->IsNumber() ? static_cast<int>(length_obj->GetNumber()) : 40;
-        return true;
-    } catch (const Common::Exception&) {
-        return false;
-    }
+// Whether the trailer names /Encrypt at all, whatever its value.
+bool HasEncryptKey(const Obj* trailer) {
+    for (auto it = trailer->DictBegin(); !it.IsEnd(); ++it)
+        if (std::strcmp(it.Key()->GetName(), "Encrypt") == 0) return true;
+    return false;
 }
 
-bool DocImpl::InitSecurityHandler(void*, bool) {
+} // namespace
+
+// An /Encrypt entry that is present but cannot be read raises: treating the document as
+// unencrypted would hand out its ciphertext as text.
+bool DocImpl::GetDocSecHdlrInfo(Obj** encrypt_dict, const char** filter, int* v, int* length) {
+    Obj* trailer = GetTrailer();
+    // The trailer of a cross-reference stream is the stream's dictionary.
+    if (!trailer || !(trailer->IsDict() || trailer->IsStream()) || !HasEncryptKey(trailer))
+        return false;
+    Obj* found = trailer->FindObj(e_Encrypt);
+    Obj* out_encrypt_dict = found ? found->Resolve() : nullptr;
+    PLX_VERIFY_AS(out_encrypt_dict && out_encrypt_dict->IsDict(), "out_encrypt_dict->IsDict()",
+                  "Encrypt must be a dict.");
+    const Obj* name = out_encrypt_dict->Get(e_Filter).Value()->Resolve();
+    PLX_VERIFY(name && name->IsName(), "%s", "The /Encrypt dictionary has no /Filter name");
+    const Obj* v_obj = out_encrypt_dict->FindObj(e_V);
+    const Obj* length_obj = out_encrypt_dict->FindObj(e_Length);
+    *encrypt_dict = out_encrypt_dict;
+    *filter = name->GetName();
+    *v = v_obj && v_obj->IsNumber() ? ToInt32(v_obj->GetNumber()) : 0;
+    *length = length_obj && length_obj->IsNumber() ? ToInt32(length_obj->GetNumber()) : 40;
+    m_encrypt_obj_num = found->IsIndirect() ? found->GetObjNum() : 0;
+    return true;
+}
+
+bool DocImpl::InitSecurityHandler(void*, bool standard_only) {
     Obj* encrypt_dict = nullptr;
     const char* filter = nullptr;
     int v = 0;
     int length = 0;
     if (!GetDocSecHdlrInfo(&encrypt_dict, &filter, &v, &length)) return true;
-    return CreateSecurityHandler(encrypt_dict, filter, nullptr);
+    std::unique_ptr<SecurityHandler> handler(
+        SecurityManager::Instance().GetSecurityHandler(filter, length, v));
+    if (standard_only && (!dynamic_cast<DefaultSecurityHandler*>(handler.get()) ||
+                          std::strcmp(filter, "Standard") != 0))
+        return false;
+    return InitStdSecurityHandlerInternal(std::move(handler), encrypt_dict);
 }
 
 bool DocImpl::InitStdSecurityHandler() {
@@ -45,7 +69,8 @@ bool DocImpl::InitStdSecurityHandler() {
     if (!GetDocSecHdlrInfo(&encrypt_dict, &filter, &v, &length)) return true;
     PLX_VERIFY_AS(std::strcmp(filter, "Standard") == 0, "filter == \"Standard\"",
                   "Not a standard security handler. The custom filter needs to be registered.");
-    return CreateSecurityHandler(encrypt_dict, filter, nullptr);
+    return InitStdSecurityHandlerInternal(std::make_unique<DefaultSecurityHandler>(length, v),
+                                          encrypt_dict);
 }
 
 bool DocImpl::InitStdSecurityHandler(const UString& password) {
@@ -56,15 +81,61 @@ bool DocImpl::InitStdSecurityHandler(const UString& password) {
     if (!GetDocSecHdlrInfo(&encrypt_dict, &filter, &v, &length)) return true;
     PLX_VERIFY_AS(std::strcmp(filter, "Standard") == 0, "filter == \"Standard\"",
                   "Not a standard security handler. The custom filter needs to be registered.");
-    return CreateSecurityHandler(encrypt_dict, filter, &password);
+    return InitStdSecurityHandlerInternal(
+        std::make_unique<DefaultSecurityHandler>(password, length, v), encrypt_dict);
 }
 
-bool DocImpl::CreateSecurityHandler(Obj*, const char*, const UString*) {
-    // No security handler is available yet: an encrypted document is refused, and its
-    // strings and streams stay as stored.
-    return false;
+// A handler that cannot read the dictionary refuses the document like a wrong password
+// does; the caller may try another password.
+bool DocImpl::InitStdSecurityHandlerInternal(std::unique_ptr<SecurityHandler> handler,
+                                             Obj* encrypt_dict) {
+    try {
+        handler->Initialize(this, encrypt_dict, nullptr);
+        if (!handler->GetPermission(SecurityHandler::e_doc_open)) return false;
+    } catch (const Common::Exception&) {
+        return false;
+    }
+    std::unique_ptr<SecurityHandler> in_use(handler->Clone());
+    in_use->SetModified(false);
+    m_sec_hdlr = std::move(handler);
+    m_sec_hdlr_in_use = std::move(in_use);
+    return true;
 }
 
-void DocImpl::DecryptString(uint32_t, uint16_t, std::vector<uint8_t>&) {}
+void DocImpl::DecryptString(uint32_t obj_num, uint16_t gen_num, std::vector<uint8_t>& bytes) {
+    // The strings of the /Encrypt dictionary itself are stored as they are.
+    if (!m_sec_hdlr_in_use || (m_encrypt_obj_num != 0 && obj_num == m_encrypt_obj_num)) return;
+    m_sec_hdlr_in_use->DecryptString(bytes, obj_num, gen_num);
+}
+
+std::unique_ptr<Filters::Filter>
+DocImpl::CreateDecryptionFilter(std::unique_ptr<Filters::Filter> input, uint32_t obj_num,
+                                uint16_t gen_num) {
+    if (!m_sec_hdlr_in_use) return input;
+    return m_sec_hdlr_in_use->CreateDecryptionFilter(std::move(input), obj_num, gen_num);
+}
+
+std::unique_ptr<Filters::Filter>
+DocImpl::CreateNamedDecryptionFilter(std::unique_ptr<Filters::Filter> input, uint32_t obj_num,
+                                     uint16_t gen_num, const char* crypt_filter) {
+    auto* std_hdlr = dynamic_cast<StdSecurityHandler*>(m_sec_hdlr_in_use.get());
+    if (!std_hdlr) return input;
+    SecurityHandler* crypt = std_hdlr->GetCryptHandler(crypt_filter);
+    PLX_VERIFY(crypt, "Unknown crypt filter %s", crypt_filter);
+    return crypt->CreateDecryptionFilter(std::move(input), obj_num, gen_num);
+}
+
+std::unique_ptr<Filters::Filter>
+DocImpl::CreateEncryptionFilter(std::unique_ptr<Filters::Filter> input, uint32_t obj_num,
+                                uint16_t gen_num) {
+    if (!m_sec_hdlr) return input;
+    return m_sec_hdlr->CreateEncryptionFilter(std::move(input), obj_num, gen_num);
+}
+
+bool DocImpl::UsesAESStreams(bool for_saving) const {
+    const auto* h = dynamic_cast<const StdSecurityHandler*>(for_saving ? m_sec_hdlr.get()
+                                                                       : m_sec_hdlr_in_use.get());
+    return h && h->IsAES();
+}
 
 } // namespace plx::SDF

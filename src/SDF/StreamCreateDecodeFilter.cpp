@@ -137,17 +137,19 @@ std::unique_ptr<Filter> CreateJPX(std::unique_ptr<Filter> input, const Obj* stre
                                                 params.bits_per_component, params.stripes);
 }
 
-// Every crypt filter of a stream acts as the identity on the stored bytes. The document's
-// handler has already decrypted them when it reads the file; a filter that declares them
-// unencrypted (/Identity, the default) gets them as stored instead.
+// A stream with its own /Crypt filter is not decrypted by the document's default stream
+// filter: it is read as stored and decrypted by the crypt filter that /Name gives, or left
+// as stored for /Identity (the default).
 std::unique_ptr<Filter> CreateCrypt(const Parms& parms, std::unique_ptr<Filter> input,
                                     const Obj* stream) {
     DocBase* doc = stream ? stream->GetDocBase() : nullptr;
     if (!doc || !doc->HasSecurityHandler()) return input;
     const Obj* name = parms.Find(e_Name);
-    if (name && name->IsName() && std::strcmp(name->GetName(), "Identity") != 0) return input;
     input.reset();
-    return stream->GetRawStream(false);
+    std::unique_ptr<Filter> stored = stream->GetRawStream(false);
+    if (!name || !name->IsName() || std::strcmp(name->GetName(), "Identity") == 0) return stored;
+    return doc->CreateNamedDecryptionFilter(std::move(stored), stream->GetObjNum(),
+                                            stream->GetGenNum(), name->GetName());
 }
 
 } // namespace

@@ -86,6 +86,12 @@ public:
         if (!m_rc4_streams) return input;
         return std::make_unique<plx::Filters::CryptoFilter>(std::move(input), kKey, 5);
     }
+    // Every named crypt filter is the one stand-in cipher.
+    std::unique_ptr<plx::Filters::Filter>
+    CreateNamedDecryptionFilter(std::unique_ptr<plx::Filters::Filter> input, uint32_t num,
+                                uint16_t gen, const char*) override {
+        return CreateDecryptionFilter(std::move(input), num, gen);
+    }
     std::unique_ptr<plx::Filters::Filter>
     CreateEncryptionFilter(std::unique_ptr<plx::Filters::Filter> input, uint32_t,
                            uint16_t) override {

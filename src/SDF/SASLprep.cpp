@@ -1,0 +1,159 @@
+#include "SDF/SASLprep.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace plx::SDF {
+namespace {
+
+bool DecodeUtf8(const std::string& s, std::vector<char32_t>& out) {
+    size_t i = 0;
+    while (i < s.size()) {
+        const auto b = static_cast<uint8_t>(s[i]);
+        int extra = 0;
+        char32_t cp = 0;
+        if (b < 0x80) {
+            cp = b;
+        } else if ((b & 0xE0) == 0xC0 && b >= 0xC2) {
+            extra = 1;
+            cp = b & 0x1F;
+        } else if ((b & 0xF0) == 0xE0) {
+            extra = 2;
+            cp = b & 0x0F;
+        } else if ((b & 0xF8) == 0xF0 && b <= 0xF4) {
+            extra = 3;
+            cp = b & 0x07;
+        } else {
+            return false;
+        }
+        if (extra && i + extra >= s.size()) return false;
+        for (int k = 1; k <= extra; ++k) {
+            const auto c = static_cast<uint8_t>(s[i + k]);
+            if ((c & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (c & 0x3F);
+        }
+        static constexpr char32_t kMin[4] = {0, 0x80, 0x800, 0x10000};
+        if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        out.push_back(cp);
+        i += static_cast<size_t>(extra) + 1;
+    }
+    return true;
+}
+
+void EncodeUtf8(char32_t cp, std::string& out) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+bool MapsToNothing(char32_t c) {
+    return c == 0x00AD || c == 0x034F || c == 0x1806 || (c >= 0x180B && c <= 0x180D) ||
+           (c >= 0x200B && c <= 0x200D) || c == 0x2060 || (c >= 0xFE00 && c <= 0xFE0F) ||
+           c == 0xFEFF;
+}
+
+bool IsNonAsciiSpace(char32_t c) {
+    return c == 0x00A0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x202F ||
+           c == 0x205F || c == 0x3000;
+}
+
+bool IsProhibitedControl(char32_t c) {
+    return c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F) || (c >= 0xFFF9 && c <= 0xFFFC) ||
+           (c >= 0xE000 && c <= 0xF8FF) || (c >= 0xFDD0 && c <= 0xFDEF);
+}
+
+// Compatibility forms that become one character.
+struct Compat {
+    char32_t from;
+    char32_t to;
+};
+constexpr Compat kCompat[] = {
+    {0x00AA, 'a'}, {0x00B2, '2'}, {0x00B3, '3'}, {0x00B5, 0x03BC}, {0x00B9, '1'},    {0x00BA, 'o'},
+    {0x017F, 's'}, {0x2070, '0'}, {0x2071, 'i'}, {0x2074, '4'},    {0x2075, '5'},    {0x2076, '6'},
+    {0x2077, '7'}, {0x2078, '8'}, {0x2079, '9'}, {0x207F, 'n'},    {0x2080, '0'},    {0x2081, '1'},
+    {0x2082, '2'}, {0x2083, '3'}, {0x2084, '4'}, {0x2085, '5'},    {0x2086, '6'},    {0x2087, '7'},
+    {0x2088, '8'}, {0x2089, '9'}, {0x2102, 'C'}, {0x210A, 'g'},    {0x210B, 'H'},    {0x210D, 'H'},
+    {0x2110, 'I'}, {0x2112, 'L'}, {0x2113, 'l'}, {0x2115, 'N'},    {0x2119, 'P'},    {0x211A, 'Q'},
+    {0x211B, 'R'}, {0x211D, 'R'}, {0x2124, 'Z'}, {0x212A, 'K'},    {0x212B, 0x00C5}, {0x212C, 'B'},
+    {0x212F, 'e'}, {0x2130, 'E'}, {0x2131, 'F'}, {0x2133, 'M'},    {0x2134, 'o'},
+};
+
+// Latin letters with a combining accent that compose into one character.
+struct Composition {
+    char32_t base;
+    char32_t mark;
+    char32_t composed;
+};
+constexpr Composition kCompose[] = {
+    {'A', 0x300, 0xC0}, {'A', 0x301, 0xC1}, {'A', 0x302, 0xC2}, {'A', 0x303, 0xC3},
+    {'A', 0x308, 0xC4}, {'A', 0x30A, 0xC5}, {'C', 0x327, 0xC7}, {'E', 0x300, 0xC8},
+    {'E', 0x301, 0xC9}, {'E', 0x302, 0xCA}, {'E', 0x308, 0xCB}, {'I', 0x300, 0xCC},
+    {'I', 0x301, 0xCD}, {'I', 0x302, 0xCE}, {'I', 0x308, 0xCF}, {'N', 0x303, 0xD1},
+    {'O', 0x300, 0xD2}, {'O', 0x301, 0xD3}, {'O', 0x302, 0xD4}, {'O', 0x303, 0xD5},
+    {'O', 0x308, 0xD6}, {'U', 0x300, 0xD9}, {'U', 0x301, 0xDA}, {'U', 0x302, 0xDB},
+    {'U', 0x308, 0xDC}, {'Y', 0x301, 0xDD}, {'a', 0x300, 0xE0}, {'a', 0x301, 0xE1},
+    {'a', 0x302, 0xE2}, {'a', 0x303, 0xE3}, {'a', 0x308, 0xE4}, {'a', 0x30A, 0xE5},
+    {'c', 0x327, 0xE7}, {'e', 0x300, 0xE8}, {'e', 0x301, 0xE9}, {'e', 0x302, 0xEA},
+    {'e', 0x308, 0xEB}, {'i', 0x300, 0xEC}, {'i', 0x301, 0xED}, {'i', 0x302, 0xEE},
+    {'i', 0x308, 0xEF}, {'n', 0x303, 0xF1}, {'o', 0x300, 0xF2}, {'o', 0x301, 0xF3},
+    {'o', 0x302, 0xF4}, {'o', 0x303, 0xF5}, {'o', 0x308, 0xF6}, {'u', 0x300, 0xF9},
+    {'u', 0x301, 0xFA}, {'u', 0x302, 0xFB}, {'u', 0x308, 0xFC}, {'y', 0x301, 0xFD},
+    {'y', 0x308, 0xFF},
+};
+
+char32_t CompatOf(char32_t c) {
+    if (c >= 0xFF01 && c <= 0xFF5E) return c - 0xFF01 + 0x21; // fullwidth ASCII
+    for (const Compat& e : kCompat)
+        if (e.from == c) return e.to;
+    return c;
+}
+
+} // namespace
+
+bool IsValidUtf8(const std::string& bytes) {
+    std::vector<char32_t> cps;
+    return DecodeUtf8(bytes, cps);
+}
+
+bool SASLprep(const std::string& utf8, std::string& out) {
+    std::vector<char32_t> cps;
+    if (!DecodeUtf8(utf8, cps)) return false;
+    std::vector<char32_t> mapped;
+    mapped.reserve(cps.size());
+    for (char32_t c : cps) {
+        if (MapsToNothing(c)) continue;
+        if (IsNonAsciiSpace(c)) c = ' ';
+        c = CompatOf(c);
+        if (IsProhibitedControl(c)) return false;
+        if (!mapped.empty() && c >= 0x300 && c <= 0x36F) {
+            const auto it =
+                std::find_if(std::begin(kCompose), std::end(kCompose), [&](const Composition& e) {
+                    return e.base == mapped.back() && e.mark == c;
+                });
+            if (it != std::end(kCompose)) {
+                mapped.back() = it->composed;
+                continue;
+            }
+        }
+        mapped.push_back(c);
+    }
+    std::string result;
+    for (char32_t c : mapped) EncodeUtf8(c, result);
+    out = std::move(result);
+    return true;
+}
+
+} // namespace plx::SDF

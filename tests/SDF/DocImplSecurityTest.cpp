@@ -1,0 +1,107 @@
+#include "SDF/DocImpl.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "Common/UString.h"
+#include "SDF/Obj.h"
+#include "SDF/SecurityHandler.h"
+#include "SDF/DocFixture.h"
+#include "SDF/Name.h"
+#include "Support/Corpus.h"
+#include "Support/Raises.h"
+
+namespace plx::SDF {
+namespace {
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Encrypted with qpdf from one small page whose object 3 holds /Info (Secret info) and
+// object 4 the content stream: "_empty" files have an empty user password, "_user" files
+// the user password "user"; the owner password is "owner" in all.
+std::string Fixture(const std::string& name) {
+    return ReadFile(plx::test::TestDataDir() + "/SDF/encrypted_" + name + ".pdf");
+}
+
+TEST(DocImplSecurityTest, QpdfMatrixOpensAndDecryptsStringsAndStreams) {
+    struct Case {
+        const char* fixture;
+        const char* password; // null: only the attempt with the empty password at opening
+        bool opens;
+        bool owner;
+    };
+    const Case cases[] = {
+        {"r2_empty", nullptr, true, false}, {"r2_empty", "owner", true, true},
+        {"r2_user", nullptr, false, false}, {"r2_user", "user", true, false},
+        {"r2_user", "owner", true, true},   {"r2_user", "wrong", false, false},
+        {"r3_empty", nullptr, true, false}, {"r3_user", "user", true, false},
+        {"r3_user", "owner", true, true},   {"r3_user", "wrong", false, false},
+        {"r4_empty", nullptr, true, false}, {"r4_empty", "owner", true, true},
+        {"r4_user", nullptr, false, false}, {"r4_user", "user", true, false},
+        {"r4_user", "owner", true, true},   {"r4_user", "wrong", false, false},
+        {"r6_empty", nullptr, true, false}, {"r6_empty", "owner", true, true},
+        {"r6_user", nullptr, false, false}, {"r6_user", "user", true, false},
+        {"r6_user", "owner", true, true},   {"r6_user", "wrong", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.fixture) + " / " + (c.password ? c.password : "(none)"));
+        auto doc = plx::test::OpenDoc(Fixture(c.fixture), 0, true);
+        bool opened = doc->GetSecurityHandlerInUse() != nullptr;
+        if (c.password) opened = doc->InitStdSecurityHandler(UString(std::string(c.password)));
+        ASSERT_EQ(opened, c.opens);
+        if (!opened) {
+            EXPECT_EQ(doc->GetSecurityHandlerInUse(), nullptr);
+            continue;
+        }
+        EXPECT_EQ(doc->GetSecurityHandler()->Authorize(SecurityHandler::e_full_access), c.owner);
+        EXPECT_FALSE(doc->GetSecurityHandler()->Authorize(SecurityHandler::e_copy_content));
+        const Obj* info = doc->GetObj(3)->FindObj(e_Info);
+        ASSERT_TRUE(info);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(info->GetBuffer()), info->Size()),
+                  "Secret info");
+        EXPECT_EQ(plx::test::StreamText(*doc, 4), "BT /F1 12 Tf 10 10 Td (Hello secret) Tj ET");
+    }
+}
+
+TEST(DocImplSecurityTest, UnreadableEncryptEntryNeverPassesForUnencrypted) {
+    // /Encrypt naming a number instead of a dictionary: the password attempts raise
+    // instead of opening the document as if it were plain.
+    std::string pdf = Fixture("r3_user");
+    const size_t at = pdf.find("/Encrypt 5 0 R");
+    ASSERT_NE(at, std::string::npos);
+    pdf.replace(at, 14, "/Encrypt 12345");
+    auto doc = plx::test::OpenDoc(pdf);
+    EXPECT_EQ(doc->GetSecurityHandlerInUse(), nullptr);
+    EXPECT_RAISES(doc->InitStdSecurityHandler(UString("user")), "out_encrypt_dict->IsDict()",
+                  "Encrypt must be a dict.");
+    EXPECT_RAISES(doc->InitSecurityHandler(), "out_encrypt_dict->IsDict()",
+                  "Encrypt must be a dict.");
+}
+
+TEST(DocImplSecurityTest, OtherFilterNamesAreRefusedOrRaise) {
+    std::string pdf = Fixture("r3_user");
+    pdf.replace(pdf.find("/Filter /Standard"), 17, "/Filter /Customs!");
+    auto doc = plx::test::OpenDoc(pdf);
+    EXPECT_RAISES(doc->InitStdSecurityHandler(UString("user")), "filter == \"Standard\"",
+                  "Not a standard security handler. The custom filter needs to be registered.");
+    EXPECT_RAISES_MSG(doc->InitSecurityHandler(), "Requested security handler was not found.");
+}
+
+TEST(DocImplSecurityTest, UnencryptedDocumentNeedsNoHandler) {
+    const std::string plain = "%PDF-1.4\n1 0 obj\n<< /Type /Catalog >>\nendobj\nxref\n0 2\n"
+                              "0000000000 65535 f \n0000000009 00000 n \ntrailer\n<< /Size 2 "
+                              "/Root 1 0 R >>\nstartxref\n44\n%%EOF\n";
+    auto plain_doc = plx::test::OpenDoc(plain);
+    EXPECT_TRUE(plain_doc->InitStdSecurityHandler(UString("x")));
+    EXPECT_TRUE(plain_doc->InitSecurityHandler());
+    EXPECT_EQ(plain_doc->GetSecurityHandler(), nullptr);
+}
+
+} // namespace
+} // namespace plx::SDF
