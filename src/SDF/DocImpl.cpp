@@ -54,6 +54,8 @@ DocImpl::DocImpl(SDFDoc* owner, std::unique_ptr<Filters::Filter> input, bool che
 }
 
 DocImpl::~DocImpl() {
+    // The page cache borrows objects and registers with the invalidator: it goes first.
+    mp_page_cache.reset();
     // The handlers borrow the /Encrypt dictionary; the parser goes before the input it
     // reads, the objects after both.
     m_sec_hdlr.reset();

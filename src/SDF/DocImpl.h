@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "Common/UString.h"
+#include "SDF/DocAttachment.h"
 #include "SDF/DocBase.h"
 #include "SDF/TempFile.h"
 #include "SDF/XRefTable.h"
@@ -129,6 +131,17 @@ public:
     bool BeginObjStmLoad(uint32_t stm_num);
     void EndObjStmLoad(uint32_t stm_num);
 
+    // What the page layer makes on first request and keeps with the document, each set once
+    // under GetLayerMutex(): the default font and page template entries (owned by the table,
+    // null until made) and the page-number cache (owned here, deleted before the objects).
+    std::mutex& GetLayerMutex() { return m_layer_mutex; }
+    Indirect* GetDefaultFont() const { return mp_default_font; }
+    void SetDefaultFont(Indirect* entry) { mp_default_font = entry; }
+    Indirect* GetPageTemplate() const { return mp_page_template; }
+    void SetPageTemplate(Indirect* entry) { mp_page_template = entry; }
+    DocAttachment* GetPageCache() const { return mp_page_cache.get(); }
+    void SetPageCache(std::unique_ptr<DocAttachment> cache) { mp_page_cache = std::move(cache); }
+
 private:
     void Open(bool check_root);
     void Repair();
@@ -154,6 +167,10 @@ private:
     uint32_t m_encrypt_obj_num = 0;
     uint32_t m_first_obj_num = 0;
     std::vector<uint32_t> m_loading_obj_stms;
+    std::mutex m_layer_mutex;
+    Indirect* mp_default_font = nullptr;
+    Indirect* mp_page_template = nullptr;
+    std::unique_ptr<DocAttachment> mp_page_cache;
 };
 
 } // namespace plx::SDF

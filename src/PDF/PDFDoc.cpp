@@ -1,0 +1,104 @@
+#include "PDF/PDFDoc.h"
+
+#include <cstring>
+
+#include "Common/Exception.h"
+#include "Common/UString.h"
+#include "Filters/MappedFile.h"
+#include "SDF/DocImpl.h"
+#include "SDF/Indirect.h"
+#include "SDF/Name.h"
+#include "SDF/NumberCast.h"
+#include "SDF/Obj.h"
+#include "SDF/SDFLinarDoc.h"
+
+namespace plx::PDF {
+
+namespace {
+
+bool IsCatalog(SDF::Obj* obj) {
+    SDF::Obj* type = obj->FindObj(SDF::e_Type);
+    if (!type || !type->IsName() || std::strcmp(type->GetName(), "Catalog") != 0) return false;
+    SDF::Obj* pages = obj->FindObj(SDF::e_Pages);
+    return pages && pages->IsDict();
+}
+
+} // namespace
+
+PDFDoc::PDFDoc(const UString& path)
+    : mp_doc(std::make_unique<SDF::SDFLinarDoc>(std::make_unique<Filters::MappedFile>(path))) {
+    RepairRoot();
+}
+
+PDFDoc::~PDFDoc() = default;
+
+SDF::DocImpl& PDFDoc::GetDocImpl() const {
+    return *mp_doc->GetImpl();
+}
+
+SDF::Obj* PDFDoc::GetPages(SDF::DocImpl& doc) {
+    return doc.GetRoot()->Get(SDF::e_Pages).Value();
+}
+
+SDF::Obj* PDFDoc::GetPages() const {
+    return GetPages(GetDocImpl());
+}
+
+int32_t PDFDoc::GetPageCount() const {
+    SDF::Obj* count = GetPages()->FindObj(SDF::e_Count);
+    return count ? SDF::ToInt32(count->GetNumber()) : 1;
+}
+
+PageIterator PDFDoc::PageBegin() const {
+    return PageIterator(GetPages(), GetPageCount() != 0 ? 1 : 0);
+}
+
+PageIterator PDFDoc::PageEnd() const {
+    return PageIterator(GetPages(), 0);
+}
+
+PageIterator PDFDoc::GetPageIterator(uint32_t page_num) const {
+    return PageIterator(GetPages(), page_num);
+}
+
+SDF::Obj* PDFDoc::GetOCGs() const {
+    SDF::Obj* properties = GetDocImpl().GetRoot()->FindObj(SDF::e_OCProperties);
+    if (!properties || !properties->IsDict()) return nullptr;
+    SDF::Obj* ocgs = properties->FindObj(SDF::e_OCGs);
+    return ocgs && ocgs->IsArray() ? ocgs : nullptr;
+}
+
+void PDFDoc::RefreshFieldAppearances() {
+    SDF::DocImpl& doc = GetDocImpl();
+    if (doc.GetIssueLevel() != 0) return;
+    SDF::Obj* form = doc.GetRoot()->FindObj(SDF::e_AcroForm);
+    if (!form || !form->IsDict()) return;
+    SDF::Obj* need = form->FindObj(SDF::e_NeedAppearances);
+    if (!need || !need->IsBool() || !need->GetBool()) return;
+    // Regenerating the widgets' appearances needs the annotation layer, which the library
+    // does not have yet: until it has, the fields keep the appearances they carry and
+    // /NeedAppearances stays true, as after a failed regeneration.
+}
+
+void PDFDoc::RepairRoot() {
+    SDF::DocImpl& doc = GetDocImpl();
+    SDF::Obj* trailer = doc.GetTrailer();
+    if (!trailer) return;
+    for (auto it = trailer->DictBegin(); !it.IsEnd(); ++it)
+        if (std::strcmp(it.Key()->GetName(), "Root") == 0) return;
+
+    const size_t size = doc.GetXRef().Size();
+    for (size_t num = 1; num < size; ++num) {
+        SDF::Indirect* entry = doc.GetObj(static_cast<uint32_t>(num));
+        if (!entry || entry->IsFree()) continue;
+        try {
+            if (!entry->IsDict() || !IsCatalog(entry)) continue;
+        } catch (const Common::Exception&) {
+            continue; // a damaged object is no catalog
+        }
+        trailer->Put(SDF::e_Root, entry);
+        return;
+    }
+}
+
+} // namespace plx::PDF

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "PDF/Page.h"
+
+namespace plx::SDF {
+class Obj;
+}
+
+namespace plx::PDF {
+
+// Walks the leaves of a page tree in document order. The iterator keeps, for each level
+// below the root, which kid of which node leads to the current page; nodes and pages are
+// borrowed from the document and stay valid while it does.
+//
+// A kid that is missing, free or not a dictionary shows up as the document's blank page
+// template; a kid that cannot even be loaded is replaced by the template in the tree. Kids
+// that lead back to one of their own ancestors are passed over, so a looping tree ends.
+// The end iterator has page number 0 and the root as its current node.
+class PageIterator {
+public:
+    // Positioned at 1-based page `page_num` of the tree under `root` (found through the
+    // /Count of the intermediate nodes); the end iterator when there is no such page or
+    // `root` is null. Raises "Page root is not valid." when the root has no /Kids and is
+    // not a page itself.
+    PageIterator(SDF::Obj* root, uint32_t page_num);
+
+    // The next page; the end after the root's /Count pages or the last leaf. Raises
+    // "Invalid increment operation" on the end iterator, and the object model's missing-key
+    // error for a node without /Kids.
+    PageIterator& operator++() {
+        increment();
+        return *this;
+    }
+    void increment();
+
+    Page Current() const { return Page(mp_current); }
+    Page operator*() const { return Current(); }
+    int32_t GetPageNumber() const { return m_page_num; }
+    bool IsEnd() const { return m_page_num == 0; }
+
+    // Equal page numbers and current nodes; the path and the root are not compared.
+    bool operator==(const PageIterator& other) const {
+        return m_page_num == other.m_page_num && mp_current == other.mp_current;
+    }
+    bool operator!=(const PageIterator& other) const { return !(*this == other); }
+
+    // The page of number `page_num` under `root`, or null; fills the path.
+    SDF::Obj* Find(SDF::Obj* root, uint32_t page_num);
+    // The page after the one the path leads to, or null; moves the path.
+    SDF::Obj* FindNextLeaf();
+    // /Type /Page, or no /Kids but /Contents or /Resources.
+    static bool IsPage(SDF::Obj* node);
+
+    // Deepest tree the walks descend into; a deeper branch is passed over.
+    static constexpr size_t kMaxDepth = 256;
+    // Nodes FindNextLeaf looks at before it gives up finding a page: ends walks over trees
+    // whose shared subtrees hold no pages.
+    static constexpr uint32_t kMaxNodesPerStep = 1u << 20;
+
+private:
+    struct Level {
+        int32_t index;
+        SDF::Obj* node;
+    };
+
+    // Kid `index` of `node`, or the page template in place of a broken kid.
+    SDF::Obj* GetKid(SDF::Obj* node, SDF::Obj* kids, size_t index);
+    // Whether descending into `node` would revisit a node of the path.
+    bool OnPath(SDF::Obj* node) const;
+    void MakeEnd();
+
+    std::vector<Level> m_path;
+    SDF::Obj* mp_root = nullptr;
+    int32_t m_page_num = 0;
+    SDF::Obj* mp_current = nullptr;
+};
+
+} // namespace plx::PDF

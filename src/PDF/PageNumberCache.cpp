@@ -1,0 +1,67 @@
+#include "PDF/PageNumberCache.h"
+
+#include "PDF/PDFDoc.h"
+#include "SDF/DocImpl.h"
+#include "SDF/Name.h"
+#include "SDF/NumberCast.h"
+#include "SDF/Obj.h"
+#include "SDF/SkipPagesCacheIdentifier.h"
+
+namespace plx::PDF {
+
+namespace {
+
+// Pages are known by their dictionary, whether asked through a reference or directly.
+const SDF::Obj* KeyOf(SDF::Obj* page) {
+    return page->Resolve();
+}
+
+} // namespace
+
+PageNumberCache& PageNumberCache::Of(SDF::DocImpl& doc) {
+    std::lock_guard<std::mutex> guard(doc.GetLayerMutex());
+    if (!doc.GetPageCache()) doc.SetPageCache(std::make_unique<PageNumberCache>(doc));
+    return static_cast<PageNumberCache&>(*doc.GetPageCache());
+}
+
+PageNumberCache::PageNumberCache(SDF::DocImpl& doc) : m_doc(doc) {}
+
+PageNumberCache::~PageNumberCache() = default;
+
+uint32_t PageNumberCache::GetIndex(SDF::Obj* page) {
+    std::lock_guard<std::mutex> guard(m_mutex);
+    const SDF::Obj* key = KeyOf(page);
+    bool restart = true;
+    if (mp_identifier && mp_identifier->GetRoot() &&
+        !m_doc.GetCacheInvalidator().IsStale(mp_identifier.get())) {
+        restart = false;
+        if (auto it = m_numbers.find(key); it != m_numbers.end()) return it->second;
+    }
+    if (restart) m_numbers.clear();
+
+    SDF::Obj* pages = PDFDoc::GetPages(m_doc);
+    if (restart) {
+        auto identifier = std::make_unique<SDF::SkipPagesCacheIdentifier>(pages);
+        m_doc.GetCacheInvalidator().Register(identifier.get());
+        mp_identifier = std::move(identifier);
+    }
+    if (key == KeyOf(pages)) {
+        m_numbers[key] = 1;
+        return 1;
+    }
+    if (restart) {
+        SDF::Obj* count = pages->FindObj(SDF::e_Count);
+        const int32_t n = count ? SDF::ToInt32(count->GetNumber()) : 0;
+        m_walk = PageIterator(pages, n != 0 ? 1 : 0);
+    }
+    while (!m_walk.IsEnd()) {
+        const SDF::Obj* current = KeyOf(m_walk.Current().GetSDFObj());
+        const auto number = static_cast<uint32_t>(m_walk.GetPageNumber());
+        m_numbers.emplace(current, number);
+        m_walk.increment();
+        if (current == key) return number;
+    }
+    return 0;
+}
+
+} // namespace plx::PDF

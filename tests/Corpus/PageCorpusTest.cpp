@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Common/Exception.h"
+#include "Common/UString.h"
+#include "PDF/PDFDoc.h"
+#include "PDF/Page.h"
+#include "PDF/PageIterator.h"
+#include "SDF/DocImpl.h"
+#include "Support/Corpus.h"
+
+namespace {
+
+struct Row {
+    std::string file;
+    int pages = 0;
+    bool encrypted = false;
+    std::string password;
+};
+
+std::vector<std::string> SplitTabs(const std::string& line) {
+    std::vector<std::string> fields;
+    std::stringstream in(line);
+    for (std::string field; std::getline(in, field, '\t');) fields.push_back(field);
+    return fields;
+}
+
+// The rows of MANIFEST.tsv that give a page count.
+std::vector<Row> ReadManifest(const std::string& dir) {
+    std::vector<Row> rows;
+    std::ifstream in(dir + "/MANIFEST.tsv");
+    std::string line;
+    std::getline(in, line); // header
+    while (std::getline(in, line)) {
+        const std::vector<std::string> f = SplitTabs(line);
+        if (f.size() < 6 || f[4].empty() ||
+            f[4].find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        Row row{f[0], std::stoi(f[4]), f[5].rfind("yes", 0) == 0, ""};
+        const std::string key = "password=";
+        if (const size_t at = f[5].find(key); at != std::string::npos) {
+            const size_t start = at + key.size();
+            row.password = f[5].substr(start, f[5].find(';', start) - start);
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// File -> reason of every known disagreement.
+std::map<std::string, std::string> ReadKnownDifferences() {
+    std::map<std::string, std::string> known;
+    std::ifstream in(plx::test::TestDataDir() + "/Corpus/PageKnownDifferences.tsv");
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        const std::vector<std::string> f = SplitTabs(line);
+        if (f.size() >= 2) known[f[0]] = f[1];
+    }
+    return known;
+}
+
+// Opens the file and checks its page count and every page's boxes and rotation; the empty
+// string when all agrees, else what disagrees. "skip" for an encrypted file that cannot
+// be opened yet.
+std::string CheckFile(const std::string& path, const Row& row) {
+    try {
+        plx::PDF::PDFDoc doc{plx::UString(path)};
+        if (row.encrypted && !doc.GetDocImpl().InitStdSecurityHandler(plx::UString(row.password)))
+            return "skip";
+        std::ostringstream problems;
+        const int32_t count = doc.GetPageCount();
+        if (count != row.pages)
+            problems << "page count " << count << ", expected " << row.pages << "; ";
+        int walked = 0;
+        for (plx::PDF::PageIterator it = doc.PageBegin(); it != doc.PageEnd(); ++it) {
+            const plx::PDF::Page page = *it;
+            ++walked;
+            if (!page.IsValid()) {
+                problems << "page " << walked << " is not valid; ";
+                continue;
+            }
+            const plx::PDF::Rect media = page.GetMediaBox();
+            const plx::PDF::Rect crop = page.GetCropBox();
+            page.GetRotation();
+            if (media.x1 == media.x2 || media.y1 == media.y2 || crop.x1 == crop.x2 ||
+                crop.y1 == crop.y2)
+                problems << "page " << walked << " has an empty box; ";
+        }
+        if (walked != row.pages)
+            problems << "walked " << walked << " pages, expected " << row.pages << "; ";
+        return problems.str();
+    } catch (const plx::Common::Exception& e) {
+        return std::string("raises: ") + e.what();
+    }
+}
+
+TEST(PageCorpusTest, PageCountsAndBoxesMatchTheManifest) {
+    const std::string dir = plx::test::CorpusDir();
+    if (dir.empty()) GTEST_SKIP() << "no corpus folder";
+    const std::vector<Row> rows = ReadManifest(dir);
+    ASSERT_FALSE(rows.empty());
+    const std::map<std::string, std::string> known = ReadKnownDifferences();
+
+    int checked = 0, skipped = 0;
+    std::vector<std::string> unexplained;
+    for (const Row& row : rows) {
+        const std::string problem = CheckFile(dir + "/" + row.file, row);
+        if (problem == "skip") {
+            ++skipped;
+            continue;
+        }
+        ++checked;
+        if (problem.empty()) {
+            if (known.count(row.file))
+                std::cout << "now agrees (drop from the known list): " << row.file << "\n";
+            continue;
+        }
+        if (auto it = known.find(row.file); it != known.end()) {
+            std::cout << "known: " << row.file << ": " << problem << " (" << it->second << ")\n";
+            continue;
+        }
+        std::cout << "DIFFERS: " << row.file << ": " << problem << "\n";
+        unexplained.push_back(row.file);
+    }
+    std::cout << checked << " files checked, " << skipped << " encrypted files skipped\n";
+    EXPECT_TRUE(unexplained.empty()) << unexplained.size() << " unexplained disagreements";
+}
+
+} // namespace

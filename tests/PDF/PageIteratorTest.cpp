@@ -1,0 +1,187 @@
+#include "PDF/PageIterator.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "PDF/DocDefaults.h"
+#include "PDF/PDFDoc.h"
+#include "PDF/PdfFile.h"
+#include "SDF/Indirect.h"
+#include "SDF/Name.h"
+#include "SDF/Obj.h"
+#include "Support/PdfBuilder.h"
+#include "Support/Raises.h"
+
+namespace {
+
+using plx::PDF::Page;
+using plx::PDF::PageIterator;
+using plx::test::PdfBuilder;
+using plx::test::PdfFile;
+
+// The /N marks of the pages from `from` to the end.
+std::vector<int> Marks(PageIterator it, const PageIterator& end) {
+    std::vector<int> marks;
+    for (; it != end; ++it) {
+        plx::SDF::Obj* n = (*it).GetSDFObj()->FindObj(plx::SDF::Name("N"));
+        marks.push_back(n ? int(n->GetNumber()) : 0);
+    }
+    return marks;
+}
+
+std::string Leaf(int parent, int mark) {
+    return "<< /Type /Page /Parent " + std::to_string(parent) + " 0 R /N " + std::to_string(mark) +
+           " >>";
+}
+
+// Root 2 with kids 3 (pages 5, 6) and 4 (pages 7, 8); `root_count` is the root's /Count.
+std::string TwoLevels(const std::string& root_count = "4") {
+    PdfBuilder b;
+    b.Add("<< /Type /Catalog /Pages 2 0 R >>");
+    b.Add("<< /Type /Pages /Kids [3 0 R 4 0 R] /Count " + root_count + " >>");
+    b.Add("<< /Type /Pages /Parent 2 0 R /Kids [5 0 R 6 0 R] /Count 2 >>");
+    b.Add("<< /Type /Pages /Parent 2 0 R /Kids [7 0 R 8 0 R] /Count 2 >>");
+    for (int i = 1; i <= 4; ++i) b.Add(Leaf(i <= 2 ? 3 : 4, i));
+    return b.Build("/Root 1 0 R");
+}
+
+TEST(PageIteratorTest, WalksLeavesInOrderAndFindsPagesThroughCounts) {
+    PdfFile f(TwoLevels());
+    EXPECT_EQ((std::vector<int>{1, 2, 3, 4}), Marks(f->PageBegin(), f->PageEnd()));
+    const PageIterator third = f->GetPageIterator(3);
+    EXPECT_EQ(3, third.GetPageNumber());
+    EXPECT_EQ((std::vector<int>{3, 4}), Marks(third, f->PageEnd()));
+    EXPECT_TRUE(f->GetPageIterator(5) == f->PageEnd());
+    EXPECT_TRUE(f->GetPageIterator(0) == f->PageEnd());
+}
+
+TEST(PageIteratorTest, IterationStopsAtTheRootCountOrTheLastLeaf) {
+    PdfFile fewer(TwoLevels("3"));
+    EXPECT_EQ((std::vector<int>{1, 2, 3}), Marks(fewer->PageBegin(), fewer->PageEnd()));
+    PdfFile more(TwoLevels("10"));
+    EXPECT_EQ((std::vector<int>{1, 2, 3, 4}), Marks(more->PageBegin(), more->PageEnd()));
+    EXPECT_TRUE(more->GetPageIterator(7) == more->PageEnd());
+    PdfFile huge(TwoLevels("99999999999"));
+    EXPECT_EQ(2147483647, huge->GetPageCount());
+    EXPECT_EQ((std::vector<int>{1, 2, 3, 4}), Marks(huge->PageBegin(), huge->PageEnd()));
+}
+
+TEST(PageIteratorTest, IncrementingTheEndRaises) {
+    PdfFile f(TwoLevels());
+    PageIterator end = f->PageEnd();
+    EXPECT_RAISES(end.increment(), "m_page.mp_leaf_node != 0 && m_page_number>0",
+                  "Invalid increment operation");
+}
+
+TEST(PageIteratorTest, FlatTreeOfThousandsOfKidsIsIndexedDirectly) {
+    constexpr int kPages = 2000;
+    PdfBuilder b;
+    b.Add("<< /Type /Catalog /Pages 2 0 R >>");
+    std::string kids;
+    for (int i = 0; i < kPages; ++i) kids += std::to_string(3 + i) + " 0 R ";
+    b.Add("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(kPages) + " >>");
+    for (int i = 1; i <= kPages; ++i) b.Add(Leaf(2, i));
+    PdfFile f(b.Build("/Root 1 0 R"));
+    const PageIterator it = f->GetPageIterator(1500);
+    EXPECT_EQ(1500, it.GetPageNumber());
+    EXPECT_EQ((std::vector<int>{1500}), Marks(it, f->GetPageIterator(1501)));
+    EXPECT_EQ(kPages, int(Marks(f->PageBegin(), f->PageEnd()).size()));
+    EXPECT_TRUE(f->GetPageIterator(kPages + 1) == f->PageEnd());
+}
+
+TEST(PageIteratorTest, RootThatIsItsOwnOnlyPage) {
+    PdfBuilder b;
+    b.Add("<< /Type /Catalog /Pages 2 0 R >>");
+    b.Add("<< /Type /Page /N 1 >>");
+    PdfFile f(b.Build("/Root 1 0 R"));
+    EXPECT_EQ((std::vector<int>{1}), Marks(f->PageBegin(), f->PageEnd()));
+    EXPECT_TRUE(f->GetPageIterator(2) == f->PageEnd());
+}
+
+TEST(PageIteratorTest, RootWithoutKidsThatIsNoPageRaises) {
+    PdfBuilder b;
+    b.Add("<< /Type /Catalog /Pages 2 0 R >>");
+    b.Add("<< /Type /Pages /Count 1 >>");
+    PdfFile f(b.Build("/Root 1 0 R"));
+    EXPECT_RAISES_MSG(f->GetPageIterator(1), "Page root is not valid.");
+}
+
+TEST(PageIteratorTest, FreeOrMistypedKidsReadAsBlankPagesWithoutChangingTheTree) {
+    PdfBuilder b;
+    b.Add("<< /Type /Catalog /Pages 2 0 R >>");
+    b.Add("<< /Type /Pages /Kids [3 0 R 5 0 R 6 0 R null] /Count 4 >>");
+    b.Add(Leaf(2, 1));
+    b.Set(6, "(not a page)"); // object 4 and 5 are free
+    PdfFile f(b.Build("/Root 1 0 R"));
+    EXPECT_EQ((std::vector<int>{1, 0, 0, 0}), Marks(f->PageBegin(), f->PageEnd()));
+
+    const Page blank = *f->GetPageIterator(2);
+    EXPECT_TRUE(blank.IsValid());
+    EXPECT_TRUE(blank.GetSDFObj()->IsIdentical(plx::PDF::CreatePageDict(f->GetDocImpl())));
+    EXPECT_DOUBLE_EQ(612, blank.GetPageWidth());
+    EXPECT_DOUBLE_EQ(792, blank.GetPageHeight());
+    plx::SDF::Obj* kids = f->GetPages()->FindObj(plx::SDF::e_Kids);
+    EXPECT_EQ(5u, kids->GetAt(1)->GetObjNum());
+    EXPECT_EQ(6u, kids->GetAt(2)->GetObjNum());
+}
+
+TEST(PageIteratorTest, KidThatCannotBeLoadedIsReplacedByTheBlankPage) {
+    PdfBuilder b;
+    b.Add("<< /Type /Catalog /Pages 2 0 R >>");
+    b.Add("<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>");
+    b.Add(Leaf(2, 1));
+    b.Add(Leaf(2, 2));
+    std::string pdf = b.Build("/Root 1 0 R");
+    // Object 4's entry now points at the middle of object 3.
+    pdf.replace(pdf.find("4 0 obj"), 7, "4 0 xxx");
+    PdfFile f(pdf);
+    EXPECT_EQ((std::vector<int>{1, 0}), Marks(f->PageBegin(), f->PageEnd()));
+    plx::SDF::Obj* kids = f->GetPages()->FindObj(plx::SDF::e_Kids);
+    plx::SDF::Obj* blank = plx::PDF::CreatePageDict(f->GetDocImpl());
+    EXPECT_TRUE(kids->GetAt(1)->IsIdentical(blank));
+    EXPECT_TRUE(blank->FindObj(plx::SDF::e_Parent)->IsIdentical(f->GetPages()));
+}
+
+TEST(PageIteratorTest, KidsLoopsEndTheWalk) {
+    struct Case {
+        const char* name;
+        const char* node; // object 3, under the root 2; object 4 is a page
+    };
+    const Case cases[] = {
+        {"node lists itself", "<< /Type /Pages /Kids [4 0 R 3 0 R 4 0 R] /Count 9 >>"},
+        {"node lists the root", "<< /Type /Pages /Kids [4 0 R 2 0 R] /Count 9 >>"},
+        {"node lists only the root", "<< /Type /Pages /Kids [2 0 R] /Count 9 >>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PdfBuilder b;
+        b.Add("<< /Type /Catalog /Pages 2 0 R >>");
+        b.Add("<< /Type /Pages /Kids [3 0 R] /Count 9 >>");
+        b.Add(c.node);
+        b.Add(Leaf(3, 1));
+        PdfFile f(b.Build("/Root 1 0 R"));
+        EXPECT_LE(Marks(f->PageBegin(), f->PageEnd()).size(), 2u);
+        EXPECT_TRUE(f->GetPageIterator(5) == f->PageEnd());
+    }
+}
+
+TEST(PageIteratorTest, SharedSubtreesWithoutPagesEndTheWalk) {
+    // Each node lists the next twice: the walk would meet 2^30 empty leaves.
+    constexpr int kLevels = 30;
+    PdfBuilder b;
+    b.Add("<< /Type /Catalog /Pages 2 0 R >>");
+    b.Add("<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 5 >>");
+    b.Add(Leaf(2, 1));
+    for (int i = 0; i < kLevels; ++i) {
+        const std::string next = std::to_string(5 + i) + " 0 R ";
+        b.Add("<< /Type /Pages /Kids [" + next + next + "] /Count 2 >>");
+    }
+    b.Add("<< /Type /Pages /Kids [] /Count 0 >>");
+    PdfFile f(b.Build("/Root 1 0 R"));
+    PageIterator it = f->PageBegin();
+    EXPECT_RAISES_MSG(it.increment(), "The page tree holds too many empty nodes");
+}
+
+} // namespace
