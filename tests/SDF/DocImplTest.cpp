@@ -132,11 +132,12 @@ TEST(DocImplTest, SecurityOfEncryptedAndUnencryptedDocuments) {
     EXPECT_TRUE(plain->InitSecurityHandler());
     EXPECT_TRUE(plain->InitStdSecurityHandler(plx::UString()));
 
+    // A present /Encrypt that is no dictionary never lets the document pass as unencrypted.
     auto not_dict = OpenDoc(SimpleFile("<< /Type /Catalog /Pages 2 0 R >>", "/Encrypt 5"));
-    EXPECT_TRUE(not_dict->InitSecurityHandler());
+    EXPECT_RAISES_MSG(not_dict->InitSecurityHandler(), "Encrypt must be a dict.");
 
-    // Encrypted documents open, but no handler grants them yet; with check-root the catalog
-    // of a refused document is not tested.
+    // A standard /Encrypt without the password entries grants nothing; with check-root the
+    // catalog of a refused document is not tested.
     auto encrypted = OpenDoc(
         SimpleFile("<< /Type /Catalog >>", "/Encrypt << /Filter /Standard /V 1 /R 2 >>"), 0, true);
     EXPECT_FALSE(encrypted->IsRepaired());
