@@ -15,6 +15,7 @@
 #include "Apps/Glyphcat/Console.h"
 #include "Apps/Glyphcat/InputWalk.h"
 #include "Apps/Glyphcat/Misc.h"
+#include "PDF/Quillo.h"
 #include "Common/Exception.h"
 
 namespace glyphcat {
@@ -247,6 +248,12 @@ int RunOptions(int argc, char** argv, AppOptions& opts) {
 
 int AppMain(int argc, char** argv, AppOptions& opts) {
     opts.m_output_folder = fs::current_path();
+    try {
+        plx::Quillo::Initialize();
+    } catch (const std::exception&) {
+        return 2; // the library cannot start: no message
+    }
+    plx::Quillo::SetResourcesPath(plx::UString("c:\\"));
     try {
         return RunOptions(argc, argv, opts);
     } catch (const std::exception& e) {

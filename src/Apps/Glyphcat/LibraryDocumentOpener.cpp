@@ -1,11 +1,85 @@
 #include "Apps/Glyphcat/LibraryDocumentOpener.h"
 
+#include <algorithm>
+#include <memory>
+
 #include "Common/Exception.h"
+#include "PDF/PDFDoc.h"
+#include "PDF/Page.h"
+#include "PDF/PageIterator.h"
+#include "SDF/DocImpl.h"
+#include "SDF/Obj.h"
+#include "SDF/SecurityHandler.h"
 
 namespace glyphcat {
 
+namespace {
+
+// A document of the PDF library behind the conversion loop. The text forms need the text
+// extractor, which the library does not offer yet: they raise "Not Implemented".
+class LibraryDocument : public ConversionDocument {
+public:
+    explicit LibraryDocument(const std::string& path) : m_doc(plx::UString(path)) {}
+
+    bool InitSecurityHandler() override { return m_doc.GetDocImpl().InitSecurityHandler(); }
+    bool InitStdSecurityHandler(const plx::UString& password) override {
+        return m_doc.GetDocImpl().InitStdSecurityHandler(password);
+    }
+    void RefreshFieldAppearances() override { m_doc.RefreshFieldAppearances(); }
+    int32_t GetPageCount() override { return m_doc.GetPageCount(); }
+
+    int32_t CountPageLeaves(int32_t limit) override {
+        int32_t count = 0;
+        for (plx::PDF::PageIterator it = m_doc.PageBegin(), end = m_doc.PageEnd();
+             it != end && count < limit; ++it)
+            ++count;
+        return count;
+    }
+
+    bool PermitsTextExtraction() override {
+        plx::SDF::SecurityHandler* handler = m_doc.GetDocImpl().GetSecurityHandlerInUse();
+        if (!handler) return true;
+        return handler->Authorize(plx::SDF::SecurityHandler::e_copy_content) ||
+               handler->Authorize(plx::SDF::SecurityHandler::e_full_access);
+    }
+
+    PageState FindPage(int32_t page_num) override {
+        if (page_num < 1) return e_not_found;
+        plx::PDF::PageIterator it = m_doc.GetPageIterator(static_cast<uint32_t>(page_num));
+        if (it == m_doc.PageEnd()) return e_not_found;
+        m_page = it.Current();
+        return m_page.IsValid() ? e_found : e_null;
+    }
+
+    PageInfo GetPageInfo() override {
+        PageInfo info;
+        info.width = m_page.GetPageWidth();
+        info.height = m_page.GetPageHeight();
+        info.media_box = m_page.GetMediaBox();
+        info.crop_box = m_page.GetCropBox();
+        info.rotation = static_cast<int32_t>(m_page.GetRotation());
+        return info;
+    }
+
+    void BeginText(const plx::PDF::Rect*, uint32_t) override { PLX_RAISE("Not Implemented"); }
+    int32_t GetWordCount() override { PLX_RAISE("Not Implemented"); }
+    plx::UString GetAsText(bool) override { PLX_RAISE("Not Implemented"); }
+    plx::UString GetAsXML(uint32_t) override { PLX_RAISE("Not Implemented"); }
+    void
+    VisitWords(const std::function<void(const plx::PDF::Rect&, const plx::UString&)>&) override {
+        PLX_RAISE("Not Implemented");
+    }
+    void WriteTextRuns(AppOptions&) override { PLX_RAISE("Not Implemented"); }
+
+private:
+    plx::PDF::PDFDoc m_doc;
+    plx::PDF::Page m_page;
+};
+
+} // namespace
+
 std::unique_ptr<ConversionDocument> LibraryDocumentOpener::Open(const std::string& path) {
-    PLX_RAISE("Not Implemented");
+    return std::make_unique<LibraryDocument>(path);
 }
 
 } // namespace glyphcat

@@ -7,7 +7,7 @@ namespace glyphcat {
 // Opens documents through the PDF library for the program itself.
 class LibraryDocumentOpener : public DocumentOpener {
 public:
-    // Raises "Not Implemented" while the library offers no PDF document to open.
+    // Opens the file as a PDF document; raises when it cannot be read even by repair.
     std::unique_ptr<ConversionDocument> Open(const std::string& path) override;
 };
 

@@ -4,6 +4,7 @@
 #include "Apps/Glyphcat/AppOptions.h"
 #include "Apps/Glyphcat/Console.h"
 #include "Apps/Glyphcat/LibraryDocumentOpener.h"
+#include "PDF/Quillo.h"
 
 // The arguments arrive as the bytes of the command line (UTF-8); everything downstream
 // works on those bytes.
@@ -17,5 +18,6 @@ int main(int argc, char** argv) {
         opts.mp_opener = &opener;
         result = glyphcat::AppMain(argc, argv, opts);
     }
+    plx::Quillo::Terminate();
     return result;
 }
