@@ -20,6 +20,7 @@
 #include "Platform/OpenFileLimit.h"
 #include "Platform/TempFolder.h"
 #include "Platform/XmpToolkit.h"
+#include "SDF/SecurityManager.h"
 #include "SDF/TempFile.h"
 
 namespace plx {
@@ -130,6 +131,8 @@ void Quillo::Terminate() {
 
     TaskQueueManager::Shutdown();
     if (g_com_result != Platform::kComChangedMode) Platform::UninitializeComApartment();
+    // The security-handler registry is made again (with the standard handler) on next use.
+    SDF::SecurityManager::Terminate();
     FT::SetGlobalFreeTypeLibrary(nullptr);
     PDF::Fnt::ReleaseStandardFontWidths();
     PDF::Fnt::ClearGlyphNameCaches();

@@ -12,6 +12,8 @@
 #include "FontSupport/FreeTypeLibrary.h"
 #include "PDF/Font/Base14Font.h"
 #include "PDF/Resource.h"
+#include "SDF/SecurityHandler.h"
+#include "SDF/SecurityManager.h"
 
 namespace plx {
 namespace {
@@ -184,3 +186,13 @@ TEST_F(QuilloTest, SetResourcesPathAcceptsOnlyAReadableFile) {
 
 } // namespace
 } // namespace plx
+
+TEST(QuilloSecurityTest, StandardHandlerIsRegisteredAgainAfterRestart) {
+    plx::Quillo::Initialize();
+    plx::Quillo::Terminate();
+    plx::Quillo::Initialize();
+    std::unique_ptr<plx::SDF::SecurityHandler> handler(
+        plx::SDF::SecurityManager::Instance().GetSecurityHandler("Standard", 128, 2));
+    EXPECT_NE(nullptr, handler.get());
+    plx::Quillo::Terminate();
+}
