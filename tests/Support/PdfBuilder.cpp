@@ -34,8 +34,10 @@ std::string PdfBuilder::WriteObjects(std::string& out) const {
     out = m_header;
     const int size = m_objects.empty() ? 1 : m_objects.back().num + 1;
     m_offsets.assign(static_cast<size_t>(size), -1);
+    m_gens.assign(static_cast<size_t>(size), 0);
     for (const Entry& e : m_objects) {
         m_offsets[static_cast<size_t>(e.num)] = static_cast<int64_t>(out.size());
+        m_gens[static_cast<size_t>(e.num)] = e.gen;
         out += e.text;
     }
     return std::to_string(size);
@@ -48,14 +50,11 @@ std::string PdfBuilder::Build(const std::string& trailer_entries) const {
     out += "xref\n0 " + size + "\n";
     char line[32];
     for (size_t i = 0; i < m_offsets.size(); ++i) {
-        const Entry* e = nullptr;
-        for (const Entry& o : m_objects)
-            if (static_cast<size_t>(o.num) == i) e = &o;
-        if (i == 0 || !e)
+        if (i == 0 || m_offsets[i] < 0)
             std::snprintf(line, sizeof line, "%010d %05d f\r\n", 0, i == 0 ? 65535 : 0);
         else
             std::snprintf(line, sizeof line, "%010lld %05d n\r\n",
-                          static_cast<long long>(m_offsets[i]), e->gen);
+                          static_cast<long long>(m_offsets[i]), m_gens[i]);
         out += line;
     }
     out += "trailer\n<< /Size " + size + " " + trailer_entries + " >>\nstartxref\n" +
@@ -87,7 +86,7 @@ std::string PdfBuilder::BuildWithXRefStream(const std::string& trailer_entries) 
         if (m_offsets[i] < 0)
             put(0, 0, i == 0 ? 65535 : 0);
         else
-            put(1, m_offsets[i], 0);
+            put(1, m_offsets[i], m_gens[i]);
     }
     put(1, static_cast<int64_t>(xref), 0);
     out += std::to_string(xref_num) + " 0 obj\n<< /Type /XRef /Size " +

@@ -44,11 +44,14 @@ private:
         int gen;
         std::string text; // "N G obj\n...\nendobj\n"
     };
+    // Writes the header and the objects into `out`, recording each object's offset and
+    // generation; answers the /Size value (one past the highest object number).
     std::string WriteObjects(std::string& out) const;
     std::string m_header;
     std::vector<Entry> m_objects;
     int m_next = 1;
-    mutable std::vector<int64_t> m_offsets;
+    mutable std::vector<int64_t> m_offsets; // -1: no object of that number
+    mutable std::vector<int> m_gens;
 };
 
 } // namespace plx::test
