@@ -4,6 +4,7 @@
 
 #include "Common/Exception.h"
 #include "Filters/Filter.h"
+#include "SDF/CharClass.h"
 #include "SDF/Dict.h"
 #include "SDF/DocImpl.h"
 #include "SDF/FileStream.h"
@@ -45,9 +46,15 @@ void ObjParser::GetObj(Indirect& entry) {
     PLX_VERIFY_AS(entry.GetOffset() <= static_cast<uint64_t>(INT64_MAX), "false",
                   "Object header not found");
 
-    m_stream.Seek(static_cast<int64_t>(entry.GetOffset()), Filters::Filter::e_begin);
-    ClearStack();
-    while (Parser::GetObj()) {
+    // Without issue recording an object is read with no look at its layout.
+    const bool records = m_doc.GetIssueLevel() != 0;
+    if (records) {
+        ReadHeaderRecording(entry);
+    } else {
+        m_stream.Seek(static_cast<int64_t>(entry.GetOffset()), Filters::Filter::e_begin);
+        ClearStack();
+        while (Parser::GetObj()) {
+        }
     }
     PLX_VERIFY_AS(std::strncmp(GetToken(), "obj", 3) == 0, "false", "Object header not found");
     PLX_VERIFY_AS(m_operand_stack.size() == 2, "m_operand_stack.size() == 2",
@@ -57,33 +64,88 @@ void ObjParser::GetObj(Indirect& entry) {
     m_gen_num = static_cast<uint16_t>(ToUInt32(m_operand_stack[1]->GetNumber()));
 
     ClearStack();
-    while (Parser::GetObj()) {
-    }
-    if (std::strncmp(GetToken(), "stream", 6) == 0) {
-        for (int c = m_stream.Peek(); c > 0; c = m_stream.Peek()) {
-            m_stream.Get();
-            if (c == '\n') break;
-            if (c == '\r') {
-                if (m_stream.Peek() == '\n') m_stream.Get();
-                break;
-            }
+    if (Parser::GetObj()) {
+        const bool keyword_on_own_line = !records || NextLineStartsWithE();
+        while (Parser::GetObj()) {
         }
-        PLX_VERIFY_AS(m_operand_stack.size() == 1 && m_operand_stack.back()->IsDict(),
-                      "m_operand_stack.size() == 1 && m_operand_stack.back()->IsDict()",
-                      "Stream expects a dictionary as an argument");
-        const uint64_t data = static_cast<uint64_t>(m_stream.Tell());
-        std::unique_ptr<Dict> dict(static_cast<Dict*>(m_operand_stack.back()));
-        m_operand_stack.pop_back();
-        entry.SetObj(new FileStream(std::move(dict), data, m_obj_num, m_gen_num, false), true);
-        return;
+        if (!keyword_on_own_line && GetToken()[0] == 'e') AddObjIssue(184, entry);
+        if (std::strncmp(GetToken(), "stream", 6) == 0) return ReadStream(entry, records);
     }
     PLX_VERIFY_AS(m_operand_stack.size() >= 1, "m_operand_stack.size() >= 1",
                   "Operator endobj expects a single argument");
+    if (records && !AtEOL()) AddObjIssue(186, entry);
     // Stray objects between the value and the keyword are dropped with the stack.
     Obj* value = m_operand_stack.front();
     m_operand_stack.erase(m_operand_stack.begin());
     ClearStack();
     entry.SetObj(value, true);
+}
+
+void ObjParser::ReadHeaderRecording(Indirect& entry) {
+    // The header is expected at the start of a line: look at the byte before it.
+    const uint64_t offset = entry.GetOffset();
+    int c;
+    if (offset == 0) {
+        // Nothing precedes the first byte of the file, and that byte is the header's own.
+        m_stream.Seek(0, Filters::Filter::e_begin);
+        c = m_stream.Peek();
+        if (c == '\r' || c == '\n') m_stream.Get();
+    } else {
+        m_stream.Seek(static_cast<int64_t>(offset - 1), Filters::Filter::e_begin);
+        c = m_stream.Get();
+    }
+    if (c != '\r' && c != '\n') {
+        AddObjIssue(183, entry);
+    } else {
+        for (c = m_stream.Peek(); c == '\r' || c == '\n'; c = m_stream.Peek()) m_stream.Get();
+        if (c < '0' || c > '9') AddObjIssue(183, entry);
+    }
+
+    ClearStack();
+    PLX_VERIFY_AS(Parser::GetObj(), "false", "Object header not found");
+    if (!OneSpaceThenDigit()) AddObjIssue(181, entry);
+    PLX_VERIFY_AS(Parser::GetObj(), "false", "Object header not found");
+    if (!OneSpaceThen('o')) AddObjIssue(182, entry);
+    while (Parser::GetObj()) {
+    }
+    if (!AtEOL()) AddObjIssue(185, entry);
+}
+
+bool ObjParser::NextLineStartsWithE() {
+    int c = m_stream.Peek();
+    while (c >= 0 && c != '\r' && c != '\n' && CharClass::IsWhite(static_cast<uint8_t>(c))) {
+        m_stream.Get();
+        c = m_stream.Peek();
+    }
+    if (c != '\r' && c != '\n') return false;
+    while (c == '\r' || c == '\n') {
+        m_stream.Get();
+        c = m_stream.Peek();
+    }
+    return c == 'e';
+}
+
+void ObjParser::ReadStream(Indirect& entry, bool records) {
+    if (records && !AtEOL()) AddObjIssue(171, entry);
+    for (int c = m_stream.Peek(); c > 0; c = m_stream.Peek()) {
+        m_stream.Get();
+        if (c == '\n') break;
+        if (c == '\r') {
+            if (m_stream.Peek() == '\n') m_stream.Get();
+            break;
+        }
+    }
+    PLX_VERIFY_AS(m_operand_stack.size() == 1 && m_operand_stack.back()->IsDict(),
+                  "m_operand_stack.size() == 1 && m_operand_stack.back()->IsDict()",
+                  "Stream expects a dictionary as an argument");
+    const uint64_t data = static_cast<uint64_t>(m_stream.Tell());
+    std::unique_ptr<Dict> dict(static_cast<Dict*>(m_operand_stack.back()));
+    m_operand_stack.pop_back();
+    entry.SetObj(new FileStream(std::move(dict), data, m_obj_num, m_gen_num, false), true);
+}
+
+void ObjParser::AddObjIssue(int32_t code, const Indirect& entry) {
+    m_doc.GetIssueRecorder().AddObjIssue(code, &entry);
 }
 
 void ObjParser::LoadFromObjStm(Indirect& entry) {

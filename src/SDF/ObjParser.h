@@ -39,6 +39,16 @@ public:
 
 private:
     void LoadFromObjStm(Indirect& entry);
+    // Reads the object header at the entry's offset up to its keyword, recording the
+    // issues of its layout (the document records issues).
+    void ReadHeaderRecording(Indirect& entry);
+    // After a value: skips the rest of its line and the line ends behind it; true when
+    // the next line begins with "e" (the closing keyword on a line of its own).
+    bool NextLineStartsWithE();
+    // Makes the stream of the dictionary on the stack after the keyword "stream".
+    void ReadStream(Indirect& entry, bool records);
+    // Records `code` for the entry being loaded; callers test the issue level first.
+    void AddObjIssue(int32_t code, const Indirect& entry);
 
     DocImpl& m_doc;
     uint32_t m_obj_num = 0;

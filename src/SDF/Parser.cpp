@@ -123,6 +123,24 @@ void Parser::AddIssue(int32_t code) {
     if (mp_doc && mp_doc->GetIssueLevel() != 0) mp_doc->GetIssueRecorder().AddIssue(code);
 }
 
+bool Parser::OneSpaceThenDigit() {
+    if (m_stream.Peek() != ' ') return false;
+    m_stream.Get();
+    const int c = m_stream.Peek();
+    return c >= '0' && c <= '9';
+}
+
+bool Parser::OneSpaceThen(int c) {
+    if (m_stream.Peek() != ' ') return false;
+    m_stream.Get();
+    return m_stream.Peek() == c;
+}
+
+bool Parser::AtEOL() {
+    const int c = m_stream.Peek();
+    return c == '\r' || c == '\n';
+}
+
 void Parser::Reset() {
     m_token.clear();
     ClearStack();

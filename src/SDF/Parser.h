@@ -122,6 +122,15 @@ protected:
     void AddIssue(int32_t code);
     int32_t IssueLevel() const;
 
+    // Layout checks of the file readers, made only while issues are recorded. Each looks
+    // at the bytes right behind the current token and consumes at most one space.
+    // True when exactly one space and then a decimal digit follow.
+    bool OneSpaceThenDigit();
+    // True when exactly one space and then the byte `c` follow.
+    bool OneSpaceThen(int c);
+    // True when a CR or an LF follows (not consumed).
+    bool AtEOL();
+
     std::vector<Obj*> m_operand_stack;
     Filters::FilterReader m_stream;
     // The document the objects belong to, or none: used for issue recording and the

@@ -8,6 +8,7 @@
 #include "Filters/FilterReader.h"
 #include "SDF/CharClass.h"
 #include "SDF/Dict.h"
+#include "SDF/DictIterator.h"
 #include "SDF/DocImpl.h"
 #include "SDF/FileStream.h"
 #include "SDF/Indirect.h"
@@ -32,6 +33,71 @@ constexpr size_t kMaxHeaderLength = 30;
 // The "startxref" keyword is looked for in this many bytes before the end of the file.
 constexpr int64_t kStartXRefWindow = 1028;
 constexpr uint64_t kNone = UINT64_MAX;
+
+bool IsDigit(int c) {
+    return c >= '0' && c <= '9';
+}
+
+// A header line as strict writers make it: "%PDF-1.0" to "%PDF-1.7", a line end, and the
+// comment line of binary bytes right behind it.
+bool IsStrictHeaderLine(const uint8_t* buf, size_t n) {
+    return n >= 13 && std::memcmp(buf, "%PDF-1.", 7) == 0 && buf[7] >= '0' && buf[7] <= '7' &&
+           (buf[8] == '\r' || buf[8] == '\n') && (buf[9] == '%' || buf[10] == '%');
+}
+
+// A comment of four bytes of 128 or more after the header (white space before it), which
+// tells transfer programs that the file is binary.
+bool HasBinaryComment(const uint8_t* buf, size_t header_end, size_t n) {
+    size_t i = header_end;
+    while (i < n && CharClass::IsWhite(buf[i])) ++i;
+    if (n - i < 5 || buf[i] != '%') return false;
+    for (size_t k = 1; k <= 4; ++k)
+        if (buf[i + k] < 128) return false;
+    return true;
+}
+
+// Skips one end-of-line marker (CR, LF or CR LF) at `i`.
+size_t SkipOneEOL(const uint8_t* buf, size_t i, size_t n) {
+    if (i < n && buf[i] == '\r') {
+        ++i;
+        if (i < n && buf[i] == '\n') ++i;
+    } else if (i < n && buf[i] == '\n') {
+        ++i;
+    }
+    return i;
+}
+
+// What follows the startxref number: at most one line end, "%%EOF", at most one line end,
+// and nothing else.
+bool EndsWithEOFMarker(const uint8_t* buf, size_t i, size_t n) {
+    if (i > n) return false;
+    i = SkipOneEOL(buf, i, n);
+    if (n - i < 5 || std::memcmp(buf + i, "%%EOF", 5) != 0) return false;
+    return SkipOneEOL(buf, i + 5, n) == n;
+}
+
+// The value of `key` as written in `dict`, a reference left unresolved (looking it up must
+// not load objects while the table is being read).
+const Obj* WrittenValue(const Obj& dict, const Name& key) {
+    for (DictIterator it = dict.DictBegin(); !it.IsEnd(); ++it)
+        if (Obj::NameCompare(it.Key()->GetName(), key.GetName()) == 0) return it.Value();
+    return nullptr;
+}
+
+// A direct array of exactly two direct strings.
+bool IsFileID(const Obj* id) {
+    if (!id || id->IsIndirect() || !id->IsArray() || id->Size() != 2) return false;
+    for (size_t i = 0; i < 2; ++i) {
+        const Obj* part = id->GetAt(i);
+        if (!part || part->IsIndirect() || !part->IsString()) return false;
+    }
+    return true;
+}
+
+bool SameBytes(const Obj* a, const Obj* b) {
+    return a->Size() == b->Size() &&
+           (a->Size() == 0 || std::memcmp(a->GetBuffer(), b->GetBuffer(), a->Size()) == 0);
+}
 
 // An object number or count from the file, refused (as a failure of the cross-reference
 // data, which the document then repairs) when it could not index a table slot.
@@ -103,14 +169,28 @@ void XRefParser::Parse(uint32_t shift) {
     }
 
     if (shift == 0 && recorded != 0) {
-        if (m_doc.GetIssueLevel() != 0) m_doc.GetIssueRecorder().AddIssue(11);
+        AddIssue(11);
         ClearStack();
         m_doc.GetXRef().Clear();
         Parse(recorded);
         return;
     }
-    if (m_doc.GetIssueLevel() != 0 && m_read_stream && m_doc.GetIssueLevel() < 3)
-        m_doc.GetIssueRecorder().AddIssue(15);
+    if (m_doc.GetIssueLevel() != 0) CheckIDs(trailer);
+}
+
+void XRefParser::CheckIDs(const Obj* last) {
+    if (m_read_stream && m_doc.GetIssueLevel() < 3) AddIssue(15);
+    const Obj* first = m_doc.GetTrailer();
+    const Obj* first_id = first ? WrittenValue(*first, e_ID) : nullptr;
+    if (!IsFileID(first_id)) {
+        AddIssue(131);
+        return;
+    }
+    if (last == first) return;
+    const Obj* last_id = WrittenValue(*last, e_ID);
+    if (!IsFileID(last_id) || !SameBytes(first_id->GetAt(0), last_id->GetAt(0)) ||
+        !SameBytes(first_id->GetAt(1), last_id->GetAt(1)))
+        AddIssue(134);
 }
 
 int64_t XRefParser::ReadHeader() {
@@ -119,13 +199,19 @@ int64_t XRefParser::ReadHeader() {
     const size_t n = m_stream.Read(buf, sizeof(buf));
     size_t begin = 0;
     size_t end = 0;
-    const bool records = m_doc.GetIssueLevel() != 0;
+    const int32_t level = m_doc.GetIssueLevel();
+    if (level >= 3 && !IsStrictHeaderLine(buf, n)) AddIssue(123);
     if (!FindHeader(buf, n, kMaxHeaderLength, begin, end)) {
-        if (records) m_doc.GetIssueRecorder().AddIssue(121);
+        AddIssue(121);
         return 0;
     }
     m_doc.SetHeader(std::string(reinterpret_cast<const char*>(buf + begin), end - begin));
-    if (records && begin != 0) m_doc.GetIssueRecorder().AddIssue(121);
+    if (level != 0) {
+        if (begin != 0)
+            AddIssue(121);
+        else if (!HasBinaryComment(buf, end, n))
+            AddIssue(122);
+    }
 
     size_t i = end;
     while (i < n && (buf[i] < '0' || buf[i] > '9')) ++i;
@@ -163,6 +249,11 @@ uint64_t XRefParser::FindXRefOffset() {
                   "startxref expects a single argument");
     const uint64_t offset = ToUInt64(m_operand_stack[0]->GetNumber());
     ClearStack();
+    if (m_doc.GetIssueLevel() != 0) {
+        const int64_t behind = m_stream.Tell() - tail;
+        if (behind < 0 || !EndsWithEOFMarker(buf.data(), static_cast<size_t>(behind), n))
+            AddIssue(133);
+    }
     return offset;
 }
 
@@ -184,11 +275,21 @@ Obj* XRefParser::ParseXRef(uint64_t offset, int64_t header, bool first, bool ren
 Obj* XRefParser::ParseClassic(int64_t header, bool first, bool renumber, uint32_t& recorded,
                               Holder& later) {
     XRefTable& xref = m_doc.GetXRef();
+    const bool records = m_doc.GetIssueLevel() != 0;
+    if (records) {
+        // The first subsection is expected on the line right after "xref".
+        if (m_stream.Peek() == '\r') m_stream.Get();
+        if (m_stream.Peek() == '\n') m_stream.Get();
+        if (!IsDigit(m_stream.Peek())) AddIssue(142);
+    }
     bool any = false;
     bool first_subsection = true;
     for (;;) {
         ClearStack();
-        while (GetObj()) {
+        if (GetObj()) {
+            if (records && !OneSpaceThenDigit()) AddIssue(141);
+            while (GetObj()) {
+            }
         }
         const char* keyword = GetToken();
         if (keyword[0] == 't' || keyword[0] == '\0') {
@@ -256,7 +357,7 @@ Obj* XRefParser::ParseClassic(int64_t header, bool first, bool renumber, uint32_
         Indirect* head = xref.GetEntry(0);
         if (!head->IsFree()) {
             head->SetEntryType(Indirect::e_free);
-            if (m_doc.GetIssueLevel() != 0) m_doc.GetIssueRecorder().AddIssue(11);
+            AddIssue(11);
         }
         head->SetObj(trailer, true);
     } else {

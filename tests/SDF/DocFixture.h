@@ -28,6 +28,13 @@ inline std::unique_ptr<plx::SDF::DocImpl> OpenDoc(const std::string& bytes, int3
                                                issue_level);
 }
 
+// The issue codes the document has recorded, ascending.
+inline std::vector<int32_t> IssueCodes(plx::SDF::DocImpl& doc) {
+    std::vector<int32_t> codes;
+    for (const auto& issue : doc.GetIssueRecorder().GetIssues()) codes.push_back(issue.first);
+    return codes;
+}
+
 // The decoded bytes of stream object `num`.
 inline std::string StreamText(plx::SDF::DocImpl& doc, uint32_t num) {
     auto filter = doc.GetObj(num)->GetDecodedStream();

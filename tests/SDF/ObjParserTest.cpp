@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "SDF/DocImpl.h"
 #include "SDF/Indirect.h"
@@ -179,4 +182,108 @@ TEST(ObjParserTest, MemberOfAnotherObjectStreamIsNotTaken) {
     EXPECT_EQ(3, doc->GetObj(3)->GetNumber());
     EXPECT_FALSE(doc->GetObj(4)->IsLoaded());
     EXPECT_RAISES_MSG(doc->GetObj(4)->GetType(), "Bad obj stream");
+}
+
+namespace {
+
+// A clean file (nothing recorded on opening) whose object 2 is written as `text`, with
+// `before` between the end of object 1 and the offset listed for object 2.
+std::string WithObjectText(const std::string& before, const std::string& text) {
+    std::string pdf = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
+    const size_t off1 = pdf.size();
+    pdf += "1 0 obj\n<< /Type /Catalog >>\nendobj\n" + before;
+    const size_t off2 = pdf.size();
+    pdf += text + "\n";
+    const size_t xref = pdf.size();
+    char line[64];
+    pdf += "xref\n0 3\n0000000000 65535 f\r\n";
+    for (size_t off : {off1, off2}) {
+        std::snprintf(line, sizeof line, "%010zu 00000 n\r\n", off);
+        pdf += line;
+    }
+    pdf += "trailer\n<< /Size 3 /Root 1 0 R /ID [<01> <02>] >>\nstartxref\n" +
+           std::to_string(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+} // namespace
+
+TEST(ObjParserTest, RecordsTheIssuesOfAnObjectsLayout) {
+    struct Case {
+        const char* name;
+        std::string before;
+        std::string text;
+        std::vector<int32_t> codes;
+    };
+    const std::vector<Case> cases = {
+        {"clean", "", "2 0 obj\n(x)\nendobj", {}},
+        {"CR LF line ends", "\r\n", "2 0 obj\r\n(x)\r\nendobj\r", {}},
+        {"blank lines before the header", "\n\n", "2 0 obj\n(x)\nendobj", {}},
+        {"space before the header", " ", "2 0 obj\n(x)\nendobj", {183}},
+        {"offset on a blank line", "\n\n", "\n2 0 obj\n(x)\nendobj", {}},
+        {"offset on a line of spaces", "", "  \n2 0 obj\n(x)\nendobj", {183}},
+        {"two spaces after the number", "", "2  0 obj\n(x)\nendobj", {181}},
+        {"two spaces after the generation", "", "2 0  obj\n(x)\nendobj", {182}},
+        {"line end after the generation", "", "2 0\nobj\n(x)\nendobj", {182}},
+        {"value on the header line", "", "2 0 obj (x)\nendobj", {185}},
+        {"value and keyword on one line", "", "2 0 obj\n(x) endobj", {184}},
+        {"spaces and blank lines after the value", "", "2 0 obj\n(x)  \n\r\nendobj", {}},
+        {"stray number before endobj", "", "2 0 obj\n(x)\n17 endobj", {184}},
+        {"indented endobj", "", "2 0 obj\n(x)\n endobj", {184}},
+        {"no line end after endobj", "", "2 0 obj\n(x)\nendobj %", {186}},
+        {"stream", "", "2 0 obj\n<< /Length 1 >>\nstream\r\nx\nendstream\nendobj", {}},
+        {"spaces after stream",
+         "",
+         "2 0 obj\n<< /Length 1 >>\nstream  \r\nx\nendstream\nendobj",
+         {171}},
+        {"stream on the value's line",
+         "",
+         "2 0 obj\n<< /Length 1 >> stream\nx\nendstream\nendobj",
+         {}},
+        {"every fault at once", " ", "2  0  obj (x) endobj ", {181, 182, 183, 184, 185, 186}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int32_t level : {1, 0}) {
+            SCOPED_TRACE(level);
+            auto doc = OpenDoc(WithObjectText(c.before, c.text), level);
+            ASSERT_FALSE(doc->IsRepaired());
+            ASSERT_EQ(std::vector<int32_t>{}, IssueCodes(*doc));
+            Obj* two = doc->GetObj(2);
+            EXPECT_TRUE(two->IsString() || two->IsStream());
+            EXPECT_EQ(level == 0 ? std::vector<int32_t>{} : c.codes, IssueCodes(*doc));
+            for (const auto& issue : doc->GetIssueRecorder().GetIssues())
+                EXPECT_EQ(std::set<uint32_t>{2}, issue.second.objects) << issue.first;
+        }
+    }
+}
+
+TEST(ObjParserTest, LoadingFromAnObjectStreamIsRecordedBelowLevelThree) {
+    for (int32_t level : {0, 1, 2, 3}) {
+        SCOPED_TRACE(level);
+        auto doc = OpenDoc(ObjStmFile(ObjStmBody({{2, "2"}, {3, "(three)"}, {4, "4"}})), level);
+        EXPECT_FALSE(doc->GetIssueRecorder().HasIssue(14));
+        EXPECT_EQ("three", Text(doc->GetObj(3)));
+        if (level < 3) {
+            ASSERT_TRUE(doc->GetIssueRecorder().HasIssue(14));
+            EXPECT_EQ(std::set<uint32_t>{5}, doc->GetIssueRecorder().GetIssues().at(14).objects);
+        } else {
+            EXPECT_FALSE(doc->GetIssueRecorder().HasIssue(14));
+        }
+    }
+}
+
+TEST(ObjParserTest, ObjectAtTheVeryStartOfTheFileLoadsWhenIssuesAreRecorded) {
+    // No header: object 1 is listed at offset 0, where no line end can precede it.
+    PdfBuilder b("");
+    b.Add("<< /Type /Catalog >>");
+    b.Add("(two)");
+    for (int32_t level : {0, 1}) {
+        SCOPED_TRACE(level);
+        auto doc = OpenDoc(b.BuildWithXRefStream("/Root 1 0 R"), level);
+        ASSERT_FALSE(doc->IsRepaired());
+        ASSERT_EQ(0u, doc->GetObj(1)->GetOffset());
+        EXPECT_TRUE(doc->GetObj(1)->IsDict());
+        EXPECT_EQ(level != 0, doc->GetIssueRecorder().HasIssue(183));
+    }
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "SDF/DocImpl.h"
 #include "SDF/Indirect.h"
@@ -313,4 +314,91 @@ TEST(XRefParserTest, EmptySubsectionStillMakesASection) {
     auto doc = OpenDoc(pdf);
     EXPECT_FALSE(doc->IsRepaired());
     EXPECT_TRUE(doc->GetRoot()->IsDict());
+}
+
+namespace {
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    const size_t at = text.find(from);
+    EXPECT_NE(std::string::npos, at) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+} // namespace
+
+TEST(XRefParserTest, RecordsTheIssuesOfTheFileStructure) {
+    PdfBuilder b;
+    b.Add("<< /Type /Catalog /Pages 2 0 R >>");
+    b.Add("<< /Type /Pages /Kids [] /Count 0 >>");
+    const std::string clean = b.Build("/Root 1 0 R /ID [<0102> <0304>]");
+    const std::string stream_file = b.BuildWithXRefStream("/Root 1 0 R /ID [<0102> <0304>]");
+    const auto with_header = [&](const std::string& header) {
+        PdfBuilder h(header);
+        h.Add("<< /Type /Catalog /Pages 2 0 R >>");
+        h.Add("<< /Type /Pages /Kids [] /Count 0 >>");
+        return h.Build("/Root 1 0 R /ID [<0102> <0304>]");
+    };
+    const auto update = [&](const std::string& id) {
+        return AppendUpdate(clean, {{2, "<< /Type /Pages /Kids [] /Count 0 >>"}},
+                            "/Size 3 /Root 1 0 R " + id, StartXRef(clean));
+    };
+
+    struct Case {
+        const char* name;
+        std::string pdf;
+        int32_t level;
+        std::vector<int32_t> codes;
+    };
+    const std::vector<Case> cases = {
+        {"clean", clean, 1, {}},
+        {"clean at level 3", clean, 3, {}},
+        {"garbage before the header", "junk\n" + clean, 1, {121}},
+        {"no binary comment", with_header("%PDF-1.7\n"), 1, {122}},
+        {"binary comment after white space",
+         with_header("%PDF-1.7\n \r\n%\x80\x81\x82\x83\n"),
+         1,
+         {}},
+        {"binary comment of low bytes", with_header("%PDF-1.7\n%abcd\n"), 1, {122}},
+        {"version 1.8", with_header("%PDF-1.8\n%\xE2\xE3\xCF\xD3\n"), 3, {123}},
+        {"version 1.8 below level 3", with_header("%PDF-1.8\n%\xE2\xE3\xCF\xD3\n"), 2, {}},
+        {"version 2.0", with_header("%PDF-2.0\n%\xE2\xE3\xCF\xD3\n"), 3, {123}},
+        {"CR LF after the header", with_header("%PDF-1.4\r\n%\xE2\xE3\xCF\xD3\n"), 3, {}},
+        {"space after the header", with_header("%PDF-1.4 \n%\xE2\xE3\xCF\xD3\n"), 3, {123}},
+        {"no EOF marker", Replaced(clean, "%%EOF\n", ""), 1, {133}},
+        {"bytes after the EOF marker", clean + "junk", 1, {133}},
+        {"two line ends after the EOF marker", clean + "\n", 1, {133}},
+        {"CR LF around the EOF marker", Replaced(clean, "\n%%EOF\n", "\r\n%%EOF\r\n"), 1, {}},
+        {"no line end around the EOF marker", Replaced(clean, "\n%%EOF\n", " %%EOF"), 1, {133}},
+        {"no file identifier", Replaced(clean, "/ID [<0102> <0304>]", ""), 1, {131}},
+        {"file identifier of one string", Replaced(clean, "<0102> <0304>]", "<0102>]"), 1, {131}},
+        {"file identifier holding a number", Replaced(clean, "<0304>]", "5]"), 1, {131}},
+        {"file identifier by reference", Replaced(clean, "[<0102> <0304>]", "2 0 R"), 1, {131}},
+        {"update keeps the identifier", update("/ID [<0102> <0304>]"), 1, {}},
+        {"update changes the identifier", update("/ID [<0102> <0305>]"), 1, {134}},
+        {"update without identifier", update(""), 1, {131}},
+        {"oldest trailer without identifier",
+         AppendUpdate(Replaced(clean, "/ID [<0102> <0304>]", ""),
+                      {{2, "<< /Type /Pages /Kids [] /Count 0 >>"}},
+                      "/Size 3 /Root 1 0 R /ID [<0102> <0304>]",
+                      StartXRef(Replaced(clean, "/ID [<0102> <0304>]", ""))),
+         1,
+         {134}},
+        {"two spaces in a subsection header", Replaced(clean, "xref\n0 3", "xref\n0  3"), 1, {141}},
+        {"subsection header on the xref line", Replaced(clean, "xref\n0 3", "xref 0 3"), 1, {142}},
+        {"blank line after xref", Replaced(clean, "xref\n0 3", "xref\n\n0 3"), 1, {142}},
+        {"CR LF after xref", Replaced(clean, "xref\n0 3", "xref\r\n0 3"), 1, {}},
+        {"cross-reference stream", stream_file, 1, {15}},
+        {"cross-reference stream at level 2", stream_file, 2, {15}},
+        {"cross-reference stream at level 3", stream_file, 3, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int32_t level : {c.level, 0}) {
+            SCOPED_TRACE(level);
+            auto doc = OpenDoc(c.pdf, level);
+            EXPECT_FALSE(doc->IsRepaired());
+            EXPECT_EQ(level == 0 ? std::vector<int32_t>{} : c.codes, IssueCodes(*doc));
+        }
+    }
 }
