@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Runs the glyphcat program on one behaviour group: glyphcat_test.py PROGRAM GROUP."""
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 PROGRAM = os.path.abspath(sys.argv[1])
 GROUP = sys.argv[2]
@@ -154,6 +156,368 @@ def group_unreadable_document(d):
     rc, out = run(["--verb", "2", "-o", "out", "bad.pdf"], d)
     check("\nTrying to save to: " in out and "Exception: " in out, "full report", out)
 
+
+
+# --- Small PDF fixtures -------------------------------------------------------------------
+
+def pdf(objects):
+    """A PDF file of the given object bodies (object 1 is the catalog)."""
+    out = bytearray(b"%PDF-1.7\n%\xe2\xe3\xcf\xd3\n")
+    offsets = []
+    for num, body in enumerate(objects, 1):
+        offsets.append(len(out))
+        out += b"%d 0 obj\n%s\nendobj\n" % (num, body.encode("latin-1"))
+    xref = len(out)
+    out += b"xref\n0 %d\n0000000000 65535 f \n" % (len(objects) + 1)
+    out += b"".join(b"%010d 00000 n \n" % off for off in offsets)
+    out += b"trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (
+        len(objects) + 1, xref)
+    return bytes(out)
+
+
+def flat_doc(pages, count=None, tree_attrs="/MediaBox [0 0 612 792]"):
+    """One page-tree node over pages given as the extra entries of each page dictionary."""
+    kids = " ".join("%d 0 R" % (i + 3) for i in range(len(pages)))
+    return pdf(["<< /Type /Catalog /Pages 2 0 R >>",
+                "<< /Type /Pages /Kids [%s] /Count %s %s >>" % (
+                    kids, len(pages) if count is None else count, tree_attrs)] +
+               ["<< /Type /Page /Parent 2 0 R %s >>" % p for p in pages])
+
+
+def sized_doc(n):
+    """n pages; page k is k*10 wide, so that its page-information line names it."""
+    return flat_doc(["/MediaBox [0 0 %d 100]" % (10 * k) for k in range(1, n + 1)])
+
+
+def info_line(w, h, media, crop=None, rotation=0):
+    nums = [w, h] + list(media) + list(crop or media)
+    return "".join("%s, " % ("%g" % v) for v in nums) + "%d\n" % rotation
+
+
+def sized_line(k):
+    return info_line(10 * k, 100, (0, 0, 10 * k, 100))
+
+
+def require_qpdf():
+    if shutil.which("qpdf") is None:
+        print("skipped: qpdf is not installed")
+        sys.exit(77)
+
+
+# Encryptions made by qpdf; object streams put the page dictionaries inside encrypted
+# streams, so a wrong key cannot go unnoticed.
+CIPHERS = (("rc4-40", ["40"]), ("rc4-128", ["128", "--use-aes=n"]),
+           ("aes-128", ["128", "--use-aes=y"]), ("aes-256", ["256"]))
+
+
+def encrypt(src, dst, user, owner, key_args, restrictions=()):
+    subprocess.run(["qpdf", "--allow-weak-crypto", "--object-streams=generate", "--encrypt",
+                    user, owner] + list(key_args) + list(restrictions) + ["--", src, dst],
+                   check=True, capture_output=True)
+
+
+PROMPT = "Wrong password.\nPlease enter the correct password: "
+
+
+def group_passwords(d):
+    require_qpdf()
+    plain = os.path.join(d, "plain.pdf")
+    write(plain, sized_doc(2))
+    lines = sized_line(1) + sized_line(2)
+    for name, key_args in CIPHERS:
+        enc = os.path.join(d, name + ".pdf")
+        encrypt(plain, enc, "user", "owner", key_args)
+        refused = enc + "\nError: A valid password is required to open: " + enc + "\n"
+        cases = (  # (what, arguments, standard input, expected output)
+            ("no password", ["--noprompt"], b"", refused),
+            ("wrong password", ["--noprompt", "-p", "wrong"], b"", refused),
+            ("user password", ["--noprompt", "-p", "user"], b"", enc + "\n" + lines),
+            ("owner password", ["--noprompt", "-p", "owner"], b"", enc + "\n" + lines),
+            ("typed on the second try", [], b"wrong\nuser\r\n",
+             enc + "\n" + PROMPT * 2 + lines),
+            ("typed after a wrong -p", ["-p", "wrong"], b"owner\n", enc + "\n" + PROMPT + lines),
+            ("three wrong lines", [], b"a\nb\nc\nuser\n",
+             enc + "\n" + PROMPT * 3 + "Error: Wrong password. Failed to open: " + enc + "\n"),
+            ("end of input", [], b"",
+             enc + "\n" + PROMPT * 3 + "Error: Wrong password. Failed to open: " + enc + "\n"),
+        )
+        for what, args, stdin, expected in cases:
+            rc, out = run(["--pageinfo"] + args + [enc], d, stdin)
+            check(rc == 0 and out == expected, "%s: %s" % (name, what), out)
+
+    # The password typed for one document is tried first on the next ones.
+    a, b = os.path.join(d, "a.pdf"), os.path.join(d, "b.pdf")
+    encrypt(plain, a, "user", "owner", ["256"])
+    encrypt(plain, b, "user", "owner", ["128"])
+    rc, out = run(["--pageinfo", "a.pdf", "plain.pdf", "b.pdf"], d, b"user\n")
+    check(out == a + "\n" + PROMPT + lines + plain + "\n" + lines + b + "\n" + lines,
+          "password kept for the next documents", out)
+    # A password given for a document that needs none is harmless.
+    rc, out = run(["--pageinfo", "--noprompt", "-p", "user", "plain.pdf"], d)
+    check(out == plain + "\n" + lines, "password on a plain document", out)
+
+
+def group_access_rights(d):
+    require_qpdf()
+    plain = os.path.join(d, "plain.pdf")
+    write(plain, sized_doc(2))
+    lines = sized_line(1) + sized_line(2)
+    for name, key_args in CIPHERS:
+        for user in ("user", ""):
+            what = "%s, user password '%s'" % (name, user)
+            doc = os.path.join(d, "locked.pdf")
+            encrypt(plain, doc, user, "owner", key_args, ["--extract=n"])
+            refused = doc + "\nError: Text extraction is not permitted for: " + doc + "\n"
+            # Every text form is refused alike; the first document shows it for all of them.
+            forms = ((["-f", "plain"], ["-f", "xml"], ["-f", "wordlist"], ["-f", "textruns"],
+                      ["--wordcount"], ["--charcount"]) if name == CIPHERS[0][0] and user
+                     else (["-f", "plain"],))
+            for form in forms:
+                rc, out = run(["--noprompt", "-p", user] + form + ["locked.pdf"], d)
+                check(rc == 0 and out == refused, "%s: %s refused" % (what, form), out)
+            # Nothing is written for a refused document.
+            rc, out = run(["--noprompt", "-p", user, "-o", "out", "locked.pdf"], d)
+            check(out == refused and os.listdir(os.path.join(d, "out")) == [],
+                  what + ": no files", out)
+            # Page information reads no text.
+            rc, out = run(["--noprompt", "-p", user, "--pageinfo", "locked.pdf"], d)
+            check(out == doc + "\n" + lines, what + ": pageinfo runs", out)
+            # The owner password grants everything.
+            rc, out = run(["--noprompt", "-p", "owner", "locked.pdf"], d)
+            check("not permitted" not in out, what + ": owner password", out)
+    # Only the copy permission matters; the next document is still converted.
+    encrypt(plain, os.path.join(d, "open.pdf"), "user", "owner", ["128"],
+            ["--print=none", "--modify=none", "--extract=y"])
+    encrypt(plain, os.path.join(d, "locked.pdf"), "user", "owner", ["128"], ["--extract=n"])
+    rc, out = run(["--noprompt", "-p", "user", "locked.pdf", "open.pdf"], d)
+    check(out.count("not permitted") == 1 and
+          out.startswith(os.path.join(d, "locked.pdf") + "\nError: Text extraction") and
+          os.path.join(d, "open.pdf") + "\n" in out, "copy permission alone decides", out)
+
+
+def group_pageinfo(d):
+    m = (0, 0, 612, 792)
+    crop = (10, 20, 300.25, 400)
+    cases = (  # (page entries, expected line); the tree gives a 612 x 792 media box
+        ("", info_line(612, 792, m)),
+        ("/Rotate 90", info_line(792, 612, m, rotation=90)),
+        ("/Rotate 180", info_line(612, 792, m, rotation=180)),
+        ("/Rotate 270", info_line(792, 612, m, rotation=270)),
+        ("/Rotate -90", info_line(792, 612, m, rotation=270)),
+        ("/Rotate 450", info_line(792, 612, m, rotation=90)),
+        ("/Rotate 45", info_line(612, 792, m)),
+        ("/CropBox [10 20 300.25 400]", info_line(290.25, 380, m, crop)),
+        ("/CropBox [10 20 300.25 400] /Rotate 270", info_line(380, 290.25, m, crop, 270)),
+        ("/CropBox [300.25 400 10 20]", info_line(290.25, 380, m, crop)),
+        ("/CropBox [-10 -10 1000 1000]", info_line(612, 792, m)),
+        ("/CropBox [5 5 5 500]", info_line(612, 792, m)),
+        ("/MediaBox [100 200 400.5 600]",
+         info_line(300.5, 400, (100, 200, 400.5, 600))),
+        ("/MediaBox [0 0 612.123456 1234567]",
+         "612.123, 1.23457e+06, 0, 0, 612.123, 1.23457e+06, 0, 0, 612.123, 1.23457e+06, 0\n"),
+    )
+    write(os.path.join(d, "boxes.pdf"), flat_doc([entries for entries, _ in cases]))
+    rc, out = run(["--pageinfo", "boxes.pdf"], d)
+    got = out.splitlines(True)[1:]
+    for i, (entries, expected) in enumerate(cases):
+        check(i < len(got) and got[i] == expected, "page with '%s'" % entries, out)
+    check(len(got) == len(cases), "one line a page", out)
+
+    # Rotation, media and crop boxes come down the page tree; a page's own entry wins.
+    write(os.path.join(d, "inherit.pdf"), pdf([
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 3 /Rotate 90 /MediaBox [0 0 500 400] >>",
+        "<< /Type /Page /Parent 2 0 R >>",
+        "<< /Type /Pages /Parent 2 0 R /Kids [5 0 R 6 0 R] /Count 2 /Rotate 180"
+        " /CropBox [0 0 250 300] >>",
+        "<< /Type /Page /Parent 4 0 R >>",
+        "<< /Type /Page /Parent 4 0 R /Rotate 0 /MediaBox [0 0 200 100] >>"]))
+    rc, out = run(["--pageinfo", "inherit.pdf"], d)
+    expected = (info_line(400, 500, (0, 0, 500, 400), rotation=90) +
+                info_line(250, 300, (0, 0, 500, 400), (0, 0, 250, 300), 180) +
+                info_line(200, 100, (0, 0, 200, 100)))
+    check(out == os.path.join(d, "inherit.pdf") + "\n" + expected, "inherited entries", out)
+
+    # The header line comes from verbosity 3.
+    rc, out = run(["--pageinfo", "--verb", "3", "-a", "1", "inherit.pdf"], d)
+    check(out.endswith("Processing page: 1...\nwidth, height, media box, crop box, "
+                       "page rotation:\n" + info_line(400, 500, (0, 0, 500, 400), rotation=90)),
+          "header at verbosity 3", out)
+    rc, out = run(["--pageinfo", "--verb", "2", "-a", "1", "inherit.pdf"], d)
+    check("width, height" not in out, "no header at verbosity 2", out)
+
+
+def group_page_lists(d):
+    write(os.path.join(d, "ten.pdf"), sized_doc(10))
+    path = os.path.join(d, "ten.pdf")
+    illegal = "Error: An illegal value was specified for 'pages' option: %s\n\n"
+    missing = "Error: Page number %d not found.\n\n"
+    evens, odds = [2, 4, 6, 8, 10], [1, 3, 5, 7, 9]
+    cases = (  # (pages text, pages converted, error messages after them)
+        ("-", range(1, 11), ""), ("1,3,5", [1, 3, 5], ""), ("3-1", [1, 2, 3], ""),
+        ("2-", range(2, 11), ""), ("-3", [1, 2, 3], ""), ("1-10even", evens, ""),
+        ("1-10e", evens, ""), ("2-9odd", [3, 5, 7, 9], ""), ("odd", odds, ""),
+        ("O", odds, ""), ("even", evens, ""), ("E", evens, ""), ("5-20", range(5, 11), ""),
+        ("12-20", [], ""), ("15", [], missing % 15), ("12", [], missing % 12),
+        ("20-", [10], "".join(missing % n for n in range(11, 21))),
+        ("4,2,2,,", [2, 4], ""), (",,7", [7], ""), ("", [], ""),
+        ("0", [], illegal % "0"), ("abc", [], illegal % "abc"), ("1-0", [], illegal % "1-0"),
+        ("1,abc,2", [1], illegal % "1,abc,2"),
+    )
+    for text, pages, errors in cases:
+        # "--pages=" keeps a leading dash from being read as an option; "=" cannot be
+        # followed by nothing.
+        pages_arg = ["--pages=" + text] if text else ["--pages", ""]
+        rc, out = run(["--pageinfo"] + pages_arg + ["ten.pdf"], d)
+        if text.startswith("1,abc"):  # the error comes first, then the pages before it
+            expected = path + "\n" + errors + "".join(sized_line(k) for k in pages)
+        else:
+            expected = path + "\n" + "".join(sized_line(k) for k in pages) + errors
+        check(rc == 0 and out == expected, "pages '%s'" % text, out)
+
+    # A clip is read only for the text forms; a bad one is reported and the page goes on.
+    bad_clip = "Error: An illegal value was specified for 'clip' option: %s\n\n"
+    for clip, bad in (("0,0,300,400", False), ("300,400,0,0", False), ("a,b,c,d", False),
+                      ("0,0,300,400,9", False), ("0,0,300", True), ("1", True),
+                      (",,,", True)):
+        rc, out = run(["-a", "1", "-c", clip, "ten.pdf"], d)
+        check(out.startswith(path + "\n" + (bad_clip % clip if bad else "")) and
+              out.count("'clip'") == (1 if bad else 0), "clip '%s'" % clip, out)
+    rc, out = run(["-a", "1", "--pageinfo", "-c", "0,0,300", "ten.pdf"], d)
+    check(out == path + "\n" + sized_line(1), "clip with pageinfo", out)
+
+
+def group_page_count_bound(d):
+    """A /Count far above the leaves of the tree converts the leaves, quickly."""
+    two = ["/MediaBox [0 0 10 100]", "/MediaBox [0 0 20 100]"]
+    loop = pdf(["<< /Type /Catalog /Pages 2 0 R >>",
+                "<< /Type /Pages /Kids [3 0 R 2 0 R 4 0 R] /Count 2000000000"
+                " /MediaBox [0 0 20 100] >>",
+                "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 10 100] >>",
+                "<< /Type /Pages /Parent 2 0 R /Kids [2 0 R 5 0 R] /Count 1999999999 >>",
+                "<< /Type /Page /Parent 4 0 R >>"])
+    docs = (("count.pdf", flat_doc(two, count=2000000000)),
+            ("huge.pdf", flat_doc(two, count=99999999999)),
+            ("loop.pdf", loop))
+    for name, data in docs:
+        write(os.path.join(d, name), data)
+        path = os.path.join(d, name)
+        for pages, expected in (("-", [1, 2]), ("odd", [1]), ("2-", [2]), ("even", [2]),
+                                ("1-2000000000", [1, 2])):
+            start = time.monotonic()
+            rc, out = run(["--pageinfo", "--pages=" + pages, name], d)
+            check(rc == 0 and out == path + "\n" + "".join(sized_line(k) for k in expected),
+                  "%s pages %s" % (name, pages), out)
+            check(time.monotonic() - start < 60, "%s pages %s ends quickly" % (name, pages))
+        rc, out = run(["--pageinfo", "-a", "2000000000", name], d)
+        check(out == path + "\nError: Page number 2000000000 not found.\n\n", "far page", out)
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def group_output_files(d):
+    write(os.path.join(d, "doc.pdf"), sized_doc(3))
+    write(os.path.join(d, "other.pdf"),
+          flat_doc(["/MediaBox [0 0 10 999]", "/MediaBox [0 0 20 999]"]))
+    utf8 = b"\xef\xbb\xbf" + sized_line(1).encode()
+    cases = (  # (arguments, files expected in the output folder)
+        (["-a", "1"], ["doc.txt"]),
+        (["-a", "1-2"], ["doc_1.txt", "doc_2.txt"]),
+        (["-a", "1-2", "--digits", "3"], ["doc001.txt", "doc002.txt"]),
+        (["-a", "2", "--digits", "3"], ["doc002.txt"]),
+        (["-a", "1-2", "--digits", "0"], ["doc_1.txt", "doc_2.txt"]),
+        (["-a", "1", "--digits", "10"], ["doc.txt"]),
+        (["-a", "1,3", "--prefix", "abc"], ["abc_1.txt", "abc_3.txt"]),
+        (["-a", "1", "-f", "xml"], ["doc.xml"]),
+        (["-a", "1", "-f", "XML"], ["doc.xml"]),
+        (["-a", "1", "-f", "wordlist"], ["doc.txt"]),
+        (["-a", "1", "-f", "textruns"], ["doc.txt"]),
+        (["-a", "12"], []),
+    )
+    for i, (args, files) in enumerate(cases):
+        out_dir = os.path.join(d, "out%d" % i)
+        rc, out = run(["--pageinfo", "-o", out_dir] + args + ["doc.pdf"], d)
+        check(rc == 0 and sorted(os.listdir(out_dir)) == files, "files of %s" % args, out)
+        # Created files are not announced on the console.
+        check(out.startswith(os.path.join(d, "doc.pdf") + "\n") and ".txt" not in out and
+              ".xml" not in out, "console of %s" % args, out)
+    check(read(os.path.join(d, "out0", "doc.txt")) == utf8, "UTF-8 file")
+
+    for encoding, expected in (("UTF16", b"\xff\xfe" + sized_line(1).encode("utf-16-le")),
+                               ("utf-16", b"\xff\xfe" + sized_line(1).encode("utf-16-le")),
+                               ("UTF8", utf8), ("latin1", utf8)):
+        out_dir = os.path.join(d, "enc-" + encoding)
+        run(["--pageinfo", "-o", out_dir, "-e", encoding, "-a", "1", "doc.pdf"], d)
+        check(read(os.path.join(out_dir, "doc.txt")) == expected, "encoding " + encoding)
+
+    # One prefix for two documents: the later document's pages replace the earlier's.
+    run(["--pageinfo", "-o", "shared", "--prefix", "p", "-a", "1-2", "doc.pdf", "other.pdf"], d)
+    check(sorted(os.listdir(os.path.join(d, "shared"))) == ["p_1.txt", "p_2.txt"] and
+          read(os.path.join(d, "shared", "p_1.txt")) ==
+          b"\xef\xbb\xbf" + info_line(10, 999, (0, 0, 10, 999)).encode(), "prefix overwrites")
+
+
+def group_non_ascii_names(d):
+    name = "caf\u00e9 \U0001F600.pdf"
+    write(os.path.join(d, name), sized_doc(2))
+    # Progress lines show the path as UTF-8; output files keep the name.
+    rc, out = run(["--pageinfo", "-o", "out", name], d)
+    check(out == os.path.join(d, name) + "\n", "progress in UTF-8", out)
+    check(sorted(os.listdir(os.path.join(d, "out"))) ==
+          ["caf\u00e9 \U0001F600_1.txt", "caf\u00e9 \U0001F600_2.txt"], "output names", out)
+    rc, out = run(["--pageinfo", "-o", "out2", "--prefix", "pr\u00e9", "-a", "1", name], d)
+    check(os.listdir(os.path.join(d, "out2")) == ["pr\u00e9.txt"], "non-ASCII prefix", out)
+    # Error messages show the path in the escaped ASCII form.
+    write(os.path.join(d, "d\u00e9g\u00e2t.pdf"))
+    rc, out = run(["d\u00e9g\u00e2t.pdf"], d)
+    check(out == os.path.join(d, "d\u00e9g\u00e2t.pdf") + "\nError: Failed to read: " +
+          os.path.join(d, "d\\U00E9g\\U00E2t.pdf") + "\nThe file is not a valid PDF document.\n",
+          "escaped path in errors", out)
+    rc, out = run(["-a", "3", "--pageinfo", name], d)
+    check(out == os.path.join(d, name) + "\nError: Page number 3 not found.\n\n", "page", out)
+    # The output folder's echo uses the escaped form too.
+    rc, out = run(["--verb", "2", "-o", "sorti\u00e9", "--pageinfo", "-a", "1", name], d)
+    check(out.startswith("'output' parameter: sorti\\U00E9\n"), "output echo", out)
+    check(os.listdir(os.path.join(d, "sorti\u00e9")) == ["caf\u00e9 \U0001F600.txt"],
+          "non-ASCII output folder", out)
+
+
+def group_output_file_failure(d):
+    write(os.path.join(d, "doc.pdf"), sized_doc(2))
+    write(os.path.join(d, "next.pdf"), sized_doc(1))
+    os.makedirs(os.path.join(d, "out", "doc_1.txt"))  # a folder where the file should go
+    rc, out = run(["--pageinfo", "-o", "out", "doc.pdf", "next.pdf"], d)
+    check(rc == 0, "the run goes on", out)
+    check(out == os.path.join(d, "doc.pdf") + "\nError: Failed to create the output file: " +
+          os.path.join(d, "out", "doc_1.txt") + "\n\n" + os.path.join(d, "next.pdf") + "\n",
+          "message", out)
+    # The rest of the failed document is abandoned; the next document is written.
+    check(sorted(os.listdir(os.path.join(d, "out"))) == ["doc_1.txt", "next.txt"], "files", out)
+
+
+def group_damaged_document(d):
+    good = flat_doc(["/MediaBox [0 0 10 100]", "/MediaBox [0 0 20 100]"])
+    lines = sized_line(1) + sized_line(2)
+    first_offset = b"%010d" % good.index(b"1 0 obj")
+    cases = (  # (name, bytes, readable)
+        ("shifted.pdf", good.replace(b"xref\n", b"\n\n\nxref\n"), True),
+        ("badoffset.pdf", good.replace(first_offset, b"0000000003"), True),
+        ("noroot.pdf", good.replace(b" /Root 1 0 R", b""), True),
+        ("noxref.pdf", good[:good.index(b"xref")], True),
+        ("empty.pdf", b"", False),
+        ("header.pdf", b"%PDF-1.4\n%%EOF\n", False),
+        ("garbage.pdf", b"%PDF-1.4\n" + bytes(range(256)) * 8, False),
+    )
+    for name, data, readable in cases:
+        path = os.path.join(d, name)
+        write(path, data)
+        rc, out = run(["--pageinfo", name], d)
+        expected = lines if readable else (
+            "Error: Failed to read: " + path + "\nThe file is not a valid PDF document.\n")
+        check(rc == 0 and out == path + "\n" + expected, name, out)
 
 with tempfile.TemporaryDirectory() as tmp:
     globals()["group_" + GROUP](os.path.realpath(tmp))
