@@ -483,6 +483,15 @@ def group_non_ascii_names(d):
     check(out.startswith("'output' parameter: sorti\\U00E9\n"), "output echo", out)
     check(os.listdir(os.path.join(d, "sorti\u00e9")) == ["caf\u00e9 \U0001F600.txt"],
           "non-ASCII output folder", out)
+    # A name whose bytes are not UTF-8 is still read and written; messages show "?" for it.
+    latin = os.fsdecode(b"latin\xe9.pdf")
+    write(os.path.join(d, latin), sized_doc(2))
+    rc, out = run(["--pageinfo", "-o", "latin", latin], d)
+    check(out == "?" * len(os.fsencode(os.path.join(d, latin))) + "\n", "progress of bytes", out)
+    check(sorted(os.listdir(os.fsencode(os.path.join(d, "latin")))) ==
+          [b"latin\xe9_1.txt", b"latin\xe9_2.txt"], "output names of bytes", out)
+    check(read(os.path.join(d, "latin", os.fsdecode(b"latin\xe9_2.txt"))) ==
+          b"\xef\xbb\xbf" + sized_line(2).encode(), "a name of bytes is read", out)
 
 
 def group_output_file_failure(d):

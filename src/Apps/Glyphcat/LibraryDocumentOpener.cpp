@@ -1,7 +1,11 @@
 #include "Apps/Glyphcat/LibraryDocumentOpener.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <memory>
+#include <string>
 
 #include "Common/Exception.h"
 #include "PDF/PDFDoc.h"
@@ -15,11 +19,42 @@ namespace glyphcat {
 
 namespace {
 
+// The library names files by Unicode text, but a Linux file name is bytes and need not be
+// UTF-8. Such a file is opened here by its bytes and handed to the library through the
+// descriptor's own path, which is plain ASCII; the descriptor stays open as long as this.
+class InputPath {
+public:
+    explicit InputPath(const std::string& path) {
+        try {
+            m_text =
+                plx::UString(path.data(), static_cast<int32_t>(path.size()), plx::UString::e_utf8);
+            return;
+        } catch (const plx::Common::Exception&) {
+            // not UTF-8: reached through a descriptor below
+        }
+        m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        // A file that cannot be opened keeps its name, and the library reports it.
+        m_text =
+            m_fd >= 0 ? plx::UString("/proc/self/fd/" + std::to_string(m_fd)) : plx::UString(path);
+    }
+    ~InputPath() {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    InputPath(const InputPath&) = delete;
+    InputPath& operator=(const InputPath&) = delete;
+
+    const plx::UString& Text() const { return m_text; }
+
+private:
+    plx::UString m_text;
+    int m_fd = -1;
+};
+
 // A document of the PDF library behind the conversion loop. The text forms need the text
 // extractor, which the library does not offer yet: they raise "Not Implemented".
 class LibraryDocument : public ConversionDocument {
 public:
-    explicit LibraryDocument(const std::string& path) : m_doc(plx::UString(path)) {}
+    explicit LibraryDocument(const std::string& path) : m_path(path), m_doc(m_path.Text()) {}
 
     bool InitSecurityHandler() override { return m_doc.GetDocImpl().InitSecurityHandler(); }
     bool InitStdSecurityHandler(const plx::UString& password) override {
@@ -72,6 +107,7 @@ public:
     void WriteTextRuns(AppOptions&) override { PLX_RAISE("Not Implemented"); }
 
 private:
+    InputPath m_path; // outlives the document that reads through it
     plx::PDF::PDFDoc m_doc;
     plx::PDF::Page m_page;
 };
