@@ -9,7 +9,11 @@
 #include "Filters/FilterReader.h"
 #include "Filters/FilterWriter.h"
 #include "Filters/MemoryFilter.h"
+// The recently-used cache is a Common class kept with the bitmap cache; it needs nothing
+// above Common.
+#include "PDF/BitmapCache/RecentlyUsedCache.h"
 #include "SDF/Dict.h"
+#include "SDF/ImportObjCloner.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/ObjParser.h"
@@ -56,6 +60,9 @@ DocImpl::DocImpl(SDFDoc* owner, std::unique_ptr<Filters::Filter> input, bool che
 DocImpl::~DocImpl() {
     // The page cache borrows objects and registers with the invalidator: it goes first.
     mp_page_cache.reset();
+    // Resources (fonts, colour spaces, ...) keep pointers to the objects they were built
+    // from, so they go before the objects.
+    m_shared_resources.Clear();
     // The handlers borrow the /Encrypt dictionary; the parser goes before the input it
     // reads, the objects after both.
     m_sec_hdlr.reset();
@@ -198,6 +205,11 @@ Indirect* DocImpl::AddObj(Obj* value) {
     return entry;
 }
 
+Indirect* DocImpl::ImportObj(Obj* obj) {
+    PLX_VERIFY_AS(obj != nullptr, "obj != NULL", "A NULL pointer can't be imported");
+    return ImportObjClonerSet::ImportObj(*this, obj);
+}
+
 void DocImpl::FreeObj(Indirect* entry) {
     m_xref.MergePending();
     Obj* value = nullptr;
@@ -285,6 +297,8 @@ bool DocImpl::IsModified() {
 }
 
 void DocImpl::SetFileName(const UString& name) {
+    if (!m_file_name.IsEmpty() && !(name == m_file_name))
+        Common::RecentlyUsedCacheImpl::OnFileNameChanged(m_file_name, name);
     m_file_name = name;
     m_saved_file_name = name;
 }

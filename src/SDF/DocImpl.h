@@ -8,6 +8,7 @@
 #include "Common/UString.h"
 #include "SDF/DocAttachment.h"
 #include "SDF/DocBase.h"
+#include "SDF/SharedResourceCache.h"
 #include "SDF/TempFile.h"
 #include "SDF/XRefTable.h"
 
@@ -56,6 +57,10 @@ public:
     // free list when it can; an object of this document is returned unchanged. Raises
     // "The object belongs to a different document".
     Indirect* AddObj(Obj* value) override;
+    // Copies `obj` with everything it references into this document (which may be its own)
+    // and returns the new object that holds the copy; see ImportObjClonerSet. Raises
+    // "A NULL pointer can't be imported".
+    Indirect* ImportObj(Obj* obj);
 
     // The trailer: entry 0's value (null when the table is empty).
     Obj* GetTrailer() override;
@@ -74,6 +79,8 @@ public:
     void ClearMarks();
     bool IsModified();
 
+    // Renaming a document that had a name tells the recently-used cache, so that the new
+    // name finds what was kept for the old one.
     void SetFileName(const UString& name);
     const UString& GetFileName() const { return m_file_name; }
 
@@ -108,6 +115,8 @@ public:
                                                             uint16_t gen_num) override;
     bool HasSecurityHandler() const override { return m_sec_hdlr != nullptr; }
     bool UsesAESStreams(bool for_saving) const override;
+    // Cleared by the destructor before any object is deleted.
+    SharedResourceCache* GetSharedResourceCache() override { return &m_shared_resources; }
 
     // What opening found.
     bool IsRepaired() const { return m_repaired; }
@@ -167,6 +176,7 @@ private:
     uint32_t m_encrypt_obj_num = 0;
     uint32_t m_first_obj_num = 0;
     std::vector<uint32_t> m_loading_obj_stms;
+    SharedResourceCache m_shared_resources;
     std::mutex m_layer_mutex;
     Indirect* mp_default_font = nullptr;
     Indirect* mp_page_template = nullptr;

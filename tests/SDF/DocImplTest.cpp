@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "Filters/Filter.h"
+#include "PDF/BitmapCache/RecentlyUsedCache.h"
 #include "SDF/Dict.h"
 #include "SDF/DocImpl.h"
 #include "SDF/Indirect.h"
@@ -12,6 +16,9 @@
 #include "SDF/Obj.h"
 #include "SDF/SDFDoc.h"
 #include "SDF/SDFLinarDoc.h"
+#include "SDF/SharedResource.h"
+#include "SDF/SharedResourceCache.h"
+#include "SDF/SharedResourcePtr.h"
 #include "SDF/DocFixture.h"
 #include "Support/DecodeAll.h"
 #include "Support/PdfBuilder.h"
@@ -33,6 +40,24 @@ std::string SimpleFile(const std::string& catalog = "<< /Type /Catalog /Pages 2 
 std::string Text(Obj* obj) {
     return std::string(reinterpret_cast<const char*>(obj->GetBuffer()), obj->Size());
 }
+
+// A resource that notes, when it is deleted, whether the object it was built from still
+// reads as a dictionary.
+class DictResource : public SharedResource {
+public:
+    DictResource(Obj* obj, int& deletions, bool& obj_alive)
+        : mp_obj(obj), m_deletions(deletions), m_obj_alive(obj_alive) {}
+    ~DictResource() override {
+        ++m_deletions;
+        m_obj_alive = mp_obj->IsDict();
+    }
+    Obj* GetSDFObj() const override { return mp_obj; }
+
+private:
+    Obj* mp_obj;
+    int& m_deletions;
+    bool& m_obj_alive;
+};
 
 } // namespace
 
@@ -155,4 +180,104 @@ TEST(DocImplTest, EmptyTableRaisesCorruptPdf) {
     doc->GetXRef().Clear();
     EXPECT_RAISES(doc->GetObj(1), "!m_xref.empty()", "Corrupt PDF");
     EXPECT_RAISES(doc->GetRoot(), "root", "Doc root not found");
+}
+
+TEST(DocImplTest, ImportCopiesBetweenDocumentsKeepingCyclesAndSharing) {
+    PdfBuilder b;
+    b.Add("<< /Type /Catalog /Pages 2 0 R >>");
+    b.Add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    b.Add("<< /Type /Page /Parent 2 0 R /Contents 4 0 R "
+          "/Resources << /Font << /F1 5 0 R /F2 5 0 R >> >> >>");
+    b.AddStream("/Filter /ASCIIHexDecode", "48656C6C6F>");
+    b.Add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    auto source = OpenDoc(b.Build("/Root 1 0 R"));
+    SDFDoc target;
+    DocImpl& impl = *target.GetImpl();
+
+    Indirect* page = impl.ImportObj(source->GetObj(3));
+    EXPECT_EQ(&impl, page->GetDocBase());
+    EXPECT_EQ(2u, page->GetObjNum());
+    Obj* parent = page->FindObj(e_Parent);
+    ASSERT_TRUE(parent && parent->IsIndirect());
+    EXPECT_EQ(&impl, parent->GetDocBase());
+    EXPECT_EQ(page, parent->FindObj(e_Kids)->GetAt(0));
+    Obj* fonts = page->FindObj(e_Resources)->FindObj(e_Font);
+    EXPECT_EQ(fonts->FindObj(Name("F1")), fonts->FindObj(Name("F2")));
+    EXPECT_STREQ("Helvetica", fonts->FindObj(Name("F1"))->FindObj(e_BaseFont)->GetName());
+    Obj* contents = page->FindObj(e_Contents);
+    ASSERT_TRUE(contents->IsStream());
+    EXPECT_STREQ("ASCIIHexDecode", contents->FindObj(e_Filter)->GetName());
+    EXPECT_EQ(11u, contents->GetRawStreamLength());
+    auto decoded = contents->GetDecodedStream();
+    EXPECT_EQ("Hello", std::string(AsText(ReadToEnd(*decoded))));
+    // Page, parent, contents and font: four new objects; the catalog was not reached.
+    EXPECT_EQ(6u, impl.AddObj(nullptr)->GetObjNum());
+    // The source is untouched.
+    EXPECT_EQ(source->GetObj(2), source->GetObj(3)->FindObj(e_Parent));
+
+    EXPECT_RAISES_IN(impl.ImportObj(nullptr), "obj != NULL", "A NULL pointer can't be imported",
+                     "plx::SDF::DocImpl::ImportObj");
+}
+
+TEST(DocImplTest, SharedResourcesAreCachedAndDeletedBeforeTheObjects) {
+    int deletions = 0;
+    bool obj_alive = false;
+    SharedResourcePtr holder;
+    {
+        auto doc = OpenDoc(SimpleFile());
+        Obj* pages = doc->GetObj(2);
+        auto* resource = new DictResource(pages, deletions, obj_alive);
+        ASSERT_TRUE(SharedResourceCache::Insert(holder, resource));
+        SharedResourcePtr found;
+        SharedResourceCache::Find(found, pages);
+        EXPECT_EQ(resource, found.Get());
+        EXPECT_EQ(1u, doc->GetSharedResourceCache()->Size());
+        holder.Release();
+        EXPECT_EQ(0, deletions); // the cache keeps it
+        SharedResourceCache::Find(holder, pages);
+        EXPECT_EQ(resource, holder.Get());
+    }
+    EXPECT_EQ(1, deletions);
+    EXPECT_TRUE(obj_alive);
+    EXPECT_FALSE(holder); // emptied by the document's end
+}
+
+// The recently-used cache's process instance lives until the end: kept in one test.
+TEST(DocImplTest, RenamingANamedDocumentTellsTheRecentlyUsedCache) {
+    using plx::Common::RecentlyUsedCacheImpl;
+    namespace fs = std::filesystem;
+    std::string pattern = (fs::temp_directory_path() / "plx-docname-XXXXXX").string();
+    ASSERT_NE(nullptr, ::mkdtemp(pattern.data()));
+    const fs::path root = pattern;
+    const plx::UString old_name((root / "old.pdf").string());
+    const plx::UString new_name((root / "new.pdf").string());
+    const plx::UString other_name((root / "other.pdf").string());
+    {
+        RecentlyUsedCacheImpl::SetCacheRoot(root);
+        RecentlyUsedCacheImpl& cache = RecentlyUsedCacheImpl::GetInstance();
+        cache.Touch(old_name);
+        auto keys = [&cache] {
+            std::vector<std::string> out;
+            for (const auto& entry : cache.GetEntries()) out.push_back(entry.m_key.ToUtf8());
+            return out;
+        };
+        const std::string old_key = plx::Common::GetCacheKey(old_name).ToUtf8();
+        const std::string new_key = plx::Common::GetCacheKey(new_name).ToUtf8();
+
+        SDFDoc doc;
+        DocImpl& impl = *doc.GetImpl();
+        impl.SetFileName(old_name);
+        EXPECT_EQ(std::vector<std::string>{old_key}, keys());
+        impl.SetFileName(new_name);
+        EXPECT_EQ((std::vector<std::string>{new_key, old_key}), keys());
+        EXPECT_EQ(new_name, impl.GetFileName());
+
+        // The cache follows only its most recent entry; other renames leave it alone.
+        SDFDoc second;
+        second.GetImpl()->SetFileName(other_name);
+        second.GetImpl()->SetFileName(old_name);
+        EXPECT_EQ((std::vector<std::string>{new_key, old_key}), keys());
+    }
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
 }

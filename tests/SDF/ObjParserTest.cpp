@@ -165,12 +165,30 @@ TEST(ObjParserTest, BadObjectStreamsRaise) {
     }
 }
 
-TEST(ObjParserTest, ObjectStreamWhoseLengthIsInsideItselfIsRefused) {
-    const std::string data = "2 0 3 2 4 6 7 (x) 4";
-    const std::string body =
-        "<< /Type /ObjStm /N 3 /First 12 /Length 2 0 R >>\nstream\n" + data + "\nendstream";
-    auto doc = OpenDoc(ObjStmFile(body));
-    EXPECT_RAISES(doc->GetObj(4)->GetType(), "!loading", "Bad obj stream");
+TEST(ObjParserTest, ObjectStreamWhoseEntriesAreInsideItselfIsRefused) {
+    // Member 2 holds a number, 3 a name and 4 a dictionary: each entry that reading the
+    // stream needs refers to one of them.
+    const std::string data = "2 0 3 3 4 16 12 /FlateDecode << >>";
+    const std::string length = std::to_string(data.size());
+    struct Case {
+        const char* name;
+        std::string entries;
+    } cases[] = {
+        {"/Length", "/N 3 /First 12 /Length 2 0 R"},
+        {"/N", "/N 2 0 R /First 12 /Length " + length},
+        {"/First", "/N 3 /First 2 0 R /Length " + length},
+        {"/Filter", "/N 3 /First 12 /Filter 3 0 R /Length " + length},
+        {"/DecodeParms",
+         "/N 3 /First 12 /Filter /ASCIIHexDecode /DecodeParms 4 0 R /Length " + length},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string body =
+            "<< /Type /ObjStm " + c.entries + " >>\nstream\n" + data + "\nendstream";
+        auto doc = OpenDoc(ObjStmFile(body));
+        EXPECT_RAISES(doc->GetObj(4)->GetType(), "!loading", "Bad obj stream");
+        EXPECT_FALSE(doc->GetObj(2)->IsLoaded());
+    }
 }
 
 TEST(ObjParserTest, MemberOfAnotherObjectStreamIsNotTaken) {

@@ -224,9 +224,17 @@ TEST(XRefParserTest, BadFieldWidthsSendTheOpenToRepair) {
 }
 
 TEST(XRefParserTest, HybridFileReadsXRefStmOfEveryTrailer) {
-    // Objects 2-4 live in object stream 5 and only the stream section lists them.
-    for (bool with_prev : {false, true}) {
-        SCOPED_TRACE(with_prev);
+    // Objects 2-4 live in object stream 5 and only the stream section lists them. The
+    // hybrid section may have a /Prev or not, and may itself be the older section of a
+    // classic update that gives object 4 a new value.
+    struct Case {
+        bool with_prev;
+        bool updated;
+    } cases[] = {{false, false}, {true, false}, {false, true}};
+    for (const Case& c : cases) {
+        const bool with_prev = c.with_prev;
+        SCOPED_TRACE(std::string(with_prev ? "with /Prev" : "without /Prev") +
+                     (c.updated ? ", updated" : ""));
         std::string pdf = "%PDF-1.5\n";
         const int64_t off1 = pdf.size();
         pdf += "1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n";
@@ -254,12 +262,14 @@ TEST(XRefParserTest, HybridFileReadsXRefStmOfEveryTrailer) {
         pdf += "trailer\n<< /Size 7 /Root 1 0 R /XRefStm " + std::to_string(stm) +
                (with_prev ? " /Prev " + std::to_string(prev) : std::string()) + " >>\nstartxref\n" +
                std::to_string(xref) + "\n%%EOF\n";
+        if (c.updated) pdf = AppendUpdate(pdf, {{4, "44"}}, "/Size 7 /Root 1 0 R", xref);
 
         auto doc = OpenDoc(pdf);
         EXPECT_FALSE(doc->IsRepaired());
         ASSERT_NE(nullptr, doc->GetObj(3));
         EXPECT_EQ(Indirect::e_compressed, doc->GetObj(3)->GetEntryType());
         EXPECT_TRUE(doc->GetObj(3)->IsString());
+        EXPECT_EQ(c.updated ? 44 : 4, doc->GetObj(4)->GetNumber());
         EXPECT_TRUE(doc->GetRoot()->FindObj(e_Pages)->IsDict());
     }
 }

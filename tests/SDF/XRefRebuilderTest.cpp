@@ -115,6 +115,9 @@ TEST(XRefRebuilderTest, UnreadableUnitsAreSkippedAndTheScanGoesOn) {
         {"negative object number", "-4 0 obj\n(neg)\nendobj\n"},
         {"broken object stream",
          "4 0 obj\n<< /Type /ObjStm /N 2 /First 4 /Length 4 >>\nstream\n9 x \nendstream\nendobj\n"},
+        {"object stream counting its members through one of them",
+         "4 0 obj\n<< /Type /ObjStm /N 5 0 R /First 4 /Length 5 >>\nstream\n5 0 1\nendstream\n"
+         "endobj\n"},
         {"debris between objects", ") ] >> <zz> \n"},
     };
     for (const Case& c : cases) {
