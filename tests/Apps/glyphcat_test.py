@@ -252,6 +252,18 @@ def group_passwords(d):
     rc, out = run(["--pageinfo", "a.pdf", "plain.pdf", "b.pdf"], d, b"user\n")
     check(out == a + "\n" + PROMPT + lines + plain + "\n" + lines + b + "\n" + lines,
           "password kept for the next documents", out)
+    # Passwords beyond ASCII, given in UTF-8 or typed as Latin-1 bytes.
+    for key_args, password, latin1 in ((["128"], "cl\u00e9", True), (["256"], "cl\u00e9", True),
+                                       (["256"], "\u043f\u0430\u0440\u043e\u043b\u044c", False)):
+        enc = os.path.join(d, "unicode.pdf")
+        encrypt(plain, enc, password, "owner", key_args)
+        what = "%s password %r" % (key_args[0], password)
+        rc, out = run(["--pageinfo", "--noprompt", "-p", password, "unicode.pdf"], d)
+        check(out == enc + "\n" + lines, what + " given", out)
+        typed = [password.encode()] + ([password.encode("latin-1")] if latin1 else [])
+        for line in typed:
+            rc, out = run(["--pageinfo", "unicode.pdf"], d, line + b"\n")
+            check(out == enc + "\n" + PROMPT + lines, "%s typed as %r" % (what, line), out)
     # A password given for a document that needs none is harmless.
     rc, out = run(["--pageinfo", "--noprompt", "-p", "user", "plain.pdf"], d)
     check(out == plain + "\n" + lines, "password on a plain document", out)

@@ -13,6 +13,7 @@
 #include "Apps/Glyphcat/Misc.h"
 #include "Common/Exception.h"
 #include "Filters/StdFile.h"
+#include "SDF/SASLprep.h"
 
 namespace glyphcat {
 namespace {
@@ -45,10 +46,18 @@ std::string FormatDoubles(std::initializer_list<double> values) {
     return out.str();
 }
 
+// The password as typed is UTF-8 and goes to the security handler as its characters, which
+// the handler prepares for the document's revision; bytes that are not UTF-8 go one unit
+// a byte.
+plx::UString PasswordText(const std::string& bytes) {
+    if (!plx::SDF::IsValidUtf8(bytes)) return Ascii(bytes);
+    return plx::UString(bytes.data(), static_cast<int32_t>(bytes.size()), plx::UString::e_utf8);
+}
+
 // Settles the password; false (after reporting) when the document stays closed.
 bool OpenSecurity(ConversionDocument& doc, const std::string& path, AppOptions& opts) {
     bool ok = opts.m_pass.empty() ? doc.InitSecurityHandler()
-                                  : doc.InitStdSecurityHandler(Ascii(opts.m_pass));
+                                  : doc.InitStdSecurityHandler(PasswordText(opts.m_pass));
     if (!ok && opts.m_noprompt) {
         opts.Message(e_error, "A valid password is required to open: " + PathToAscii(path));
         opts.m_status = e_status_password;
@@ -57,7 +66,7 @@ bool OpenSecurity(ConversionDocument& doc, const std::string& path, AppOptions& 
     for (int attempt = 0; !ok && attempt < 3; ++attempt) {
         opts.Message(e_message, "Wrong password.\nPlease enter the correct password: ");
         if (const char* line = opts.Message(e_read_line, "")) opts.m_pass = line;
-        ok = doc.InitStdSecurityHandler(Ascii(opts.m_pass));
+        ok = doc.InitStdSecurityHandler(PasswordText(opts.m_pass));
     }
     if (!ok) {
         opts.Message(e_error, "Wrong password. Failed to open: " + PathToAscii(path));
