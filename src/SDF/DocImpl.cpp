@@ -291,6 +291,8 @@ void DocImpl::ClearMarks() {
 }
 
 bool DocImpl::IsModified() {
+    // A changed handler, or security removed, is a change that saving has to write.
+    if (m_sec_hdlr ? m_sec_hdlr->IsModified() : m_sec_hdlr_in_use != nullptr) return true;
     for (size_t i = 0; i < m_xref.Size(); ++i)
         if (Indirect* entry = m_xref.GetEntry(i); entry && entry->IsModified()) return true;
     return false;

@@ -77,6 +77,8 @@ public:
     // Exchanges the entries of `a` and `b` (each renumbered to its new place).
     void SwapEntries(uint32_t a, uint32_t b);
     void ClearMarks();
+    // True when an entry is modified, the security handler set for saving is modified, or
+    // security was removed (no handler set, one still decrypting).
     bool IsModified();
 
     // Renaming a document that had a name tells the recently-used cache, so that the new
@@ -103,6 +105,9 @@ public:
     // decrypts what is read; null for an unencrypted document. Borrowed.
     SecurityHandler* GetSecurityHandler() const { return m_sec_hdlr.get(); }
     SecurityHandler* GetSecurityHandlerInUse() const { return m_sec_hdlr_in_use.get(); }
+    // After saving: what was written is read with the handler set (a fresh clone of it), or
+    // without one when none is set; neither counts as modified any more.
+    void ApplySecurityHandler();
 
     std::unique_ptr<Filters::Filter> CreateDecryptionFilter(std::unique_ptr<Filters::Filter> input,
                                                             uint32_t obj_num,

@@ -102,6 +102,16 @@ bool DocImpl::InitStdSecurityHandlerInternal(std::unique_ptr<SecurityHandler> ha
     return true;
 }
 
+void DocImpl::ApplySecurityHandler() {
+    if (!m_sec_hdlr) {
+        m_sec_hdlr_in_use.reset();
+        return;
+    }
+    m_sec_hdlr_in_use.reset(m_sec_hdlr->Clone());
+    m_sec_hdlr->SetModified(false);
+    m_sec_hdlr_in_use->SetModified(false);
+}
+
 void DocImpl::DecryptString(uint32_t obj_num, uint16_t gen_num, std::vector<uint8_t>& bytes) {
     // The strings of the /Encrypt dictionary itself are stored as they are.
     if (!m_sec_hdlr_in_use || (m_encrypt_obj_num != 0 && obj_num == m_encrypt_obj_num)) return;

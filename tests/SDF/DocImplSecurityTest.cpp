@@ -93,6 +93,23 @@ TEST(DocImplSecurityTest, OtherFilterNamesAreRefusedOrRaise) {
     EXPECT_RAISES_MSG(doc->InitSecurityHandler(), "Requested security handler was not found.");
 }
 
+TEST(DocImplSecurityTest, ChangedHandlerModifiesTheDocumentUntilItIsApplied) {
+    auto doc = plx::test::OpenDoc(Fixture("r3_empty"));
+    ASSERT_NE(doc->GetSecurityHandler(), nullptr);
+    EXPECT_EQ(doc->GetObj(3)->FindObj(e_Info)->Size(), 11u);
+    EXPECT_FALSE(doc->IsModified());
+    doc->GetSecurityHandler()->SetModified(true);
+    EXPECT_TRUE(doc->IsModified());
+
+    const SecurityHandler* old_in_use = doc->GetSecurityHandlerInUse();
+    doc->ApplySecurityHandler();
+    EXPECT_FALSE(doc->IsModified());
+    ASSERT_NE(doc->GetSecurityHandlerInUse(), nullptr);
+    EXPECT_NE(doc->GetSecurityHandlerInUse(), old_in_use);
+    EXPECT_FALSE(doc->GetSecurityHandler()->IsModified());
+    EXPECT_FALSE(doc->GetSecurityHandlerInUse()->IsModified());
+}
+
 TEST(DocImplSecurityTest, UnencryptedDocumentNeedsNoHandler) {
     const std::string plain = "%PDF-1.4\n1 0 obj\n<< /Type /Catalog >>\nendobj\nxref\n0 2\n"
                               "0000000000 65535 f \n0000000009 00000 n \ntrailer\n<< /Size 2 "
