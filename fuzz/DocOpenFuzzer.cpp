@@ -19,8 +19,10 @@
 
 namespace {
 
-// Bounds the work on one input: a small file may list millions of objects.
+// Bounds the work on one input: a small file may list millions of objects, and many of
+// them may share one stream that decodes right up to the library's limit.
 constexpr uint32_t kMaxObjects = 20000;
+constexpr size_t kMaxDecodedTotal = size_t(64) << 20;
 
 void LoadEverything(plx::SDF::SDFDoc& doc) {
     plx::SDF::DocImpl& impl = *doc.GetImpl();
@@ -34,9 +36,11 @@ void LoadEverything(plx::SDF::SDFDoc& doc) {
         } catch (const plx::Common::Exception&) {
         }
     }
-    const uint32_t count = static_cast<uint32_t>(std::min<size_t>(impl.GetXRef().Size(), kMaxObjects));
+    const uint32_t count =
+        static_cast<uint32_t>(std::min<size_t>(impl.GetXRef().Size(), kMaxObjects));
     std::vector<uint8_t> out;
-    for (uint32_t num = 0; num < count; ++num) {
+    size_t decoded_total = 0;
+    for (uint32_t num = 0; num < count && decoded_total < kMaxDecodedTotal; ++num) {
         try {
             plx::SDF::Indirect* entry = doc.GetObj(num);
             if (!entry || entry->IsFree()) continue;
@@ -45,7 +49,7 @@ void LoadEverything(plx::SDF::SDFDoc& doc) {
             std::unique_ptr<plx::Filters::Filter> decoded = value->GetDecodedStream(false);
             plx::Filters::FilterReader reader(decoded.get());
             out.clear();
-            reader.ReadAll(out);
+            decoded_total += reader.ReadAll(out);
         } catch (const plx::Common::Exception&) {
         }
     }

@@ -1,0 +1,105 @@
+// Opens arbitrary bytes as a document of the page layer (repairing it and its lost /Root
+// when needed), runs the security set-up with the empty password and walks the page tree
+// as the front end does: the page count, every page the iterator reaches with its boxes,
+// rotation and size, and the iterator positioned at the last counted page.
+//
+// The document layer opens files by path, so the bytes are handed over as an anonymous
+// in-memory file (memfd) reached through /proc/self/fd: no disk file is written.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "Common/Exception.h"
+#include "Common/UString.h"
+#include "PDF/PDFDoc.h"
+#include "PDF/Page.h"
+#include "PDF/PageIterator.h"
+#include "PDF/Rect.h"
+#include "SDF/DocImpl.h"
+#include "fuzz/FuzzCommon.h"
+
+namespace {
+
+// Bounds the work on one input: a tree whose nodes share kids can hold billions of pages.
+constexpr int32_t kMaxPages = 10000;
+
+// An anonymous file holding the input, closed when it goes.
+class MemFile {
+public:
+    MemFile(const uint8_t* data, size_t size) : m_fd(::memfd_create("fuzz-input", MFD_CLOEXEC)) {
+        if (m_fd < 0) return;
+        size_t done = 0;
+        while (done < size) {
+            const ssize_t n = ::write(m_fd, data + done, size - done);
+            if (n <= 0) break;
+            done += static_cast<size_t>(n);
+        }
+        m_ok = done == size;
+    }
+    MemFile(const MemFile&) = delete;
+    MemFile& operator=(const MemFile&) = delete;
+    ~MemFile() {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    bool IsOpen() const { return m_ok; }
+    std::string Path() const { return "/proc/self/fd/" + std::to_string(m_fd); }
+
+private:
+    int m_fd;
+    bool m_ok = false;
+};
+
+// Keeps the optimiser from dropping the answers.
+volatile double g_sink;
+
+void ReadPage(const plx::PDF::Page& page) {
+    if (!page.IsValid()) return;
+    double sum = 0;
+    for (uint32_t kind = plx::PDF::Page::e_media; kind <= plx::PDF::Page::e_user_crop; ++kind) {
+        const plx::PDF::Rect box = page.GetBox(kind);
+        sum += box.x1 + box.y1 + box.x2 + box.y2;
+    }
+    sum += static_cast<int32_t>(page.GetRotation());
+    sum += page.GetPageWidth() + page.GetPageHeight();
+    g_sink = sum;
+}
+
+void WalkPages(plx::PDF::PDFDoc& doc) {
+    const int32_t count = doc.GetPageCount();
+    int32_t walked = 0;
+    for (plx::PDF::PageIterator it = doc.PageBegin(), end = doc.PageEnd();
+         it != end && walked < kMaxPages; ++it, ++walked) {
+        try {
+            ReadPage(it.Current());
+        } catch (const plx::Common::Exception&) {
+            // One page's damaged box ends nothing but that page.
+        }
+    }
+    if (count > 0) {
+        plx::PDF::PageIterator last = doc.GetPageIterator(static_cast<uint32_t>(count));
+        if (!last.IsEnd()) ReadPage(last.Current());
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > plx::fuzz::kMaxInputSize) return 0;
+    plx::fuzz::InitOnce();
+    MemFile file(data, size);
+    if (!file.IsOpen()) return 0;
+    try {
+        plx::PDF::PDFDoc doc(plx::UString(file.Path()));
+        try {
+            doc.GetDocImpl().InitSecurityHandler();
+        } catch (const plx::Common::Exception&) {
+        }
+        WalkPages(doc);
+    } catch (const plx::Common::Exception&) {
+    }
+    return 0;
+}
