@@ -136,7 +136,6 @@ SDF::Obj* PageIterator::Find(SDF::Obj* root, uint32_t page_num) {
 }
 
 SDF::Obj* PageIterator::FindNextLeaf() {
-    uint32_t visited = 0;
     while (true) {
         // The next sibling, climbing while a node's kids are used up.
         SDF::Obj* kids = m_path.back().node->Get(SDF::e_Kids).Value();
@@ -151,7 +150,8 @@ SDF::Obj* PageIterator::FindNextLeaf() {
         // Down to the first leaf of the kid.
         while (true) {
             if (IsPage(kid)) return kid;
-            PLX_VERIFY(++visited < kMaxNodesPerStep, "The page tree holds too many empty nodes");
+            PLX_VERIFY(++m_empty_nodes < kMaxEmptyNodesPerWalk,
+                       "The page tree holds too many empty nodes");
             SDF::Obj* kid_kids = kid->Get(SDF::e_Kids).Value();
             if (kid_kids->Size() == 0) break;
             // A kid that leads back up the tree, or too deep a branch, is passed over.

@@ -57,9 +57,11 @@ public:
 
     // Deepest tree the walks descend into; a deeper branch is passed over.
     static constexpr size_t kMaxDepth = 256;
-    // Nodes FindNextLeaf looks at before it gives up finding a page: ends walks over trees
-    // whose shared subtrees hold no pages.
-    static constexpr uint32_t kMaxNodesPerStep = 1u << 20;
+    // Intermediate nodes that the walk of one iterator (and of its copies from then on)
+    // descends through before it gives up: ends walks over trees whose shared subtrees hold
+    // no pages, however those are spread between the pages. An ordinary tree has fewer
+    // intermediate nodes than pages, so no real document comes near.
+    static constexpr uint32_t kMaxEmptyNodesPerWalk = 1u << 20;
 
 private:
     struct Level {
@@ -77,6 +79,7 @@ private:
     SDF::Obj* mp_root = nullptr;
     int32_t m_page_num = 0;
     SDF::Obj* mp_current = nullptr;
+    uint32_t m_empty_nodes = 0; // descended through by FindNextLeaf so far
 };
 
 } // namespace plx::PDF

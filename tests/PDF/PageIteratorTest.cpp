@@ -184,4 +184,30 @@ TEST(PageIteratorTest, SharedSubtreesWithoutPagesEndTheWalk) {
     EXPECT_RAISES_MSG(it.increment(), "The page tree holds too many empty nodes");
 }
 
+TEST(PageIteratorTest, EmptySharedSubtreesBetweenPagesEndTheWalk) {
+    // Pages alternate with a node whose shared subtree holds 2^18 empty leaves: each step
+    // stays below the bound, the walk as a whole does not (a few thousand such pages would
+    // keep it busy for hours).
+    constexpr int kLevels = 18;
+    constexpr int kPages = 5;
+    PdfBuilder b;
+    b.Add("<< /Type /Catalog /Pages 2 0 R >>");
+    std::string kids;
+    for (int i = 0; i < kPages; ++i) kids += "3 0 R 4 0 R ";
+    b.Add("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(kPages) + " >>");
+    b.Add("<< /Type /Page >>");
+    for (int i = 0; i < kLevels; ++i) {
+        const std::string next = std::to_string(5 + i) + " 0 R ";
+        b.Add("<< /Type /Pages /Kids [" + next + next + "] /Count 0 >>");
+    }
+    b.Add("<< /Type /Pages /Kids [] /Count 0 >>");
+    PdfFile f(b.Build("/Root 1 0 R"));
+    int pages = 0;
+    auto walk = [&] {
+        for (PageIterator it = f->PageBegin(); it != f->PageEnd(); ++it) ++pages;
+    };
+    EXPECT_RAISES_MSG(walk(), "The page tree holds too many empty nodes");
+    EXPECT_LT(pages, kPages);
+}
+
 } // namespace
