@@ -22,7 +22,7 @@ namespace {
 // Bounds the work on one input: a small file may list millions of objects, and many of
 // them may share one stream that decodes right up to the library's limit.
 constexpr uint32_t kMaxObjects = 20000;
-constexpr size_t kMaxDecodedTotal = size_t(64) << 20;
+constexpr size_t kMaxDecodedTotal = size_t(32) << 20;
 
 void LoadEverything(plx::SDF::SDFDoc& doc) {
     plx::SDF::DocImpl& impl = *doc.GetImpl();

@@ -14,7 +14,7 @@ constexpr size_t kMaxInputSize = 1 << 20;
 // refused by the library (a clear exception) long before the fuzzer's memory limit.
 inline void InitOnce() {
     static const bool done = [] {
-        plx::Filters::SetMaxDecodedSize(64u << 20);
+        plx::Filters::SetMaxDecodedSize(16u << 20);
         return true;
     }();
     (void)done;
