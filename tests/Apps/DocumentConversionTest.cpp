@@ -297,6 +297,40 @@ TEST_F(DocumentConversionTest, PasswordsAreAskedForUnlessNoPrompt) {
     EXPECT_EQ(0, m_opts.m_status);
 }
 
+// The fake document compares the UTF-8 form of the password it is handed, so a password
+// that arrived as UTF-8 bytes must reach it as the same characters.
+TEST_F(DocumentConversionTest, PasswordBytesAreReadAsUtf8WhereTheyAreUtf8) {
+    struct Case {
+        const char* given;    // bytes of the command line or the typed line
+        const char* expected; // UTF-8 of the text handed to the security handler
+    };
+    const Case cases[] = {
+        {"right", "right"},
+        {"p\xC3\xA4ssw\xC3\xB6rt", "p\xC3\xA4ssw\xC3\xB6rt"},
+        {"\xC3\xA6\xC3\xB8\xC3\xA5", "\xC3\xA6\xC3\xB8\xC3\xA5"},
+        {"\xE9t\xE9", "\xC3\xA9t\xC3\xA9"}, // not UTF-8: one character per byte
+    };
+    m_opts.m_noprompt = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given);
+        const std::string expected = c.expected;
+        m_opener.setup = [&expected](FakeDocument& d) { d.password = expected; };
+        m_opts.m_pass = c.given;
+        m_opts.m_status = 0;
+        m_rec.messages.clear();
+        EXPECT_TRUE(Run());
+        EXPECT_EQ("", m_rec.Joined(e_error));
+
+        // A line typed at the prompt is read the same way.
+        m_opts.m_noprompt = false;
+        m_opts.m_pass = "wrong";
+        m_rec.lines = {c.given};
+        EXPECT_TRUE(Run());
+        EXPECT_EQ("", m_rec.Joined(e_error));
+        m_opts.m_noprompt = true;
+    }
+}
+
 TEST_F(DocumentConversionTest, MissingPagesAndFailedPagesDoNotStopTheDocument) {
     std::vector<int32_t> extracted;
     m_opener.setup = [&extracted](FakeDocument& d) {
