@@ -6,6 +6,8 @@ find_package(ZLIB REQUIRED)
 find_package(JPEG REQUIRED)
 find_package(PNG REQUIRED)
 find_package(OpenSSL REQUIRED COMPONENTS Crypto)
+# Boost is linked from its static archives (see PLX_STATIC_LIBS below).
+set(Boost_USE_STATIC_LIBS ON)
 find_package(Boost 1.74 REQUIRED COMPONENTS program_options filesystem thread system regex
              date_time)
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
@@ -20,6 +22,29 @@ find_path(XXHASH_INCLUDE xxhash.h REQUIRED)
 find_library(JBIG2DEC_LIB jbig2dec REQUIRED)
 find_path(JBIG2DEC_INCLUDE jbig2.h REQUIRED)
 
+# Libraries of which Debian also ships the static archive are linked from it, so that a
+# program starts without loading and relocating them: the shared Boost.Regex (which loads
+# the ICU libraries), OpenSSL and exempi took most of the time glyphcat needs for a small
+# file. zlib, libpng and FreeType stay shared: the shared HarfBuzz loads them anyway.
+# plx_static_library(NAME ARCHIVE INCLUDE_DIRS DEPENDENCIES...) makes the target
+# plx_static::NAME.
+function(plx_static_library name archive includes)
+    find_library(PLX_STATIC_${name}_ARCHIVE NAMES ${archive} REQUIRED)
+    add_library(plx_static::${name} STATIC IMPORTED GLOBAL)
+    set_target_properties(plx_static::${name} PROPERTIES
+        IMPORTED_LOCATION ${PLX_STATIC_${name}_ARCHIVE}
+        INTERFACE_INCLUDE_DIRECTORIES "${includes}"
+        INTERFACE_LINK_LIBRARIES "${ARGN}")
+endfunction()
+plx_static_library(crypto libcrypto.a "${OPENSSL_INCLUDE_DIR}" ${CMAKE_DL_LIBS} Threads::Threads)
+plx_static_library(jpeg libjpeg.a "${JPEG_INCLUDE_DIRS}")
+plx_static_library(openjp2 libopenjp2.a "${OPENJP2_INCLUDE_DIRS}" m)
+plx_static_library(expat libexpat.a "")
+plx_static_library(exempi libexempi.a "${EXEMPI_INCLUDE_DIRS}" plx_static::expat ZLIB::ZLIB
+                   ${CMAKE_DL_LIBS})
+plx_static_library(xxhash libxxhash.a "${XXHASH_INCLUDE}")
+plx_static_library(jbig2dec libjbig2dec.a "${JBIG2DEC_INCLUDE}")
+
 # The LZMA SDK decoder is shipped as sources (lzma-dev) and compiled into the library.
 set(LZMA_SDK_DIR /usr/include/lzma)
 if(NOT EXISTS ${LZMA_SDK_DIR}/LzmaDec.c)
@@ -33,10 +58,10 @@ set_target_properties(plx_lzmasdk PROPERTIES POSITION_INDEPENDENT_CODE ON)
 target_compile_options(plx_lzmasdk PRIVATE -w)
 
 set(PLX_DEP_LIBS
-    ZLIB::ZLIB JPEG::JPEG PNG::PNG OpenSSL::Crypto
+    ZLIB::ZLIB plx_static::jpeg PNG::PNG plx_static::crypto
     Boost::program_options Boost::filesystem Boost::thread Boost::system Boost::regex
     Boost::date_time
-    PkgConfig::FREETYPE PkgConfig::HARFBUZZ PkgConfig::FONTCONFIG PkgConfig::OPENJP2
-    PkgConfig::TBB PkgConfig::EXEMPI PkgConfig::LEPTONICA
-    ${XXHASH_LIB} ${JBIG2DEC_LIB} plx_lzmasdk)
+    PkgConfig::FREETYPE PkgConfig::HARFBUZZ PkgConfig::FONTCONFIG plx_static::openjp2
+    PkgConfig::TBB plx_static::exempi PkgConfig::LEPTONICA
+    plx_static::xxhash plx_static::jbig2dec plx_lzmasdk)
 set(PLX_DEP_INCLUDES ${XXHASH_INCLUDE} ${JBIG2DEC_INCLUDE})

@@ -34,37 +34,46 @@ ChunkRegistry& Registry() {
     return *registry;
 }
 
-thread_local FreeBlock* t_free[kClassCount] = {};
+// Per thread and size class: the recycled blocks, and the untouched rest of the class's
+// newest chunk. Blocks are carved from a chunk only as they are asked for, so that a chunk's
+// pages are first written when used: a small document then touches a few pages rather than
+// every page of a chunk per size class.
+struct SizeClass {
+    FreeBlock* free = nullptr;
+    char* next = nullptr;
+    char* end = nullptr;
+};
+thread_local SizeClass t_classes[kClassCount] = {};
 
 size_t ClassOf(size_t size) {
     return (size + kGrain - 1) / kGrain - 1;
 }
 
-FreeBlock* Refill(size_t cls) {
-    size_t block = (cls + 1) * kGrain;
+char* NewChunk() {
     char* chunk = static_cast<char*>(::operator new(kChunkBytes));
-    {
-        ChunkRegistry& reg = Registry();
-        std::lock_guard<std::mutex> guard(reg.mutex);
-        reg.chunks.push_back(chunk);
-    }
-    FreeBlock* head = nullptr;
-    for (size_t off = kChunkBytes / block * block; off >= block; off -= block) {
-        auto* b = reinterpret_cast<FreeBlock*>(chunk + off - block);
-        b->next = head;
-        head = b;
-    }
-    return head;
+    ChunkRegistry& reg = Registry();
+    std::lock_guard<std::mutex> guard(reg.mutex);
+    reg.chunks.push_back(chunk);
+    return chunk;
 }
 
 } // namespace
 
 void* ObjPool::Allocate(size_t size) {
     if (!kPooling || size == 0 || size > kMaxBlock) return ::operator new(size);
-    size_t cls = ClassOf(size);
-    FreeBlock* b = t_free[cls];
-    if (!b) b = Refill(cls);
-    t_free[cls] = b->next;
+    const size_t cls = ClassOf(size);
+    SizeClass& c = t_classes[cls];
+    if (FreeBlock* b = c.free) {
+        c.free = b->next;
+        return b;
+    }
+    const size_t block = (cls + 1) * kGrain;
+    if (static_cast<size_t>(c.end - c.next) < block) {
+        c.next = NewChunk();
+        c.end = c.next + kChunkBytes / block * block;
+    }
+    void* b = c.next;
+    c.next += block;
     return b;
 }
 
@@ -74,10 +83,10 @@ void ObjPool::Free(void* block, size_t size) noexcept {
         ::operator delete(block);
         return;
     }
-    size_t cls = ClassOf(size);
+    SizeClass& c = t_classes[ClassOf(size)];
     auto* b = static_cast<FreeBlock*>(block);
-    b->next = t_free[cls];
-    t_free[cls] = b;
+    b->next = c.free;
+    c.free = b;
 }
 
 bool ObjPool::IsPooling() {

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <filesystem>
 #include <sys/stat.h>
 #include <system_error>
@@ -164,12 +165,17 @@ void TempFile::RemoveStaleTempFiles(const std::string& prefix) {
     std::error_code ec;
     const fs::path folder(Platform::GetTempFolder());
     if (!fs::is_directory(folder, ec)) return;
-    const boost::regex pattern("\\Q" + prefix + "\\E-(\\d+)-(\\d+)-.*");
+    const std::string lead = prefix + "-";
+    // Made at the first candidate: most temporary folders hold none, and the start of
+    // every run passes here.
+    std::optional<boost::regex> pattern;
     const uid_t user = ::geteuid();
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
+        if (name.compare(0, lead.size(), lead) != 0) continue;
+        if (!pattern) pattern.emplace("\\Q" + prefix + "\\E-(\\d+)-(\\d+)-.*");
         boost::smatch match;
-        if (!boost::regex_match(name, match, pattern)) continue;
+        if (!boost::regex_match(name, match, *pattern)) continue;
         struct stat st;
         const std::string path = it->path().string();
         if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != user) continue;
