@@ -7,8 +7,6 @@
 
 namespace plx::SDF {
 
-namespace {
-
 void SkipSpaceAndComments(Filters::FilterReader& reader) {
     for (int c = reader.Peek(); c != -1; c = reader.Peek()) {
         if (CharClass::IsWhite(static_cast<uint8_t>(c))) {
@@ -23,6 +21,8 @@ void SkipSpaceAndComments(Filters::FilterReader& reader) {
         }
     }
 }
+
+namespace {
 
 bool MatchText(Filters::FilterReader& reader, const char* text) {
     for (; *text; ++text) {

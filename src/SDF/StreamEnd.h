@@ -9,6 +9,9 @@ class FilterReader;
 
 namespace plx::SDF {
 
+// Moves `reader` past white space and comments (a comment runs to the end of its line).
+void SkipSpaceAndComments(Filters::FilterReader& reader);
+
 // Moves `reader` just behind the next occurrence of `keyword` (of `length` bytes); false,
 // at the end of the input, when there is none. Searches the reader's window with memchr.
 bool SkipPastKeyword(Filters::FilterReader& reader, const char* keyword, size_t length);

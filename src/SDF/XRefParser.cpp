@@ -14,6 +14,7 @@
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/NumberCast.h"
+#include "SDF/StreamEnd.h"
 
 namespace plx::SDF {
 
@@ -112,21 +113,6 @@ uint64_t TableIndex(const Obj* value) {
 XRefParser::XRefParser(DocImpl& doc, Filters::Filter* input) : Parser(&doc, input), m_doc(doc) {}
 
 XRefParser::~XRefParser() = default;
-
-void XRefParser::SkipSpaceAndComments() {
-    for (int c = m_stream.Peek(); c != -1; c = m_stream.Peek()) {
-        if (CharClass::IsWhite(static_cast<uint8_t>(c))) {
-            m_stream.Get();
-        } else if (c == '%') {
-            do {
-                m_stream.Get();
-                c = m_stream.Peek();
-            } while (c != -1 && c != '\r' && c != '\n');
-        } else {
-            return;
-        }
-    }
-}
 
 void XRefParser::Parse(uint32_t shift) {
     const int64_t header = ReadHeader();
@@ -262,7 +248,7 @@ Obj* XRefParser::ParseXRef(uint64_t offset, int64_t header, bool first, bool ren
     PLX_VERIFY(offset <= static_cast<uint64_t>(INT64_MAX), "xref table not found");
     ClearStack();
     m_stream.Seek(static_cast<int64_t>(offset), Filters::Filter::e_begin);
-    SkipSpaceAndComments();
+    SkipSpaceAndComments(m_stream);
     if (m_stream.Peek() != 'x') return ParseStream(header, first, later);
     PLX_VERIFY_AS(m_stream.Get() == 'x' && m_stream.Get() == 'r' && m_stream.Get() == 'e' &&
                       m_stream.Get() == 'f',

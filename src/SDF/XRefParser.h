@@ -58,7 +58,6 @@ private:
                         uint64_t count, int64_t header);
     // Sets the entry `num` as read (a filled entry is changed only while a placeholder).
     void SetEntry(uint32_t num, uint64_t offset, uint32_t second, uint8_t type);
-    void SkipSpaceAndComments();
     // Records the issues of the file identifier and of cross-reference streams once the
     // chain is read; `last` is the trailer of the oldest section.
     void CheckIDs(const Obj* last);

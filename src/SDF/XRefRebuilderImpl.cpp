@@ -71,27 +71,12 @@ void XRefRebuilderImpl::Rebuild() {
     Finish();
 }
 
-void XRefRebuilderImpl::SkipSpaceAndComments() {
-    for (int c = m_stream.Peek(); c != -1; c = m_stream.Peek()) {
-        if (CharClass::IsWhite(static_cast<uint8_t>(c))) {
-            m_stream.Get();
-        } else if (c == '%') {
-            do {
-                m_stream.Get();
-                c = m_stream.Peek();
-            } while (c != -1 && c != '\r' && c != '\n');
-        } else {
-            return;
-        }
-    }
-}
-
 void XRefRebuilderImpl::ReadToKeyword() {
     ClearStack();
     m_max_nesting = 0;
     m_positions.clear();
     for (;;) {
-        SkipSpaceAndComments();
+        SkipSpaceAndComments(m_stream);
         m_positions.push_back(m_stream.Tell());
         if (!GetObj()) return;
     }

@@ -55,7 +55,6 @@ private:
     // Reads objects up to the next keyword, noting where each began.
     void ReadToKeyword();
     void SkipToEndObj();
-    void SkipSpaceAndComments();
     void Finish();
 
     DocImpl& m_doc;
