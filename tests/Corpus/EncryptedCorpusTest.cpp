@@ -2,7 +2,6 @@
 
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -33,16 +32,11 @@ std::string ValueAfter(const std::string& text, const std::string& key) {
 }
 
 std::vector<EncryptedFile> EncryptedFiles(const std::string& dir) {
-    std::ifstream in(dir + "/MANIFEST.tsv");
     std::vector<EncryptedFile> files;
-    std::string line;
-    while (std::getline(in, line)) {
-        std::vector<std::string> cols;
-        std::stringstream ss(line);
-        for (std::string col; std::getline(ss, col, '\t');) cols.push_back(col);
-        if (cols.size() < 7 || cols[5].rfind("yes", 0) != 0) continue;
-        EncryptedFile f{dir + "/" + cols[0], cols[5] + " " + cols[6]};
-        const std::string& enc = cols[5];
+    for (const plx::test::ManifestRow& row : plx::test::ReadManifest(dir)) {
+        if (row.encrypted.rfind("yes", 0) != 0) continue;
+        EncryptedFile f{row.path, row.encrypted + " " + row.notes};
+        const std::string& enc = row.encrypted;
         f.empty_user = enc.find("empty user password") != std::string::npos;
         for (const char* key : {"user password=", "owner password=", "opens with password="}) {
             const std::string pw = ValueAfter(enc, key);

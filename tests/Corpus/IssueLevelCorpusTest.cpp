@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,16 +18,8 @@ namespace {
 
 std::vector<std::string> UnencryptedFiles(const std::string& dir) {
     std::vector<std::string> files;
-    std::ifstream manifest(dir + "/MANIFEST.tsv");
-    std::string line;
-    std::getline(manifest, line);
-    while (std::getline(manifest, line)) {
-        std::vector<std::string> fields;
-        std::stringstream row(line);
-        for (std::string field; std::getline(row, field, '\t');) fields.push_back(field);
-        if (fields.size() < 6 || fields[5] != "no") continue;
-        files.push_back(dir + "/" + fields[0]);
-    }
+    for (const plx::test::ManifestRow& row : plx::test::ReadManifest(dir))
+        if (row.encrypted == "no") files.push_back(row.path);
     return files;
 }
 

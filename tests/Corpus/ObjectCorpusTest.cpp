@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,20 +24,14 @@ struct CorpusFile {
 // streams or incremental updates.
 std::vector<CorpusFile> StructuredFiles(const std::string& dir) {
     std::vector<CorpusFile> files;
-    std::ifstream manifest(dir + "/MANIFEST.tsv");
-    std::string line;
-    std::getline(manifest, line);
-    while (std::getline(manifest, line)) {
-        std::vector<std::string> fields;
-        std::stringstream row(line);
-        for (std::string field; std::getline(row, field, '\t');) fields.push_back(field);
-        if (fields.size() < 7 || fields[5] != "no") continue;
-        const std::string& notes = fields[6];
+    for (const plx::test::ManifestRow& row : plx::test::ReadManifest(dir)) {
+        if (row.encrypted != "no") continue;
+        const std::string& notes = row.notes;
         if (notes.find("object-streams") == std::string::npos &&
             notes.find("xref-stream") == std::string::npos &&
             notes.find("incremental-update") == std::string::npos)
             continue;
-        files.push_back({dir + "/" + fields[0], notes});
+        files.push_back({row.path, notes});
     }
     return files;
 }

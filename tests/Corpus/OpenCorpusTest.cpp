@@ -2,9 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,16 +25,8 @@ struct CorpusFile {
 // The unencrypted files that the manifest lists.
 std::vector<CorpusFile> UnencryptedFiles(const std::string& dir) {
     std::vector<CorpusFile> files;
-    std::ifstream manifest(dir + "/MANIFEST.tsv");
-    std::string line;
-    std::getline(manifest, line);
-    while (std::getline(manifest, line)) {
-        std::vector<std::string> fields;
-        std::stringstream row(line);
-        for (std::string field; std::getline(row, field, '\t');) fields.push_back(field);
-        if (fields.size() < 6 || fields[5] != "no") continue;
-        files.push_back({dir + "/" + fields[0], fields.size() > 6 ? fields[6] : std::string()});
-    }
+    for (const plx::test::ManifestRow& row : plx::test::ReadManifest(dir))
+        if (row.encrypted == "no") files.push_back({row.path, row.notes});
     return files;
 }
 

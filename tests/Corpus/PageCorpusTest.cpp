@@ -24,29 +24,17 @@ struct Row {
     std::string password;
 };
 
-std::vector<std::string> SplitTabs(const std::string& line) {
-    std::vector<std::string> fields;
-    std::stringstream in(line);
-    for (std::string field; std::getline(in, field, '\t');) fields.push_back(field);
-    return fields;
-}
-
 // The rows of MANIFEST.tsv that give a page count.
-std::vector<Row> ReadManifest(const std::string& dir) {
+std::vector<Row> PagedFiles(const std::string& dir) {
     std::vector<Row> rows;
-    std::ifstream in(dir + "/MANIFEST.tsv");
-    std::string line;
-    std::getline(in, line); // header
-    while (std::getline(in, line)) {
-        const std::vector<std::string> f = SplitTabs(line);
-        if (f.size() < 6 || f[4].empty() ||
-            f[4].find_first_not_of("0123456789") != std::string::npos)
+    for (const plx::test::ManifestRow& m : plx::test::ReadManifest(dir)) {
+        if (m.pages.empty() || m.pages.find_first_not_of("0123456789") != std::string::npos)
             continue;
-        Row row{f[0], std::stoi(f[4]), f[5].rfind("yes", 0) == 0, ""};
+        Row row{m.file, std::stoi(m.pages), m.encrypted.rfind("yes", 0) == 0, ""};
         const std::string key = "password=";
-        if (const size_t at = f[5].find(key); at != std::string::npos) {
+        if (const size_t at = m.encrypted.find(key); at != std::string::npos) {
             const size_t start = at + key.size();
-            row.password = f[5].substr(start, f[5].find(';', start) - start);
+            row.password = m.encrypted.substr(start, m.encrypted.find(';', start) - start);
         }
         rows.push_back(row);
     }
@@ -59,7 +47,7 @@ std::map<std::string, std::string> ReadKnownDifferences() {
     std::ifstream in(plx::test::TestDataDir() + "/Corpus/PageKnownDifferences.tsv");
     for (std::string line; std::getline(in, line);) {
         if (line.empty() || line[0] == '#') continue;
-        const std::vector<std::string> f = SplitTabs(line);
+        const std::vector<std::string> f = plx::test::SplitTabs(line);
         if (f.size() >= 2) known[f[0]] = f[1];
     }
     return known;
@@ -103,7 +91,7 @@ std::string CheckFile(const std::string& path, const Row& row) {
 TEST(PageCorpusTest, PageCountsAndBoxesMatchTheManifest) {
     const std::string dir = plx::test::CorpusDir();
     if (dir.empty()) GTEST_SKIP() << "no corpus folder";
-    const std::vector<Row> rows = ReadManifest(dir);
+    const std::vector<Row> rows = PagedFiles(dir);
     ASSERT_FALSE(rows.empty());
     const std::map<std::string, std::string> known = ReadKnownDifferences();
 

@@ -107,4 +107,23 @@ inline std::string ObjStmBody(const std::vector<UpdateObj>& objects,
            std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
 }
 
+// A file of `header`, the catalog (object 1, written as `catalog`) and object stream 5
+// (written as `stm_body`, holding objects 2, 3 and 4), listed by a cross-reference stream.
+inline std::string ObjStmFile(const std::string& stm_body,
+                              const std::string& catalog = "<< /Type /Catalog >>",
+                              const std::string& header = "%PDF-1.7\n") {
+    std::string pdf = header;
+    const int64_t off1 = pdf.size();
+    pdf += "1 0 obj\n" + catalog + "\nendobj\n";
+    const int64_t off5 = pdf.size();
+    pdf += "5 0 obj\n" + stm_body + "\nendobj\n";
+    const int64_t xref = pdf.size();
+    const std::string data = XRefStmEntry(0, 0, 65535) + XRefStmEntry(1, off1, 0) +
+                             XRefStmEntry(2, 5, 0) + XRefStmEntry(2, 5, 1) + XRefStmEntry(2, 5, 2) +
+                             XRefStmEntry(1, off5, 0) + XRefStmEntry(1, xref, 0);
+    pdf += XRefStmObject(6, "/Size 7 /Root 1 0 R", data) + "startxref\n" + std::to_string(xref) +
+           "\n%%EOF\n";
+    return pdf;
+}
+
 } // namespace plx::test

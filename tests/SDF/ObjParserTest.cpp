@@ -31,23 +31,6 @@ std::string Text(Obj* obj) {
     return std::string(reinterpret_cast<const char*>(obj->GetBuffer()), obj->Size());
 }
 
-// A file with object stream 5 (written as `stm_body`) listed by a cross-reference stream;
-// objects 2, 3 and 4 are its members.
-std::string ObjStmFile(const std::string& stm_body) {
-    std::string pdf = "%PDF-1.7\n";
-    const int64_t off1 = pdf.size();
-    pdf += "1 0 obj\n<< /Type /Catalog >>\nendobj\n";
-    const int64_t off5 = pdf.size();
-    pdf += "5 0 obj\n" + stm_body + "\nendobj\n";
-    const int64_t xref = pdf.size();
-    const std::string data = XRefStmEntry(0, 0, 65535) + XRefStmEntry(1, off1, 0) +
-                             XRefStmEntry(2, 5, 0) + XRefStmEntry(2, 5, 1) + XRefStmEntry(2, 5, 2) +
-                             XRefStmEntry(1, off5, 0) + XRefStmEntry(1, xref, 0);
-    pdf += XRefStmObject(6, "/Size 7 /Root 1 0 R", data) + "startxref\n" + std::to_string(xref) +
-           "\n%%EOF\n";
-    return pdf;
-}
-
 } // namespace
 
 TEST(ObjParserTest, ValueLayoutsThatLoad) {

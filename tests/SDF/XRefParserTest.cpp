@@ -26,23 +26,11 @@ std::string ThreeObjects(PdfBuilder& b) {
 
 // A file whose objects 2, 3 and 4 live in object stream 5, listed by a cross-reference
 // stream (object 6).
-std::string ObjStmFile() {
-    std::string pdf = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
-    const int64_t off1 = pdf.size();
-    pdf += "1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n";
-    const int64_t off5 = pdf.size();
-    pdf += "5 0 obj\n" +
-           ObjStmBody({{2, "<< /Type /Pages /Kids [] /Count 0 >>"},
-                       {3, "(three)"},
-                       {4, "[2 0 R 99 0 R 0 0 R]"}}) +
-           "\nendobj\n";
-    const int64_t xref = pdf.size();
-    const std::string data = XRefStmEntry(0, 0, 65535) + XRefStmEntry(1, off1, 0) +
-                             XRefStmEntry(2, 5, 0) + XRefStmEntry(2, 5, 1) + XRefStmEntry(2, 5, 2) +
-                             XRefStmEntry(1, off5, 0) + XRefStmEntry(1, xref, 0);
-    pdf += XRefStmObject(6, "/Size 7 /Root 1 0 R", data) + "startxref\n" + std::to_string(xref) +
-           "\n%%EOF\n";
-    return pdf;
+std::string PagesObjStmFile() {
+    return ObjStmFile(ObjStmBody({{2, "<< /Type /Pages /Kids [] /Count 0 >>"},
+                                  {3, "(three)"},
+                                  {4, "[2 0 R 99 0 R 0 0 R]"}}),
+                      "<< /Type /Catalog /Pages 2 0 R >>", "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n");
 }
 
 } // namespace
@@ -174,7 +162,7 @@ TEST(XRefParserTest, InUseLineWithOffsetZeroIsFreeExceptForTheFirstObject) {
 }
 
 TEST(XRefParserTest, CrossReferenceStreamWithObjectStream) {
-    auto doc = OpenDoc(ObjStmFile());
+    auto doc = OpenDoc(PagesObjStmFile());
     EXPECT_FALSE(doc->IsRepaired());
     EXPECT_TRUE(doc->UsesXRefStreams());
     EXPECT_TRUE(doc->GetTrailer()->IsStream());
@@ -215,7 +203,7 @@ TEST(XRefParserTest, CrossReferenceStreamIndexListsRanges) {
 TEST(XRefParserTest, BadFieldWidthsSendTheOpenToRepair) {
     for (const char* widths : {"/W [1 64 1]", "/W [1 -2 1]", "/W [1 2]"}) {
         SCOPED_TRACE(widths);
-        std::string pdf = ObjStmFile();
+        std::string pdf = PagesObjStmFile();
         pdf.replace(pdf.find("/W [1 4 2]"), 10, widths);
         auto doc = OpenDoc(pdf);
         EXPECT_TRUE(doc->IsRepaired());

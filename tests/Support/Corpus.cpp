@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace plx::test {
 
@@ -13,6 +15,29 @@ std::string CorpusDir() {
     return dir;
 }
 
-std::string TestDataDir() { return PLX_TEST_DATA_DIR; }
+std::vector<std::string> SplitTabs(const std::string& line) {
+    std::vector<std::string> fields;
+    std::stringstream in(line);
+    for (std::string field; std::getline(in, field, '\t');) fields.push_back(field);
+    return fields;
+}
+
+std::vector<ManifestRow> ReadManifest(const std::string& dir) {
+    std::vector<ManifestRow> rows;
+    std::ifstream manifest(dir + "/MANIFEST.tsv");
+    std::string line;
+    std::getline(manifest, line); // header
+    while (std::getline(manifest, line)) {
+        const std::vector<std::string> fields = SplitTabs(line);
+        if (fields.size() < 6) continue;
+        rows.push_back({fields[0], dir + "/" + fields[0], fields[4], fields[5],
+                        fields.size() > 6 ? fields[6] : std::string()});
+    }
+    return rows;
+}
+
+std::string TestDataDir() {
+    return PLX_TEST_DATA_DIR;
+}
 
 } // namespace plx::test

@@ -1,12 +1,29 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace plx::test {
 
 // The folder of real PDFs made by others: $PLX_CORPUS_DIR, else ../shared/corpus beside
 // the source tree. Empty when it does not exist; corpus tests then GTEST_SKIP().
 std::string CorpusDir();
+
+// The tab-separated fields of one line of a table.
+std::vector<std::string> SplitTabs(const std::string& line);
+
+// One file of the corpus, as its MANIFEST.tsv describes it.
+struct ManifestRow {
+    std::string file;      // relative to the corpus folder
+    std::string path;      // the corpus folder, "/" and `file`
+    std::string pages;     // as written: may be empty or not a number
+    std::string encrypted; // "no", or "yes: ..." with the cipher and the passwords
+    std::string notes;     // tags separated by "; "
+};
+
+// The rows of `dir`/MANIFEST.tsv below its header line; a row of fewer than six fields is
+// left out.
+std::vector<ManifestRow> ReadManifest(const std::string& dir);
 
 // The folder of committed binary fixtures (tests/data).
 std::string TestDataDir();
