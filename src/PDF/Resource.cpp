@@ -1,10 +1,13 @@
 #include "PDF/Resource.h"
 
+#include <map>
 #include <span>
+#include <string>
 
 #include "Common/Exception.h"
 #include "Filters/ExtBufInputFilter.h"
 #include "PDF/Color/PredefinedColorSpaces.h"
+#include "PDF/Font/CMapStm.h"
 #include "PDF/LibrarySettings.h"
 #include "PDF/ResourceData.h"
 #include "SDF/DictIterator.h"
@@ -50,6 +53,10 @@ std::mutex& GetTerminationLock() {
 
 // The open resource document; guarded by the resources lock.
 std::unique_ptr<SDF::SDFDoc> g_resource_doc;
+
+// The built-in CMaps parsed so far, by name; guarded by the resources lock. The entries are
+// immutable: GetCMap hands out copies that share their tables.
+std::map<std::string, std::shared_ptr<const Fnt::CMapStm>, std::less<>> g_cmaps;
 
 // The trailer's strict entry (/F or /C) of the open document.
 SDF::Obj* TrailerEntry(SDF::PredefinedName key) {
@@ -107,6 +114,7 @@ void Resource::Terminate() {
     LockGuard guard(CurrentLock(true));
     termination.lock();
     g_resource_doc.reset();
+    g_cmaps.clear();
     LibrarySettings::Destroy();
     Color::PredefinedColorSpaces::Destroy();
     LockHolder& holder = GetLockHolder();
@@ -136,6 +144,19 @@ std::unique_ptr<Filters::Filter> Resource::GetCMapProgram(const SDF::Obj& name) 
     if (!g_resource_doc) return nullptr;
     const SDF::Name key(name.GetName());
     return TrailerEntry(SDF::e_C)->Get(key).Value()->GetDecodedStream();
+}
+
+std::unique_ptr<Fnt::CMapStm> Resource::GetCMap(const SDF::Obj& name) {
+    LockGuard guard = Lock();
+    if (!g_resource_doc) return nullptr;
+    const char* text = name.GetName();
+    auto it = g_cmaps.find(text);
+    if (it == g_cmaps.end()) {
+        std::unique_ptr<Filters::Filter> program = GetCMapProgram(name);
+        auto cmap = std::make_shared<const Fnt::CMapStm>(text, *program);
+        it = g_cmaps.emplace(text, std::move(cmap)).first;
+    }
+    return std::make_unique<Fnt::CMapStm>(*it->second);
 }
 
 std::unique_ptr<Filters::Filter> Resource::GetIdentityCMap() {

@@ -17,6 +17,10 @@ namespace plx::PDF::Color {
 class ColorManagementModule;
 }
 
+namespace plx::PDF::Fnt {
+class CMapStm;
+}
+
 namespace plx::PDF {
 
 // The library's built-in resources: the resource document compiled into the program (a
@@ -31,8 +35,8 @@ namespace plx::PDF {
 // Terminate; between Terminate and the next Init, Lock holds nothing.
 //
 // The resource document is read-only. Objects found in it are borrowed until Terminate.
-// The fonts build their standard Type 1 fonts over FindBase14FontDict and their predefined
-// CMaps over GetCMapProgram, under Lock.
+// The fonts build their standard Type 1 fonts over FindBase14FontDict, under Lock; the
+// predefined CMaps come parsed from GetCMap, which keeps them until Terminate.
 class Resource {
 public:
     // An owning hold of the resources lock, released when the guard goes; an empty guard
@@ -80,6 +84,12 @@ public:
     // opens it). A name that /C lacks raises "The dictionary does not contain required
     // key: " and the name.
     static std::unique_ptr<Filters::Filter> GetCMapProgram(const SDF::Obj& name);
+    // The built-in CMap that /C maps the name object's text to, as a new CMap owned by the
+    // caller; null when the document is not open (this call never opens it). Each program
+    // is parsed once per process, on its first request; later requests share its tables.
+    // A name that /C lacks raises as GetCMapProgram does; a program that does not parse
+    // raises the CMap parser's error (and is parsed again on the next request).
+    static std::unique_ptr<Fnt::CMapStm> GetCMap(const SDF::Obj& name);
 
     // A new input over the compiled-in, Flate-compressed identity CMap program; the caller
     // owns the filter and undoes the compression.

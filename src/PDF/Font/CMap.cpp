@@ -1,0 +1,61 @@
+#include "PDF/Font/CMap.h"
+
+#include <cstring>
+
+#include "PDF/Font/CMapIdentity.h"
+#include "PDF/Font/CMapStm.h"
+#include "PDF/Resource.h"
+#include "SDF/Name.h"
+#include "SDF/Obj.h"
+
+namespace plx::PDF::Fnt {
+
+namespace {
+
+constexpr const char* kCMapNotFoundMessage =
+    "Searching for 'quillo.res'. Use Quillo::SetResourcesPath()\nto set the correct resource "
+    "path.";
+
+std::unique_ptr<CMap> CreateBuiltIn(const SDF::Obj& name) {
+    std::unique_ptr<CMap> cmap;
+    try {
+        cmap = Resource::GetCMap(name);
+    } catch (const Common::Exception&) {
+        throw CMap::CMapNotFoundExc("cmap.get()", __LINE__, __FILE__, "plx::PDF::Fnt::CMap::Create",
+                                    kCMapNotFoundMessage, 0);
+    }
+    return cmap;
+}
+
+} // namespace
+
+const char* CMap::CMapNotFoundExc::GetTypeName() const {
+    return "CMapNotFoundExc";
+}
+
+CMap::~CMap() = default;
+
+std::unique_ptr<CMap> CMap::Create(const SDF::Obj& obj) {
+    const SDF::Obj* value = obj.Resolve();
+    if (!value) return nullptr;
+    if (value->IsName()) {
+        const char* name = value->GetName();
+        if (std::strcmp(name, "Identity-H") == 0) return std::make_unique<CMapIdentity>(true);
+        if (std::strcmp(name, "Identity-V") == 0) return std::make_unique<CMapIdentity>(false);
+        return CreateBuiltIn(*value);
+    }
+    if (!value->IsStream()) return nullptr;
+    try {
+        return std::make_unique<CMapStm>(obj);
+    } catch (const Common::Exception&) {
+        // A damaged CMap stream is no CMap; the font reads its codes without it.
+        return nullptr;
+    }
+}
+
+std::unique_ptr<CMap> CMap::CreateFromName(const char* name) {
+    const SDF::Name obj(name);
+    return Create(obj);
+}
+
+} // namespace plx::PDF::Fnt

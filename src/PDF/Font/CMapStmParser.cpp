@@ -1,0 +1,144 @@
+#include "PDF/Font/CMapStmParser.h"
+
+#include <cstring>
+
+#include "Common/Exception.h"
+#include "PDF/Font/CMapStm.h"
+#include "PDF/Font/CMapTable.h"
+#include "SDF/NumberCast.h"
+#include "SDF/Obj.h"
+
+namespace plx::PDF::Fnt {
+
+namespace {
+
+// Big-endian value of up to the first four bytes.
+uint32_t CodeValue(const uint8_t* bytes, size_t size) {
+    uint32_t value = 0;
+    for (size_t i = 0; i < size && i < 4; ++i) value = (value << 8) | bytes[i];
+    return value;
+}
+
+} // namespace
+
+// The four mapping sections with the texts of their errors.
+const CMapStmParser::SectionKeywords CMapStmParser::kSections[4] = {
+    {Section::e_cidchar, "begincidchar", "endcidchar", "strcmp(str, \"endcidchar\") == 0",
+     "Invalid CMap: begincidchar operand", "Invalid CMap: endcidchar expected"},
+    {Section::e_cidrange, "begincidrange", "endcidrange", "strcmp(str, \"endcidrange\") == 0",
+     "Invalid CMap: begincidrange operand", "Invalid CMap: endcidrange expected"},
+    {Section::e_bfchar, "beginbfchar", "endbfchar", "strcmp(str, \"endbfchar\") == 0",
+     "Invalid CMap: beginbfchar operand", "Invalid CMap: endbfchar expected"},
+    {Section::e_bfrange, "beginbfrange", "endbfrange", "strcmp(str, \"endbfrange\") == 0",
+     "Invalid CMap: beginbfrange operand", "Invalid CMap"},
+};
+
+const CMapStmParser::SectionKeywords* CMapStmParser::FindSection(const char* keyword) {
+    for (const SectionKeywords& section : kSections) {
+        if (std::strcmp(keyword, section.begin) == 0) return &section;
+    }
+    return nullptr;
+}
+
+CMapStmParser::CMapStmParser(SDF::DocBase* doc, Filters::Filter* input) : Parser(doc, input) {}
+
+void CMapStmParser::ReadOperands() {
+    ClearStack();
+    while (GetObj()) {
+    }
+}
+
+bool CMapStmParser::ParseCMap(CMapStm& cmap) {
+    CMapTable table;
+    for (;;) {
+        ReadOperands();
+        const char* keyword = GetToken();
+        if (keyword[0] == 0 || std::strcmp(keyword, "endcmap") == 0) break;
+        if (const SectionKeywords* section = FindSection(keyword)) {
+            PLX_VERIFY_AS(m_operand_stack.size() >= 1, "m_operand_stack.size() >= 1", "%s",
+                          section->operand_message);
+            ReadSection(*section, table);
+        } else if (std::strcmp(keyword, "usecmap") == 0) {
+            PLX_VERIFY_AS(m_operand_stack.size() == 1, "m_operand_stack.size() == 1",
+                          "Invalid CMap: usecmap operand");
+            cmap.mp_parent = CMap::CreateFromName(m_operand_stack[0]->GetName());
+        } else if (std::strcmp(keyword, "def") == 0) {
+            if (m_operand_stack.size() == 2 && m_operand_stack[0]->IsName() &&
+                m_operand_stack[1]->IsNumber() &&
+                std::strcmp(m_operand_stack[0]->GetName(), "WMode") == 0 &&
+                m_operand_stack[1]->GetNumber() == 1) {
+                cmap.m_horizontal = false;
+            }
+        }
+    }
+    ClearStack();
+    table.Finish();
+    cmap.mp_table = std::make_shared<const CMapTable>(std::move(table));
+    return true;
+}
+
+void CMapStmParser::ReadSection(const SectionKeywords& section, CMapTable& table) {
+    m_operand_stack.back()->GetNumber(); // the count must be a number; its value is not used
+    ReadOperands();
+    PLX_VERIFY_AS(std::strcmp(GetToken(), section.end) == 0, section.end_condition, "%s",
+                  section.end_message);
+    const size_t n = m_operand_stack.size();
+    const bool pairs = section.kind == Section::e_cidchar || section.kind == Section::e_bfchar;
+    const size_t step = pairs ? 2 : 3;
+    for (size_t i = 0; i + step <= n; i += step) {
+        int length = 0;
+        const uint32_t low = SourceCode(i, length);
+        if (pairs) {
+            if (section.kind == Section::e_cidchar) {
+                const uint32_t cid = SDF::ToUInt32(m_operand_stack[i + 1]->GetNumber());
+                table.AddSingle(length, low, &cid, 1);
+            } else {
+                DestinationUnits(*m_operand_stack[i + 1]);
+                table.AddSingle(length, low, m_units.data(), uint32_t(m_units.size()));
+            }
+            continue;
+        }
+        const SDF::Obj* high_obj = m_operand_stack[i + 1];
+        const uint8_t* high_bytes = high_obj->GetBuffer();
+        const uint32_t high = CodeValue(high_bytes, high_obj->Size());
+        const SDF::Obj* dest = m_operand_stack[i + 2];
+        if (section.kind == Section::e_cidrange) {
+            const uint32_t cid = SDF::ToUInt32(dest->GetNumber());
+            table.AddRange(length, low, high, &cid, 1);
+        } else if (dest->IsArray()) {
+            const size_t arr_sz = dest->Size();
+            PLX_VERIFY_AS(uint32_t(high - low + 1) == arr_sz, "int(high)-int(low)+1==arr_sz",
+                          "Invalid CMap: the array size does not match beginbfrange");
+            if (low > high) continue;
+            for (size_t k = 0; k < arr_sz; ++k) {
+                DestinationUnits(*dest->GetAt(k));
+                table.AddSingle(length, low + uint32_t(k), m_units.data(),
+                                uint32_t(m_units.size()));
+            }
+        } else {
+            DestinationUnits(*dest);
+            table.AddRange(length, low, high, m_units.data(), uint32_t(m_units.size()));
+        }
+    }
+}
+
+uint32_t CMapStmParser::SourceCode(size_t index, int& length) {
+    const SDF::Obj* obj = m_operand_stack[index];
+    const uint8_t* bytes = obj->GetBuffer();
+    const size_t size = obj->Size();
+    PLX_VERIFY_AS(size >= 1 && size <= 4, "code_len_idx<4", "Invalid CMap: invalid code size");
+    length = static_cast<int>(size);
+    return CodeValue(bytes, size);
+}
+
+void CMapStmParser::DestinationUnits(const SDF::Obj& obj) {
+    const uint8_t* bytes = obj.GetBuffer();
+    const size_t size = obj.Size();
+    PLX_VERIFY_AS(size > 0, "uni_num > 0", "Bad CMap");
+    m_units.clear();
+    for (size_t b = 0; b < size; b += 2) {
+        m_units.push_back(b + 1 < size ? (uint32_t(bytes[b]) << 8) | bytes[b + 1] : bytes[b]);
+    }
+}
+
+} // namespace plx::PDF::Fnt
