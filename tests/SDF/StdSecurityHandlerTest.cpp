@@ -16,6 +16,7 @@
 #include "SDF/Str.h"
 #include "Support/DecodeAll.h"
 #include "Support/Hex.h"
+#include "Support/ParseObj.h"
 #include "Support/Raises.h"
 #include "Support/TestDoc.h"
 
@@ -23,6 +24,7 @@ namespace plx::SDF {
 namespace {
 
 using plx::test::FromHex;
+using plx::test::ParseObj;
 
 // A test document with a trailer, so that handlers can read /ID and saving can write
 // /Encrypt.
@@ -41,16 +43,6 @@ public:
 private:
     Obj* m_trailer;
 };
-
-// The object that `text` denotes (owned by the caller).
-std::unique_ptr<Obj> ParseObj(const std::string& text) {
-    Filters::ExtBufInputFilter input(reinterpret_cast<const uint8_t*>(text.data()), text.size());
-    Parser parser(nullptr, &input);
-    EXPECT_TRUE(parser.GetObj());
-    std::unique_ptr<Obj> obj(parser.GetOperandStack().back());
-    parser.GetOperandStack().pop_back();
-    return obj;
-}
 
 std::vector<uint8_t> Bytes(const std::string& s) {
     return {s.begin(), s.end()};
