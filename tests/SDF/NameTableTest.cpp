@@ -15,8 +15,8 @@ using plx::SDF::NameTable;
 namespace {
 
 std::vector<std::string> PredefinedNames() {
-    std::filesystem::path here(__FILE__);
-    std::ifstream in(here.parent_path() / "../../tools/predefined_names.txt");
+    // From the source tree: the test may run from any folder of any build tree.
+    std::ifstream in(std::filesystem::path(PLX_TEST_DATA_DIR) / "../../tools/predefined_names.txt");
     std::vector<std::string> names;
     for (std::string line; std::getline(in, line);)
         if (!line.empty()) names.push_back(line);
