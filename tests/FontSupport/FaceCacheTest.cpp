@@ -125,7 +125,7 @@ TEST_F(FaceCacheTest, DamagedDataRaisesAndCachesNoFace) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         SCOPED_TRACE(attempt);
         EXPECT_RAISES_IN(Cache().GetFace(broken, 768, 72), "FreeType error",
-                         "Error loading font file ", "");
+                         "Error loading font file ", "plx::FT::FreeTypeFace::FreeTypeFace");
     }
     // The lock and the FreeType mutex were released on the way out.
     AddData();

@@ -81,7 +81,7 @@ TEST_F(FreeTypeFaceTest, DamagedProgramRaisesFreeTypeError) {
         } catch (const FreeTypeException& e) {
             EXPECT_EQ("FreeType error", e.GetCondExpr());
             EXPECT_EQ("Error loading font file ", e.GetMessage());
-            EXPECT_EQ("", e.GetFunction());
+            EXPECT_EQ("plx::FT::FreeTypeFace::FreeTypeFace", e.GetFunction());
             EXPECT_NE(0, e.GetErrorCode());
             EXPECT_STREQ("unspecified", e.GetTypeName());
         }
@@ -100,7 +100,7 @@ TEST_F(FreeTypeFaceTest, FaceWithoutUnicodeOrSymbolMapFailsToOpen) {
     const std::vector<uint8_t> mac_only = test::WithoutGlyphNames(
         test::WithCmapPlatform(test::ReadFontFile(test::kDejaVuSans), 1, 0));
     EXPECT_RAISES_IN(Open(mac_only), "FreeType error", "Unable to select UC2 or symbol Charmap",
-                     "");
+                     "plx::FT::FreeTypeFace::FreeTypeFace");
     try {
         Open(mac_only);
     } catch (const FreeTypeException& e) {
