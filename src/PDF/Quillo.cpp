@@ -12,6 +12,8 @@
 #include "FontSupport/FreeTypeLibrary.h"
 #include "FontSupport/FreeTypeMutex.h"
 #include "PDF/Font/Base14Font.h"
+#include "PDF/Font/FontFileRegistry.h"
+#include "PDF/Font/FontImpl.h"
 #include "PDF/Font/GlyphNameCaches.h"
 #include "PDF/LibrarySettings.h"
 #include "PDF/Resource.h"
@@ -133,7 +135,10 @@ void Quillo::Terminate() {
     if (g_com_result != Platform::kComChangedMode) Platform::UninitializeComApartment();
     // The security-handler registry is made again (with the standard handler) on next use.
     SDF::SecurityManager::Terminate();
+    // The standard fonts hold faces and objects of the resource document.
+    PDF::FontImpl::ReleaseStandardFontImpls();
     FT::SetGlobalFreeTypeLibrary(nullptr);
+    PDF::Fnt::ClearFontFileRegistry();
     PDF::Fnt::ReleaseStandardFontWidths();
     PDF::Fnt::ClearGlyphNameCaches();
     PDF::Resource::Terminate();

@@ -8,6 +8,7 @@
 #include "Filters/ExtBufInputFilter.h"
 #include "PDF/Color/PredefinedColorSpaces.h"
 #include "PDF/Font/CMapStm.h"
+#include "PDF/Font/Type1Font.h"
 #include "PDF/LibrarySettings.h"
 #include "PDF/ResourceData.h"
 #include "SDF/DictIterator.h"
@@ -131,6 +132,12 @@ SDF::Obj* Resource::FindBase14FontDict(const SDF::Name& name) {
     LockGuard guard = Lock();
     OpenOrRaise();
     return TrailerEntry(SDF::e_F)->FindObj(name);
+}
+
+std::unique_ptr<Fnt::Type1Font> Resource::GetBase14Font(const SDF::Name& name) {
+    LockGuard guard = Lock();
+    OpenOrRaise();
+    return std::make_unique<Fnt::Type1Font>(TrailerEntry(SDF::e_F)->FindObj(name));
 }
 
 bool Resource::IsRecognizedCMap(const char* name) {

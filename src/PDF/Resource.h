@@ -19,6 +19,7 @@ class ColorManagementModule;
 
 namespace plx::PDF::Fnt {
 class CMapStm;
+class Type1Font;
 }
 
 namespace plx::PDF {
@@ -76,6 +77,11 @@ public:
     // document cannot be opened, and the strict lookup's "The dictionary does not contain
     // required key: F" when the trailer lacks /F. Borrowed until Terminate.
     static SDF::Obj* FindBase14FontDict(const SDF::Name& name);
+    // A new Type 1 font, owned by the caller, over the font dictionary that /F maps
+    // `name` to, opening the document when needed. Raises as FindBase14FontDict does, and
+    // what the font raises (a name /F lacks: "Non-standard font is missing the
+    // descriptor").
+    static std::unique_ptr<Fnt::Type1Font> GetBase14Font(const SDF::Name& name);
     // Whether /C holds a CMap of this name. Opens the document when needed; raises as
     // FindBase14FontDict does (for /C).
     static bool IsRecognizedCMap(const char* name);

@@ -1,0 +1,275 @@
+#include "PDF/Font/FontImpl.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cstring>
+
+#include "Common/Exception.h"
+#include "Common/UString.h"
+#include "FontSupport/FreeTypeMutex.h"
+#include "SDF/DocBase.h"
+#include "SDF/Name.h"
+#include "SDF/Obj.h"
+
+namespace plx::PDF {
+
+namespace {
+
+// The text of a /BaseFont or /FontFamily value: a name's text, a string decoded as PDF
+// text and written as ASCII; `found` tells whether the value was either.
+std::string TextOf(const SDF::Obj* value, bool& found) {
+    found = true;
+    if (value && value->IsName()) return value->GetName();
+    if (value && value->IsString()) return value->GetAsPDFText().ToAscii();
+    found = false;
+    return std::string();
+}
+
+} // namespace
+
+FontImpl::FontImpl(SDF::Obj* font_dict) : mp_font_dict(font_dict) {
+    FontImpl::ReadFontDescriptor();
+}
+
+FontImpl::~FontImpl() {
+    if (mp_font_face) {
+        std::lock_guard<std::mutex> lock(FT::GetFreeTypeMutex());
+        FT_Done_Face(mp_font_face);
+    }
+    ReleaseSubstituteFont();
+}
+
+Font::Type FontImpl::GetTypeFromObj(SDF::Obj* font_dict) {
+    PLX_VERIFY(font_dict, "Bad font");
+    const char* subtype = font_dict->Get(SDF::e_Subtype).Value()->GetName();
+    struct Kind {
+        const char* subtype;
+        Font::Type type;
+    };
+    static constexpr Kind kKinds[] = {
+        {"Type1", Font::e_Type1},           {"TrueType", Font::e_TrueType},
+        {"OpenType", Font::e_TrueType},     {"MMType1", Font::e_MMType1},
+        {"Type3", Font::e_Type3},           {"Type0", Font::e_Type0},
+        {"CIDFontType0", Font::e_CIDType0}, {"CIDFontType2", Font::e_CIDType2},
+    };
+    for (const Kind& kind : kKinds) {
+        if (std::strcmp(subtype, kind.subtype) == 0) return kind.type;
+    }
+    return Font::e_Type1;
+}
+
+bool FontImpl::IsSimple() const {
+    return false;
+}
+
+SDF::Obj* FontImpl::GetDescriptor() const {
+    return mp_font_descriptor;
+}
+
+std::string FontImpl::GetName() {
+    const SDF::Obj* base_font = mp_font_dict ? mp_font_dict->FindObj(SDF::e_BaseFont) : nullptr;
+    if (base_font && base_font->IsString()) {
+        bool found = false;
+        std::string text = TextOf(base_font, found);
+        std::lock_guard<std::recursive_mutex> lock(m_font_mutex);
+        m_name_text = text;
+        return m_name_text;
+    }
+    if (base_font && base_font->IsName()) return base_font->GetName();
+    return std::string();
+}
+
+std::string FontImpl::GetFamilyName() {
+    if (LoadFontProgram()) {
+        const char* family = GetFace()->family_name;
+        if (family) return family;
+        std::lock_guard<std::recursive_mutex> lock(m_font_mutex);
+        return m_family_text;
+    }
+    std::lock_guard<std::recursive_mutex> lock(m_font_mutex);
+    if (m_family_text.empty()) {
+        if (mp_font_descriptor) {
+            bool found = false;
+            m_family_text = TextOf(mp_font_descriptor->FindObj(SDF::e_FontFamily), found);
+        } else {
+            m_family_text = "unknown";
+        }
+    }
+    return m_family_text;
+}
+
+uint16_t FontImpl::GetUnitsPerEm() {
+    std::lock_guard<std::recursive_mutex> lock(m_font_mutex);
+    if (LoadFontProgram()) return GetFace()->units_per_EM;
+    if (m_subst_state == e_subst_standard) {
+        const Font::Base14Type code = GetBase14Type();
+        PLX_VERIFY_AS(code != Font::e_null, "m_font_face",
+                      "getting units per em on an invalid face");
+        FontImpl* standard = GetStandardFontImpl(code);
+        return standard ? standard->GetUnitsPerEm() : 1000;
+    }
+    LoadSubstituteFont();
+    if (m_subst_state == e_subst_standard) return GetUnitsPerEm();
+    return SubstituteUnitsPerEm();
+}
+
+bool FontImpl::IsFixedWidth() const {
+    return (m_flags & kFixedPitch) != 0;
+}
+
+bool FontImpl::IsSerif() const {
+    return (m_flags & kSerif) != 0;
+}
+
+bool FontImpl::IsSymbolic() const {
+    if (m_flags & kNonsymbolic) return false;
+    return (m_flags & kSymbolic) != 0;
+}
+
+bool FontImpl::IsItalic() const {
+    return (m_flags & kItalic) != 0;
+}
+
+bool FontImpl::IsAllCap() const {
+    return (m_flags & kAllCap) != 0;
+}
+
+bool FontImpl::IsForceBold() const {
+    return (m_flags & kForceBold) != 0;
+}
+
+void FontImpl::SetHMode(bool) {}
+
+bool FontImpl::IsSubset() {
+    const std::string name = GetName();
+    return name.size() >= 8 && name.find('+') == 6;
+}
+
+double FontImpl::GetMissingWidth() const {
+    return m_missing_width;
+}
+
+double FontImpl::GetVerticalAdvance(uint32_t, double&, double&) const {
+    PLX_RAISE("This method can be used only on Type0 font");
+}
+
+bool FontImpl::MapFromUnicode(uint16_t, uint32_t&) {
+    return false;
+}
+
+bool FontImpl::IsEmbedded() {
+    return m_embedded.load(std::memory_order_acquire);
+}
+
+std::string FontImpl::GetDescriptorFontName() {
+    if (!mp_font_descriptor) return std::string();
+    const SDF::Obj* name = mp_font_descriptor->FindObj(SDF::e_FontName);
+    return name && name->IsName() ? name->GetName() : std::string();
+}
+
+double FontImpl::GetAscent() {
+    if (LoadFontProgram()) {
+        FT_Face face = GetFace();
+        return face->ascender * 1000.0 / EffectiveUnitsPerEm(face->units_per_EM);
+    }
+    return m_ascent;
+}
+
+double FontImpl::GetDescent() {
+    if (LoadFontProgram()) {
+        FT_Face face = GetFace();
+        return face->descender * 1000.0 / EffectiveUnitsPerEm(face->units_per_EM);
+    }
+    return m_descent;
+}
+
+Rect FontImpl::GetBBox() {
+    if (LoadFontProgram()) return Rect(m_bbox.x1, m_bbox.y1, m_bbox.x2, m_bbox.y2);
+    return m_bbox;
+}
+
+Font::Base14Type FontImpl::GetBase14Type() const {
+    return Font::e_null;
+}
+
+bool FontImpl::IsCFF() const {
+    return false;
+}
+
+Common::Matrix2D FontImpl::GetType3FontMatrix() {
+    return Common::Matrix2D();
+}
+
+SDF::Obj* FontImpl::GetType3GlyphStream(uint32_t) {
+    return nullptr;
+}
+
+Font FontImpl::GetDescendant() {
+    PLX_RAISE("This method can be used only on Type0 font");
+}
+
+int32_t FontImpl::MapToCID(const uint8_t*, int32_t, uint32_t&, uint32_t&) {
+    PLX_RAISE("This method can be used only on Type0 font");
+}
+
+uint32_t FontImpl::MapToCID(uint32_t) {
+    PLX_RAISE("This method can be used only on Type0 font");
+}
+
+bool FontImpl::GetGlyphIndex(uint32_t, uint32_t& glyph_index) {
+    glyph_index = 0;
+    return false;
+}
+
+void FontImpl::ReadFontDescriptor() {
+    mp_font_descriptor = nullptr;
+    m_embedded.store(false, std::memory_order_release);
+    m_missing_width = 0;
+    m_ascent = 950;
+    m_descent = -350;
+    m_flags = 0;
+    m_bbox = Rect();
+    if (!mp_font_dict) return;
+    mp_font_descriptor = mp_font_dict->FindObj(SDF::e_FontDescriptor);
+    if (!mp_font_descriptor) return;
+    SDF::Obj* fd = mp_font_descriptor;
+    m_embedded.store(fd->FindObj(SDF::e_FontFile) || fd->FindObj(SDF::e_FontFile2) ||
+                         fd->FindObj(SDF::e_FontFile3),
+                     std::memory_order_release);
+    const SDF::Obj* value = fd->FindObj(SDF::e_Flags);
+    if (value && value->IsNumber()) {
+        // Clamped first: a damaged value beyond 32 bits must not overflow the conversion.
+        const double flags = std::clamp(value->GetNumber(), -2147483648.0, 4294967295.0);
+        m_flags = static_cast<uint32_t>(static_cast<int64_t>(flags));
+    }
+    value = fd->FindObj(SDF::e_MissingWidth);
+    if (value && value->IsNumber()) m_missing_width = value->GetNumber();
+    value = fd->FindObj(SDF::e_Ascent);
+    if (value && value->IsNumber() && value->GetNumber() != 0) m_ascent = value->GetNumber();
+    value = fd->FindObj(SDF::e_Descent);
+    if (value && value->IsNumber() && value->GetNumber() != 0) {
+        m_descent = value->GetNumber() > 0 ? -value->GetNumber() : value->GetNumber();
+    }
+    if (SDF::Obj* bbox = fd->FindObj(SDF::e_FontBBox)) {
+        m_bbox.Attach(bbox);
+        m_bbox.Normalize();
+    }
+}
+
+void FontImpl::SetGIDMap(bool is_gid, uint32_t width_code) {
+    m_gid_map = is_gid;
+    m_width_code = width_code;
+}
+
+void FontImpl::RecordIssue(int32_t code) const {
+    SDF::DocBase* doc = mp_font_dict ? mp_font_dict->GetDocBase() : nullptr;
+    if (doc && doc->GetIssueLevel() != 0) doc->GetIssueRecorder().AddObjIssue(code, mp_font_dict);
+}
+
+double FontImpl::EffectiveUnitsPerEm(uint16_t units_per_em) {
+    return units_per_em == 0 ? 1000.0 : units_per_em;
+}
+
+} // namespace plx::PDF

@@ -1,0 +1,416 @@
+// The embedded font program: reading it, opening it as a FreeType face, and the outlines
+// and metrics taken from that face.
+#include "PDF/Font/FontImpl.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+#include "Common/Exception.h"
+#include "Filters/DecodeLimit.h"
+#include "Filters/Filter.h"
+#include "Filters/FilterReader.h"
+#include "FontSupport/FreeTypeException.h"
+#include "FontSupport/FreeTypeLibrary.h"
+#include "FontSupport/FreeTypeMutex.h"
+#include "PDF/Font/GlyphOutline.h"
+#include "SDF/Name.h"
+#include "SDF/Obj.h"
+
+namespace plx::PDF {
+
+namespace {
+
+using FTGuard = std::lock_guard<std::mutex>;
+
+// Unscaled design outlines: no scaling, no hinting, no bitmap.
+constexpr FT_Int32 kUnscaledLoad = FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP;
+// The same with the advance left as the program states it.
+constexpr FT_Int32 kAdvanceLoad = kUnscaledLoad | FT_LOAD_IGNORE_GLOBAL_ADVANCE_WIDTH;
+
+// FreeType keeps pixels per em in 16 bits; the scaled faces stay well below that.
+constexpr uint32_t kMaxPixelsPerEm = 16384;
+// The first read of a program trusts its stated length only this far; the buffer grows
+// with the bytes that really arrive.
+constexpr uint64_t kMaxFirstRead = uint64_t(1) << 20;
+constexpr uint64_t kMinRead = 4096;
+
+// A number of a stream dictionary as a size: 0 when absent or not a number, clamped to 32
+// bits so that a forged value cannot overflow.
+uint32_t SizeEntry(const SDF::Obj* stm, SDF::PredefinedName key) {
+    const SDF::Obj* value = stm->FindObj(key);
+    if (!value || !value->IsNumber()) return 0;
+    return static_cast<uint32_t>(std::clamp(value->GetNumber(), 0.0, 4294967295.0));
+}
+
+// Reads the whole decoded program into `out`, at most `limit` bytes.
+void ReadProgram(const SDF::Obj* stm, uint64_t expected, std::vector<uint8_t>& out) {
+    std::unique_ptr<Filters::Filter> input = stm->GetDecodedStream();
+    Filters::FilterReader reader(input.get());
+    const uint64_t limit =
+        std::min<uint64_t>(FontImpl::kMaxFontProgramSize, Filters::GetMaxDecodedSize());
+    const size_t step = static_cast<size_t>(std::clamp(expected, kMinRead, kMaxFirstRead));
+    out.clear();
+    for (;;) {
+        const size_t old_size = out.size();
+        out.resize(old_size + step);
+        const size_t got = reader.Read(out.data() + old_size, step);
+        out.resize(old_size + got);
+        if (out.size() > limit) {
+            out.clear();
+            PLX_RAISE("Font program exceeds the limit of %llu bytes",
+                      static_cast<unsigned long long>(limit));
+        }
+        if (got < step) break;
+    }
+}
+
+bool IsTrueTypeInterpreterError(FT_Error error) {
+    return error >= 0x80 && error <= 0x8D;
+}
+
+// The outline of the face's loaded glyph into the lists. Raises for a glyph that is no
+// outline; false when FreeType cannot decompose it. The FreeType mutex is held.
+bool DecomposeLoadedGlyph(FT_Face face, std::vector<uint8_t>& oprs, std::vector<double>& pts,
+                          bool conics2cubics) {
+    FT_GlyphSlot slot = face->glyph;
+    if (!slot) return false;
+    PLX_VERIFY_AS(slot->format == FT_GLYPH_FORMAT_OUTLINE,
+                  "glyf->format == FT_GLYPH_FORMAT_OUTLINE", "We don't have an outline at all");
+    return Fnt::DecomposeOutline(&slot->outline, oprs, pts, conics2cubics);
+}
+
+// The OS/2 table of an SFNT program, or null.
+const TT_OS2* OS2Table(FT_Face face) {
+    if (!FT_IS_SFNT(face)) return nullptr;
+    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    return os2 && os2->version != 0xFFFF ? os2 : nullptr;
+}
+
+// A metric of a glyph index (read from the loaded glyph and the face, in design units)
+// in 1000-unit glyph space. The units per em are asked by the caller before the FreeType
+// mutex is taken, since asking takes the font's mutex.
+double GlyphIndexMetric(FT_Face face, double units_per_em, uint32_t glyph_index,
+                        double (*read)(FT_Face)) {
+    FTGuard ft(FT::GetFreeTypeMutex());
+    PLX_VERIFY_AS(FT_Load_Glyph(face, glyph_index, kAdvanceLoad) == 0, "!error",
+                  "Font does not contain the given glyph index.");
+    return read(face) / units_per_em * 1000.0;
+}
+
+void TransformPoints(const Common::Matrix2D& m, std::vector<double>& pts) {
+    for (size_t i = 0; i + 1 < pts.size(); i += 2) m.Mult(pts[i], pts[i + 1]);
+}
+
+} // namespace
+
+SDF::Obj* FontImpl::GetEmbeddedFont() {
+    if (!m_embedded.load(std::memory_order_acquire)) return nullptr;
+    PLX_VERIFY(mp_font_descriptor, "Missing FontDescriptor.");
+    const Font::Type type = GetType();
+    const bool type1 = type == Font::e_Type1 || type == Font::e_MMType1;
+    const bool truetype = type == Font::e_TrueType || type == Font::e_CIDType2;
+    SDF::Obj* stm = nullptr;
+    bool fits = false;
+    if ((stm = mp_font_descriptor->FindObj(SDF::e_FontFile))) {
+        fits = type1;
+    } else if ((stm = mp_font_descriptor->FindObj(SDF::e_FontFile2))) {
+        fits = truetype;
+    } else if ((stm = mp_font_descriptor->FindObj(SDF::e_FontFile3))) {
+        const char* subtype = stm->Get(SDF::e_Subtype).Value()->GetName();
+        if (std::strcmp(subtype, "Type1") == 0 || std::strcmp(subtype, "Type1C") == 0) {
+            fits = type1;
+        } else if (std::strcmp(subtype, "TrueType") == 0) {
+            fits = truetype;
+        } else if (std::strcmp(subtype, "OpenType") == 0) {
+            fits = type == Font::e_Type1 || truetype || type == Font::e_CIDType0;
+        } else if (std::strcmp(subtype, "CIDFontType0C") == 0) {
+            fits = type == Font::e_CIDType0;
+        }
+    }
+    if (fits) return stm;
+    RecordIssue(341);
+    PLX_VERIFY(stm, "Embedded font not found");
+    return stm;
+}
+
+uint32_t FontImpl::GetEmbeddedFontBufSize() {
+    const SDF::Obj* stm = GetEmbeddedFont();
+    if (!stm) return 0;
+    uint64_t size = SizeEntry(stm, SDF::e_Length1);
+    const Font::Type type = GetType();
+    if (type == Font::e_Type1 || type == Font::e_MMType1) {
+        size += SizeEntry(stm, SDF::e_Length2);
+        size += SizeEntry(stm, SDF::e_Length3);
+    }
+    return static_cast<uint32_t>(std::min<uint64_t>(size, 0xFFFFFFFFu));
+}
+
+bool FontImpl::LoadFontProgram() {
+    if (GetFace()) return true;
+    if (!m_embedded.load(std::memory_order_acquire)) return false;
+    std::lock_guard<std::recursive_mutex> lock(m_font_mutex);
+    if (GetFace()) return true;
+    if (!m_embedded.load(std::memory_order_acquire)) return false;
+    bool loaded = false;
+    try {
+        SDF::Obj* stm = GetEmbeddedFont();
+        uint64_t expected = GetEmbeddedFontBufSize();
+        if (expected == 0) expected = uint64_t(SizeEntry(stm, SDF::e_Length)) * 2;
+        ReadProgram(stm, expected + 2000, m_program);
+        m_scaled_outline = true;
+        if (!m_program.empty()) {
+            std::shared_ptr<FT::FreeTypeLibrary> library = FT::GetGlobalFreeTypeLibrary();
+            PLX_VERIFY(library, "Quillo is not initialized");
+            FT_Face face = nullptr;
+            uint32_t scale = 256;
+            if (OpenFaceFromMemory(m_program.data(), m_program.size(), &face, true, &scale)) {
+                // A face without units per em (bitmap-only or broken) cannot give
+                // outlines or metrics in design units.
+                if (face->units_per_EM == 0) {
+                    FTGuard ft(FT::GetFreeTypeMutex());
+                    FT_Done_Face(face);
+                } else {
+                    mp_font_face = face;
+                    m_outline_scale = scale;
+                    // Below a pixel per design unit, grid fitting would move points off
+                    // their design positions: such faces give unscaled outlines.
+                    m_scaled_outline = scale >= 64;
+                    mp_ft_instance = library->GetInstance();
+                    loaded = true;
+                }
+            }
+        }
+    } catch (const Common::Exception&) {
+        loaded = false;
+    }
+    if (!loaded) {
+        std::vector<uint8_t>().swap(m_program);
+        m_embedded.store(false, std::memory_order_release);
+        RecordIssue(321);
+        return false;
+    }
+    m_face_open.store(mp_font_face, std::memory_order_release);
+    return true;
+}
+
+void FontImpl::DropProgram() {
+    std::lock_guard<std::recursive_mutex> lock(m_font_mutex);
+    m_face_open.store(nullptr, std::memory_order_release);
+    if (mp_font_face) {
+        FTGuard ft(FT::GetFreeTypeMutex());
+        FT_Done_Face(mp_font_face);
+        mp_font_face = nullptr;
+    }
+    std::vector<uint8_t>().swap(m_program);
+    m_embedded.store(false, std::memory_order_release);
+}
+
+bool FontImpl::OpenFaceFromMemory(const uint8_t* bytes, size_t count, FT_FaceRec_** aface,
+                                  bool size_request, uint32_t* outline_scale) {
+    if (!bytes) return false;
+    std::shared_ptr<FT::FreeTypeLibrary> library = FT::GetGlobalFreeTypeLibrary();
+    PLX_VERIFY(library, "Quillo is not initialized");
+    FTGuard ft(FT::GetFreeTypeMutex());
+    FT_Open_Args args{};
+    args.flags = FT_OPEN_MEMORY;
+    args.memory_base = bytes;
+    args.memory_size = static_cast<FT_Long>(count);
+    FT_Error error = FT_Open_Face(library->Get(), &args, 0, aface);
+    if (error) {
+        *aface = nullptr;
+        PLX_FT_RAISE_AS("FT_Open_Face( FT::gl_ft_lib->get(), &args, face_index, aface)",
+                        "FreeType error", error);
+    }
+    if (!size_request) return true;
+    FT_Face face = *aface;
+    uint32_t em = face->units_per_EM;
+    if (em == 0) em = static_cast<uint16_t>(face->ascender - face->descender);
+    if (em == 0) em = 1000;
+    // One design unit is `scale` units of the 26.6 outline, that is em * scale / 64
+    // pixels per em; large ems take a smaller scale so that the size stays valid.
+    uint32_t scale = 256;
+    while (scale > 1 && uint64_t(em) * scale / 64 > kMaxPixelsPerEm) scale /= 2;
+    FT_Size_RequestRec req{};
+    req.type = FT_SIZE_REQUEST_TYPE_NOMINAL;
+    req.width = 72;
+    req.height = 72;
+    req.horiResolution = em * scale;
+    req.vertResolution = em * scale;
+    error = FT_Request_Size(face, &req);
+    if (error) {
+        FT_Done_Face(face);
+        *aface = nullptr;
+        PLX_FT_RAISE_AS("FT_Request_Size(*aface, &req)", "FreeType error", error);
+    }
+    if (outline_scale) *outline_scale = scale;
+    return true;
+}
+
+bool FontImpl::GetGlyphPath(uint32_t char_code, std::vector<uint8_t>& oprs,
+                            std::vector<double>& pts, bool conics2cubics,
+                            const Common::Matrix2D* transform, bool is_glyph_index,
+                            uint32_t* glyph_index) {
+    std::lock_guard<std::recursive_mutex> lock(m_font_mutex);
+    if (glyph_index) *glyph_index = 0;
+    oprs.clear();
+    pts.clear();
+    if (LoadFontProgram()) {
+        FT_Face face = GetFace();
+        uint32_t gid = char_code;
+        if (!is_glyph_index && !GetGlyphIndex(char_code, gid)) return false;
+        if (gid >= static_cast<uint32_t>(face->num_glyphs)) return false;
+        if (glyph_index) *glyph_index = gid;
+        {
+            FTGuard ft(FT::GetFreeTypeMutex());
+            FT_Error error =
+                FT_Load_Glyph(face, gid, m_scaled_outline ? FT_LOAD_NO_BITMAP : kUnscaledLoad);
+            if (error && m_scaled_outline && IsTrueTypeInterpreterError(error)) {
+                // The program's hinting instructions are broken: outlines from now on
+                // come unhinted in design units.
+                m_scaled_outline = false;
+                error = FT_Load_Glyph(face, gid, kUnscaledLoad);
+            }
+            if (error) return false;
+            if (!DecomposeLoadedGlyph(face, oprs, pts, conics2cubics)) return false;
+        }
+        if (m_scaled_outline || transform) {
+            Common::Matrix2D m = transform ? *transform : Common::Matrix2D();
+            const double s = m_scaled_outline ? 1.0 / m_outline_scale : 1.0;
+            m.Concat(s, 0, 0, s, 0, 0);
+            TransformPoints(m, pts);
+        }
+        return true;
+    }
+    LoadSubstituteFont();
+    switch (m_subst_state) {
+    case e_subst_file:
+    case e_subst_system:
+        return GetSubstGlyphPath(char_code, oprs, pts, conics2cubics, transform);
+    case e_subst_standard: {
+        if (char_code >= 256) return false;
+        const char* const* encoding = GetEncoding();
+        return GetStandardGlyphPath(GetBase14Type(), encoding ? encoding[char_code] : nullptr,
+                                    GetWidth(char_code), oprs, pts, conics2cubics, transform);
+    }
+    default:
+        return false;
+    }
+}
+
+bool FontImpl::GetGlyphPath(const char* glyph_name, std::vector<uint8_t>& oprs,
+                            std::vector<double>& pts, bool conics2cubics,
+                            const Common::Matrix2D* transform) {
+    oprs.clear();
+    pts.clear();
+    if (!glyph_name || !LoadFontProgram()) return false;
+    FT_Face face = GetFace();
+    FT_UInt gid = 0;
+    {
+        FTGuard ft(FT::GetFreeTypeMutex());
+        gid = FT_Get_Name_Index(face, glyph_name);
+        if (gid >= static_cast<FT_UInt>(face->num_glyphs)) return false;
+        PLX_VERIFY_AS(FT_Load_Glyph(face, gid, kUnscaledLoad) == 0, "false",
+                      "Failed to load the glyph");
+        if (!DecomposeLoadedGlyph(face, oprs, pts, conics2cubics)) return false;
+    }
+    if (transform) TransformPoints(*transform, pts);
+    return gid != 0;
+}
+
+CharCodeIterator FontImpl::CharCodeBegin() {
+    if (!LoadFontProgram()) return CharCodeIterator();
+    FT_Face face = GetFace();
+    FTGuard ft(FT::GetFreeTypeMutex());
+    if (face->charmap && face->num_glyphs > 0) {
+        FT_UInt glyph = FT_Get_Char_Index(face, 0);
+        if (glyph != 0 && glyph < static_cast<FT_UInt>(face->num_glyphs)) {
+            return CharCodeIterator(face, 0);
+        }
+        const FT_ULong code = FT_Get_Next_Char(face, 0, &glyph);
+        if (glyph != 0) return CharCodeIterator(face, static_cast<uint32_t>(code));
+    }
+    return CharCodeIterator(face, CharCodeIterator::kNoCode);
+}
+
+CharCodeIterator FontImpl::CharCodeEnd() {
+    return CharCodeIterator();
+}
+
+double FontImpl::GetGlyphNameWidth(const char* glyph_name) {
+    if (!glyph_name || !LoadFontProgram()) return 0;
+    FT_Face face = GetFace();
+    FTGuard ft(FT::GetFreeTypeMutex());
+    const FT_UInt gid = FT_Get_Name_Index(face, glyph_name);
+    if (gid >= static_cast<FT_UInt>(face->num_glyphs)) return 0;
+    if (FT_Load_Glyph(face, gid, kAdvanceLoad) != 0) return 0;
+    return static_cast<double>(face->glyph->metrics.horiAdvance);
+}
+
+double FontImpl::GetBuiltInWidth(uint32_t char_code) {
+    if (!m_embedded.load(std::memory_order_acquire) || !GetFace()) return -1.0;
+    uint32_t gid = 0;
+    if (!GetGlyphIndex(char_code, gid)) return -1.0;
+    FT_Face face = GetFace();
+    FTGuard ft(FT::GetFreeTypeMutex());
+    if (FT_Load_Glyph(face, gid, kAdvanceLoad) != 0) return -1.0;
+    return static_cast<double>(face->glyph->metrics.horiAdvance);
+}
+
+bool FontImpl::HasGlyphOutline(uint32_t char_code) {
+    if (GetType() == Font::e_Type3) return true;
+    std::vector<uint8_t> oprs;
+    std::vector<double> pts;
+    GetGlyphPath(char_code, oprs, pts, false, nullptr, false, nullptr);
+    return oprs.size() > 2;
+}
+
+void FontImpl::GetCharmapInfo(int32_t& count, uint32_t& kinds) {
+    count = 0;
+    kinds = 0;
+    FT_Face face = GetFace();
+    if (!m_embedded.load(std::memory_order_acquire) || !face) return;
+    FTGuard ft(FT::GetFreeTypeMutex());
+    count = face->num_charmaps;
+    for (int i = 0; i < face->num_charmaps; ++i) {
+        const FT_CharMap map = face->charmaps[i];
+        if (map->platform_id == 3 && map->encoding_id == 1) kinds |= 1;
+        if (map->platform_id == 3 && map->encoding_id == 0) kinds |= 2;
+        if (map->platform_id == 1 && map->encoding_id == 0) kinds |= 4;
+    }
+}
+
+double FontImpl::GetGIDHorzAdvance(uint32_t glyph_index) {
+    if (!LoadFontProgram()) return -1.0;
+    return GlyphIndexMetric(
+        GetFace(), EffectiveUnitsPerEm(GetUnitsPerEm()), glyph_index,
+        [](FT_Face face) -> double { return face->glyph->metrics.horiAdvance; });
+}
+
+double FontImpl::GetGIDVertAdvance(uint32_t glyph_index) {
+    if (!LoadFontProgram()) return -1.0;
+    return GlyphIndexMetric(
+        GetFace(), EffectiveUnitsPerEm(GetUnitsPerEm()), glyph_index, [](FT_Face face) -> double {
+            const TT_OS2* os2 = OS2Table(face);
+            if (FT_IS_SFNT(face) && FT_HAS_VERTICAL(face)) return face->glyph->metrics.vertAdvance;
+            if (os2) return static_cast<uint16_t>(os2->sTypoAscender - os2->sTypoDescender);
+            // Also programs without SFNT tables: their global ascender and descender.
+            return static_cast<uint16_t>(face->ascender - face->descender);
+        });
+}
+
+double FontImpl::GetGIDDescender(uint32_t glyph_index) {
+    if (!LoadFontProgram()) return -1.0;
+    return GlyphIndexMetric(GetFace(), EffectiveUnitsPerEm(GetUnitsPerEm()), glyph_index,
+                            [](FT_Face face) -> double {
+                                const TT_OS2* os2 = OS2Table(face);
+                                return std::abs(os2 ? os2->sTypoDescender : face->descender);
+                            });
+}
+
+} // namespace plx::PDF

@@ -1,0 +1,80 @@
+#include "PDF/Font/Type3Font.h"
+
+#include "Common/Exception.h"
+#include "SDF/Name.h"
+#include "SDF/Obj.h"
+
+namespace plx::PDF::Fnt {
+
+Type3Font::Type3Font(SDF::Obj* font_dict) : SimpleFont(font_dict) {
+    mp_char_procs = mp_font_dict->Get(SDF::e_CharProcs).Value();
+    InitBaseEncoding();
+    AddEncodingDifferences();
+    InitWidths();
+    if (SDF::Obj* bbox = mp_font_dict->FindObj(SDF::e_FontBBox)) {
+        m_bbox.Attach(bbox);
+        m_bbox.Normalize();
+    }
+}
+
+Type3Font::~Type3Font() = default;
+
+std::string Type3Font::GetName() {
+    const SDF::Obj* name = mp_font_dict->FindObj(SDF::e_Name);
+    return name && name->IsName() ? name->GetName() : std::string();
+}
+
+uint16_t Type3Font::GetUnitsPerEm() {
+    PLX_RAISE("GetUnitsPerEm() can't be applied to Type3 font.");
+}
+
+bool Type3Font::GetGlyphPath(uint32_t, std::vector<uint8_t>&, std::vector<double>&, bool,
+                             const Common::Matrix2D*, bool, uint32_t*) {
+    PLX_RAISE("GetGlyphPath() can't be applied to Type3 font.");
+}
+
+SDF::Obj* Type3Font::GetEmbeddedFont() {
+    PLX_RAISE("GetEmbeddedFont() can't be applied to Type3 font.");
+}
+
+uint32_t Type3Font::GetEmbeddedFontBufSize() {
+    PLX_RAISE("GetEmbeddedFontBufSize() can't be applied to Type3 font.");
+}
+
+Common::Matrix2D Type3Font::GetType3FontMatrix() {
+    const SDF::Obj* matrix = mp_font_dict->Get(SDF::e_FontMatrix).Value();
+    double m[6];
+    for (size_t i = 0; i < 6; ++i) m[i] = matrix->GetAt(i)->GetNumber();
+    return Common::Matrix2D(m[0], m[1], m[2], m[3], m[4], m[5]);
+}
+
+SDF::Obj* Type3Font::GetType3GlyphStream(uint32_t char_code) {
+    if (!m_procs_built.load(std::memory_order_acquire)) {
+        std::lock_guard<std::mutex> lock(m_procs_mutex);
+        if (!m_procs_built.load(std::memory_order_relaxed)) {
+            for (size_t code = 0; code < 256; ++code) {
+                m_procs[code] = m_encoding[code]
+                                    ? mp_char_procs->FindObj(SDF::Name(m_encoding[code]))
+                                    : nullptr;
+            }
+            m_procs_built.store(true, std::memory_order_release);
+        }
+    }
+    PLX_VERIFY_AS(char_code < 256, "char_code<256", "Invalid charcode");
+    return m_procs[char_code];
+}
+
+bool Type3Font::MapToUnicode(uint32_t char_code, char16_t* out, int32_t room, uint32_t& count,
+                             bool use_tounicode) {
+    if (room < 1) return false;
+    if (SimpleFont::MapToUnicode(char_code, out, room, count, use_tounicode)) return true;
+    count = 1;
+    if (char_code > 255) {
+        out[0] = static_cast<char16_t>(0xE000 + char_code);
+    } else if (char_code >= 32) {
+        out[0] = static_cast<char16_t>(char_code);
+    }
+    return false;
+}
+
+} // namespace plx::PDF::Fnt

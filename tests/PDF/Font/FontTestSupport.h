@@ -1,0 +1,48 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "Filters/ExtBufInputFilter.h"
+#include "PDF/Quillo.h"
+#include "SDF/Indirect.h"
+#include "SDF/SDFDoc.h"
+
+namespace plx::test {
+
+// The bytes of a font program of tests/data/Font (written by its make_fonts.py).
+inline std::string ReadFontFixture(const std::string& name) {
+    std::ifstream in(std::string(PLX_TEST_DATA_DIR) + "/Font/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A document opened from PDF bytes held in memory (PdfBuilder output).
+class MemoryDoc {
+public:
+    explicit MemoryDoc(std::string bytes) : m_bytes(std::move(bytes)) {
+        m_doc = std::make_unique<SDF::SDFDoc>(std::make_unique<Filters::ExtBufInputFilter>(
+            reinterpret_cast<const uint8_t*>(m_bytes.data()), m_bytes.size()));
+    }
+    SDF::SDFDoc& Doc() { return *m_doc; }
+    // Object `num` (its Indirect entry).
+    SDF::Obj* Obj(uint32_t num) { return m_doc->GetObj(num); }
+
+private:
+    std::string m_bytes;
+    std::unique_ptr<SDF::SDFDoc> m_doc;
+};
+
+// Font tests run with the library initialised: fonts open their programs on the
+// process-wide FreeType library and take standard-font data from the built-in resources.
+class LibraryTest : public ::testing::Test {
+protected:
+    void SetUp() override { Quillo::Initialize(); }
+    void TearDown() override { Quillo::Terminate(); }
+};
+
+} // namespace plx::test
