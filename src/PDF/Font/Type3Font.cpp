@@ -1,6 +1,7 @@
 #include "PDF/Font/Type3Font.h"
 
 #include "Common/Exception.h"
+#include "SDF/MatrixFromObj.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
 
@@ -42,10 +43,7 @@ uint32_t Type3Font::GetEmbeddedFontBufSize() {
 }
 
 Common::Matrix2D Type3Font::GetType3FontMatrix() {
-    const SDF::Obj* matrix = mp_font_dict->Get(SDF::e_FontMatrix).Value();
-    double m[6];
-    for (size_t i = 0; i < 6; ++i) m[i] = matrix->GetAt(i)->GetNumber();
-    return Common::Matrix2D(m[0], m[1], m[2], m[3], m[4], m[5]);
+    return SDF::MatrixFromObj(mp_font_dict->Get(SDF::e_FontMatrix).Value());
 }
 
 SDF::Obj* Type3Font::GetType3GlyphStream(uint32_t char_code) {
