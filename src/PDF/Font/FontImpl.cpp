@@ -9,6 +9,7 @@
 #include "Common/Exception.h"
 #include "Common/UString.h"
 #include "FontSupport/FreeTypeMutex.h"
+#include "PDF/Font/CMap.h"
 #include "SDF/DocBase.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"

@@ -19,6 +19,10 @@ namespace plx::FT {
 class FreeTypeInstance;
 }
 
+namespace plx::PDF::Fnt {
+class CMap;
+}
+
 namespace plx::PDF {
 
 // The shared implementation behind Font handles and the base of every font kind. One
@@ -268,6 +272,10 @@ protected:
 
     bool m_gid_map = false;
     uint32_t m_width_code = 0;
+
+    // The /ToUnicode CMap, filled by the kinds, and whether they have looked for it.
+    std::unique_ptr<Fnt::CMap> mp_tounicode;
+    std::atomic<bool> m_tounicode_tried{false};
 };
 
 } // namespace plx::PDF

@@ -6,6 +6,7 @@
 
 #include "Common/Exception.h"
 #include "PDF/Font/Base14Font.h"
+#include "PDF/Font/CMap.h"
 #include "PDF/Font/GlyphList.h"
 #include "PDF/Font/GlyphWidthTable.h"
 #include "PDF/Font/PrivateUseRemap.h"
@@ -280,8 +281,25 @@ bool SimpleFont::MapToUnicode(uint32_t char_code, char16_t* out, int32_t room, u
         out[0] = 0xFFFD;
         return false;
     }
-    // TODO(#17): the ToUnicode CMap answers first, once CMaps exist.
-    (void)use_tounicode;
+    LoadToUnicode();
+    if (use_tounicode && mp_tounicode) {
+        if (mp_tounicode->MapToUnicode(char_code, out, room, count)) {
+            uint16_t replacement = 0;
+            if (IsRemappedPrivateUse(out[0], &replacement)) {
+                out[0] = replacement;
+                count = 1;
+            }
+            return true;
+        }
+        if (m_unicode[char_code] == kNoUnicode) {
+            // A code the CMap leaves out, in a font that names no character for it, is
+            // taken to be its own character.
+            out[0] = static_cast<char16_t>(char_code);
+            count = 1;
+            return true;
+        }
+        count = 1;
+    }
     const uint32_t value = m_unicode[char_code];
     if (value != kNoUnicode && value != kComposedName) {
         if (WriteCodePoint(value, out, room, count)) return true;
@@ -291,6 +309,25 @@ bool SimpleFont::MapToUnicode(uint32_t char_code, char16_t* out, int32_t room, u
     }
     out[0] = static_cast<char16_t>(0xE000 + char_code);
     return false;
+}
+
+bool SimpleFont::LoadToUnicode() {
+    if (!m_tounicode_tried.load(std::memory_order_acquire)) {
+        std::lock_guard<std::mutex> lock(m_font_lock);
+        if (!m_tounicode_tried.load(std::memory_order_relaxed)) {
+            const SDF::Obj* stream =
+                mp_font_dict ? mp_font_dict->FindObj(SDF::e_ToUnicode) : nullptr;
+            if (stream && stream->IsStream()) {
+                try {
+                    mp_tounicode = CMap::Create(*stream);
+                } catch (const Common::Exception&) {
+                    mp_tounicode.reset();
+                }
+            }
+            m_tounicode_tried.store(true, std::memory_order_release);
+        }
+    }
+    return mp_tounicode != nullptr;
 }
 
 bool SimpleFont::MapFromUnicode(uint16_t unit, uint32_t& char_code) {

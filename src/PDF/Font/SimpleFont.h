@@ -65,6 +65,9 @@ public:
     // outside 0 to 255, "Non-standard font is missing 'Widths' array" and "Quillo is not
     // initialized".
     void InitWidths();
+    // Reads /ToUnicode once, when it is a CMap stream; a stream that does not parse leaves
+    // the font without one. Whether the font holds a ToUnicode CMap.
+    bool LoadToUnicode();
     // The parts of a name joined by '_' ("T_h"), each through the glyph list, at most
     // `room` units.
     bool MapLigatureNameToUnicode(uint32_t char_code, char16_t* out, int32_t room, uint32_t& count);

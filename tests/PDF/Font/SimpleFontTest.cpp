@@ -146,6 +146,45 @@ TEST_F(SimpleFontTest, NumberRuleOfNamesAndItsBase) {
     }
 }
 
+TEST_F(SimpleFontTest, ToUnicodeComesFirst) {
+    PdfBuilder b;
+    b.Add("<< /Type /Font /Subtype /Type1 /BaseFont /Courier /ToUnicode 2 0 R >>");
+    b.AddStream("", "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+                    "1 begincodespacerange <00> <FF> endcodespacerange\n"
+                    "3 beginbfchar <41> <0058> <42> <F761> <43> <00660066006C> endbfchar\n"
+                    "endcmap end end\n");
+    b.Add("<< /Type /Font /Subtype /Type1 /BaseFont /Courier /ToUnicode 4 0 R >>");
+    b.AddStream("", "this is no CMap program ) ]");
+    b.Add("<< /Type /Catalog >>");
+    MemoryDoc doc(b.Build("/Root 5 0 R"));
+    Type1Font font(doc.Obj(1));
+    struct Case {
+        uint32_t code;
+        int32_t room;
+        bool use_tounicode;
+        std::u16string expected;
+        bool known;
+    } cases[] = {
+        {0x41, 4, true, u"X", true},        {0x41, 4, false, u"A", true},
+        {0x42, 4, true, u"a", true}, // U+F761 folded onto its ordinary letter
+        {0x43, 4, true, u"ffl", true},      {0x43, 2, true, u"ff", true}, // cut to the room
+        {0x44, 4, true, u"D", true},      // the CMap lacks it: the encoding's name
+        {0x05, 4, true, u"\u0005", true}, // neither knows it: the code itself
+        {0x05, 4, false, u"\uE005", false}, {0x141, 4, true, u"\uFFFD", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.code) + " room " + std::to_string(c.room));
+        char16_t out[8] = {};
+        uint32_t count = 0;
+        EXPECT_EQ(c.known, font.MapToUnicode(c.code, out, c.room, count, c.use_tounicode));
+        EXPECT_EQ(c.expected, std::u16string(out, count));
+    }
+    // A ToUnicode stream that does not parse is left out.
+    Type1Font broken(doc.Obj(3));
+    EXPECT_FALSE(broken.LoadToUnicode());
+    EXPECT_EQ(u"A", Unicode(broken, 0x41, 4));
+}
+
 TEST_F(SimpleFontTest, CodesWithoutUnicode) {
     MemoryDoc doc(OneNameFile("A"));
     Type1Font font(doc.Obj(1));
