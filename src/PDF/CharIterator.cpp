@@ -17,4 +17,16 @@ void CharIterator::LoadCurrent() {
     m_code = code;
 }
 
+CharIterator& CharIterator::operator++() {
+    if (m_count == 0) return *this;
+    --m_count;
+    if (mp_pos) mp_pos += 2;
+    if (mp_code_len) ++mp_code_len;
+    const uint32_t step = m_cur_len < m_text_len ? m_cur_len : m_text_len;
+    if (mp_text) mp_text += step;
+    m_text_len -= step;
+    LoadCurrent();
+    return *this;
+}
+
 } // namespace plx::PDF

@@ -180,5 +180,26 @@ TEST(FontTest, CharIteratorLoadsItsFirstCode) {
     EXPECT_EQ(7u, none.m_code);
 }
 
+TEST(FontTest, CharIteratorStepsThroughTheCodesToTheEnd) {
+    const double pos[] = {0, 1, 10, 11, 20, 21};
+    const uint8_t text[] = {0x12, 0x34, 0x56, 0x78};
+    const uint32_t lengths[] = {2, 1, 2}; // the last code runs past the text
+    CharIterator it;
+    it.m_count = 3;
+    it.mp_pos = pos;
+    it.mp_code_len = lengths;
+    it.mp_text = text;
+    it.m_text_len = 4;
+    it.LoadCurrent();
+    std::vector<std::pair<uint32_t, double>> seen;
+    for (const CharIterator end; it != end; ++it) seen.emplace_back(it.m_code, it.m_x);
+    const std::vector<std::pair<uint32_t, double>> expected = {
+        {0x1234, 0}, {0x56, 10}, {0x7800, 20}};
+    EXPECT_EQ(expected, seen);
+    ++it; // past the end: nothing moves
+    EXPECT_EQ(0u, it.m_count);
+    EXPECT_TRUE(CharIterator() == CharIterator());
+}
+
 } // namespace
 } // namespace plx::PDF
