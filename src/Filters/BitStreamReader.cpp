@@ -10,8 +10,9 @@ BitStreamReader::BitStreamReader(Filter* source, uint32_t bits_per_sample)
                "BitsPerSample per sample is not valid.");
 }
 
-uint32_t BitStreamReader::GetSample() {
-    const uint32_t n = m_bits_per_sample;
+uint32_t BitStreamReader::GetSample(uint32_t bits) {
+    PLX_VERIFY(bits >= 1 && bits <= 32, "BitsPerSample per sample is not valid.");
+    const uint32_t n = bits;
     if (m_bits_left >= n) {
         m_bits_left -= n;
         return (m_cur_byte >> m_bits_left) & ((1u << n) - 1);

@@ -40,6 +40,23 @@ TEST(BitStreamReaderTest, ReadsSamplesMostSignificantBitFirst) {
     EXPECT_RAISES_MSG(wide.GetSample(), "BitsPerSample per sample is not valid.");
 }
 
+TEST(BitStreamReaderTest, MixedWidthsSkipToTheNextByteAndSeeTheEnd) {
+    // A 2-bit flag, two 4-bit values and the rest of the byte skipped, then a 12-bit value.
+    auto src = MakeSource("\x6F\xF0\xAB\xC0");
+    BitStreamReader r(src.get(), 8);
+    EXPECT_TRUE(r.HasMoreData());
+    EXPECT_EQ(1u, r.GetSample(2));
+    EXPECT_EQ(0xBu, r.GetSample(4));
+    EXPECT_EQ(0xFu, r.GetSample(4));
+    r.SkipToByte();
+    EXPECT_EQ(0xABCu, r.GetSample(12));
+    EXPECT_TRUE(r.HasMoreData()); // four unread bits
+    r.SkipToByte();
+    EXPECT_FALSE(r.HasMoreData());
+    EXPECT_RAISES_MSG(r.GetSample(0), "BitsPerSample per sample is not valid.");
+    EXPECT_RAISES_MSG(r.GetSample(33), "BitsPerSample per sample is not valid.");
+}
+
 TEST(BitStreamReaderTest, RefusesWidthsOutsideOneToThirtyTwo) {
     auto src = MakeSource("abc");
     EXPECT_RAISES_MSG(BitStreamReader(src.get(), 0), "BitsPerSample per sample is not valid.");
