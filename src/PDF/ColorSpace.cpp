@@ -1,29 +1,16 @@
 #include "PDF/ColorSpace.h"
 
-#include <memory>
-
 #include "Common/Exception.h"
 #include "PDF/Color/ColorSpaceImpl.h"
 #include "PDF/Color/PredefinedColorSpaces.h"
-#include "SDF/SharedResourceCache.h"
+#include "PDF/SharedHandle.h"
 
 namespace plx::PDF {
 
 ColorSpace::ColorSpace(SDF::Obj* obj) {
-    SDF::SharedResourceCache::Find(mp_impl, obj);
-    if (mp_impl) {
-        PLX_VERIFY(dynamic_cast<Color::ColorSpaceImpl*>(mp_impl.Get()), "Corrupt CS");
-        return;
-    }
-    if (!obj) return;
-    std::unique_ptr<Color::ColorSpaceImpl> impl = Color::ColorSpaceImpl::Create(obj);
-    if (SDF::SharedResourceCache::Insert(mp_impl, impl.get())) {
-        // The cache owns it now (or has dropped it for an entry made meanwhile).
-        impl.release();
-        PLX_VERIFY(dynamic_cast<Color::ColorSpaceImpl*>(mp_impl.Get()), "Corrupt CS");
-        return;
-    }
-    mp_impl = SDF::SharedResourcePtr(impl.release());
+    const bool kind_ok =
+        AcquireSharedResource<Color::ColorSpaceImpl>(mp_impl, obj, &Color::ColorSpaceImpl::Create);
+    PLX_VERIFY(kind_ok, "Corrupt CS");
 }
 
 ColorSpace::ColorSpace(Color::ColorSpaceImpl* impl, bool borrowed) : mp_impl(impl, borrowed) {}
