@@ -3,12 +3,20 @@
 #include <cstring>
 
 #include "Common/Exception.h"
+#include "PDF/Color/CalGray.h"
+#include "PDF/Color/CalRGB.h"
 #include "PDF/Color/ColorByte.h"
 #include "PDF/Color/DeviceCMYK.h"
 #include "PDF/Color/DeviceGray.h"
+#include "PDF/Color/DeviceN.h"
 #include "PDF/Color/DeviceRGB.h"
+#include "PDF/Color/ICC.h"
+#include "PDF/Color/Indexed.h"
+#include "PDF/Color/Lab.h"
 #include "PDF/Color/Pattern.h"
+#include "PDF/Color/Separation.h"
 #include "PDF/ColorValue.h"
+#include "PDF/NestingGuard.h"
 #include "SDF/DictIterator.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
@@ -43,18 +51,6 @@ constexpr FamilyName kFamilies[] = {
 // The depth of Create calls on this thread: spaces build the spaces they contain in
 // their constructors.
 thread_local int t_nesting = 0;
-
-class NestingGuard {
-public:
-    NestingGuard() {
-        PLX_VERIFY_AS(t_nesting < ColorSpaceImpl::kMaxNesting, "nesting<kMaxNesting",
-                      "Color spaces are nested too deeply.");
-        ++t_nesting;
-    }
-    ~NestingGuard() { --t_nesting; }
-    NestingGuard(const NestingGuard&) = delete;
-    NestingGuard& operator=(const NestingGuard&) = delete;
-};
 
 } // namespace
 
@@ -154,7 +150,7 @@ ColorSpace::Type ColorSpaceImpl::GetTypeFromObj(const SDF::Obj* obj) {
 }
 
 std::unique_ptr<ColorSpaceImpl> ColorSpaceImpl::Create(SDF::Obj* obj) {
-    NestingGuard guard;
+    NestingGuard guard(t_nesting, kMaxNesting, "Color spaces are nested too deeply.");
     switch (GetTypeFromObj(obj)) {
     case ColorSpace::e_device_gray:
         return std::make_unique<DeviceGray>(obj);
@@ -162,10 +158,23 @@ std::unique_ptr<ColorSpaceImpl> ColorSpaceImpl::Create(SDF::Obj* obj) {
         return std::make_unique<DeviceRGB>(obj);
     case ColorSpace::e_device_cmyk:
         return std::make_unique<DeviceCMYK>(obj);
+    case ColorSpace::e_cal_gray:
+        return std::make_unique<CalGray>(obj);
+    case ColorSpace::e_cal_rgb:
+        return std::make_unique<CalRGB>(obj);
+    case ColorSpace::e_lab:
+        return std::make_unique<Lab>(obj);
+    case ColorSpace::e_icc:
+        return std::make_unique<ICC>(obj);
+    case ColorSpace::e_indexed:
+        return std::make_unique<Indexed>(obj);
     case ColorSpace::e_pattern:
         return std::make_unique<Pattern>(obj);
+    case ColorSpace::e_separation:
+        return std::make_unique<Separation>(obj);
+    case ColorSpace::e_device_n:
+        return std::make_unique<DeviceN>(obj);
     default:
-        // The kinds this library does not build are as unknown to it as a misspelt name.
         PLX_RAISE("Unknown color space.");
     }
 }

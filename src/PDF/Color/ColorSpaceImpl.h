@@ -46,7 +46,8 @@ public:
     virtual void InitComponentRanges(std::vector<double>& low, std::vector<double>& range) const;
 
     // Base: every sample scaled to 0 to 1, the pixel converted through the one-colour
-    // Convert2Gray. Writes nothing for a space without components.
+    // Convert2Gray (Indexed, whose samples are indices, replaces it). Writes nothing for a
+    // space without components.
     virtual void Convert2Gray(const uint8_t* in, uint32_t in_len, uint8_t* out) const;
     virtual void Convert2Gray(const ColorValue& in, ColorValue& out) const = 0;
     virtual void Convert2RGB(const uint8_t* in, uint32_t in_len, uint8_t* out) const = 0;
@@ -81,12 +82,17 @@ public:
     // raises the object model's error.
     static ColorSpace::Type GetTypeFromObj(const SDF::Obj* obj);
     // A new space of the object's kind, owned by the caller. Raises "Unknown color
-    // space." for an unrecognised object or a kind this library does not build, and the
-    // kind's error for a malformed one.
+    // space." for an unrecognised object, "Color spaces are nested too deeply." when
+    // spaces contain each other more than kMaxNesting deep (a space that contains itself),
+    // and the kind's error for a malformed one.
     static std::unique_ptr<ColorSpaceImpl> Create(SDF::Obj* obj);
 
 private:
     SDF::Obj* mp_obj;
 };
+
+// A one-colour conversion of ColorSpaceImpl (Convert2Gray, Convert2RGB or Convert2CMYK),
+// called through the space's virtual slot.
+using OneColorConversion = void (ColorSpaceImpl::*)(const ColorValue&, ColorValue&) const;
 
 } // namespace plx::PDF::Color

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "PDF/Color/ColorByte.h"
+#include "PDF/Color/DeviceTransform.h"
 #include "PDF/ColorValue.h"
 
 namespace plx::PDF::Color {
@@ -76,6 +77,10 @@ void DeviceCMYK::CMYKToRGB(const double* cmyk, double* rgb) {
 }
 
 void DeviceCMYK::Convert2RGB(const ColorValue& in, ColorValue& out) const {
+    if (ColorTransform* t = GetDeviceTransform(&ColorManagementModule::GetCMYKToRGBTransform)) {
+        t->Convert(in.Data(), out.Data());
+        return;
+    }
     const double cmyk[4] = {in[0], in[1], in[2], in[3]};
     CMYKToRGB(cmyk, out.Data());
 }
@@ -89,6 +94,10 @@ void DeviceCMYK::Convert2CMYK(const ColorValue& in, ColorValue& out) const {
 }
 
 void DeviceCMYK::Convert2RGB(const uint8_t* in, uint32_t in_len, uint8_t* out) const {
+    if (ColorTransform* t = GetDeviceTransform(&ColorManagementModule::GetCMYKToRGBTransform)) {
+        t->ConvertRow(in, in_len, out);
+        return;
+    }
     double cmyk[4];
     double rgb[3];
     // The pixel is read whole before it is written, so `out` may be `in`.

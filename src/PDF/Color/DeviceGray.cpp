@@ -1,5 +1,6 @@
 #include "PDF/Color/DeviceGray.h"
 
+#include "PDF/Color/DeviceTransform.h"
 #include "PDF/ColorValue.h"
 
 namespace plx::PDF::Color {
@@ -21,6 +22,10 @@ void DeviceGray::Convert2Gray(const ColorValue& in, ColorValue& out) const {
 }
 
 void DeviceGray::Convert2RGB(const ColorValue& in, ColorValue& out) const {
+    if (ColorTransform* t = GetDeviceTransform(&ColorManagementModule::GetGrayToRGBTransform)) {
+        t->Convert(in.Data(), out.Data());
+        return;
+    }
     const double g = in[0];
     out[0] = g;
     out[1] = g;
@@ -28,6 +33,10 @@ void DeviceGray::Convert2RGB(const ColorValue& in, ColorValue& out) const {
 }
 
 void DeviceGray::Convert2CMYK(const ColorValue& in, ColorValue& out) const {
+    if (ColorTransform* t = GetDeviceTransform(&ColorManagementModule::GetGrayToCMYKTransform)) {
+        t->Convert(in.Data(), out.Data());
+        return;
+    }
     const double g = in[0];
     out[0] = 0.0;
     out[1] = 0.0;
@@ -36,6 +45,10 @@ void DeviceGray::Convert2CMYK(const ColorValue& in, ColorValue& out) const {
 }
 
 void DeviceGray::Convert2RGB(const uint8_t* in, uint32_t in_len, uint8_t* out) const {
+    if (ColorTransform* t = GetDeviceTransform(&ColorManagementModule::GetGrayToRGBTransform)) {
+        t->ConvertRow(in, in_len, out);
+        return;
+    }
     for (const uint8_t* end = in + in_len; in != end; ++in, out += 3) {
         const uint8_t v = *in;
         out[0] = v;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "PDF/Color/ColorByte.h"
+#include "PDF/Color/DeviceTransform.h"
 #include "PDF/ColorValue.h"
 
 namespace plx::PDF::Color {
@@ -53,9 +54,16 @@ void DeviceRGB::RGBToCMYK(const double* rgb, double* cmyk) {
     cmyk[3] = k;
 }
 
+void DeviceRGB::ManagedRGBToCMYK(const double* rgb, double* cmyk) {
+    if (ColorTransform* t = GetDeviceTransform(&ColorManagementModule::GetRGBToCMYKTransform))
+        t->Convert(rgb, cmyk);
+    else
+        RGBToCMYK(rgb, cmyk);
+}
+
 void DeviceRGB::Convert2CMYK(const ColorValue& in, ColorValue& out) const {
     const double rgb[3] = {in[0], in[1], in[2]};
-    RGBToCMYK(rgb, out.Data());
+    ManagedRGBToCMYK(rgb, out.Data());
 }
 
 void DeviceRGB::Convert2RGB(const uint8_t* in, uint32_t in_len, uint8_t* out) const {
@@ -63,6 +71,10 @@ void DeviceRGB::Convert2RGB(const uint8_t* in, uint32_t in_len, uint8_t* out) co
 }
 
 void DeviceRGB::Convert2CMYK(const uint8_t* in, uint32_t in_len, uint8_t* out) const {
+    if (ColorTransform* t = GetDeviceTransform(&ColorManagementModule::GetRGBToCMYKTransform)) {
+        t->ConvertRow(in, in_len, out);
+        return;
+    }
     double rgb[3];
     double cmyk[4];
     for (const uint8_t* end = in + in_len / 3 * 3; in != end; in += 3, out += 4) {

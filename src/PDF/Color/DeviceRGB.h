@@ -24,6 +24,9 @@ public:
     // The RGB-to-CMYK formula that other kinds fall back on: the complements clamped to 0
     // to 1, the smallest of them taken out as black. `rgb` and `cmyk` may overlap.
     static void RGBToCMYK(const double* rgb, double* cmyk);
+    // The same conversion through the colour-management module's RGB-to-CMYK transform
+    // when one is installed, as every RGB-to-CMYK conversion of a colour goes.
+    static void ManagedRGBToCMYK(const double* rgb, double* cmyk);
 };
 
 } // namespace plx::PDF::Color

@@ -141,8 +141,8 @@ TEST(ColorSpaceTest, FactoryBuildsDeviceAndPatternSpacesFromNamesAndArrays) {
     }
 }
 
-TEST(ColorSpaceTest, FactoryRaisesForUnknownAndUnbuiltKinds) {
-    for (const char* family : {"Foo", "CalRGB", "Lab", "Indexed", "Separation", "DeviceN"}) {
+TEST(ColorSpaceTest, FactoryRaisesForUnknownKinds) {
+    for (const char* family : {"Foo", "devicergb"}) {
         SCOPED_TRACE(family);
         auto array = MakeArray({family, "DeviceRGB"});
         EXPECT_RAISES(ColorSpaceImpl::Create(array.get()), "false", "Unknown color space.");
