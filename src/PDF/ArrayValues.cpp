@@ -15,11 +15,4 @@ void ReadNumbers(const SDF::Obj& array, double* out, size_t n) {
     for (size_t i = 0; i < n; ++i) out[i] = array.GetAt(i)->GetNumber();
 }
 
-Common::Matrix2D ReadMatrix(const SDF::Obj* array) {
-    if (!array) return Common::Matrix2D();
-    double m[6];
-    ReadNumbers(*array, m, 6);
-    return Common::Matrix2D(m[0], m[1], m[2], m[3], m[4], m[5]);
-}
-
 } // namespace plx::PDF

@@ -1,9 +1,9 @@
 #include "PDF/PatternColor.h"
 
 #include "Common/Exception.h"
-#include "PDF/ArrayValues.h"
-#include "SDF/NumberCast.h"
+#include "SDF/MatrixFromObj.h"
 #include "SDF/Name.h"
+#include "SDF/NumberCast.h"
 #include "SDF/Obj.h"
 
 namespace plx::PDF {
@@ -39,7 +39,7 @@ PatternColor::PatternColor(SDF::Obj* pattern, int32_t tag)
 }
 
 Common::Matrix2D PatternColor::GetMatrix() const {
-    return mp_pattern ? ReadMatrix(mp_pattern->FindObj(SDF::e_Matrix)) : Common::Matrix2D();
+    return mp_pattern ? SDF::MatrixFromObj(mp_pattern->FindObj(SDF::e_Matrix)) : Common::Matrix2D();
 }
 
 Shading PatternColor::GetShading() const {

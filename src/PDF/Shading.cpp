@@ -1,8 +1,8 @@
 #include "PDF/Shading.h"
 
 #include "Common/Exception.h"
-#include "PDF/SharedHandle.h"
 #include "PDF/Shading/ShadingImpl.h"
+#include "PDF/SharedHandle.h"
 
 namespace plx::PDF {
 

@@ -9,8 +9,8 @@
 #include "PDF/Color/PredefinedColorSpaces.h"
 #include "PDF/ColorValue.h"
 #include "SDF/DocBase.h"
-#include "SDF/NumberCast.h"
 #include "SDF/Name.h"
+#include "SDF/NumberCast.h"
 #include "SDF/Obj.h"
 
 namespace plx::PDF::Color {

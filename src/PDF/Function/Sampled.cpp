@@ -7,8 +7,8 @@
 #include "Filters/BitStreamReader.h"
 #include "Filters/Filter.h"
 #include "PDF/ArrayValues.h"
-#include "SDF/NumberCast.h"
 #include "SDF/Name.h"
+#include "SDF/NumberCast.h"
 #include "SDF/Obj.h"
 
 namespace plx::PDF::Funct {

@@ -1,6 +1,7 @@
 #include "PDF/Shading/FunctionShading.h"
 
 #include "PDF/ArrayValues.h"
+#include "SDF/MatrixFromObj.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
 
@@ -25,7 +26,7 @@ void FunctionShading::GetDomain(double& xmin, double& xmax, double& ymin, double
 }
 
 Common::Matrix2D FunctionShading::GetMatrix() const {
-    return ReadMatrix(GetSDFObj()->FindObj(SDF::e_Matrix));
+    return SDF::MatrixFromObj(GetSDFObj()->FindObj(SDF::e_Matrix));
 }
 
 } // namespace plx::PDF::Shd

@@ -8,8 +8,8 @@
 #include "PDF/ArrayValues.h"
 #include "PDF/Color/ColorSpaceImpl.h"
 #include "PDF/ColorValue.h"
-#include "SDF/NumberCast.h"
 #include "SDF/Name.h"
+#include "SDF/NumberCast.h"
 #include "SDF/Obj.h"
 
 namespace plx::PDF::Shd {

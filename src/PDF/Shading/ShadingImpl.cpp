@@ -7,8 +7,8 @@
 #include "PDF/Shading/GouraudShading.h"
 #include "PDF/Shading/RadialShading.h"
 #include "PDF/Shading/TensorShading.h"
-#include "SDF/NumberCast.h"
 #include "SDF/Name.h"
+#include "SDF/NumberCast.h"
 #include "SDF/Obj.h"
 
 namespace plx::PDF::Shd {
