@@ -19,6 +19,10 @@ namespace plx::FT {
 class FreeTypeInstance;
 }
 
+namespace plx::FontSupport {
+class SystemFontFace;
+}
+
 namespace plx::PDF::Fnt {
 class CMap;
 }
@@ -227,6 +231,9 @@ protected:
     // The substitute's units per em: its face's when it is a font file (1000 without a
     // face), 1000 for every other substitute.
     uint16_t SubstituteUnitsPerEm() const;
+    // The standard font that draws for the font: its own (state 3) or the fall-back of a
+    // system substitute that could not be had; e_null otherwise.
+    Font::Base14Type SubstituteStandardFont() const;
     // The outline of a code (or glyph id) from the substitute, in 1000-unit glyph space.
     bool GetSubstGlyphPath(uint32_t char_code, std::vector<uint8_t>& oprs, std::vector<double>& pts,
                            bool conics2cubics, const Common::Matrix2D* transform);
@@ -260,6 +267,13 @@ protected:
 
     int32_t m_subst_state = e_subst_none;
     Font::Base14Type m_subst_base14 = Font::e_null;
+    // The substitute: a face of a font file (state 1, with the FreeType instance it needs)
+    // or a system font (state 2); both live until the font is destroyed.
+    FT_FaceRec_* mp_subst_face = nullptr;
+    std::shared_ptr<FT::FreeTypeInstance> mp_subst_ft_instance;
+    std::shared_ptr<FontSupport::SystemFontFace> mp_system_font;
+    // The descriptor made from the substitute, once asked for (InitSubstFontDescriptor).
+    SDF::Obj* mp_subst_descriptor = nullptr;
 
     SDF::Obj* mp_font_dict = nullptr;
     SDF::Obj* mp_font_descriptor = nullptr;
