@@ -124,7 +124,8 @@ TEST_F(FontFactoryTest, FontThatFailsToBuildIsNotCached) {
         EXPECT_RAISES(Font font(doc.Obj(1)), "m_base14_type != Font::e_null",
                       "Non-standard font is missing the descriptor");
     }
-    EXPECT_RAISES(Font font(doc.Obj(2)), "false", "Not Implemented");
+    EXPECT_RAISES_MSG(Font font(doc.Obj(2)),
+                      "The dictionary does not contain required key: Encoding");
 }
 
 TEST(FontTest, WhiteSpaceCodes) {

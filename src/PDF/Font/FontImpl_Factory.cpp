@@ -2,7 +2,9 @@
 #include "PDF/Font/FontImpl.h"
 
 #include "Common/Exception.h"
+#include "PDF/Font/CIDFont.h"
 #include "PDF/Font/TrueTypeFont.h"
+#include "PDF/Font/Type0Font.h"
 #include "PDF/Font/Type1Font.h"
 #include "PDF/Font/Type3Font.h"
 
@@ -19,11 +21,12 @@ std::unique_ptr<FontImpl> FontImpl::CreateFromSDF(SDF::Obj* font_dict) {
     case Font::e_Type3:
         return std::make_unique<Fnt::Type3Font>(font_dict);
     case Font::e_Type0:
+        return std::make_unique<Fnt::Type0Font>(font_dict);
     case Font::e_CIDType0:
+        return std::make_unique<Fnt::CIDType0Font>(font_dict);
     case Font::e_CIDType2:
-        break;
+        return std::make_unique<Fnt::CIDType2Font>(font_dict);
     }
-    // TODO(#18): Type 0 and CID fonts.
     PLX_RAISE("Not Implemented");
 }
 
