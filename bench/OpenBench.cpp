@@ -5,11 +5,16 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Common/UString.h"
+#include "Filters/ExtBufInputFilter.h"
 #include "Filters/MappedFile.h"
 #include "SDF/DocImpl.h"
 #include "SDF/Indirect.h"
@@ -87,8 +92,41 @@ void BM_RepairScan(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
 
+// The file's bytes, with its last "startxref" keyword spoilt when `damaged`.
+const std::vector<uint8_t>& FileBytes(const std::string& path, bool damaged) {
+    static std::map<std::pair<std::string, bool>, std::vector<uint8_t>> files;
+    std::vector<uint8_t>& bytes = files[{path, damaged}];
+    if (bytes.empty()) {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        if (const size_t at = text.rfind("startxref"); damaged && at != std::string_view::npos)
+            std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), 9, 'x');
+    }
+    return bytes;
+}
+
+// Opening from memory, intact (0) or without its "startxref" (1), so that the repair
+// scan's cost shows beside the ordinary open's.
+void BM_OpenIntactOrRepaired(benchmark::State& state) {
+    if (Skip(state)) return;
+    const std::string& path = LargestFiles()[state.range(0)];
+    const bool damaged = state.range(1) != 0;
+    state.SetLabel(std::filesystem::path(path).filename().string() +
+                   (damaged ? " repaired" : " intact"));
+    const std::vector<uint8_t>& bytes = FileBytes(path, damaged);
+    for (auto _ : state) {
+        plx::SDF::SDFDoc doc(
+            std::make_unique<plx::Filters::ExtBufInputFilter>(bytes.data(), bytes.size()));
+        benchmark::DoNotOptimize(doc.GetImpl()->GetTrailer());
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_OpenIntactOrRepaired)
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenStructure)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenAndLoadEveryObject)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RepairScan)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);

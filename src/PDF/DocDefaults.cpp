@@ -1,5 +1,6 @@
 #include "PDF/DocDefaults.h"
 
+#include <memory>
 #include <mutex>
 
 #include "SDF/Dict.h"
@@ -13,10 +14,10 @@ namespace {
 // A new entry holding `dict` (adopted), numbered after every entry of the table. The
 // dictionary is filled before it is adopted, so the document does not count as modified.
 SDF::Indirect* AppendDictEntry(SDF::DocImpl& doc, SDF::Obj* dict, uint8_t type) {
-    auto* entry = new SDF::Indirect(&doc, dict, 0, 0, 0, type, false);
-    const size_t num = doc.GetXRef().AppendPending(entry);
-    entry->SetObjNum(static_cast<uint32_t>(num));
-    return entry;
+    auto entry = std::make_unique<SDF::Indirect>(&doc, dict, 0, 0, 0, type, false);
+    SDF::Indirect* raw = entry.get();
+    raw->SetObjNum(static_cast<uint32_t>(doc.GetXRef().AppendPending(std::move(entry))));
+    return raw;
 }
 
 } // namespace

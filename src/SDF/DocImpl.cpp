@@ -108,6 +108,7 @@ void DocImpl::Repair() {
     m_sec_hdlr.reset();
     m_encrypt_obj_num = 0;
     m_obj_parser->Reset();
+    m_obj_stm_cache.Clear();
     m_xref_streams = false;
     {
         XRefRebuilderImpl rebuilder(*this);
@@ -184,10 +185,12 @@ Indirect* DocImpl::AddObj(Obj* value) {
         Indirect* head = m_xref.GetEntry(0);
         const uint32_t next = head ? static_cast<uint32_t>(head->GetOffset()) : 0;
         if (head && next != 0 && next < m_xref.Size()) {
-            Indirect*& slot = m_xref.GetEntry(next);
+            Indirect* slot = m_xref.GetEntry(next);
             if (!slot || slot->IsFree()) {
                 if (!slot)
-                    slot = new Indirect(this, nullptr, 0, next, 0, Indirect::e_in_use, true);
+                    slot =
+                        m_xref.Insert(next, std::make_unique<Indirect>(this, nullptr, 0, next, 0,
+                                                                       Indirect::e_in_use, true));
                 else
                     slot->SetObjNum(next);
                 head->SetOffset(slot->GetOffset());
@@ -199,10 +202,8 @@ Indirect* DocImpl::AddObj(Obj* value) {
             }
         }
     }
-    auto* entry = new Indirect(this, value, 0, static_cast<uint32_t>(m_xref.Size()), 0,
-                               Indirect::e_in_use, true);
-    m_xref.Append(entry);
-    return entry;
+    return m_xref.Append(std::make_unique<Indirect>(
+        this, value, 0, static_cast<uint32_t>(m_xref.Size()), 0, Indirect::e_in_use, true));
 }
 
 Indirect* DocImpl::ImportObj(Obj* obj) {
@@ -233,11 +234,11 @@ void DocImpl::SwapEntries(uint32_t a, uint32_t b) {
     m_xref.MergePending();
     if (a == b) return;
     PLX_VERIFY(a < m_xref.Size() && b < m_xref.Size(), "Swap operation failed.");
-    Indirect*& first = m_xref.GetEntry(a);
-    Indirect*& second = m_xref.GetEntry(b);
-    for (Indirect* entry : {first, second})
+    for (Indirect* entry : {m_xref.GetEntry(a), m_xref.GetEntry(b)})
         if (entry && !entry->IsFree()) entry->GetObj();
-    std::swap(first, second);
+    m_xref.SwapSlots(a, b);
+    Indirect* first = m_xref.GetEntry(a);
+    Indirect* second = m_xref.GetEntry(b);
     if (first) {
         first->SetObjNum(a);
         first->SetModified(true);

@@ -8,6 +8,7 @@
 #include "Common/UString.h"
 #include "SDF/DocAttachment.h"
 #include "SDF/DocBase.h"
+#include "SDF/ObjStmCache.h"
 #include "SDF/SharedResourceCache.h"
 #include "SDF/TempFile.h"
 #include "SDF/XRefTable.h"
@@ -138,6 +139,8 @@ public:
 
     XRefTable& GetXRef() { return m_xref; }
     ObjParser* GetObjParser() { return m_obj_parser.get(); }
+    // The object streams read so far; used under the object lock.
+    ObjStmCache& GetObjStmCache() { return m_obj_stm_cache; }
     Filters::Filter* GetInput() { return m_input.get(); }
 
     // Object streams whose objects are being loaded: an object stream that needs itself to
@@ -181,6 +184,7 @@ private:
     uint32_t m_encrypt_obj_num = 0;
     uint32_t m_first_obj_num = 0;
     std::vector<uint32_t> m_loading_obj_stms;
+    ObjStmCache m_obj_stm_cache;
     SharedResourceCache m_shared_resources;
     std::mutex m_layer_mutex;
     Indirect* mp_default_font = nullptr;

@@ -11,6 +11,7 @@
 #include "SDF/Indirect.h"
 #include "SDF/Null.h"
 #include "SDF/NumberCast.h"
+#include "SDF/ObjStmCache.h"
 #include "SDF/ObjStmParser.h"
 
 namespace plx::SDF {
@@ -157,8 +158,29 @@ void ObjParser::LoadFromObjStm(Indirect& entry) {
                   "ind_obj_stm && ind_obj_stm->GetField1()== 1 && ind_obj_stm->IsStream()",
                   "Bad obj stream");
     if (m_doc.GetIssueLevel() < 3) m_doc.GetIssueRecorder().AddObjIssue(14, stm);
-    LoadCompressedObjects(*stm, false);
-    PLX_VERIFY_AS(entry.IsLoaded(), "indirect_obj.IsLoaded()", "Bad obj stream");
+
+    const ObjStmIndex* index = nullptr;
+    {
+        ObjStmLoadGuard guard(m_doc, static_cast<uint32_t>(stm_num));
+        index = &m_doc.GetObjStmCache().Get(*stm, m_doc);
+    }
+    if (!index->increasing) {
+        // Objects read from where the one before ended: only a pass over them all in
+        // order finds where each begins.
+        LoadCompressedObjects(*stm, false);
+        PLX_VERIFY_AS(entry.IsLoaded(), "indirect_obj.IsLoaded()", "Bad obj stream");
+        return;
+    }
+    // The object a pass over the whole stream would give the entry: that of the first pair
+    // naming it, unless a pair naming object 0 stops the pass before.
+    const auto pair = index->first_pair.find(entry.GetObjNum());
+    PLX_VERIFY_AS(pair != index->first_pair.end(), "indirect_obj.IsLoaded()", "Bad obj stream");
+    PLX_VERIFY_AS(index->first_zero_pair > pair->second, "objnum>0", "Bad obj stream");
+    ObjStmParser parser(m_doc, index->bytes);
+    Obj* value =
+        parser.ParseObjAt(static_cast<uint64_t>(index->first) + index->Offset(pair->second));
+    entry.SetObj(value, true);
+    entry.SetSecondNum(0);
 }
 
 void ObjParser::LoadCompressedObjects(Obj& stm, bool rebuild) {
@@ -176,10 +198,11 @@ void ObjParser::LoadCompressedObjects(Obj& stm, bool rebuild) {
             parser.SkipObj();
             continue;
         }
-        Indirect*& slot = xref.GetEntry(num);
+        Indirect* slot = xref.GetEntry(num);
         if (!slot) {
-            slot = new Indirect(&m_doc, nullptr, stm_num, num, static_cast<uint32_t>(i),
-                                Indirect::e_compressed, false);
+            slot = xref.Insert(num, std::make_unique<Indirect>(&m_doc, nullptr, stm_num, num,
+                                                               static_cast<uint32_t>(i),
+                                                               Indirect::e_compressed, false));
         } else if (rebuild) {
             slot->SetEntryType(Indirect::e_compressed);
             slot->SetOffset(stm_num);
@@ -187,8 +210,8 @@ void ObjParser::LoadCompressedObjects(Obj& stm, bool rebuild) {
         if (!slot->IsLoaded() && slot->GetEntryType() == Indirect::e_compressed &&
             slot->GetOffset() == stm_num) {
             Obj* value = parser.GetNextObj();
-            xref.GetEntry(num)->SetObj(value, true);
-            xref.GetEntry(num)->SetSecondNum(0);
+            slot->SetObj(value, true);
+            slot->SetSecondNum(0);
         } else {
             parser.SkipObj();
         }

@@ -3,34 +3,48 @@
 #include <cstring>
 
 #include "Common/Exception.h"
+#include "Filters/ExtBufInputFilter.h"
 #include "Filters/Filter.h"
+#include "Filters/FilterReader.h"
 #include "SDF/DocImpl.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/Null.h"
 #include "SDF/NumberCast.h"
+#include "SDF/ObjStmCache.h"
 
 namespace plx::SDF {
 
-namespace {
-
-// Object numbers an object stream may bring into a repaired table.
-constexpr uint32_t kMaxRebuildObjNum = 1048576;
-
-} // namespace
+void ObjStmParser::ReadCounts(Obj& stm, int64_t& n, int64_t& first) {
+    const double n_value = stm.Get(e_N).Value()->GetNumber();
+    const double first_value = stm.Get(e_First).Value()->GetNumber();
+    PLX_VERIFY_AS(n_value >= 0 && n_value <= static_cast<double>(kMaxObjects) && first_value >= 0 &&
+                      first_value <= static_cast<double>(INT64_MAX / 2),
+                  "n>=0 && first>=0", "Bad obj stream");
+    n = static_cast<int64_t>(n_value);
+    first = static_cast<int64_t>(first_value);
+}
 
 ObjStmParser::ObjStmParser(Obj& stm, DocImpl& doc, bool rebuild)
     : Parser(&doc), m_doc(doc), m_rebuild(rebuild) {
-    const double n = stm.Get(e_N).Value()->GetNumber();
-    const double first = stm.Get(e_First).Value()->GetNumber();
-    PLX_VERIFY_AS(n >= 0 && n <= static_cast<double>(kMaxObjects) && first >= 0 &&
-                      first <= static_cast<double>(INT64_MAX / 2),
-                  "n>=0 && first>=0", "Bad obj stream");
-    m_n = static_cast<int64_t>(n);
-    m_first = static_cast<int64_t>(first);
+    ReadCounts(stm, m_n, m_first);
     m_data = stm.GetDecodedStream();
     m_stream.SetFilter(m_data.get());
+    ReadPairs();
+}
 
+ObjStmParser::ObjStmParser(DocImpl& doc, const std::vector<uint8_t>& bytes)
+    : Parser(&doc), m_doc(doc), m_rebuild(false), m_block_size(bytes.size()) {
+    m_data = std::make_unique<Filters::ExtBufInputFilter>(bytes.data(), bytes.size());
+    m_stream.SetFilter(m_data.get());
+}
+
+ObjStmParser::~ObjStmParser() {
+    ClearStack();
+    m_stream.SetFilter(nullptr);
+}
+
+void ObjStmParser::ReadPairs() {
     for (int64_t i = 0; i < m_n; ++i) {
         ClearStack();
         PLX_VERIFY_AS(Parser::GetObj(), "GetObj()", "Compressed object is corrupt");
@@ -43,9 +57,42 @@ ObjStmParser::ObjStmParser(Obj& stm, DocImpl& doc, bool rebuild)
     ClearStack();
 }
 
-ObjStmParser::~ObjStmParser() {
+std::unique_ptr<ObjStmIndex> ObjStmParser::ReadIndex(Obj& stm, DocImpl& doc) {
+    auto index = std::make_unique<ObjStmIndex>();
+    int64_t n = 0;
+    ReadCounts(stm, n, index->first);
+    {
+        std::unique_ptr<Filters::Filter> data = stm.GetDecodedStream();
+        Filters::FilterReader reader(data.get());
+        reader.ReadAll(index->bytes);
+    }
+    ObjStmParser parser(doc, index->bytes);
+    parser.m_n = n;
+    parser.ReadPairs();
+    index->pairs = std::move(parser.m_pairs);
+    for (size_t i = 0; i < index->Count(); ++i) {
+        const uint32_t num = index->pairs[2 * i];
+        index->first_pair.emplace(num, static_cast<uint32_t>(i));
+        if (num == 0 && index->first_zero_pair == SIZE_MAX) index->first_zero_pair = i;
+        if (i > 0 && index->Offset(i) <= index->Offset(i - 1)) index->increasing = false;
+    }
+    return index;
+}
+
+Obj* ObjStmParser::TakeOneObj() {
     ClearStack();
-    m_stream.SetFilter(nullptr);
+    PLX_VERIFY_AS(Parser::GetObj(), "GetObj()", "Compressed object is corrupt");
+    PLX_VERIFY_AS(m_operand_stack.size() == 1, "m_operand_stack.size()==1",
+                  "Compressed object is corrupt");
+    Obj* obj = m_operand_stack[0];
+    m_operand_stack.clear();
+    return obj;
+}
+
+Obj* ObjStmParser::ParseObjAt(uint64_t pos) {
+    PLX_VERIFY_AS(pos < m_block_size, "GetObj()", "Compressed object is corrupt");
+    m_stream.Seek(static_cast<int64_t>(pos), Filters::Filter::e_begin);
+    return TakeOneObj();
 }
 
 Obj* ObjStmParser::GetNextObj() {
@@ -61,22 +108,13 @@ Obj* ObjStmParser::GetNextObj() {
         m_stream.Advance(run);
         pos += 1 + run;
     }
-    ClearStack();
-    PLX_VERIFY_AS(Parser::GetObj(), "GetObj()", "Compressed object is corrupt");
-    PLX_VERIFY_AS(m_operand_stack.size() == 1, "m_operand_stack.size()==1",
-                  "Compressed object is corrupt");
+    Obj* obj = TakeOneObj();
     ++m_cursor;
-    Obj* obj = m_operand_stack[0];
-    m_operand_stack.clear();
     return obj;
 }
 
 void ObjStmParser::XRefResize(uint32_t num) {
-    XRefTable& xref = m_doc.GetXRef();
-    if (num < xref.Size()) return;
-    PLX_VERIFY_AS(num < kMaxRebuildObjNum, "obj_num<1048576", "Bad obj num");
-    xref.Reserve(static_cast<size_t>(num) + 1024);
-    xref.Resize(static_cast<size_t>(num) + 1);
+    m_doc.GetXRef().GrowForRebuild(num);
 }
 
 bool ObjStmParser::ContainerOperator(const char* keyword) {
@@ -93,10 +131,11 @@ bool ObjStmParser::ContainerOperator(const char* keyword) {
     Indirect* entry = nullptr;
     if (m_rebuild && num != 0) {
         XRefResize(num);
-        Indirect*& slot = m_doc.GetXRef().GetEntry(num);
-        if (!slot)
-            slot = new Indirect(&m_doc, nullptr, UINT64_MAX, num, gen, Indirect::e_in_use, true);
-        entry = slot;
+        XRefTable& xref = m_doc.GetXRef();
+        entry = xref.GetEntry(num);
+        if (!entry)
+            entry = xref.Insert(num, std::make_unique<Indirect>(&m_doc, nullptr, UINT64_MAX, num,
+                                                                gen, Indirect::e_in_use, true));
     } else if (num != 0) {
         entry = m_doc.GetObj(num);
     }

@@ -10,6 +10,7 @@ namespace plx::SDF {
 
 class DocImpl;
 class Obj;
+struct ObjStmIndex;
 
 // Reads the objects of one object stream: the pairs of object number and offset at its
 // start, then each object at /First plus its offset. Made for one object stream and
@@ -23,7 +24,16 @@ public:
     // Reads /N, /First and the pairs of `stm`. Raises "Compressed object is corrupt" and
     // "Bad obj stream" for a stream that does not hold what it claims.
     ObjStmParser(Obj& stm, DocImpl& doc, bool rebuild);
+    // Over decoded bytes read before (borrowed; they outlive the parser), for ParseObjAt.
+    ObjStmParser(DocImpl& doc, const std::vector<uint8_t>& bytes);
     ~ObjStmParser() override;
+
+    // Reads the whole decoded data and the pairs of `stm` into a new index (its `stream`
+    // left null). Raises as the streaming constructor does.
+    static std::unique_ptr<ObjStmIndex> ReadIndex(Obj& stm, DocImpl& doc);
+    // The object that begins `pos` bytes into the decoded data, owned by the caller.
+    // Raises "Compressed object is corrupt" when none is there.
+    Obj* ParseObjAt(uint64_t pos);
 
     int64_t GetCount() const { return m_n; }
     // The object number and offset of pair `i` (i < GetCount()).
@@ -38,6 +48,13 @@ public:
     bool ContainerOperator(const char* keyword) override;
 
 private:
+    // /N and /First of `stm`, checked.
+    static void ReadCounts(Obj& stm, int64_t& n, int64_t& first);
+    // Reads the m_n pairs at the reader's position.
+    void ReadPairs();
+    // The one object GetObj leaves on the stack, taken off it.
+    Obj* TakeOneObj();
+
     DocImpl& m_doc;
     bool m_rebuild;
     int64_t m_n = 0;
@@ -45,6 +62,7 @@ private:
     std::vector<uint32_t> m_pairs;
     size_t m_cursor = 0;
     std::unique_ptr<Filters::Filter> m_data;
+    uint64_t m_block_size = 0; // of the decoded bytes a memory parser reads
 };
 
 } // namespace plx::SDF

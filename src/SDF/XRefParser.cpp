@@ -20,14 +20,7 @@ namespace plx::SDF {
 
 namespace {
 
-using Holder = std::unique_ptr<Indirect, void (*)(Indirect*)>;
-
-void DeleteHolder(Indirect* entry) {
-    if (!entry) return;
-    delete entry->Resolve(false);
-    entry->SetObj(nullptr, false);
-    delete entry;
-}
+using Holder = XRefParser::DetachedEntry;
 
 constexpr size_t kHeaderRead = 1024;
 constexpr size_t kMaxHeaderLength = 30;
@@ -110,6 +103,18 @@ uint64_t TableIndex(const Obj* value) {
 
 } // namespace
 
+void XRefParser::DetachedEntryDeleter::operator()(Indirect* entry) const {
+    delete entry->Resolve(false);
+    entry->SetObj(nullptr, false);
+    delete entry;
+}
+
+XRefParser::DetachedEntry XRefParser::Detach(std::unique_ptr<Obj> value) {
+    DetachedEntry entry(new Indirect(&m_doc, nullptr, kNone, 0, 0, Indirect::e_free, false));
+    entry->SetObj(value.release(), true);
+    return entry;
+}
+
 XRefParser::XRefParser(DocImpl& doc, Filters::Filter* input) : Parser(&doc, input), m_doc(doc) {}
 
 XRefParser::~XRefParser() = default;
@@ -122,7 +127,7 @@ void XRefParser::Parse(uint32_t shift) {
     const bool renumber = shift != 0;
     m_read_stream = false;
 
-    Holder later(nullptr, DeleteHolder);
+    Holder later;
     Obj* trailer = ParseXRef(newest, header, true, renumber, recorded, later);
     PLX_VERIFY_AS(trailer, "trailer1", "Could not read the trailer.");
     if (const Obj* size = trailer->FindObj(e_Size); size && size->IsNumber()) {
@@ -140,7 +145,7 @@ void XRefParser::Parse(uint32_t shift) {
         if (const Obj* stm = trailer->FindObj(e_XRefStm); stm && stm->IsNumber()) {
             const uint64_t at = ToUInt64(stm->GetNumber()) + static_cast<uint64_t>(header);
             if (seen.insert(at).second) {
-                Holder hybrid(nullptr, DeleteHolder);
+                Holder hybrid;
                 ParseXRef(at, header, false, renumber, recorded, hybrid);
             }
         }
@@ -148,7 +153,7 @@ void XRefParser::Parse(uint32_t shift) {
         if (!prev || !prev->IsNumber()) break;
         const uint64_t at = ToUInt64(prev->GetNumber()) + static_cast<uint64_t>(header);
         if (!seen.insert(at).second || sections >= kMaxSections) break;
-        Holder next(nullptr, DeleteHolder);
+        Holder next;
         trailer = ParseXRef(at, header, false, renumber, recorded, next);
         PLX_VERIFY_AS(trailer, "trailer", "Could not read the trailer.");
         later = std::move(next);
@@ -328,7 +333,8 @@ Obj* XRefParser::ParseClassic(int64_t header, bool first, bool renumber, uint32_
 
     if (xref.Empty()) xref.Resize(1);
     if (!xref.GetEntry(0))
-        xref.GetEntry(0) = new Indirect(&m_doc, nullptr, kNone, 0, 65535, Indirect::e_free, false);
+        xref.Insert(0, std::make_unique<Indirect>(&m_doc, nullptr, kNone, 0, 65535,
+                                                  Indirect::e_free, false));
     if (!any) return nullptr;
 
     PLX_VERIFY_AS(std::strncmp(GetToken(), "trailer", 7) == 0, "false", "Missing trailer.");
@@ -337,19 +343,20 @@ Obj* XRefParser::ParseClassic(int64_t header, bool first, bool renumber, uint32_
     PLX_VERIFY_AS(m_operand_stack.size() == 1 && m_operand_stack[0]->IsDict(),
                   "m_operand_stack.size() == 1 && m_operand_stack[0]->IsDict()",
                   "Operator trailer expects a single dictionary");
-    Obj* trailer = m_operand_stack[0];
+    std::unique_ptr<Obj> trailer(m_operand_stack[0]);
     m_operand_stack.clear();
+    Obj* result = trailer.get();
     if (first) {
         Indirect* head = xref.GetEntry(0);
         if (!head->IsFree()) {
             head->SetEntryType(Indirect::e_free);
             AddIssue(11);
         }
-        head->SetObj(trailer, true);
+        head->SetObj(trailer.release(), true);
     } else {
-        later.reset(new Indirect(&m_doc, trailer, kNone, 0, 0, Indirect::e_free, false));
+        later = Detach(std::move(trailer));
     }
-    return trailer;
+    return result;
 }
 
 Obj* XRefParser::ParseStream(int64_t header, bool first, Holder& later) {
@@ -374,40 +381,34 @@ Obj* XRefParser::ParseStream(int64_t header, bool first, Holder& later) {
     const uint64_t data = static_cast<uint64_t>(m_stream.Tell());
     std::unique_ptr<Dict> dict(static_cast<Dict*>(m_operand_stack[0]));
     m_operand_stack.clear();
-    auto* stream = new FileStream(std::move(dict), data, num, gen, false);
+    auto stream = std::make_unique<FileStream>(std::move(dict), data, num, gen, false);
+    const double size = stream->Get(e_Size).Value()->GetNumber();
+    PLX_VERIFY(size <= static_cast<double>(XRefTable::kMaxSize), "Bad xref");
+    FileStream* result = stream.get();
 
+    // The stream's data is read through an entry, which knows the document.
     Indirect* holder = nullptr;
-    double size = 0;
-    try {
-        size = stream->Get(e_Size).Value()->GetNumber();
-    } catch (...) {
-        delete stream;
-        throw;
-    }
     if (first) {
-        if (size > static_cast<double>(XRefTable::kMaxSize)) delete stream;
-        PLX_VERIFY(size <= static_cast<double>(XRefTable::kMaxSize), "Bad xref");
         xref.Grow(size < 1 ? 1 : static_cast<size_t>(size));
-        Indirect*& head = xref.GetEntry(0);
-        if (!head) {
-            head = new Indirect(&m_doc, nullptr, kNone, 0, 65535, Indirect::e_free, false);
+        holder = xref.GetEntry(0);
+        if (!holder) {
+            holder = xref.Insert(0, std::make_unique<Indirect>(&m_doc, nullptr, kNone, 0, 65535,
+                                                               Indirect::e_free, false));
         } else {
-            head->SetOffset(kNone);
-            head->SetSecondNum(65535);
-            head->SetEntryType(Indirect::e_free);
+            holder->SetOffset(kNone);
+            holder->SetSecondNum(65535);
+            holder->SetEntryType(Indirect::e_free);
         }
-        head->SetObj(stream, true);
-        holder = head;
+        holder->SetObj(stream.release(), true);
         m_doc.SetUsesXRefStreams(true);
     } else {
-        later.reset(new Indirect(&m_doc, stream, kNone, 0, 0, Indirect::e_free, false));
+        later = Detach(std::move(stream));
         holder = later.get();
-        PLX_VERIFY(size <= static_cast<double>(XRefTable::kMaxSize), "Bad xref");
         if (size > 0) xref.Grow(static_cast<size_t>(size));
     }
     m_read_stream = true;
 
-    const Obj* w = stream->Get(e_W).Value();
+    const Obj* w = result->Get(e_W).Value();
     PLX_VERIFY(w->IsArray() && w->Size() >= 3, "Bad xref");
     int widths[3];
     for (int i = 0; i < 3; ++i) {
@@ -418,7 +419,7 @@ Obj* XRefParser::ParseStream(int64_t header, bool first, Holder& later) {
 
     std::unique_ptr<Filters::Filter> decoded = holder->GetDecodedStream();
     Filters::FilterReader reader(decoded.get());
-    const Obj* index = stream->FindObj(e_Index);
+    const Obj* index = result->FindObj(e_Index);
     if (index && index->IsArray()) {
         for (size_t i = 0; i + 1 < index->Size(); i += 2)
             ReadXRefStream(reader, widths, TableIndex(index->GetAt(i)),
@@ -426,7 +427,7 @@ Obj* XRefParser::ParseStream(int64_t header, bool first, Holder& later) {
     } else {
         ReadXRefStream(reader, widths, 0, static_cast<uint64_t>(size < 0 ? 0 : size), header);
     }
-    return stream;
+    return result;
 }
 
 void XRefParser::ReadXRefStream(Filters::FilterReader& data, const int widths[3], uint64_t first,
@@ -480,9 +481,11 @@ void XRefParser::ReadXRefStream(Filters::FilterReader& data, const int widths[3]
 void XRefParser::SetEntry(uint32_t num, uint64_t offset, uint32_t second, uint8_t type) {
     // Entry 0 heads the free list and holds the trailer: it stays free.
     if (num == 0 && type != Indirect::e_free) return;
-    Indirect*& slot = m_doc.GetXRef().GetEntry(num);
+    XRefTable& xref = m_doc.GetXRef();
+    Indirect* slot = xref.GetEntry(num);
     if (!slot) {
-        slot = new Indirect(&m_doc, nullptr, offset, num, second, type, false);
+        xref.Insert(num,
+                    std::make_unique<Indirect>(&m_doc, nullptr, offset, num, second, type, false));
     } else if (slot->GetOffset() == kNone) {
         slot->SetOffset(offset);
         slot->SetSecondNum(second);
@@ -501,8 +504,10 @@ bool XRefParser::ContainerOperator(const char*) {
     Pop();
     XRefTable& xref = m_doc.GetXRef();
     xref.Grow(static_cast<size_t>(num) + 1);
-    Indirect*& slot = xref.GetEntry(num);
-    if (!slot) slot = new Indirect(&m_doc, nullptr, kNone, num, gen, Indirect::e_free, false);
+    Indirect* slot = xref.GetEntry(num);
+    if (!slot)
+        slot = xref.Insert(num, std::make_unique<Indirect>(&m_doc, nullptr, kNone, num, gen,
+                                                           Indirect::e_free, false));
     Push(slot);
     return true;
 }

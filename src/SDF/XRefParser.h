@@ -43,17 +43,24 @@ public:
 
     bool ContainerOperator(const char* keyword) override;
 
+    // An entry outside the table that owns a trailer of an older section (or its
+    // cross-reference stream, whose data is read through it) while the chain is read.
+    struct DetachedEntryDeleter {
+        void operator()(Indirect* entry) const;
+    };
+    using DetachedEntry = std::unique_ptr<Indirect, DetachedEntryDeleter>;
+
 private:
+    DetachedEntry Detach(std::unique_ptr<Obj> value);
     // Reads the section at `offset`. The first section's trailer goes to entry 0; a later
     // one is returned owned through `later` (held by a detached entry, so that a
     // cross-reference stream can read its data). Returns the trailer, or null when a
     // classic table has no subsection.
     Obj* ParseXRef(uint64_t offset, int64_t header, bool first, bool renumber, uint32_t& recorded,
-                   std::unique_ptr<Indirect, void (*)(Indirect*)>& later);
+                   DetachedEntry& later);
     Obj* ParseClassic(int64_t header, bool first, bool renumber, uint32_t& recorded,
-                      std::unique_ptr<Indirect, void (*)(Indirect*)>& later);
-    Obj* ParseStream(int64_t header, bool first,
-                     std::unique_ptr<Indirect, void (*)(Indirect*)>& later);
+                      DetachedEntry& later);
+    Obj* ParseStream(int64_t header, bool first, DetachedEntry& later);
     void ReadXRefStream(Filters::FilterReader& data, const int widths[3], uint64_t first,
                         uint64_t count, int64_t header);
     // Sets the entry `num` as read (a filled entry is changed only while a placeholder).

@@ -37,6 +37,14 @@ Obj* FindQuietly(Obj& dict, PredefinedName key) {
     }
 }
 
+// A catalog as the scan reads it: a direct dictionary of /Type /Catalog.
+bool IsCatalog(Obj& value) {
+    if (value.IsIndirect() || !value.IsDict()) return false;
+    const Obj* type = FindQuietly(value, e_Type);
+    return type && !type->IsIndirect() && type->IsName() &&
+           std::strcmp(type->GetName(), "Catalog") == 0;
+}
+
 // An object number from a header or reference: a signed 32-bit number taken as unsigned,
 // so that negative numbers are refused as too large.
 uint32_t ObjNumber(const Obj* obj) {
@@ -61,7 +69,16 @@ void XRefRebuilderImpl::Rebuild() {
                   "The input filter is not seekable");
     m_stream_owner->Seek(0, Filters::Filter::e_begin);
     m_stream.SetFilter(m_stream_owner.get());
-    SkipHeader();
+    // A file whose header is damaged is scanned all the same, from its first byte: its
+    // objects may still make a document. When they do not, the missing header is what the
+    // open reports.
+    m_header_found = true;
+    try {
+        SkipHeader();
+    } catch (const Common::Exception&) {
+        m_header_found = false;
+        m_stream.Seek(0, Filters::Filter::e_begin);
+    }
     try {
         Scan();
     } catch (const Common::Exception&) {
@@ -69,6 +86,10 @@ void XRefRebuilderImpl::Rebuild() {
     }
     ClearStack();
     Finish();
+    if (!m_header_found && !m_catalog_found) {
+        Obj* trailer = m_doc.GetTrailer();
+        if (!trailer || !FindQuietly(*trailer, e_Root)) PLX_RAISE("Header not found");
+    }
 }
 
 void XRefRebuilderImpl::ReadToKeyword() {
@@ -124,7 +145,7 @@ void XRefRebuilderImpl::Scan() {
 bool XRefRebuilderImpl::ReadDefinition(uint32_t num, uint32_t gen, int64_t pos) {
     for (;;) {
         // Object 0 heads the free list: a definition of it is damage.
-        if (num == 0 || num >= kMaxObjNum) {
+        if (num == 0 || num >= XRefTable::kMaxRebuildObjNum) {
             SkipToEndObj();
             return false;
         }
@@ -161,7 +182,11 @@ bool XRefRebuilderImpl::ReadDefinition(uint32_t num, uint32_t gen, int64_t pos) 
         }
         // "endobj", or another keyword the object loader accepts as well. A keyword of the
         // file's structure right after the value (a missing "endobj") is handled next.
-        if (size >= 1) RecordEntry(num, gen, pos, nullptr);
+        if (size >= 1) {
+            if (!m_header_found && !m_catalog_found)
+                m_catalog_found = IsCatalog(*m_operand_stack[0]);
+            RecordEntry(num, gen, pos, nullptr);
+        }
         return StartsWith(keyword, "trailer") || StartsWith(keyword, "xref") ||
                StartsWith(keyword, "startxref");
     }
@@ -200,11 +225,13 @@ void XRefRebuilderImpl::ReadStream(uint32_t num, uint32_t gen, int64_t pos) {
         stream.reset(static_cast<FileStream*>(m_operand_stack.back()));
         m_operand_stack.pop_back();
     } else if (is_name && std::strcmp(type->GetName(), "ObjStm") == 0) {
-        Indirect*& slot = m_doc.GetXRef().GetEntry(num);
+        XRefTable& xref = m_doc.GetXRef();
+        Indirect* slot = xref.GetEntry(num);
         Obj* stm = stream.get();
         if (!slot) {
-            slot = new Indirect(&m_doc, stream.release(), static_cast<uint64_t>(pos), num, gen,
-                                Indirect::e_in_use, true);
+            xref.Insert(num, std::make_unique<Indirect>(&m_doc, stream.release(),
+                                                        static_cast<uint64_t>(pos), num, gen,
+                                                        Indirect::e_in_use, true));
         } else {
             AssocIndirectVst::Associate(*stream, slot);
         }
@@ -219,10 +246,11 @@ void XRefRebuilderImpl::ReadStream(uint32_t num, uint32_t gen, int64_t pos) {
 }
 
 void XRefRebuilderImpl::RecordEntry(uint32_t num, uint32_t gen, int64_t pos, Obj* value) {
-    Indirect*& slot = m_doc.GetXRef().GetEntry(num);
+    XRefTable& xref = m_doc.GetXRef();
+    Indirect* slot = xref.GetEntry(num);
     if (!slot) {
-        slot = new Indirect(&m_doc, value, static_cast<uint64_t>(pos), num, gen, Indirect::e_in_use,
-                            true);
+        xref.Insert(num, std::make_unique<Indirect>(&m_doc, value, static_cast<uint64_t>(pos), num,
+                                                    gen, Indirect::e_in_use, true));
         return;
     }
     slot->SetOffset(static_cast<uint64_t>(pos));
@@ -271,7 +299,7 @@ bool XRefRebuilderImpl::FoundTrailer(Obj* stream) {
                   "direct_obj->IsDict() || direct_obj->IsStream()", "rebuild error");
     XRefTable& xref = m_doc.GetXRef();
     xref.Grow(1);
-    Indirect*& head = xref.GetEntry(0);
+    Indirect* head = xref.GetEntry(0);
     if (head) {
         Obj* current = head->Resolve(false);
         const bool has_root = FindQuietly(*direct_obj, e_Root) != nullptr;
@@ -285,7 +313,8 @@ bool XRefRebuilderImpl::FoundTrailer(Obj* stream) {
             if (current && current->IsStream() && direct_obj->IsDict()) return false;
         }
     } else {
-        head = new Indirect(&m_doc, nullptr, 0, 0, 65535, Indirect::e_free, true);
+        head = xref.Insert(
+            0, std::make_unique<Indirect>(&m_doc, nullptr, 0, 0, 65535, Indirect::e_free, true));
     }
     if (!stream) m_operand_stack.pop_back();
     head->SetObj(direct_obj, true);
@@ -293,11 +322,7 @@ bool XRefRebuilderImpl::FoundTrailer(Obj* stream) {
 }
 
 void XRefRebuilderImpl::XRefResize(uint32_t num) {
-    XRefTable& xref = m_doc.GetXRef();
-    if (num < xref.Size()) return;
-    PLX_VERIFY_AS(num < kMaxObjNum, "obj_num<1048576", "Bad obj num");
-    xref.Reserve(static_cast<size_t>(num) + 1024);
-    xref.Resize(static_cast<size_t>(num) + 1);
+    m_doc.GetXRef().GrowForRebuild(num);
 }
 
 bool XRefRebuilderImpl::ContainerOperator(const char*) {
@@ -313,13 +338,16 @@ bool XRefRebuilderImpl::ContainerOperator(const char*) {
     Pop();
     // Object 0 only holds the trailer, and numbers the table cannot hold are never
     // defined: such references refer to nothing, and the container around them stays.
-    if (num == 0 || num >= kMaxObjNum) {
+    if (num == 0 || num >= XRefTable::kMaxRebuildObjNum) {
         Push(new Null());
         return true;
     }
     XRefResize(num);
-    Indirect*& slot = m_doc.GetXRef().GetEntry(num);
-    if (!slot) slot = new Indirect(&m_doc, nullptr, UINT64_MAX, num, gen, Indirect::e_in_use, true);
+    XRefTable& xref = m_doc.GetXRef();
+    Indirect* slot = xref.GetEntry(num);
+    if (!slot)
+        slot = xref.Insert(num, std::make_unique<Indirect>(&m_doc, nullptr, UINT64_MAX, num, gen,
+                                                           Indirect::e_in_use, true));
     Push(slot);
     return true;
 }
@@ -327,13 +355,13 @@ bool XRefRebuilderImpl::ContainerOperator(const char*) {
 void XRefRebuilderImpl::Finish() {
     XRefTable& xref = m_doc.GetXRef();
     for (size_t i = 0; i < xref.Size(); ++i) {
-        Indirect*& slot = xref.GetEntry(i);
-        if (!slot)
-            slot = new Indirect(&m_doc, nullptr, 0, static_cast<uint32_t>(i), 1, Indirect::e_free,
-                                true);
+        if (!xref.GetEntry(i))
+            xref.Insert(i, std::make_unique<Indirect>(&m_doc, nullptr, 0, static_cast<uint32_t>(i),
+                                                      1, Indirect::e_free, true));
     }
     if (xref.Empty()) {
-        xref.Append(new Indirect(&m_doc, new Dict(), 0, 0, 65535, Indirect::e_free, true));
+        xref.Append(
+            std::make_unique<Indirect>(&m_doc, new Dict(), 0, 0, 65535, Indirect::e_free, true));
         return;
     }
     Indirect* head = xref.GetEntry(0);

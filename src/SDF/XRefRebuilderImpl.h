@@ -26,8 +26,9 @@ public:
     explicit XRefRebuilderImpl(DocImpl& doc);
     ~XRefRebuilderImpl() override;
 
-    // Rebuilds the table. Raises "The input filter is not seekable" and "Header not found"
-    // when the file cannot be scanned at all.
+    // Rebuilds the table. Raises "The input filter is not seekable" when the file cannot be
+    // scanned, and "Header not found" when it has no header and the scan found neither a
+    // catalog nor a trailer naming one.
     void Rebuild();
     // Makes the table large enough for `num`; raises "Bad obj num" from 1048576 on.
     void XRefResize(uint32_t num);
@@ -39,9 +40,6 @@ public:
 
     // Any keyword inside a container is taken as "R".
     bool ContainerOperator(const char* keyword) override;
-
-    // Object numbers a repaired table may hold.
-    static constexpr uint32_t kMaxObjNum = 1048576;
 
 private:
     void Scan();
@@ -59,6 +57,8 @@ private:
 
     DocImpl& m_doc;
     std::unique_ptr<Filters::Filter> m_stream_owner;
+    bool m_header_found = true;
+    bool m_catalog_found = false; // noted only while the header is missing
     std::vector<int64_t> m_positions;
 };
 

@@ -1,5 +1,8 @@
 #include "SDF/XRefTable.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "Common/Exception.h"
 #include "SDF/Indirect.h"
 
@@ -19,7 +22,7 @@ XRefTable::~XRefTable() {
     Clear();
 }
 
-Indirect*& XRefTable::GetEntry(size_t num) {
+Indirect* XRefTable::GetEntry(size_t num) {
     if (num < m_main.size()) return m_main[num];
     std::lock_guard<std::mutex> guard(m_mutex);
     return m_pending[num - m_main.size()];
@@ -30,6 +33,12 @@ Indirect* XRefTable::Find(size_t num) {
     std::lock_guard<std::mutex> guard(m_mutex);
     const size_t index = num - m_main.size();
     return index < m_pending.size() ? m_pending[index] : nullptr;
+}
+
+Indirect* XRefTable::Insert(size_t num, std::unique_ptr<Indirect> entry) {
+    PLX_VERIFY(num < m_main.size() && !m_main[num], "The cross-reference slot is not free");
+    m_main[num] = entry.release();
+    return m_main[num];
 }
 
 void XRefTable::MergePending() {
@@ -48,7 +57,17 @@ void XRefTable::Resize(size_t count) {
 }
 
 void XRefTable::Grow(size_t count) {
-    if (count > m_main.size()) Resize(count);
+    if (count <= m_main.size()) return;
+    PLX_VERIFY(count <= kMaxSize, "Cross-reference table is too large");
+    if (count > m_main.capacity())
+        m_main.reserve(std::min(kMaxSize, std::max(count, 2 * m_main.capacity())));
+    Resize(count);
+}
+
+void XRefTable::GrowForRebuild(uint32_t num) {
+    if (num < m_main.size()) return;
+    PLX_VERIFY_AS(num < kMaxRebuildObjNum, "obj_num<1048576", "Bad obj num");
+    Grow(static_cast<size_t>(num) + 1);
 }
 
 void XRefTable::Reserve(size_t count) {
@@ -57,15 +76,21 @@ void XRefTable::Reserve(size_t count) {
     m_main.reserve(count);
 }
 
-void XRefTable::Append(Indirect* entry) {
+Indirect* XRefTable::Append(std::unique_ptr<Indirect> entry) {
     MergePending();
-    m_main.push_back(entry);
+    m_main.push_back(entry.get());
+    return entry.release();
 }
 
-size_t XRefTable::AppendPending(Indirect* entry) {
+size_t XRefTable::AppendPending(std::unique_ptr<Indirect> entry) {
     std::lock_guard<std::mutex> guard(m_mutex);
-    m_pending.push_back(entry);
+    m_pending.push_back(entry.get());
+    entry.release();
     return m_main.size() + m_pending.size() - 1;
+}
+
+void XRefTable::SwapSlots(size_t a, size_t b) {
+    std::swap(m_main.at(a), m_main.at(b));
 }
 
 void XRefTable::Clear() {

@@ -105,12 +105,15 @@ TEST(ObjParserTest, ReferenceWithAReferenceAsNumberDoesNotLoadMidParse) {
     EXPECT_TRUE(array->IsArray());
 }
 
-TEST(ObjParserTest, ObjectStreamLoadsAllPendingMembersAtOnce) {
+TEST(ObjParserTest, ObjectStreamMembersAreParsedWhenAsked) {
+    // The stream is read once; each member is parsed only when it is used.
     auto doc = OpenDoc(
         ObjStmFile(ObjStmBody({{2, "<< /A 3 0 R /B 500 0 R >>"}, {3, "(three)"}, {4, "4"}})));
     EXPECT_EQ(4, doc->GetObj(4)->GetNumber());
-    EXPECT_TRUE(doc->GetObj(2)->IsLoaded());
+    EXPECT_FALSE(doc->GetObj(2)->IsLoaded());
+    EXPECT_FALSE(doc->GetObj(3)->IsLoaded());
     EXPECT_EQ("three", Text(doc->GetObj(3)));
+    EXPECT_FALSE(doc->GetObj(2)->IsLoaded());
     EXPECT_EQ("three", Text(doc->GetObj(2)->FindObj(Name("A"))));
     EXPECT_EQ(nullptr, doc->GetObj(2)->FindObj(Name("B")));
 }
@@ -124,6 +127,19 @@ TEST(ObjParserTest, ObjectStreamPairsOutOfOrderReadFromWhereTheReaderStands) {
     EXPECT_EQ("two", Text(doc->GetObj(2)));
     EXPECT_EQ("three", Text(doc->GetObj(3)));
     EXPECT_EQ(4, doc->GetObj(4)->GetNumber());
+    // Asked in another order, the members are those of a pass from the first.
+    auto again = OpenDoc(ObjStmFile(body));
+    EXPECT_EQ(4, again->GetObj(4)->GetNumber());
+    EXPECT_EQ("three", Text(again->GetObj(3)));
+    EXPECT_EQ("two", Text(again->GetObj(2)));
+}
+
+TEST(ObjParserTest, ObjectStreamMemberListedTwiceIsTheFirstListed) {
+    const std::string data = "3 0 3 6 (one) (two)";
+    const std::string body = "<< /Type /ObjStm /N 2 /First 8 /Length " +
+                             std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
+    auto doc = OpenDoc(ObjStmFile(body));
+    EXPECT_EQ("one", Text(doc->GetObj(3)));
 }
 
 TEST(ObjParserTest, BadObjectStreamsRaise) {

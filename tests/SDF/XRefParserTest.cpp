@@ -172,10 +172,10 @@ TEST(XRefParserTest, CrossReferenceStreamWithObjectStream) {
     EXPECT_EQ(1u, three->GetSecondNum());
     EXPECT_EQ(0, three->GetGenNum());
 
-    // Loading one object of the stream loads every object of it.
+    // Loading one object of the stream parses that object alone.
     EXPECT_TRUE(three->IsString());
-    EXPECT_TRUE(doc->GetObj(2)->IsLoaded());
-    EXPECT_TRUE(doc->GetObj(4)->IsLoaded());
+    EXPECT_FALSE(doc->GetObj(2)->IsLoaded());
+    EXPECT_FALSE(doc->GetObj(4)->IsLoaded());
     EXPECT_TRUE(doc->GetIssueRecorder().HasIssue(14));
     EXPECT_TRUE(doc->GetRoot()->FindObj(e_Pages)->IsDict());
 }
@@ -293,8 +293,8 @@ TEST(XRefParserTest, XRefTableOperations) {
     EXPECT_EQ(nullptr, xref.Find(400));
     EXPECT_RAISES(xref.Resize(XRefTable::kMaxSize + 1), "count <= kMaxSize",
                   "Cross-reference table is too large");
-    const size_t pending =
-        xref.AppendPending(new Indirect(doc.get(), nullptr, 0, 4, 0, Indirect::e_free, false));
+    const size_t pending = xref.AppendPending(
+        std::make_unique<Indirect>(doc.get(), nullptr, 0, 4, 0, Indirect::e_free, false));
     EXPECT_EQ(4u, pending);
     EXPECT_EQ(4u, xref.Size());
     EXPECT_NE(nullptr, xref.Find(4));

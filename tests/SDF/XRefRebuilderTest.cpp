@@ -56,6 +56,31 @@ TEST(XRefRebuilderTest, FileWithoutTrailerGetsAnEmptyOne) {
     EXPECT_RAISES(OpenDoc("no header here"), "false", "Header not found");
 }
 
+TEST(XRefRebuilderTest, FileWithADamagedHeaderIsScannedForItsDocument) {
+    PdfBuilder b;
+    b.Add("<< /Type /Catalog /Pages 2 0 R >>");
+    b.Add("<< /Type /Pages /Kids [] /Count 0 >>");
+    struct Case {
+        const char* name;
+        std::string trailer;
+    };
+    const Case cases[] = {
+        {"trailer naming the catalog", "trailer\n<< /Root 1 0 R >>\n"},
+        {"catalog without trailer", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string pdf = b.BuildWithoutXRef() + c.trailer;
+        pdf.replace(pdf.find("%PDF-"), 5, "%PDF ");
+        auto doc = OpenDoc(pdf);
+        EXPECT_TRUE(doc->IsRepaired());
+        EXPECT_TRUE(doc->GetObj(1)->IsDict());
+    }
+    // Objects without a catalog make no document: the missing header is reported.
+    std::string other = std::string("%PDF 1.4\n") + "1 0 obj\n<< /Type /Pages >>\nendobj\n";
+    EXPECT_RAISES(OpenDoc(other), "false", "Header not found");
+}
+
 TEST(XRefRebuilderTest, StreamLengthIsFoundWhateverEndsTheData) {
     for (const char* tail :
          {"\nendstream", "\r\nendstream", "\rendstream", "endstream", "\nendstream %c\n  endobj"}) {
