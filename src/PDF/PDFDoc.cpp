@@ -5,6 +5,7 @@
 #include "Common/Exception.h"
 #include "Common/UString.h"
 #include "Filters/MappedFile.h"
+#include "PDF/PageNumberCache.h"
 #include "SDF/DocImpl.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
@@ -21,6 +22,22 @@ bool IsCatalog(SDF::Obj* obj) {
     if (!type || !type->IsName() || std::strcmp(type->GetName(), "Catalog") != 0) return false;
     SDF::Obj* pages = obj->FindObj(SDF::e_Pages);
     return pages && pages->IsDict();
+}
+
+// Whether the trailer's /Root leads to a dictionary. A /Root that is missing, null, not a
+// dictionary or cannot be read leaves the document without a catalog, which a damaged file
+// may still hold among its objects.
+bool HasDictRoot(SDF::Obj& trailer) {
+    for (auto it = trailer.DictBegin(); !it.IsEnd(); ++it) {
+        if (std::strcmp(it.Key()->GetName(), "Root") != 0) continue;
+        SDF::Obj* root = it.Value();
+        try {
+            return root && !(root->IsIndirect() && root->IsFree()) && root->IsDict();
+        } catch (const Common::Exception&) {
+            return false;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -58,7 +75,7 @@ PageIterator PDFDoc::PageEnd() const {
 }
 
 PageIterator PDFDoc::GetPageIterator(uint32_t page_num) const {
-    return PageIterator(GetPages(), page_num);
+    return PageNumberCache::Of(GetDocImpl()).GetPageIterator(page_num);
 }
 
 SDF::Obj* PDFDoc::GetOCGs() const {
@@ -71,7 +88,10 @@ SDF::Obj* PDFDoc::GetOCGs() const {
 void PDFDoc::RefreshFieldAppearances() {
     SDF::DocImpl& doc = GetDocImpl();
     if (doc.GetIssueLevel() != 0) return;
-    SDF::Obj* form = doc.GetRoot()->FindObj(SDF::e_AcroForm);
+    SDF::Obj* root = doc.GetRoot();
+    // A catalog that is no dictionary holds no form; the page tree reports it.
+    if (!root->IsDict()) return;
+    SDF::Obj* form = root->FindObj(SDF::e_AcroForm);
     if (!form || !form->IsDict()) return;
     SDF::Obj* need = form->FindObj(SDF::e_NeedAppearances);
     if (!need || !need->IsBool() || !need->GetBool()) return;
@@ -83,9 +103,7 @@ void PDFDoc::RefreshFieldAppearances() {
 void PDFDoc::RepairRoot() {
     SDF::DocImpl& doc = GetDocImpl();
     SDF::Obj* trailer = doc.GetTrailer();
-    if (!trailer) return;
-    for (auto it = trailer->DictBegin(); !it.IsEnd(); ++it)
-        if (std::strcmp(it.Key()->GetName(), "Root") == 0) return;
+    if (!trailer || HasDictRoot(*trailer)) return;
 
     const size_t size = doc.GetXRef().Size();
     for (size_t num = 1; num < size; ++num) {

@@ -50,9 +50,10 @@ public:
     // Brings form-field appearances up to date when the form sets /NeedAppearances, in
     // memory only. Never raises from the regeneration itself.
     void RefreshFieldAppearances();
-    // When the trailer has no /Root, points it to the first catalog object (a dictionary
-    // with /Type /Catalog and a /Pages dictionary); objects that cannot be read are passed
-    // over. Run by the constructor.
+    // When the trailer's /Root is missing or is no dictionary (null, another kind, or an
+    // object that cannot be read), points it to the first catalog object (a dictionary with
+    // /Type /Catalog and a /Pages dictionary); objects that cannot be read are passed over,
+    // and without any catalog the trailer stays as it is. Run by the constructor.
     void RepairRoot();
 
 private:

@@ -15,9 +15,6 @@ namespace plx::PDF {
 
 namespace {
 
-// Longest /Parent chain followed; a longer one is a loop (no real tree comes near it).
-constexpr int kMaxParentChain = 1024;
-
 // The media box of kind 0: a box with no width or height gets a sliver of one, so that
 // it stays usable as a clip and a divisor.
 Rect NonEmptyMediaBox(SDF::Obj* page) {
@@ -120,14 +117,23 @@ bool IMPL_PLX_PageIsValid(SDF::Obj* page) {
 SDF::Obj* IMPL_PLX_PageFindInheritedAttribute(SDF::Obj* page, const char* key) {
     if (!IMPL_PLX_PageIsValid(page)) return nullptr;
     const SDF::Name name(key);
+    // A chain of any length is followed; a loop is told by meeting a remembered node
+    // again, the node remembered afresh after 1, 2, 4, ... steps, so that a loop ends the
+    // walk within a few times its length.
     SDF::Obj* node = page;
-    for (int depth = 0; depth < kMaxParentChain; ++depth) {
+    SDF::Obj* remembered = page;
+    for (uint64_t steps = 0, next_check = 1;;) {
         if (SDF::Obj* value = node->FindObj(name)) return value;
         SDF::Obj* parent = node->FindObj(SDF::e_Parent);
-        if (!parent || parent->IsIdentical(node) || !parent->IsDict()) return nullptr;
+        if (!parent || parent->IsIdentical(node) || parent->IsIdentical(remembered) ||
+            !parent->IsDict())
+            return nullptr;
         node = parent;
+        if (++steps == next_check) {
+            remembered = node;
+            next_check *= 2;
+        }
     }
-    return nullptr;
 }
 
 SDF::Obj* IMPL_PLX_PageGetContents(SDF::Obj* page) {

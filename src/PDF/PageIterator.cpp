@@ -1,5 +1,6 @@
 #include "PDF/PageIterator.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -58,11 +59,39 @@ bool PageIterator::IsPage(SDF::Obj* node) {
     return node->FindObj(SDF::e_Contents) || node->FindObj(SDF::e_Resources);
 }
 
+namespace {
+
+// Path levels tested for a loop one by one; deeper ones are looked up in a set.
+constexpr size_t kShallowLevels = 32;
+
+// A node as the identity test sees it: a reference stands for its value.
+const SDF::Obj* Identity(SDF::Obj* node) {
+    return node->IsIndirect() ? node->Resolve(false) : node;
+}
+
+} // namespace
+
 bool PageIterator::OnPath(SDF::Obj* node) const {
     if (node->IsIdentical(mp_root)) return true;
-    for (const Level& level : m_path)
-        if (node->IsIdentical(level.node)) return true;
-    return false;
+    const size_t shallow = std::min(m_path.size(), kShallowLevels);
+    for (size_t i = 0; i < shallow; ++i)
+        if (node->IsIdentical(m_path[i].node)) return true;
+    return !m_deep_nodes.empty() && m_deep_nodes.count(Identity(node)) != 0;
+}
+
+void PageIterator::PushLevel(const Level& level) {
+    if (m_path.size() >= kShallowLevels) m_deep_nodes.insert(Identity(level.node));
+    m_path.push_back(level);
+}
+
+void PageIterator::PopLevel() {
+    if (m_path.size() > kShallowLevels) m_deep_nodes.erase(Identity(m_path.back().node));
+    m_path.pop_back();
+}
+
+void PageIterator::ClearPath() {
+    m_path.clear();
+    m_deep_nodes.clear();
 }
 
 SDF::Obj* PageIterator::GetKid(SDF::Obj* node, SDF::Obj* kids, size_t index) {
@@ -80,7 +109,8 @@ SDF::Obj* PageIterator::GetKid(SDF::Obj* node, SDF::Obj* kids, size_t index) {
 }
 
 SDF::Obj* PageIterator::Find(SDF::Obj* root, uint32_t page_num) {
-    m_path.clear();
+    ClearPath();
+    m_found = false;
     if (page_num == 0) return nullptr;
     SDF::Obj* kids = root->FindObj(SDF::e_Kids);
     if (!kids) {
@@ -100,18 +130,22 @@ SDF::Obj* PageIterator::Find(SDF::Obj* root, uint32_t page_num) {
         if (n > int64_t(size)) return nullptr;
         SDF::Obj* kid = GetKid(root, kids, size_t(n - 1));
         if (kid->IsDict() && IsPage(kid)) {
-            m_path.push_back({int32_t(n - 1), root});
+            PushLevel({int32_t(n - 1), root, n});
             return kid;
         }
     }
+    SDF::Obj* page = Scan(root, kids, 0, 0, n);
+    m_found = page != nullptr;
+    return page;
+}
 
-    int64_t skipped = 0;
-    SDF::Obj* node = root;
-    for (size_t i = 0; i < kids->Size(); ++i) {
+SDF::Obj* PageIterator::Scan(SDF::Obj* node, SDF::Obj* kids, size_t from, int64_t skipped,
+                             int64_t n) {
+    for (size_t i = from; i < kids->Size(); ++i) {
         SDF::Obj* kid = GetKid(node, kids, i);
         if (IsPage(kid)) {
             if (++skipped == n) {
-                m_path.push_back({SDF::ToInt32(double(i)), node});
+                PushLevel({SDF::ToInt32(double(i)), node, n});
                 return kid;
             }
             continue;
@@ -124,10 +158,9 @@ SDF::Obj* PageIterator::Find(SDF::Obj* root, uint32_t page_num) {
             skipped = c;
             continue;
         }
-        // A kid leading back up the tree, or a tree deeper than any real one, holds no page
-        // that can be numbered.
-        if (m_path.size() >= kMaxDepth || kid->IsIdentical(node) || OnPath(kid)) continue;
-        m_path.push_back({SDF::ToInt32(double(i)), node});
+        // A kid leading back up the tree holds no page that can be numbered.
+        if (kid->IsIdentical(node) || OnPath(kid)) continue;
+        PushLevel({SDF::ToInt32(double(i)), node, c});
         node = kid;
         kids = kid_kids;
         i = size_t(-1); // the scan goes on at the first kid of the new node
@@ -135,13 +168,53 @@ SDF::Obj* PageIterator::Find(SDF::Obj* root, uint32_t page_num) {
     return nullptr;
 }
 
+void PageIterator::Seek(uint32_t page_num) {
+    SDF::Obj* page = nullptr;
+    const bool forward = m_found && m_page_num > 0 && page_num > uint32_t(m_page_num) &&
+                         page_num <= uint32_t(std::numeric_limits<int32_t>::max());
+    SDF::Obj* root_kids = forward ? mp_root->FindObj(SDF::e_Kids) : nullptr;
+    SDF::Obj* count = root_kids ? mp_root->FindObj(SDF::e_Count) : nullptr;
+    const bool flat = count && count->IsNumber() &&
+                      SDF::ToInt32(count->GetNumber()) == int64_t(root_kids->Size()) &&
+                      root_kids->Size() > 1000;
+    if (!root_kids || flat) {
+        // Find answers at once for a flat tree, and is the only way back.
+        page = mp_root && page_num <= uint32_t(std::numeric_limits<int32_t>::max())
+                   ? Find(mp_root, page_num)
+                   : nullptr;
+    } else {
+        // Find descends into the kid of each level whose last page number is at least the
+        // one asked for: from the first level where the later page lies beyond that kid,
+        // its scan goes on behind it exactly as it would have from the root.
+        const int64_t n = page_num;
+        size_t level = 0;
+        while (level + 1 < m_path.size() && n <= m_path[level].bound) ++level;
+        int64_t skipped = m_path[level].bound;
+        SDF::Obj* node = m_path[level].node;
+        const size_t from = size_t(m_path[level].index) + 1;
+        while (m_path.size() > level) PopLevel();
+        SDF::Obj* kids = node == mp_root ? root_kids : node->FindObj(SDF::e_Kids);
+        page = kids && kids->IsArray() ? Scan(node, kids, from, skipped, n) : nullptr;
+        m_found = page != nullptr;
+    }
+    if (page) {
+        m_page_num = static_cast<int32_t>(page_num);
+        mp_current = page;
+    } else {
+        ClearPath();
+        m_found = false;
+        MakeEnd();
+    }
+}
+
 SDF::Obj* PageIterator::FindNextLeaf() {
+    m_found = false;
     while (true) {
         // The next sibling, climbing while a node's kids are used up.
         SDF::Obj* kids = m_path.back().node->Get(SDF::e_Kids).Value();
         while (!(int64_t(m_path.back().index) + 1 < int64_t(kids->Size()))) {
             if (m_path.size() < 2) return nullptr;
-            m_path.pop_back();
+            PopLevel();
             kids = m_path.back().node->Get(SDF::e_Kids).Value();
         }
         Level& level = m_path.back();
@@ -154,9 +227,9 @@ SDF::Obj* PageIterator::FindNextLeaf() {
                        "The page tree holds too many empty nodes");
             SDF::Obj* kid_kids = kid->Get(SDF::e_Kids).Value();
             if (kid_kids->Size() == 0) break;
-            // A kid that leads back up the tree, or too deep a branch, is passed over.
-            if (m_path.size() >= kMaxDepth || OnPath(kid)) break;
-            m_path.push_back({0, kid});
+            // A kid that leads back up the tree is passed over.
+            if (OnPath(kid)) break;
+            PushLevel({0, kid, 0});
             kid = GetKid(kid, kid_kids, 0);
         }
     }

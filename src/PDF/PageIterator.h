@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <unordered_set>
 #include <vector>
 
 #include "PDF/Page.h"
@@ -18,7 +19,8 @@ namespace plx::PDF {
 //
 // A kid that is missing, free or not a dictionary shows up as the document's blank page
 // template; a kid that cannot even be loaded is replaced by the template in the tree. Kids
-// that lead back to one of their own ancestors are passed over, so a looping tree ends.
+// that lead back to one of their own ancestors are passed over, so a looping tree ends;
+// the walks descend without recursion, so a tree of any depth is walked.
 // The end iterator has page number 0 and the root as its current node.
 class PageIterator {
 public:
@@ -40,6 +42,7 @@ public:
     Page Current() const { return Page(mp_current); }
     Page operator*() const { return Current(); }
     int32_t GetPageNumber() const { return m_page_num; }
+    SDF::Obj* GetRoot() const { return mp_root; }
     bool IsEnd() const { return m_page_num == 0; }
 
     // Equal page numbers and current nodes; the path and the root are not compared.
@@ -50,13 +53,16 @@ public:
 
     // The page of number `page_num` under `root`, or null; fills the path.
     SDF::Obj* Find(SDF::Obj* root, uint32_t page_num);
+    // Moves to 1-based page `page_num` of the same tree, giving what a new iterator at that
+    // number gives. From a position that Find reached and towards a later page, the search
+    // goes on from where Find stopped instead of from the root, so that stepping through
+    // the pages in ascending order visits every node once in all.
+    void Seek(uint32_t page_num);
     // The page after the one the path leads to, or null; moves the path.
     SDF::Obj* FindNextLeaf();
     // /Type /Page, or no /Kids but /Contents or /Resources.
     static bool IsPage(SDF::Obj* node);
 
-    // Deepest tree the walks descend into; a deeper branch is passed over.
-    static constexpr size_t kMaxDepth = 256;
     // Intermediate nodes that the walk of one iterator (and of its copies from then on)
     // descends through before it gives up: ends walks over trees whose shared subtrees hold
     // no pages, however those are spread between the pages. An ordinary tree has fewer
@@ -67,19 +73,32 @@ private:
     struct Level {
         int32_t index;
         SDF::Obj* node;
+        // The last page number under the kid that Find descended into (for the level of
+        // the page itself, that page's number).
+        int64_t bound;
     };
 
     // Kid `index` of `node`, or the page template in place of a broken kid.
     SDF::Obj* GetKid(SDF::Obj* node, SDF::Obj* kids, size_t index);
+    // Find's scan for page `page_num` over the kids of `node` from `from` on, `skipped`
+    // pages lying before them.
+    SDF::Obj* Scan(SDF::Obj* node, SDF::Obj* kids, size_t from, int64_t skipped, int64_t page_num);
     // Whether descending into `node` would revisit a node of the path.
     bool OnPath(SDF::Obj* node) const;
+    void PushLevel(const Level& level);
+    void PopLevel();
+    void ClearPath();
     void MakeEnd();
 
     std::vector<Level> m_path;
+    // The nodes of m_path beyond its first kShallowLevels levels, so that testing a deep
+    // path for a loop does not cost its whole length at every step.
+    std::unordered_set<const SDF::Obj*> m_deep_nodes;
     SDF::Obj* mp_root = nullptr;
     int32_t m_page_num = 0;
     SDF::Obj* mp_current = nullptr;
     uint32_t m_empty_nodes = 0; // descended through by FindNextLeaf so far
+    bool m_found = false;       // the path is the one Find left
 };
 
 } // namespace plx::PDF

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "Common/UString.h"
@@ -10,6 +11,7 @@
 #include "SDF/DocImpl.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
+#include "SDF/Null.h"
 #include "SDF/Obj.h"
 #include "SDF/SDFDoc.h"
 #include "Support/PdfBuilder.h"
@@ -72,15 +74,28 @@ TEST(PDFDocTest, RepairRootPicksTheFirstCatalogWithPages) {
     PdfFile f(b.Build("/Root 5 0 R"));
     plx::SDF::Obj* trailer = f->GetDocImpl().GetTrailer();
 
-    // A /Root whatever its value stops the repair.
-    trailer->PutNumber(plx::SDF::e_Root, 42);
+    // A /Root that is a dictionary stops the repair, catalog or not.
+    trailer->Put(plx::SDF::e_Root, f->GetDocImpl().GetObj(6));
     f->RepairRoot();
-    EXPECT_DOUBLE_EQ(42, trailer->FindObj(plx::SDF::e_Root)->GetNumber());
+    EXPECT_EQ(6u, trailer->FindObj(plx::SDF::e_Root)->GetObjNum());
 
-    trailer->Erase(plx::SDF::e_Root);
-    f->RepairRoot();
-    EXPECT_EQ(3u, trailer->FindObj(plx::SDF::e_Root)->GetObjNum());
-    EXPECT_EQ(1, f->GetPageCount());
+    // A /Root that is missing or leads to no dictionary is repaired.
+    plx::SDF::DocImpl& impl = f->GetDocImpl();
+    const std::function<void()> damages[] = {
+        [&] { trailer->Erase(plx::SDF::e_Root); },
+        [&] { trailer->PutNumber(plx::SDF::e_Root, 42); },
+        [&] { trailer->Put(plx::SDF::e_Root, new plx::SDF::Null()); },
+        [&] {
+            impl.FreeObj(impl.GetObj(2)); // the catalog without /Pages
+            trailer->Put(plx::SDF::e_Root, impl.GetObj(2));
+        },
+    };
+    for (const auto& damage : damages) {
+        damage();
+        f->RepairRoot();
+        EXPECT_EQ(3u, trailer->FindObj(plx::SDF::e_Root)->GetObjNum());
+        EXPECT_EQ(1, f->GetPageCount());
+    }
 }
 
 TEST(PDFDocTest, RepairRootPassesOverDamagedObjects) {

@@ -210,4 +210,106 @@ TEST(PageIteratorTest, EmptySharedSubtreesBetweenPagesEndTheWalk) {
     EXPECT_LT(pages, kPages);
 }
 
+// The mark of the page that `it` stands at, -1 for the end.
+int MarkAt(const PageIterator& it) {
+    if (it.IsEnd()) return -1;
+    plx::SDF::Obj* n = (*it).GetSDFObj()->FindObj(plx::SDF::Name("N"));
+    return n ? int(n->GetNumber()) : 0;
+}
+
+TEST(PageIteratorTest, PagesAskedInTurnAreThoseANewIteratorFinds) {
+    // Pages asked through the document go on from the page asked before; whatever the
+    // shape of the tree and however wrong its counts, each must be the page that a search
+    // from the root finds.
+    struct Case {
+        const char* name;
+        std::vector<std::string> objects; // from object 2, the root
+    };
+    const Case cases[] = {
+        {"two levels",
+         {"<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 4 >>",
+          "<< /Type /Pages /Kids [5 0 R 6 0 R] /Count 2 >>",
+          "<< /Type /Pages /Kids [7 0 R 8 0 R] /Count 2 >>", Leaf(3, 1), Leaf(3, 2), Leaf(4, 3),
+          Leaf(4, 4)}},
+        {"counts too small",
+         {"<< /Type /Pages /Kids [3 0 R 4 0 R 9 0 R] /Count 5 >>",
+          "<< /Type /Pages /Kids [5 0 R 6 0 R] /Count 1 >>",
+          "<< /Type /Pages /Kids [7 0 R 8 0 R] /Count 2 >>", Leaf(3, 1), Leaf(3, 2), Leaf(4, 3),
+          Leaf(4, 4), Leaf(2, 5)}},
+        {"counts too large",
+         {"<< /Type /Pages /Kids [3 0 R 4 0 R 9 0 R] /Count 9 >>",
+          "<< /Type /Pages /Kids [5 0 R 6 0 R] /Count 3 >>",
+          "<< /Type /Pages /Kids [7 0 R 8 0 R] /Count 2 >>", Leaf(3, 1), Leaf(3, 2), Leaf(4, 3),
+          Leaf(4, 4), Leaf(2, 5)}},
+        {"deep and shallow mixed",
+         {"<< /Type /Pages /Kids [3 0 R 6 0 R 4 0 R] /Count 4 >>",
+          "<< /Type /Pages /Kids [4 0 R 5 0 R] /Count 2 >>",
+          "<< /Type /Pages /Kids [7 0 R] /Count 1 >>", Leaf(3, 1), Leaf(2, 2), Leaf(4, 3)}},
+        {"node without a count",
+         {"<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 >>", Leaf(2, 1),
+          "<< /Type /Pages /Kids [6 0 R] >>", Leaf(2, 2), Leaf(4, 9)}},
+        {"loop to the root",
+         {"<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 4 >>", Leaf(2, 1),
+          "<< /Type /Pages /Kids [2 0 R] /Count 1 >>", Leaf(2, 2)}},
+    };
+    const std::vector<std::vector<uint32_t>> orders = {
+        {1, 2, 3, 4, 5, 6, 7}, {2, 4, 6}, {3, 1, 2, 5, 4}, {7, 6, 5, 4, 3, 2, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PdfBuilder b;
+        b.Add("<< /Type /Catalog /Pages 2 0 R >>");
+        for (const std::string& object : c.objects) b.Add(object);
+        PdfFile f(b.Build("/Root 1 0 R"));
+        for (const std::vector<uint32_t>& order : orders) {
+            for (uint32_t n : order) {
+                SCOPED_TRACE(n);
+                const PageIterator fresh(f->GetPages(), n);
+                const PageIterator asked = f->GetPageIterator(n);
+                EXPECT_EQ(MarkAt(fresh), MarkAt(asked));
+                EXPECT_EQ(fresh.GetPageNumber(), asked.GetPageNumber());
+                EXPECT_TRUE(fresh == asked);
+            }
+        }
+    }
+}
+
+TEST(PageIteratorTest, TreesOfAnyDepthAreWalked) {
+    // A chain of nested nodes with one page at the bottom, its media box inherited from the
+    // root; the depth of such a tree is bounded by nothing but its size.
+    for (int depth : {1, 300, 5000}) {
+        SCOPED_TRACE(depth);
+        PdfBuilder b;
+        b.Add("<< /Type /Catalog /Pages 2 0 R >>");
+        for (int i = 0; i < depth; ++i) {
+            const std::string parent = i == 0 ? "" : " /Parent " + std::to_string(1 + i) + " 0 R";
+            const std::string box = i == 0 ? " /MediaBox [0 0 200 300]" : "";
+            b.Add("<< /Type /Pages /Kids [" + std::to_string(3 + i) + " 0 R] /Count 1" + parent +
+                  box + " >>");
+        }
+        b.Add(Leaf(1 + depth, 1));
+        PdfFile f(b.Build("/Root 1 0 R"));
+        EXPECT_EQ((std::vector<int>{1}), Marks(f->PageBegin(), f->PageEnd()));
+        const PageIterator it = f->GetPageIterator(1);
+        ASSERT_EQ(1, MarkAt(it));
+        EXPECT_DOUBLE_EQ(200, (*it).GetPageWidth());
+        EXPECT_TRUE(f->GetPageIterator(2) == f->PageEnd());
+    }
+}
+
+TEST(PageIteratorTest, ParentLoopsEndTheInheritedLookup) {
+    // Pages whose /Parent chains run into loops of several lengths find no /MediaBox.
+    for (int loop : {1, 2, 7, 100}) {
+        SCOPED_TRACE(loop);
+        PdfBuilder b;
+        b.Add("<< /Type /Catalog /Pages 2 0 R >>");
+        b.Add("<< /Type /Pages /Kids [3 0 R] /Count 1 /MediaBox [0 0 200 300] >>");
+        b.Add("<< /Type /Page /Parent 4 0 R >>");
+        for (int i = 0; i < loop; ++i)
+            b.Add("<< /Type /Pages /Parent " + std::to_string(i + 1 < loop ? 5 + i : 4) +
+                  " 0 R >>");
+        PdfFile f(b.Build("/Root 1 0 R"));
+        EXPECT_DOUBLE_EQ(612, (*f->GetPageIterator(1)).GetPageWidth());
+    }
+}
+
 } // namespace
