@@ -24,17 +24,22 @@ bool HasEncryptKey(const Obj* trailer) {
 
 } // namespace
 
-// An /Encrypt entry that is present but cannot be read raises: treating the document as
-// unencrypted would hand out its ciphertext as text.
+// An /Encrypt entry that is no dictionary (null, another kind, or an object that cannot be
+// read) encrypts nothing: the document counts as unencrypted, as it does for other readers.
+// A dictionary without a /Filter name raises: that document is encrypted by means unknown.
 bool DocImpl::GetDocSecHdlrInfo(Obj** encrypt_dict, const char** filter, int* v, int* length) {
     Obj* trailer = GetTrailer();
     // The trailer of a cross-reference stream is the stream's dictionary.
     if (!trailer || !(trailer->IsDict() || trailer->IsStream()) || !HasEncryptKey(trailer))
         return false;
     Obj* found = trailer->FindObj(e_Encrypt);
-    Obj* out_encrypt_dict = found ? found->Resolve() : nullptr;
-    PLX_VERIFY_AS(out_encrypt_dict && out_encrypt_dict->IsDict(), "out_encrypt_dict->IsDict()",
-                  "Encrypt must be a dict.");
+    Obj* out_encrypt_dict = nullptr;
+    try {
+        out_encrypt_dict = found ? found->Resolve() : nullptr;
+        if (!out_encrypt_dict || !out_encrypt_dict->IsDict()) return false;
+    } catch (const Common::Exception&) {
+        return false;
+    }
     const Obj* name = out_encrypt_dict->Get(e_Filter).Value()->Resolve();
     PLX_VERIFY(name && name->IsName(), "%s", "The /Encrypt dictionary has no /Filter name");
     const Obj* v_obj = out_encrypt_dict->FindObj(e_V);

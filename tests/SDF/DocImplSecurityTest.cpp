@@ -69,19 +69,21 @@ TEST(DocImplSecurityTest, QpdfMatrixOpensAndDecryptsStringsAndStreams) {
     }
 }
 
-TEST(DocImplSecurityTest, UnreadableEncryptEntryNeverPassesForUnencrypted) {
-    // /Encrypt naming a number instead of a dictionary: the password attempts raise
-    // instead of opening the document as if it were plain.
-    std::string pdf = Fixture("r3_user");
-    const size_t at = pdf.find("/Encrypt 5 0 R");
-    ASSERT_NE(at, std::string::npos);
-    pdf.replace(at, 14, "/Encrypt 12345");
-    auto doc = plx::test::OpenDoc(pdf);
-    EXPECT_EQ(doc->GetSecurityHandlerInUse(), nullptr);
-    EXPECT_RAISES(doc->InitStdSecurityHandler(UString("user")), "out_encrypt_dict->IsDict()",
-                  "Encrypt must be a dict.");
-    EXPECT_RAISES(doc->InitSecurityHandler(), "out_encrypt_dict->IsDict()",
-                  "Encrypt must be a dict.");
+TEST(DocImplSecurityTest, EncryptEntryThatIsNoDictionaryEncryptsNothing) {
+    // /Encrypt naming a number, the null object or an object the file lacks: the document
+    // opens as unencrypted, with or without a password.
+    const char* replacements[] = {"/Encrypt 12345", "/Encrypt null", "/Encrypt 99 0 R"};
+    for (const char* replacement : replacements) {
+        SCOPED_TRACE(replacement);
+        std::string pdf = Fixture("r3_user");
+        const size_t at = pdf.find("/Encrypt 5 0 R");
+        ASSERT_NE(at, std::string::npos);
+        pdf.replace(at, 14, replacement);
+        auto doc = plx::test::OpenDoc(pdf);
+        EXPECT_TRUE(doc->InitSecurityHandler());
+        EXPECT_TRUE(doc->InitStdSecurityHandler(UString("user")));
+        EXPECT_EQ(doc->GetSecurityHandlerInUse(), nullptr);
+    }
 }
 
 TEST(DocImplSecurityTest, OtherFilterNamesAreRefusedOrRaise) {

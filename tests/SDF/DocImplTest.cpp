@@ -157,9 +157,10 @@ TEST(DocImplTest, SecurityOfEncryptedAndUnencryptedDocuments) {
     EXPECT_TRUE(plain->InitSecurityHandler());
     EXPECT_TRUE(plain->InitStdSecurityHandler(plx::UString()));
 
-    // A present /Encrypt that is no dictionary never lets the document pass as unencrypted.
+    // An /Encrypt that is no dictionary encrypts nothing.
     auto not_dict = OpenDoc(SimpleFile("<< /Type /Catalog /Pages 2 0 R >>", "/Encrypt 5"));
-    EXPECT_RAISES_MSG(not_dict->InitSecurityHandler(), "Encrypt must be a dict.");
+    EXPECT_TRUE(not_dict->InitSecurityHandler());
+    EXPECT_EQ(nullptr, not_dict->GetSecurityHandlerInUse());
 
     // A standard /Encrypt without the password entries grants nothing; with check-root the
     // catalog of a refused document is not tested.
