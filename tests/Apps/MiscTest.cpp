@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -137,6 +139,20 @@ TEST(MiscTest, ToLowerCaseMapsAsciiOnly) {
     std::string text = "XML-Utf16 \xC3\x89";
     ToLowerCase(text);
     EXPECT_EQ("xml-utf16 \xC3\x89", text);
+}
+
+TEST(MiscTest, AppendDoubleWritesWhatTheStreamWrites) {
+    const double values[] = {0,       -0.0,    612,      791.999999, 0.1,          1.0 / 3,
+                             -17.25,  1e-5,    0.0001,   123456,     1234567,      123456.5,
+                             2.5e300, -1e-300, 5e-324,   1e16,       INFINITY,     -INFINITY,
+                             NAN,     -NAN,    99999.95, 999999.5,   0.00012345678};
+    for (double v : values) {
+        std::ostringstream stream;
+        stream << v;
+        std::string mine = "x";
+        AppendDouble(mine, v);
+        EXPECT_EQ("x" + stream.str(), mine);
+    }
 }
 
 } // namespace

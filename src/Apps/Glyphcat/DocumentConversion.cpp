@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
-#include <sstream>
 
 #include <boost/filesystem/path.hpp>
 
@@ -41,9 +40,12 @@ plx::UString Ascii(const std::string& bytes) {
 }
 
 std::string FormatDoubles(std::initializer_list<double> values) {
-    std::ostringstream out;
-    for (double v : values) out << v << ", ";
-    return out.str();
+    std::string out;
+    for (double v : values) {
+        AppendDouble(out, v);
+        out += ", ";
+    }
+    return out;
 }
 
 // The password as typed is UTF-8 and goes to the security handler as its characters, which

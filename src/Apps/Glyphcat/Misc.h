@@ -33,4 +33,8 @@ void ToLowerCase(std::string& text);
 // saturating at the limits of int32_t instead of wrapping.
 int32_t ParseInt32Saturating(const char* text);
 
+// Appends `value` as a standard output stream writes a double by default (six significant
+// digits, the shorter of the fixed and the exponent form, no trailing zeros), byte for byte.
+void AppendDouble(std::string& out, double value);
+
 } // namespace glyphcat
