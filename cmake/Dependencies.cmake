@@ -11,7 +11,6 @@ set(Boost_USE_STATIC_LIBS ON)
 find_package(Boost 1.74 REQUIRED COMPONENTS program_options filesystem thread system regex
              date_time)
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
-pkg_check_modules(HARFBUZZ REQUIRED IMPORTED_TARGET harfbuzz)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 pkg_check_modules(OPENJP2 REQUIRED IMPORTED_TARGET libopenjp2)
 pkg_check_modules(TBB REQUIRED IMPORTED_TARGET tbb)
@@ -25,7 +24,7 @@ find_path(JBIG2DEC_INCLUDE jbig2.h REQUIRED)
 # Libraries of which Debian also ships the static archive are linked from it, so that a
 # program starts without loading and relocating them: the shared Boost.Regex (which loads
 # the ICU libraries), OpenSSL and exempi took most of the time glyphcat needs for a small
-# file. zlib, libpng and FreeType stay shared: the shared HarfBuzz loads them anyway.
+# file. zlib, libpng and FreeType stay shared: fontconfig loads them anyway.
 # plx_static_library(NAME ARCHIVE INCLUDE_DIRS DEPENDENCIES...) makes the target
 # plx_static::NAME.
 function(plx_static_library name archive includes)
@@ -61,7 +60,7 @@ set(PLX_DEP_LIBS
     ZLIB::ZLIB plx_static::jpeg PNG::PNG plx_static::crypto
     Boost::program_options Boost::filesystem Boost::thread Boost::system Boost::regex
     Boost::date_time
-    PkgConfig::FREETYPE PkgConfig::HARFBUZZ PkgConfig::FONTCONFIG plx_static::openjp2
+    PkgConfig::FREETYPE PkgConfig::FONTCONFIG plx_static::openjp2
     PkgConfig::TBB plx_static::exempi PkgConfig::LEPTONICA
     plx_static::xxhash plx_static::jbig2dec plx_lzmasdk)
 set(PLX_DEP_INCLUDES ${XXHASH_INCLUDE} ${JBIG2DEC_INCLUDE})

@@ -20,9 +20,7 @@ thread_local const TaskQueueImpl* tl_own_queue = nullptr;
 
 } // namespace
 
-TaskQueueImpl::TaskQueueImpl() {
-    StartManager();
-}
+TaskQueueImpl::TaskQueueImpl() = default;
 
 TaskQueueImpl::~TaskQueueImpl() {
     // A manager thread still running would outlive the queue it works on.
@@ -123,6 +121,16 @@ void TaskQueueImpl::PostTask(std::shared_ptr<Task> task, uint32_t priority) {
     Task* const raw = task.get();
     m_slots[slot] = std::move(task);
     m_tasks.push(TaskEntry{raw, slot, priority});
+    {
+        // The manager starts with the first task: most runs post none.
+        std::lock_guard start(m_start_lock);
+        if (!m_manager_started) {
+            PLX_VERIFY(!m_stop.load(), "The task queue is shut down");
+            StartManager();
+            m_manager_started = true;
+            return; // its first pass dispatches what is queued
+        }
+    }
 
     if (IsOwnThread()) {
         // A worker posting from its task must not wait for the manager, which may be
@@ -172,8 +180,12 @@ void TaskQueueImpl::StopThreads() {
 }
 
 void TaskQueueImpl::Shutdown() {
-    if (m_manager_thread.joinable()) StopThreads();
-    m_stop.store(true);
+    {
+        // No manager starts once the shutdown has begun.
+        std::lock_guard start(m_start_lock);
+        m_stop.store(true);
+    }
+    StopThreads();
     TaskEntry entry;
     while (m_tasks.try_pop(entry)) {
         if (entry.mp_task) ReleaseTask(entry);

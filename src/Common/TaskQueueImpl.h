@@ -18,8 +18,8 @@ namespace plx {
 class Task;
 template <class Queue> class Worker;
 
-// The library's pool of background threads: one manager thread, started by the
-// constructor, and up to four workers that the manager starts when it first finds a task
+// The library's pool of background threads: one manager thread, started with the first
+// task posted, and up to four workers that the manager starts when it first finds a task
 // waiting. Tasks run by priority, the largest first; equal priorities in no fixed order.
 //
 // Ownership: the queue owns its manager thread, its workers and, through the slot table,
@@ -41,16 +41,17 @@ public:
         uint32_t m_priority = 0;
     };
 
-    // Starts the manager thread and returns once it runs; raises std::system_error when
-    // it cannot be started.
+    // Starts no thread: the manager starts with the first task posted.
     TaskQueueImpl();
     // Shuts the queue down first when that has not happened.
     ~TaskQueueImpl();
     TaskQueueImpl(const TaskQueueImpl&) = delete;
     TaskQueueImpl& operator=(const TaskQueueImpl&) = delete;
 
-    // Queues `task` with `priority` and makes sure a worker will take it. Raises when the
-    // task is empty or the queue is shut down or shutting down.
+    // Queues `task` with `priority` and makes sure a worker will take it; the first post
+    // starts the manager thread and returns once it runs. Raises when the task is empty,
+    // the queue is shut down or shutting down, or (std::system_error) the manager thread
+    // cannot be started.
     void PostTask(std::shared_ptr<Task> task, uint32_t priority);
 
     // Stops and joins every thread (a worker first finishes the task it runs), then
@@ -116,6 +117,8 @@ private:
     // A post since the manager's last pass began; guards the manager's sleep.
     std::atomic<bool> m_wake_requested{false};
     bool m_manager_running = false; // guarded by m_manager_lock
+    std::mutex m_start_lock;
+    bool m_manager_started = false; // guarded by m_start_lock
     const std::string m_prefix = "Quillo";
 };
 

@@ -4,7 +4,6 @@
 #include FT_FREETYPE_H
 #include FT_SFNT_NAMES_H
 #include FT_TRUETYPE_IDS_H
-#include <hb.h>
 
 #include <cstring>
 
@@ -64,7 +63,6 @@ FreeTypeFace::FreeTypeFace(FreeTypeLibrary& library, std::shared_ptr<FontData> d
 }
 
 FreeTypeFace::~FreeTypeFace() {
-    ReleaseHarfBuzz();
     if (std::mutex* ft_mutex = mp_instance->GetFreeTypeMutex()) {
         std::lock_guard<std::mutex> lock(*ft_mutex);
         FT_Done_Face(mp_face);
@@ -137,18 +135,6 @@ void FreeTypeFace::SetCharSize(uint32_t char_size, uint32_t resolution) {
     m_char_size_x = char_size;
     m_char_size_y = char_size;
     FT_Set_Char_Size(mp_face, char_size, char_size, resolution, resolution);
-    ReleaseHarfBuzz();
-}
-
-void FreeTypeFace::ReleaseHarfBuzz() {
-    if (mp_hb_font) {
-        hb_font_destroy(mp_hb_font);
-        mp_hb_font = nullptr;
-    }
-    if (mp_hb_face) {
-        hb_face_destroy(mp_hb_face);
-        mp_hb_face = nullptr;
-    }
 }
 
 } // namespace plx::FT

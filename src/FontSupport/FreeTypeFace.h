@@ -6,8 +6,6 @@
 #include "FontSupport/FontData.h"
 
 struct FT_FaceRec_;
-struct hb_face_t;
-struct hb_font_t;
 
 namespace plx::FT {
 
@@ -49,13 +47,9 @@ private:
     bool SelectUnicodeCharmap();
     bool SelectSymbolCharmap();
     void SetCharSize(uint32_t char_size, uint32_t resolution);
-    void ReleaseHarfBuzz();
 
     FT_FaceRec_* mp_face = nullptr;
     std::shared_ptr<FreeTypeInstance> mp_instance;
-    // Never attached by this system; released with the face all the same.
-    hb_font_t* mp_hb_font = nullptr;
-    hb_face_t* mp_hb_face = nullptr;
     std::shared_ptr<FontData> mp_data;
     const uint8_t* mp_base = nullptr;
     uint32_t m_size = 0;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <sys/stat.h>
 
 #include "Common/Exception.h"
 #include "Common/TaskQueueManager.h"
@@ -68,6 +69,10 @@ private:
 };
 
 bool OpensForReading(const UString& path) {
+    // A location that is no file cannot open: said without building the file and the
+    // exception its failure raises (every start asks this of a location that is none).
+    struct stat st;
+    if (::stat(path.ToUtf8().c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
     try {
         Filters::StdFile file(path, Filters::StdFile::e_read_mode, kResourceFileBuffer);
         return true;
@@ -76,13 +81,6 @@ bool OpensForReading(const UString& path) {
     }
 }
 
-void StartXmpToolkit() {
-    int32_t error_code = 0;
-    if (Platform::InitializeXmpToolkit(error_code)) return;
-    std::string message = "XMP toolkit initialization failed, error " + std::to_string(error_code);
-    throw Common::Exception("Platform::InitializeXmpToolkit(error_code)", __LINE__, __FILE__,
-                            "plx::Quillo::Initialize", message.c_str(), error_code);
-}
 
 } // namespace
 
@@ -120,10 +118,10 @@ void Quillo::Initialize() {
     PDF::Resource::Init();
     g_initialized = true;
 
-    StartXmpToolkit();
+    // The XMP toolkit is started by its first user (Platform::UseXmpToolkit): reading
+    // documents needs none of it.
     std::srand(static_cast<unsigned>(std::time(nullptr)));
-    SDF::TempFile::RemoveStaleTempFiles("Kelvora");
-    SDF::TempFile::RemoveStaleTempFiles("Plx");
+    SDF::TempFile::RemoveStaleTempFiles({"Kelvora", "Plx"});
 }
 
 void Quillo::Terminate() {

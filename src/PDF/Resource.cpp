@@ -54,6 +54,13 @@ std::mutex& GetTerminationLock() {
 
 // The open resource document; guarded by the resources lock.
 std::unique_ptr<SDF::SDFDoc> g_resource_doc;
+// Set by Init, cleared by Terminate: the document is to be opened on its first use.
+bool g_available = false;
+
+// Opens the document on its first use after Init.
+void OpenWhenAvailable() {
+    if (g_available && !g_resource_doc) Resource::OpenResourceDoc();
+}
 
 // The built-in CMaps parsed so far, by name; guarded by the resources lock. The entries are
 // immutable: GetCMap hands out copies that share their tables.
@@ -98,7 +105,7 @@ void Resource::Init() {
     if (g_resource_doc) return;
     LibrarySettings::CreateIfMissing();
     Color::PredefinedColorSpaces::CreateIfMissing();
-    OpenResourceDoc();
+    g_available = true;
 }
 
 void Resource::OpenResourceDoc() {
@@ -114,6 +121,7 @@ void Resource::Terminate() {
     std::unique_lock termination(GetTerminationLock(), std::defer_lock);
     LockGuard guard(CurrentLock(true));
     termination.lock();
+    g_available = false;
     g_resource_doc.reset();
     g_cmaps.clear();
     LibrarySettings::Destroy();
@@ -125,6 +133,7 @@ void Resource::Terminate() {
 
 SDF::SDFDoc* Resource::GetDoc() {
     LockGuard guard = Lock();
+    OpenWhenAvailable();
     return g_resource_doc.get();
 }
 
@@ -148,6 +157,7 @@ bool Resource::IsRecognizedCMap(const char* name) {
 
 std::unique_ptr<Filters::Filter> Resource::GetCMapProgram(const SDF::Obj& name) {
     LockGuard guard = Lock();
+    OpenWhenAvailable();
     if (!g_resource_doc) return nullptr;
     const SDF::Name key(name.GetName());
     return TrailerEntry(SDF::e_C)->Get(key).Value()->GetDecodedStream();

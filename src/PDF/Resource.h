@@ -57,8 +57,9 @@ public:
     };
 
     // Creates the resources lock when missing and, unless the document is already open,
-    // the library settings, the predefined colour-space table, and opens the document.
-    // What opening the document raises passes on.
+    // the library settings and the predefined colour-space table, and makes the document
+    // available: it is opened on its first use (most runs need none of it), by every
+    // accessor below, until Terminate. What opening it raises passes on to that use.
     static void Init();
     // Closes the document and destroys the settings, the colour-space table and the
     // resources lock. Harmless when nothing is open.
@@ -69,7 +70,8 @@ public:
     // Takes the resources lock (creating it on the first use of the process).
     [[nodiscard]] static LockGuard Lock();
 
-    // The open resource document, or null; borrowed until Terminate.
+    // The resource document (opened now when Init made it available), or null; borrowed
+    // until Terminate.
     static SDF::SDFDoc* GetDoc();
 
     // The font dictionary that /F maps `name` to, opening the document when needed; null
@@ -86,9 +88,9 @@ public:
     // FindBase14FontDict does (for /C).
     static bool IsRecognizedCMap(const char* name);
     // The decoded program of the CMap that /C maps the name object's text to, as a new
-    // input owned by the caller; null when the document is not open (this call never
-    // opens it). A name that /C lacks raises "The dictionary does not contain required
-    // key: " and the name.
+    // input owned by the caller; null when the document is not available (this call opens
+    // it only when Init made it available). A name that /C lacks raises "The dictionary
+    // does not contain required key: " and the name.
     static std::unique_ptr<Filters::Filter> GetCMapProgram(const SDF::Obj& name);
     // The built-in CMap that /C maps the name object's text to, as a new CMap owned by the
     // caller; null when the document is not open (this call never opens it). Each program

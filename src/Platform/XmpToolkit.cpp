@@ -1,8 +1,12 @@
 #include "Platform/XmpToolkit.h"
 
 #include <atomic>
+#include <mutex>
+#include <string>
 
 #include <exempi/xmp.h>
+
+#include "Common/Exception.h"
 
 namespace plx::Platform {
 
@@ -20,6 +24,17 @@ bool InitializeXmpToolkit(int32_t& error_code) {
     }
     ++g_started;
     return true;
+}
+
+void UseXmpToolkit() {
+    static std::mutex lock;
+    std::lock_guard guard(lock);
+    if (g_started.load() != 0) return;
+    int32_t error_code = 0;
+    if (InitializeXmpToolkit(error_code)) return;
+    std::string message = "XMP toolkit initialization failed, error " + std::to_string(error_code);
+    throw Common::Exception("Platform::InitializeXmpToolkit(error_code)", __LINE__, __FILE__,
+                            "plx::Platform::UseXmpToolkit", message.c_str(), error_code);
 }
 
 void TerminateXmpToolkit() {

@@ -3,9 +3,11 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <optional>
 #include <filesystem>
+#include <memory>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -160,27 +162,37 @@ bool TempFile::RemoveFile() {
 }
 
 void TempFile::RemoveStaleTempFiles(const std::string& prefix) {
-    namespace fs = std::filesystem;
+    RemoveStaleTempFiles({prefix.c_str()});
+}
+
+void TempFile::RemoveStaleTempFiles(std::initializer_list<const char*> prefixes) {
     if (ProcessIdentity::Get().GetStartTime() == 0) return;
-    std::error_code ec;
-    const fs::path folder(Platform::GetTempFolder());
-    if (!fs::is_directory(folder, ec)) return;
-    const std::string lead = prefix + "-";
-    // Made at the first candidate: most temporary folders hold none, and the start of
-    // every run passes here.
-    std::optional<boost::regex> pattern;
+    const std::string folder = Platform::GetTempFolder();
+    // Listed by hand: a folder of many thousand entries, nearly none of them ours, costs
+    // only the reading of their names.
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), &::closedir);
+    if (!dir) return;
+    std::vector<std::string> leads;
+    for (const char* prefix : prefixes) leads.push_back(std::string(prefix) + "-");
+    // Made at the first candidate: most temporary folders hold none.
+    std::vector<std::optional<boost::regex>> patterns(leads.size());
     const uid_t user = ::geteuid();
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.compare(0, lead.size(), lead) != 0) continue;
-        if (!pattern) pattern.emplace("\\Q" + prefix + "\\E-(\\d+)-(\\d+)-.*");
-        boost::smatch match;
-        if (!boost::regex_match(name, match, *pattern)) continue;
-        struct stat st;
-        const std::string path = it->path().string();
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != user) continue;
-        if (IsProcessAlive(match[1].str(), match[2].str())) continue;
-        ::unlink(path.c_str()); // a failure leaves the file for a later start
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const char* name = entry->d_name;
+        for (size_t i = 0; i < leads.size(); ++i) {
+            if (std::strncmp(name, leads[i].data(), leads[i].size()) != 0) continue;
+            if (!patterns[i])
+                patterns[i].emplace("\\Q" + leads[i].substr(0, leads[i].size() - 1) +
+                                    "\\E-(\\d+)-(\\d+)-.*");
+            boost::cmatch match;
+            if (!boost::regex_match(name, match, *patterns[i])) continue;
+            struct stat st;
+            const std::string path = folder + name;
+            if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != user)
+                continue;
+            if (IsProcessAlive(match[1].str(), match[2].str())) continue;
+            ::unlink(path.c_str()); // a failure leaves the file for a later start
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <initializer_list>
 #include <string>
 
 #include "Common/UString.h"
@@ -60,6 +61,9 @@ public:
     // start time is unknown, since no process could then be told to be alive. Errors are
     // ignored.
     static void RemoveStaleTempFiles(const std::string& prefix);
+    // The same for several prefixes in one listing of the folder (in which the start of
+    // every run passes), each file tested against the prefixes in order.
+    static void RemoveStaleTempFiles(std::initializer_list<const char*> prefixes);
 
 private:
     std::FILE* m_stream = nullptr;

@@ -102,14 +102,25 @@ private:
 
 } // namespace
 
-TEST(TaskQueueImplTest, IdleQueueKeepsOnlyItsManagerThreadUntilShutdown) {
+TEST(TaskQueueImplTest, QueueStartsItsManagerWithTheFirstTask) {
     const size_t before = CountThreadsNamed(kShownName);
     TaskQueueImpl queue;
-    // The constructor returns only once the manager runs (and has named itself).
-    EXPECT_EQ(before + 1, CountThreadsNamed(kShownName));
-    EXPECT_TRUE(queue.HasManagerThread());
+    // No thread runs before the first task.
+    EXPECT_EQ(before, CountThreadsNamed(kShownName));
+    EXPECT_FALSE(queue.HasManagerThread());
     EXPECT_EQ(4u, queue.GetWorkerSlotCount());
     EXPECT_EQ(0u, queue.GetWorkerCount());
+
+    // The first post returns once the manager runs (and has named itself); the task's
+    // worker goes idle once it is done.
+    std::latch done(1);
+    queue.PostTask(MakeTask([&done](FnTask&) {
+                       done.count_down();
+                       return false;
+                   }),
+                   1);
+    EXPECT_TRUE(queue.HasManagerThread());
+    done.wait();
 
     queue.Shutdown();
     EXPECT_EQ(before, CountThreadsNamed(kShownName));
@@ -117,6 +128,12 @@ TEST(TaskQueueImplTest, IdleQueueKeepsOnlyItsManagerThreadUntilShutdown) {
     EXPECT_EQ(0u, queue.GetWorkerSlotCount());
     EXPECT_EQ(0u, queue.GetWorkerCount());
     EXPECT_TRUE(queue.IsStopping());
+
+    TaskQueueImpl unused;
+    unused.Shutdown();
+    EXPECT_EQ(0u, unused.GetWorkerSlotCount());
+    EXPECT_RAISES_MSG(unused.PostTask(MakeTask([](FnTask&) { return false; }), 1),
+                      "The task queue is shut down");
 }
 
 TEST(TaskQueueImplTest, PostedTasksRunOnNamedWorkersAndAreReleased) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "Common/Task.h"
 #include "Common/TaskQueueImpl.h"
 #include "FontSupport/FreeTypeLibrary.h"
 #include "PDF/Font/Base14Font.h"
@@ -33,6 +34,11 @@ int CountThreadsNamed(const std::string& name) {
     }
     return count;
 }
+
+class NoTask : public Task {
+public:
+    bool Run() override { return false; }
+};
 
 // Sets an environment variable for the life of the object, then puts the old value back.
 class ScopedEnv {
@@ -116,15 +122,18 @@ TEST_F(QuilloTest, InitializeAfterTerminateStartsAfresh) {
 }
 
 // Runs in a process of its own, where this is the first Initialize.
-TEST_F(QuilloTest, FirstInitializeStartsTheTaskQueueAndTerminateStopsIt) {
+TEST_F(QuilloTest, FirstInitializeMakesTheTaskQueueAndTerminateStopsIt) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             Quillo::Initialize();
             TaskQueueImpl* queue = Quillo::GetTaskQueueManager();
-            bool ok = queue && queue->HasManagerThread() &&
-                      CountThreadsNamed(kManagerThreadName) == 1 &&
+            // The queue exists; its manager thread starts with the first task.
+            bool ok = queue && !queue->HasManagerThread() &&
+                      CountThreadsNamed(kManagerThreadName) == 0 &&
                       Quillo::GetTaskQueueManager() == queue;
+            queue->PostTask(std::make_shared<NoTask>(), 1);
+            ok = ok && queue->HasManagerThread() && CountThreadsNamed(kManagerThreadName) >= 1;
             Quillo::Terminate();
             ok = ok && CountThreadsNamed(kManagerThreadName) == 0 &&
                  Quillo::GetTaskQueueManager() == nullptr;

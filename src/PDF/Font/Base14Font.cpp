@@ -1,6 +1,7 @@
 #include "PDF/Font/Base14Font.h"
 
 #include <memory>
+#include <mutex>
 
 #include "Common/Exception.h"
 #include "PDF/Font/GlyphWidthTable.h"
@@ -32,8 +33,10 @@ Base14Font g_base14_fonts[kStandardFontCount] = {
 // The owners of the tables that the records borrow.
 std::unique_ptr<GlyphWidthTable> g_width_tables[kStandardFontCount];
 
-// Tables are built in the alphabetical order of the font names.
-constexpr int kBuildOrder[kStandardFontCount] = {8, 9, 11, 10, 4, 5, 7, 6, 12, 1, 3, 2, 0, 13};
+// Set between InitStandardFontWidths and ReleaseStandardFontWidths: the tables are built
+// then, each on the first request of its font (most runs ask for none).
+bool g_widths_available = false;
+std::mutex g_widths_lock;
 
 } // namespace
 
@@ -41,18 +44,23 @@ const Base14Font& GetBase14Font(int code) {
     if (code < 0 || code >= static_cast<int>(kStandardFontCount)) {
         PLX_RAISE("The font is not Standard Font");
     }
+    std::lock_guard guard(g_widths_lock);
+    if (g_widths_available && !g_width_tables[code]) {
+        g_width_tables[code] = std::make_unique<GlyphWidthTable>(kStandardFontWidths[code]);
+        g_base14_fonts[code].widths = g_width_tables[code].get();
+    }
     return g_base14_fonts[code];
 }
 
 void InitStandardFontWidths() {
     ReleaseStandardFontWidths();
-    for (int code : kBuildOrder) {
-        g_width_tables[code] = std::make_unique<GlyphWidthTable>(kStandardFontWidths[code]);
-        g_base14_fonts[code].widths = g_width_tables[code].get();
-    }
+    std::lock_guard guard(g_widths_lock);
+    g_widths_available = true;
 }
 
 void ReleaseStandardFontWidths() {
+    std::lock_guard guard(g_widths_lock);
+    g_widths_available = false;
     for (size_t code = 0; code < kStandardFontCount; ++code) {
         g_base14_fonts[code].widths = nullptr;
         g_width_tables[code].reset();

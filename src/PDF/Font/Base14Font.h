@@ -9,9 +9,9 @@ namespace plx::PDF::Fnt {
 class GlyphWidthTable;
 
 // The record of one of the 14 standard fonts: name, built-in encoding, metrics in 1000-unit
-// glyph space and the glyph-width table. The width table is null until
-// InitStandardFontWidths has run; a user that finds it null treats the library as not
-// initialised.
+// glyph space and the glyph-width table. The width table is null outside library
+// initialisation (InitStandardFontWidths to ReleaseStandardFontWidths); a user that finds
+// it null treats the library as not initialised.
 struct Base14Font {
     const char* name;
     const GlyphNameTable* encoding;
@@ -24,13 +24,14 @@ struct Base14Font {
     const GlyphWidthTable* widths;
 };
 
-// The record of a standard-font code (0 Times-Roman ... 13 ZapfDingbats); any other code
-// raises "The font is not Standard Font".
+// The record of a standard-font code (0 Times-Roman ... 13 ZapfDingbats), its width table
+// built on this first request while the library is initialised; any other code raises "The
+// font is not Standard Font".
 const Base14Font& GetBase14Font(int code);
 
-// Builds the 14 glyph-width tables and stores them in the records; part of library
-// initialisation, before other threads use fonts. Tables of an earlier call are freed
-// first, so a second initialisation in one process starts afresh.
+// Makes the 14 glyph-width tables available, each built when its font is first asked for;
+// part of library initialisation. Tables of an earlier call are freed first, so a second
+// initialisation in one process starts afresh.
 void InitStandardFontWidths();
 
 // Frees the 14 tables and nulls the records' references; part of library termination.
