@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -118,6 +122,58 @@ TEST(PageCorpusTest, PageCountsAndBoxesMatchTheManifest) {
     }
     std::cout << checked << " files checked, " << skipped << " encrypted files skipped\n";
     EXPECT_TRUE(unexplained.empty()) << unexplained.size() << " unexplained disagreements";
+}
+
+// Each page's boxes and rotation, one page a line.
+std::string PageLines(plx::PDF::PDFDoc& doc) {
+    std::ostringstream out;
+    out << doc.GetPageCount() << " pages\n";
+    for (plx::PDF::PageIterator it = doc.PageBegin(); it != doc.PageEnd(); ++it) {
+        const plx::PDF::Page page = *it;
+        const plx::PDF::Rect m = page.GetMediaBox();
+        const plx::PDF::Rect c = page.GetCropBox();
+        out << m.x1 << " " << m.y1 << " " << m.x2 << " " << m.y2 << " " << c.x1 << " " << c.y1
+            << " " << c.x2 << " " << c.y2 << " " << page.GetRotation() << "\n";
+    }
+    return out.str();
+}
+
+TEST(PageCorpusTest, LargestManualsWithoutStartXRefAreRepairedToTheSamePages) {
+    // A file cut short or edited loses its "startxref" first: the repair scan must find
+    // the same pages as the intact file (bench/reader.sh times both opens).
+    const std::string dir = plx::test::CorpusDir();
+    if (dir.empty()) GTEST_SKIP() << "no corpus folder";
+    std::vector<std::pair<uintmax_t, std::string>> manuals;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dir + "/debian-docs", ec))
+        if (entry.path().extension() == ".pdf")
+            manuals.emplace_back(entry.file_size(), entry.path().string());
+    std::sort(manuals.rbegin(), manuals.rend());
+    if (manuals.size() > 3) manuals.resize(3);
+    if (manuals.empty()) GTEST_SKIP() << "no debian-docs manuals";
+
+    for (const auto& [size, path] : manuals) {
+        SCOPED_TRACE(path);
+        std::ifstream in(path, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const size_t at = bytes.rfind("startxref");
+        ASSERT_NE(at, std::string::npos);
+        bytes.replace(at, 9, "xxxxxxxxx");
+        const std::filesystem::path broken =
+            std::filesystem::temp_directory_path() /
+            ("plx-repair-" + std::to_string(::getpid()) + "-" +
+             std::filesystem::path(path).filename().string());
+        std::ofstream(broken, std::ios::binary) << bytes;
+
+        plx::PDF::PDFDoc intact{plx::UString(path)};
+        const std::string expected = PageLines(intact);
+        {
+            plx::PDF::PDFDoc repaired{plx::UString(broken.string())};
+            EXPECT_TRUE(repaired.GetDocImpl().IsRepaired());
+            EXPECT_EQ(expected, PageLines(repaired));
+        }
+        std::filesystem::remove(broken, ec);
+    }
 }
 
 } // namespace
