@@ -165,6 +165,7 @@ std::unique_ptr<Filters::Filter> Resource::GetCMapProgram(const SDF::Obj& name) 
 
 std::unique_ptr<Fnt::CMapStm> Resource::GetCMap(const SDF::Obj& name) {
     LockGuard guard = Lock();
+    OpenWhenAvailable();
     if (!g_resource_doc) return nullptr;
     const char* text = name.GetName();
     auto it = g_cmaps.find(text);

@@ -20,7 +20,7 @@ class ColorManagementModule;
 namespace plx::PDF::Fnt {
 class CMapStm;
 class Type1Font;
-}
+} // namespace plx::PDF::Fnt
 
 namespace plx::PDF {
 
@@ -93,8 +93,9 @@ public:
     // does not contain required key: " and the name.
     static std::unique_ptr<Filters::Filter> GetCMapProgram(const SDF::Obj& name);
     // The built-in CMap that /C maps the name object's text to, as a new CMap owned by the
-    // caller; null when the document is not open (this call never opens it). Each program
-    // is parsed once per process, on its first request; later requests share its tables.
+    // caller; null when the document is not available (opened as GetCMapProgram says).
+    // Each program is parsed once per process, on its first request; later requests share
+    // its tables.
     // A name that /C lacks raises as GetCMapProgram does; a program that does not parse
     // raises the CMap parser's error (and is parsed again on the next request).
     static std::unique_ptr<Fnt::CMapStm> GetCMap(const SDF::Obj& name);
