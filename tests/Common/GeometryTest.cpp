@@ -132,3 +132,8 @@ TEST(Matrix2DTest, DecomposeOfDegenerateOrNonFiniteMatricesIsFalse) {
         EXPECT_FALSE(m.Decompose(scale, stretch, rotation, translation));
     }
 }
+
+TEST(DefinitelyLessThanTest, TinyGapsCountOnlyAtTheirOwnScale) {
+    EXPECT_TRUE(DefinitelyLessThan(0, 1e-300));
+    EXPECT_FALSE(DefinitelyLessThan(1, 1 + 1e-17));
+}
