@@ -20,6 +20,7 @@ class Indirect;
 class Obj;
 class SDFDoc;
 class SharedResourceCache;
+struct DocImplCaches;
 
 // The part of the low-level document that its objects reach: lazy loading of indirect
 // objects under the recursive object lock, the cache invalidator that hears of every
@@ -88,6 +89,9 @@ public:
     // functions, shadings); null when the document keeps none. The document clears it
     // before it deletes its objects.
     virtual SharedResourceCache* GetSharedResourceCache() { return nullptr; }
+    // The caches that the layers above keep with this document (glyph boxes of the text
+    // engine); null when the document keeps none.
+    virtual DocImplCaches* GetCaches() { return nullptr; }
 
     // Recursive: loading one object may load others on the same thread.
     std::recursive_mutex& GetObjLock() { return m_obj_lock; }

@@ -58,6 +58,9 @@ DocImpl::DocImpl(SDFDoc* owner, std::unique_ptr<Filters::Filter> input, bool che
 }
 
 DocImpl::~DocImpl() {
+    // Background tasks may still read the document: they are cancelled and waited for
+    // before anything of it goes.
+    mp_tasks.reset();
     // The page cache borrows objects and registers with the invalidator: it goes first.
     mp_page_cache.reset();
     // Resources (fonts, colour spaces, ...) keep pointers to the objects they were built

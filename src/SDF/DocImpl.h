@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "Common/UString.h"
+#include "SDF/CacheEntryMap.h"
 #include "SDF/DocAttachment.h"
+#include "SDF/DocImplCaches.h"
 #include "SDF/DocBase.h"
 #include "SDF/ObjStmCache.h"
 #include "SDF/SharedResourceCache.h"
@@ -123,6 +125,11 @@ public:
     bool UsesAESStreams(bool for_saving) const override;
     // Cleared by the destructor before any object is deleted.
     SharedResourceCache* GetSharedResourceCache() override { return &m_shared_resources; }
+    DocImplCaches* GetCaches() override { return &m_caches; }
+    // The table of background tasks, null until one is set; the destructor cancels and
+    // waits for its tasks before anything else of the document goes.
+    CacheEntryMap* GetTaskTable() const { return mp_tasks.get(); }
+    void SetTaskTable(std::unique_ptr<CacheEntryMap> table) { mp_tasks = std::move(table); }
 
     // What opening found.
     bool IsRepaired() const { return m_repaired; }
@@ -186,6 +193,8 @@ private:
     std::vector<uint32_t> m_loading_obj_stms;
     ObjStmCache m_obj_stm_cache;
     SharedResourceCache m_shared_resources;
+    DocImplCaches m_caches;
+    std::unique_ptr<CacheEntryMap> mp_tasks;
     std::mutex m_layer_mutex;
     Indirect* mp_default_font = nullptr;
     Indirect* mp_page_template = nullptr;

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <unordered_map>
+
+namespace plx::SDF {
+
+class Obj;
+
+// The caches that a document keeps for the layers above it, made empty with the document
+// and destroyed with it. Text extraction keeps its glyph boxes here: the box of every
+// character code of every font that a page of the document has shown, so that no glyph
+// outline is decoded twice, and per font the union of those boxes.
+//
+// Fonts are identified by their dictionaries (borrowed; they belong to the document and
+// outlive the cache). Boxes are x1, y1, x2, y2 in the glyph space of their font.
+struct DocImplCaches {
+    using BoxValue = std::array<double, 4>;
+
+    struct GlyphKey {
+        const Obj* font;
+        uint32_t code;
+        bool operator==(const GlyphKey&) const = default;
+    };
+    struct GlyphKeyHash {
+        size_t operator()(const GlyphKey& key) const {
+            // The code varies fastest; multiply it into the pointer's bits.
+            return std::hash<const void*>()(key.font) ^ (size_t(key.code) * 0x9E3779B97F4A7C15ull);
+        }
+    };
+    // A glyph is either drawn (it has an outline box) or blank (it has only the box of its
+    // advance); the flag tells which.
+    struct GlyphEntry {
+        BoxValue box;
+        bool has_outline;
+    };
+
+    std::unordered_map<GlyphKey, GlyphEntry, GlyphKeyHash> glyph_boxes;
+    // Union of the outline boxes of each font; a font without an entry has shown blanks only.
+    std::unordered_map<const Obj*, BoxValue> font_boxes;
+    // Held around every lookup and insertion of the glyph-box operations.
+    std::recursive_mutex lock;
+};
+
+} // namespace plx::SDF
