@@ -1,0 +1,115 @@
+// How the blocks of a page write themselves into the result: paragraphs open a line record
+// per line, lines decide where words break between their runs, runs write their glyphs.
+#include "Common/AlmostEqual.h"
+#include "PDF/Text/EmitContext.h"
+#include "PDF/Text/GlyphBoxCache.h"
+#include "PDF/Text/TPara.h"
+#include "PDF/Text/TextResultBuilder.h"
+#include "PDF/TextExtractor.h"
+
+namespace plx::PDF {
+
+namespace {
+
+// Word breaks between neighbouring runs: a gap wider than 0.03 of the height and than 0.3 of
+// the mean character width.
+constexpr double kMinBreakGap = 0.03;
+constexpr double kBreakWidthFactor = 0.3;
+
+bool Encloses(const ImageCover& cover, const Box& b) {
+    return cover.x1 <= b.x1 && b.x2 <= cover.x2 && cover.y1 <= b.y1 && b.y2 <= cover.y2;
+}
+
+// The first opaque image drawn after the run that covers all of it, as a position in the
+// covers; the end when there is none.
+size_t FindCoveringImage(const std::vector<ImageCover>& covers, const TRun& run) {
+    for (size_t i = 0; i < covers.size(); ++i) {
+        const ImageCover& c = covers[i];
+        if (c.element_index > run.element_index && !c.see_through && Encloses(c, run.box))
+            return i;
+    }
+    return covers.size();
+}
+
+bool IsHiddenUnder(const std::vector<ImageCover>& covers, size_t first, const Box& b) {
+    for (size_t i = first; i < covers.size(); ++i)
+        if (Encloses(covers[i], b)) return true;
+    return false;
+}
+
+bool StartsWord(const TRun& a, const TRun& b) {
+    if (b.prev == &a && (a.frags.back().flags & WordFrag::e_blank_after)) return true;
+    if (b.frags.front().flags & WordFrag::e_blank_before) return true;
+    const double gap = b.box.x1 - a.box.x2;
+    return gap > kMinBreakGap * b.height &&
+           gap > kBreakWidthFactor * (a.GetMeanCharWidth() + b.GetMeanCharWidth()) * 0.5;
+}
+
+} // namespace
+
+void TRun::Emit(TextResultBuilder& out, const EmitContext& context) {
+    if (frags.empty()) return;
+    if (frags.front().flags & WordFrag::e_word_start) out.EndWord(false);
+
+    static const std::vector<ImageCover> kNoImages;
+    const std::vector<ImageCover>& covers = context.images ? *context.images : kNoImages;
+    size_t covering = covers.size();
+    if ((out.GetFlags() & TextExtractor::e_remove_hidden_text) == 0)
+        covering = FindCoveringImage(covers, *this);
+
+    // All glyphs of a font get the vertical extent of the font's box, mapped once per run
+    // through the glyph base; each glyph then only moves it to its origin.
+    Box font_box;
+    bool use_font_box = context.caches && GetFontBox(*context.caches, font, font_box) &&
+                        !Common::AlmostEqual(font_box.y2 - font_box.y1, 0);
+    if (use_font_box) {
+        Common::Quad ignored;
+        TransformBox(font_box, glyph_base, ignored);
+    }
+
+    for (size_t f = 0; f < frags.size(); ++f) {
+        for (const GlyphRecord& g : frags[f].glyphs) {
+            Box box = QuadBBox(g.page_quad);
+            if (covering < covers.size() && IsHiddenUnder(covers, covering, box)) continue;
+            Common::Quad quad = g.page_quad;
+            if (use_font_box) {
+                const double bottom = font_box.y1 + g.y, top = font_box.y2 + g.y;
+                const double ys[4] = {bottom, bottom, top, top};
+                for (int k = 0; k < 4; ++k) {
+                    double x = g.text_quad[2 * k], y = ys[k];
+                    page_matrix.Mult(x, y);
+                    quad[2 * k] = x;
+                    quad[2 * k + 1] = y;
+                }
+                box = QuadBBox(quad);
+            }
+            out.AddChar(g.unit, box, quad, font, height, color);
+        }
+        if (f + 1 < frags.size()) out.EndWord(false);
+    }
+}
+
+void TLine::Emit(TextResultBuilder& out, const EmitContext& context) {
+    for (size_t i = 0; i < runs.size(); ++i) {
+        if (i + 1 < runs.size()) {
+            TRun& a = *runs[i];
+            TRun& b = *runs[i + 1];
+            if (!a.frags.empty() && !b.frags.empty() && StartsWord(a, b))
+                b.frags.front().flags |= WordFrag::e_word_start;
+        }
+        runs[i]->Emit(out, context);
+    }
+}
+
+void TPara::Emit(TextResultBuilder& out, const EmitContext& context) {
+    out.BeginParagraph();
+    for (auto& line : lines) {
+        if (line->runs.empty()) continue;
+        out.BeginLine(QuadBBox(line->quad), line->quad, line->runs.front()->upright);
+        line->Emit(out, context);
+        out.EndLine();
+    }
+    out.EndParagraph();
+}
+
+} // namespace plx::PDF

@@ -1,0 +1,173 @@
+#include "PDF/Text/LayoutBuilder.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Common/AlmostEqual.h"
+#include "PDF/Text/TPara.h"
+#include "PDF/TextExtractor.h"
+
+namespace plx::PDF {
+
+void LayoutBuilder::Reset(uint32_t inverted_flags) {
+    m_flags = inverted_flags;
+    m_layouts.clear();
+    m_slots.fill(nullptr);
+    m_prev_angle = 0;
+    m_last_run = nullptr;
+    m_group.clear();
+    m_mean_height = 0;
+    m_mean_spacing = 0;
+    m_keep_last = false;
+}
+
+TextLayout& LayoutBuilder::LayoutFor(uint8_t angle_code) {
+    TextLayout*& slot = m_slots[angle_code % m_slots.size()];
+    if (!slot) {
+        m_layouts.push_back(std::make_unique<TextLayout>(m_flags));
+        slot = m_layouts.back().get();
+    }
+    return *slot;
+}
+
+void LayoutBuilder::AddToRun(std::unique_ptr<TRun> run, uint8_t angle_code, double tj_adjustment) {
+    if (!run) return;
+    LayoutFor(angle_code);
+    run->prev = m_last_run;
+    if (!m_last_run || m_group.empty()) {
+        m_group.push_back(std::move(run));
+        m_keep_last = false;
+    } else {
+        if (m_prev_angle == angle_code) {
+            if ((m_flags & TextExtractor::e_no_dup_remove) != 0 &&
+                IsDuplicate(*m_group.back(), *run))
+                return; // drawn twice: the run goes, nothing else changes
+            const TRun* added = run.get();
+            if (TryJoinGroup(run, tj_adjustment)) {
+                m_last_run = added;
+                m_prev_angle = angle_code;
+                return;
+            }
+        }
+        // The group ends; a last line that the new run follows too closely starts the next
+        // group with it.
+        std::unique_ptr<Block> kept;
+        if (m_keep_last) {
+            kept = std::move(m_group.back());
+            m_group.pop_back();
+        }
+        FlushPending();
+        if (kept) m_group.push_back(std::move(kept));
+        m_keep_last = false;
+        m_group.push_back(std::move(run));
+    }
+    const TRun& added = static_cast<const TRun&>(*m_group.back());
+    m_mean_height = added.height;
+    m_mean_spacing = 0;
+    m_last_run = &added;
+    m_prev_angle = angle_code;
+}
+
+// Joins `run` to the group's last block (same line) or stacks it below (next line); false,
+// with the run left to the caller, when it does neither.
+bool LayoutBuilder::TryJoinGroup(std::unique_ptr<TRun>& run, double tj_adjustment) {
+    Block& last = *m_group.back();
+    if (last.GetKind() == Block::e_run) {
+        if (IsSameLine(static_cast<TRun&>(last), *run, tj_adjustment)) {
+            std::unique_ptr<TRun> earlier(static_cast<TRun*>(m_group.back().release()));
+            m_group.pop_back();
+            auto line = std::make_unique<TLine>();
+            line->AddRun(std::move(earlier));
+            line->AddRun(std::move(run));
+            m_mean_height = line->height;
+            m_group.push_back(std::move(line));
+            return true;
+        }
+    } else if (last.GetKind() == Block::e_line) {
+        auto& line = static_cast<TLine&>(last);
+        const TRun& end = run->box.x1 > line.box.x1 ? *line.runs.back() : *line.runs.front();
+        if (IsSameLine(end, *run, tj_adjustment)) {
+            line.AddRun(std::move(run));
+            m_mean_height = line.height;
+            return true;
+        }
+    } else {
+        return false;
+    }
+    if (!IsContinuation(*run)) return false;
+    m_group.push_back(std::move(run));
+    return true;
+}
+
+bool LayoutBuilder::IsSameLine(const TRun& a, const TRun& b, double tj_adjustment) const {
+    const double v = std::max(a.box.y1, b.box.y1) - std::min(a.box.y2, b.box.y2);
+    const double g = std::max(a.box.x1, b.box.x1) - std::min(a.box.x2, b.box.x2);
+    if (std::fabs(a.baseline - b.baseline) > 0.55 * std::max(a.height, b.height)) return false;
+    if (std::fabs(a.height - b.height) > 0.6 * a.height) return false;
+    if (g < 0.03 * a.height) {
+        // Runs that overlap much, the later one starting left of the earlier one's centre,
+        // are text set over other text rather than its continuation.
+        const bool over = -g > 0.3 * a.height &&
+                          (a.GetCenterX() > b.GetCenterX() || a.GetCenterX() >= b.box.x1) &&
+                          a.glyph_count >= 2 && b.glyph_count >= 2;
+        return !over;
+    }
+    const double w = std::max(a.GetMeanCharWidth(), b.GetMeanCharWidth());
+    const double factor = tj_adjustment == 0 ? 3.0 : (tj_adjustment < 0 ? 5.0 : 1.5);
+    if (g > factor * w) return false;
+    if (Common::AlmostEqual(a.baseline, b.baseline)) return true;
+    const double union_height = std::max(a.box.y2, b.box.y2) - std::min(a.box.y1, b.box.y1);
+    if (-v / union_height >= 0.2) return true;
+    return g <= w;
+}
+
+bool LayoutBuilder::IsContinuation(const TRun& run) {
+    const Block& last = *m_group.back();
+    const double n = static_cast<double>(m_group.size());
+    if (std::fabs(m_mean_height - run.height) > 0.6 * last.height) return false;
+    const double o = std::max(run.box.x1, last.box.x1) - std::min(run.box.x2, last.box.x2);
+    if (o >= 0) return false;
+    if (0.7 * std::fabs(run.box.x2 - run.box.x1) > -o) return false;
+    const double dy = last.box.y1 - run.box.y1;
+    if (std::fabs(dy) > 4.0 * last.height || std::fabs(dy) < 0.5 * last.height) return false;
+    if (m_mean_spacing != 0) {
+        if ((dy < 0) != (m_mean_spacing < 0)) return false;
+        if (std::fabs(dy) < 0.7 * std::fabs(m_mean_spacing)) {
+            m_keep_last = true;
+            return false;
+        }
+        if (std::fabs(dy) > 1.45 * std::fabs(m_mean_spacing)) return false;
+    }
+    if (m_mean_height != run.height) m_mean_height = (m_mean_height * n + run.height) / (n + 1);
+    m_mean_spacing = m_mean_spacing == 0 ? dy : (m_mean_spacing * n + dy) / (n + 1);
+    return true;
+}
+
+void LayoutBuilder::FlushPending() {
+    if (m_group.empty()) return;
+    TextLayout& layout = LayoutFor(m_prev_angle);
+    if (m_group.size() == 1) {
+        layout.blocks.push_back(std::move(m_group.front()));
+    } else {
+        auto para = std::make_unique<TPara>();
+        for (auto& block : m_group) para->AddLine(AsLine(block.release()));
+        layout.blocks.push_back(std::move(para));
+    }
+    m_group.clear();
+}
+
+FlowChain LayoutBuilder::FinishPage() {
+    FlushPending();
+    FlowChain chain;
+    for (auto& layout : m_layouts) {
+        OrderLines(*layout);
+        FlowChain flows = BuildFlows(*layout);
+        for (TextFlow& flow : flows) chain.push_back(std::move(flow));
+    }
+    m_layouts.clear();
+    m_slots.fill(nullptr);
+    m_last_run = nullptr;
+    return chain;
+}
+
+} // namespace plx::PDF

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "PDF/Text/TLine.h"
+#include "PDF/Text/TextFlow.h"
+#include "PDF/Text/TextLayout.h"
+
+namespace plx::PDF {
+
+// Turns the runs of one page, in drawing order, into flows of lines and paragraphs.
+//
+// While the page is read, AddToRun drops a run drawn twice, joins it to the line being
+// built, stacks it below as the next line of the pending group, or closes the group into the
+// layout of its text angle. FinishPage then sorts and merges each layout's blocks (duplicates,
+// lines, paragraphs) and cuts them into flows in reading order.
+//
+// Ownership: runs handed to AddToRun are taken over; the flows of FinishPage own every block.
+class LayoutBuilder {
+public:
+    // The processing flags, complemented (a flag's bit is 0 when it was given).
+    explicit LayoutBuilder(uint32_t inverted_flags = ~0u) { Reset(inverted_flags); }
+    LayoutBuilder(const LayoutBuilder&) = delete;
+    LayoutBuilder& operator=(const LayoutBuilder&) = delete;
+
+    // Forgets everything for a new page.
+    void Reset(uint32_t inverted_flags);
+
+    // Adds a finished run of text angle `angle_code` (0 to 49) whose element had the TJ
+    // position adjustment `tj_adjustment`.
+    void AddToRun(std::unique_ptr<TRun> run, uint8_t angle_code, double tj_adjustment);
+    // The flows of the page; the builder is empty afterwards.
+    FlowChain FinishPage();
+
+    // The decisions, exposed for their tests.
+    //
+    // True when `later` continues `earlier` on the same line.
+    bool IsSameLine(const TRun& earlier, const TRun& later, double tj_adjustment) const;
+    // True when `run` is the next line of the pending group; updates the group's mean height
+    // and line spacing, and sets the keep-last flag when the run stands closer than the
+    // group's spacing.
+    bool IsContinuation(const TRun& run);
+    // True when `later` repeats text of `earlier` at nearly the same place; the runs of
+    // `later` that did are listed by GetMatchedRuns (sorted by address) until the next call.
+    bool IsDuplicate(const Block& earlier, const Block& later);
+    const std::vector<const TRun*>& GetMatchedRuns() const { return m_matched; }
+    // Moves the pending group into the layout of its angle.
+    void FlushPending();
+
+    // Per layout: sorts the blocks top down, removes duplicates, joins blocks on one line
+    // and lines into paragraphs.
+    void OrderLines(TextLayout& layout);
+    static void SortBlocks(TextLayout& layout);
+    // Cuts the layout's blocks into flows; the layout is empty afterwards.
+    FlowChain BuildFlows(TextLayout& layout);
+
+    bool GetKeepLast() const { return m_keep_last; }
+    double GetMeanHeight() const { return m_mean_height; }
+    double GetMeanSpacing() const { return m_mean_spacing; }
+    const std::deque<std::unique_ptr<Block>>& GetPending() const { return m_group; }
+    const std::vector<std::unique_ptr<TextLayout>>& GetLayouts() const { return m_layouts; }
+
+private:
+    TextLayout& LayoutFor(uint8_t angle_code);
+    bool TryJoinGroup(std::unique_ptr<TRun>& run, double tj_adjustment);
+    void CollectRuns(const Block& block, const Box& area, size_t window,
+                     std::vector<const TRun*>& out) const;
+    void RemoveDuplicates(TextLayout& layout);
+    bool RemoveDuplicatesPass(TextLayout& layout);
+    bool JoinPass(TextLayout& layout, bool paragraphs);
+
+    std::vector<std::unique_ptr<TextLayout>> m_layouts;
+    std::array<TextLayout*, 90> m_slots{};
+    uint8_t m_prev_angle = 0;
+    const TRun* m_last_run = nullptr;
+    std::deque<std::unique_ptr<Block>> m_group;
+    double m_mean_height = 0;
+    double m_mean_spacing = 0;
+    bool m_keep_last = false;
+    uint32_t m_flags = ~0u;
+    // Scratch of IsDuplicate, kept to reuse its storage.
+    std::vector<const TRun*> m_dup_earlier, m_dup_later, m_matched;
+    std::vector<char> m_dup_hit;
+};
+
+} // namespace plx::PDF

@@ -1,0 +1,109 @@
+#include "PDF/Text/TLine.h"
+
+#include <iterator>
+
+#include "PDF/Text/LineJoin.h"
+#include "PDF/Text/TPara.h"
+
+namespace plx::PDF {
+
+namespace {
+
+// Both neighbours must want the inserted run much more than each other: the product of two
+// strongly negative scores (each near -100000) clears this bar, weak ones do not.
+constexpr double kInsertScoreProduct = 10000000000.0;
+
+} // namespace
+
+void TLine::AddRun(std::unique_ptr<TRun> run) {
+    if (runs.empty()) {
+        box = run->box;
+        height = run->height;
+        quad = run->quad;
+        runs.push_back(std::move(run));
+        return;
+    }
+    GrowBox(box, run->box);
+    Common::UnionQuads(quad.data(), run->quad.data(), 1);
+    const double run_height = run->height;
+    if (run->box.x1 > box.x1)
+        runs.push_back(std::move(run));
+    else
+        runs.insert(runs.begin(), std::move(run));
+    if (height != run_height) {
+        const double n = static_cast<double>(runs.size());
+        height = (height * (n - 1) + run_height) / n;
+    }
+}
+
+Block* TLine::IsJoinable(Block* other) {
+    switch (other->GetKind()) {
+    case e_run: return JoinRun(static_cast<TRun*>(other));
+    case e_line: return JoinLine(static_cast<TLine*>(other));
+    default: return nullptr;
+    }
+}
+
+Block* TLine::JoinRun(TRun* run) {
+    const double gap = std::max(box.x1, run->box.x1) - std::min(box.x2, run->box.x2);
+    if (-gap == run->box.x2 - run->box.x1) return InsertRun(run);
+    const TRun& end = run->box.x1 > box.x1 ? *runs.back() : *runs.front();
+    if (LineJoinScore(end, *run) >= 0) return nullptr;
+    AddRun(std::unique_ptr<TRun>(run));
+    return this;
+}
+
+Block* TLine::InsertRun(TRun* run) {
+    double best = kInsertScoreProduct;
+    size_t best_at = 0;
+    for (size_t i = 0; i + 1 < runs.size(); ++i) {
+        const TRun& p = *runs[i];
+        const TRun& q = *runs[i + 1];
+        const double with_p = LineJoinScore(p, *run);
+        const double with_q = LineJoinScore(q, *run);
+        const double apart = LineJoinScore(p, q);
+        if (apart <= with_p || apart <= with_q) continue;
+        const double product = with_p * with_q;
+        if (product > best) {
+            best = product;
+            best_at = i + 1;
+        }
+    }
+    if (best_at == 0) return nullptr;
+    const double run_height = run->height;
+    runs.insert(runs.begin() + static_cast<std::ptrdiff_t>(best_at), std::unique_ptr<TRun>(run));
+    if (height != run_height) {
+        const double n = static_cast<double>(runs.size());
+        height = (height * (n - 1) + run_height) / n;
+    }
+    return this;
+}
+
+Block* TLine::JoinLine(TLine* line) {
+    const bool after = line->box.x1 > box.x1;
+    const double score = after ? LineJoinScore(*runs.back(), *line->runs.front())
+                               : LineJoinScore(*runs.front(), *line->runs.back());
+    if (score >= 0) return nullptr;
+    GrowBox(box, line->box);
+    Common::UnionQuads(quad.data(), line->quad.data(), 1);
+    if (height != line->height) {
+        const double mine = static_cast<double>(runs.size());
+        const double theirs = static_cast<double>(line->runs.size());
+        height = (theirs * line->height + mine * height) / (mine + theirs);
+    }
+    auto at = after ? runs.end() : runs.begin();
+    runs.insert(at, std::make_move_iterator(line->runs.begin()),
+                std::make_move_iterator(line->runs.end()));
+    delete line;
+    return this;
+}
+
+Block* TLine::Join(Block* other) {
+    if (other->GetKind() == e_para || !IsParagraphContinuation(*this, *other)) return nullptr;
+    auto para = std::make_unique<TPara>();
+    para->AddLine(std::unique_ptr<TLine>(this));
+    para->AddLine(AsLine(other));
+    return para.release();
+}
+
+} // namespace plx::PDF

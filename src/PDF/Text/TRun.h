@@ -1,0 +1,49 @@
+#pragma once
+
+#include <vector>
+
+#include "Common/Matrix2D.h"
+#include "PDF/Text/Block.h"
+#include "PDF/Text/WordFrag.h"
+
+namespace plx::SDF {
+class Obj;
+}
+
+namespace plx::PDF {
+
+// The word fragments of one text element, with what they share: the font, the colour, the
+// height of the text and the two matrices of the element.
+class TRun final : public Block {
+public:
+    // `font` is the font dictionary (borrowed from the document; null for none).
+    TRun(SDF::Obj* font, double height, uint8_t red, uint8_t green, uint8_t blue,
+         uint64_t element_index, double baseline);
+
+    // Appends `frag` (its glyphs are moved out): the first fragment gives the run its box and
+    // quad, later ones grow them.
+    void AddFragment(WordFrag&& frag);
+    // The larger of 0.3 of the height and the width per glyph.
+    double GetMeanCharWidth() const;
+
+    double GetLowerLimit() const override { return box.y1 - 0.5 * height; }
+    double GetParaLowerLimit() const override { return box.y1 - 1.5 * height; }
+    Block* IsJoinable(Block* other) override;
+    Block* Join(Block* other) override;
+    void Emit(TextResultBuilder& out, const EmitContext& context) override;
+
+    std::vector<WordFrag> frags;
+    SDF::Obj* font;
+    // The run handed to the line assembly just before this one; compared, never followed.
+    const TRun* prev = nullptr;
+    uint64_t element_index;
+    uint8_t color[3];
+    int32_t glyph_count = 0;
+    double baseline;
+    // The element's glyph matrix without the character's position (font size, horizontal
+    // scale and the font's own matrix) and its text-to-page matrix.
+    Common::Matrix2D glyph_base;
+    Common::Matrix2D page_matrix;
+};
+
+} // namespace plx::PDF

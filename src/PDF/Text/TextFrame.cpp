@@ -1,0 +1,35 @@
+#include "PDF/Text/TextFrame.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Common/AlmostEqual.h"
+
+namespace plx::PDF {
+
+namespace {
+
+constexpr double kAngleSteps = 15.91549; // 50 steps over half a turn
+
+} // namespace
+
+bool TextFrame::Set(const Common::Matrix2D& t) {
+    const double sq = t.m_a * t.m_a + t.m_b * t.m_b;
+    if (sq == 0) return false;
+    const double len = std::sqrt(sq);
+    const double cosine = t.m_a / len, sine = t.m_b / len;
+    // Rounding can put the cosine a hair outside [-1, 1].
+    angle_code = static_cast<uint8_t>(std::acos(std::clamp(cosine, -1.0, 1.0)) * kAngleSteps);
+    const Common::Matrix2D rotation(cosine, sine, -sine, cosine, 0, 0);
+    if (rotation.IsIdentity()) {
+        derotated = t;
+        return true;
+    }
+    const double det = t.m_a * t.m_d - t.m_b * t.m_c;
+    const double shear = (t.m_a * t.m_c + t.m_b * t.m_d) / sq * det / sq;
+    derotated = Common::Matrix2D(len, 0, shear, det / len, cosine * t.m_h + sine * t.m_v,
+                                 -sine * t.m_h + cosine * t.m_v);
+    return true;
+}
+
+} // namespace plx::PDF

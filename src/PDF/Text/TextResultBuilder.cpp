@@ -1,0 +1,222 @@
+#include "PDF/Text/TextResultBuilder.h"
+
+#include <cmath>
+#include <functional>
+
+#include "Common/Ligature.h"
+#include "PDF/Text/EmitContext.h"
+#include "PDF/Text/TLine.h"
+#include "PDF/TextExtractor.h"
+
+namespace plx::PDF {
+
+namespace {
+
+constexpr size_t kTextReserve = 20000;
+constexpr size_t kLinesReserve = 160000;
+constexpr size_t kWordReserve = 256;
+constexpr double kStyleSizeTolerance = 0.01;
+
+bool IsLigature(char16_t unit) { return unit >= 0xFB00 && unit <= 0xFB17; }
+
+bool SameStyle(const StyleRecord& s, const SDF::Obj* font, double size, const uint8_t color[3]) {
+    return s.font == font && std::fabs(s.size - size) < kStyleSizeTolerance &&
+           s.color[0] == color[0] && s.color[1] == color[1] && s.color[2] == color[2];
+}
+
+uint32_t PackColor(const uint8_t color[3]) {
+    return uint32_t(color[0]) << 16 | uint32_t(color[1]) << 8 | color[2];
+}
+
+// Sizes within the tolerance of each other fall into the same or neighbouring buckets.
+// Sizes too large or not finite share one bucket; they are compared exactly all the same.
+int64_t SizeBucket(double size) {
+    const double scaled = size / kStyleSizeTolerance;
+    if (!(std::fabs(scaled) < 1e15)) return INT64_MIN;
+    return static_cast<int64_t>(std::floor(scaled));
+}
+
+} // namespace
+
+bool IsHyphen(char16_t u) {
+    return u == 0x2D || u == 0xAD || u == 0x2010 || u == 0x2011 || u == 0xFF0D;
+}
+
+bool IsPunctuation(char16_t u) {
+    return (u >= 0x21 && u <= 0x2F) || (u >= 0x3A && u <= 0x40) || (u >= 0x5B && u <= 0x60) ||
+           (u >= 0x7B && u <= 0x7E) || u == 0xAD || (u >= 0x66A && u <= 0x66D) ||
+           (u >= 0x2010 && u <= 0x2027) || (u >= 0x2030 && u <= 0x204D) ||
+           (u >= 0x2190 && u <= 0x23FF) || (u >= 0x3099 && u <= 0x309C) ||
+           (u >= 0xFF01 && u <= 0xFF0F) || (u >= 0xFF1A && u <= 0xFF20) || u == 0xFF40 ||
+           (u >= 0xFF5B && u <= 0xFF5E);
+}
+
+size_t TextResultBuilder::StyleKeyHash::operator()(const StyleKey& k) const {
+    return std::hash<const void*>()(k.font) ^ (size_t(k.color) * 0x9E3779B97F4A7C15ull) ^
+           std::hash<int64_t>()(k.size_bucket) * 31;
+}
+
+TextResultBuilder::TextResultBuilder() { m_lines.push_back(0); }
+
+void TextResultBuilder::Reset(int32_t inverted_flags) {
+    m_flags = inverted_flags;
+    m_word_count = 0;
+    m_text.clear();
+    m_text.reserve(kTextReserve);
+    m_lines.clear();
+    m_lines.reserve(kLinesReserve);
+    m_lines.push_back(0);
+    m_word_buf.clear();
+    m_word_buf.reserve(kWordReserve);
+    m_word_start = 0;
+    m_no_word_open = true;
+    m_in_para = false;
+    m_para_num = 0;
+    m_flow_num = 0;
+    m_styles.clear();
+    m_style_runs.clear();
+    m_style_index.clear();
+}
+
+void TextResultBuilder::Flatten(FlowChain& flows, const EmitContext& context) {
+    for (TextFlow& flow : flows) {
+        ++m_flow_num;
+        for (auto& block : flow.blocks) {
+            switch (block->GetKind()) {
+            case Block::e_run:
+                BeginLine(QuadBBox(block->quad), block->quad, block->upright);
+                block->Emit(*this, context);
+                EndLine();
+                break;
+            case Block::e_line: {
+                if (static_cast<TLine&>(*block).runs.empty()) break;
+                const Box bounds = QuadBBox(block->quad);
+                BeginLine(bounds, block->quad, IsAxisAlignedQuad(bounds, block->quad));
+                block->Emit(*this, context);
+                EndLine();
+                break;
+            }
+            case Block::e_para: block->Emit(*this, context); break;
+            }
+        }
+    }
+}
+
+void TextResultBuilder::BeginLine(const Box& box, const Common::Quad& quad, bool simple) {
+    m_simple_line = simple;
+    m_line_start = m_lines.size();
+    m_lines.push_back(m_word_count);
+    m_lines.push_back(static_cast<double>(m_line_start));
+    m_lines.push_back(m_flow_num);
+    m_lines.push_back(m_in_para ? m_para_num : 0);
+    m_lines.push_back(0);
+    m_lines.insert(m_lines.end(), {box.x1, box.y1, box.x2, box.y2});
+    if (!simple) m_lines.insert(m_lines.end(), quad.begin(), quad.end());
+}
+
+void TextResultBuilder::AddChar(char16_t unit, const Box& box, const Common::Quad& quad,
+                                SDF::Obj* font, double size, const uint8_t color[3]) {
+    const bool punct_break =
+        (m_flags & TextExtractor::e_punct_break) == 0 && IsPunctuation(unit);
+    if (punct_break) EndWord(false);
+    m_no_word_open = false;
+    if (m_simple_line) {
+        m_word_buf.push_back(box.x1);
+        m_word_buf.push_back(box.x2);
+    } else {
+        m_word_buf.insert(m_word_buf.end(), quad.begin(), quad.end());
+    }
+    const char16_t* units = &unit;
+    int count = 1;
+    if ((m_flags & TextExtractor::e_no_ligatures) != 0 && IsLigature(unit))
+        count = Common::ExpandLigature(&unit, &units, unit - 0xFB00);
+    for (int i = 0; i < count; ++i) {
+        m_text.push_back(units[i]);
+        AddStyle(font, size, color);
+    }
+    if (punct_break) EndWord(false);
+}
+
+void TextResultBuilder::EndWord(bool last_in_line) {
+    if (m_no_word_open) {
+        if (last_in_line && !m_text.empty()) m_text.back() = u'\n';
+        return;
+    }
+    const double units = static_cast<double>(m_text.size() - m_word_start);
+    if (m_simple_line) {
+        const size_t glyphs = m_word_buf.size() / 2;
+        m_lines.insert(m_lines.end(), {double(glyphs), double(m_word_start), units,
+                                       m_word_buf.front(), m_word_buf.back()});
+    } else {
+        const size_t glyphs = m_word_buf.size() / 8;
+        Common::Quad quad;
+        std::copy(m_word_buf.begin(), m_word_buf.begin() + 8, quad.begin());
+        Common::UnionQuads(quad.data(), m_word_buf.data() + 8, glyphs - 1);
+        const Box bounds = QuadBBox(quad);
+        m_lines.insert(m_lines.end(), {double(glyphs), double(m_word_start), units, bounds.x1,
+                                       bounds.y1, bounds.x2, bounds.y2});
+        m_lines.insert(m_lines.end(), quad.begin(), quad.end());
+    }
+    m_lines.insert(m_lines.end(), m_word_buf.begin(), m_word_buf.end());
+    m_word_buf.clear();
+    m_text.push_back(last_in_line ? u'\n' : u' ');
+    // The separator takes the style of the word's end.
+    if (!m_style_runs.empty()) ++m_style_runs.back().last;
+    m_no_word_open = true;
+    ++m_word_count;
+    m_word_start = m_text.size();
+}
+
+void TextResultBuilder::EndLine() {
+    EndWord(true);
+    const double words = m_word_count - m_lines[m_line_start];
+    m_lines[m_line_start] = m_simple_line ? words : (words == 0 ? -0.1 : -words);
+    m_lines[m_line_start + 1] = static_cast<double>(m_lines.size() - m_line_start);
+    const size_t n = m_text.size();
+    if (n > 3 && IsHyphen(m_text[n - 2]) && m_text[n - 3] != u' ' && m_text[n - 3] != u'\n')
+        m_lines[m_line_start + 4] = 1.0;
+    m_lines[0] += 1;
+}
+
+const StyleRecord* TextResultBuilder::FindStyle(SDF::Obj* font, double size,
+                                                const uint8_t color[3]) const {
+    const int64_t bucket = SizeBucket(size);
+    const StyleRecord* found = nullptr;
+    uint32_t found_at = 0;
+    for (int64_t b : {bucket - 1, bucket, bucket + 1}) {
+        if (bucket == INT64_MIN && b != bucket) continue;
+        const auto it = m_style_index.find({font, PackColor(color), b});
+        if (it == m_style_index.end()) continue;
+        for (uint32_t at : it->second) {
+            const StyleRecord* s = m_styles[at].get();
+            // The latest matching record of the table wins.
+            if (SameStyle(*s, font, size, color) && (!found || at > found_at)) {
+                found = s;
+                found_at = at;
+            }
+        }
+    }
+    return found;
+}
+
+void TextResultBuilder::AddStyle(SDF::Obj* font, double size, const uint8_t color[3]) {
+    const uint64_t last = m_text.size() - 1;
+    if (!m_style_runs.empty() && SameStyle(*m_style_runs.back().style, font, size, color)) {
+        ++m_style_runs.back().last;
+        return;
+    }
+    const StyleRecord* style = m_style_runs.empty() ? nullptr : FindStyle(font, size, color);
+    if (!style) {
+        auto record = std::make_unique<StyleRecord>();
+        record->font = font;
+        record->size = size;
+        std::copy(color, color + 3, record->color);
+        style = record.get();
+        m_style_index[{font, PackColor(color), SizeBucket(size)}].push_back(
+            static_cast<uint32_t>(m_styles.size()));
+        m_styles.push_back(std::move(record));
+    }
+    m_style_runs.push_back({last, style});
+}
+
+} // namespace plx::PDF

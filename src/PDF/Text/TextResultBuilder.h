@@ -1,0 +1,129 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "Common/Quad.h"
+#include "PDF/Text/BoxGeometry.h"
+#include "PDF/Text/TextFlow.h"
+
+namespace plx::SDF {
+class Obj;
+}
+
+namespace plx::PDF {
+
+struct EmitContext;
+
+// One style of the page's text: font dictionary (borrowed from the document), size and
+// colour.
+struct StyleRecord {
+    SDF::Obj* font = nullptr;
+    double size = 0;
+    uint8_t color[3] = {0, 0, 0};
+};
+
+// A stretch of text units of one style: the units after the previous run's last offset up to
+// and including `last`.
+struct StyleRun {
+    uint64_t last;
+    const StyleRecord* style;
+};
+
+// The flat result of one page, which the extractor's views, text and XML forms read:
+// - the page text as UTF-16 units: every word followed by one separator, a blank after a word
+//   and a line feed after the last word of a line;
+// - one block of doubles: value 0 the number of lines, then one record per line, each
+//   followed by its word records (layouts below);
+// - the table of styles in order of first use and the runs of styles over the text.
+//
+// Line record: 0 word count n (simple line) or -n (-0.1 for none) when the line carries
+// quadrilaterals; 1 record length in doubles, words included; 2 flow number; 3 paragraph
+// number (0 outside a paragraph); 4 1.0 when the line ends in a hyphen after a letter;
+// 5-8 box x1 y1 x2 y2; with quadrilaterals 9-16 the line's quadrilateral; then the words.
+// Word record: 0 glyph count g; 1 offset of its first text unit; 2 its number of units;
+// simple: 3-4 the left edge of the first and the right edge of the last glyph, then g
+// pairs of glyph edges (5 + 2g values); with quadrilaterals: 3-6 the word's box, 7-14 its
+// quadrilateral, then g quadrilaterals (15 + 8g values).
+//
+// The engine writes through Flatten, which lets each block emit itself through BeginLine,
+// AddChar, EndWord and EndLine. Storage keeps its capacity from page to page.
+class TextResultBuilder {
+public:
+    TextResultBuilder();
+    TextResultBuilder(const TextResultBuilder&) = delete;
+    TextResultBuilder& operator=(const TextResultBuilder&) = delete;
+
+    // Empties the result for a new page with the complemented processing flags.
+    void Reset(int32_t inverted_flags);
+    // Writes the flows in order, each block as one line, or as its lines for a paragraph.
+    void Flatten(FlowChain& flows, const EmitContext& context);
+
+    // Opens a line record; `simple` lines keep two values per glyph, others quadrilaterals.
+    void BeginLine(const Box& box, const Common::Quad& quad, bool simple);
+    // Closes the open word (as the line's last) and the line record.
+    void EndLine();
+    // Closes the open word with its separator; without an open word, turns the last
+    // separator into a line feed when `last_in_line`.
+    void EndWord(bool last_in_line);
+    // Adds one glyph to the open word (opening one when none is), expanding ligatures and
+    // breaking at punctuation as the flags say.
+    void AddChar(char16_t unit, const Box& box, const Common::Quad& quad, SDF::Obj* font,
+                 double size, const uint8_t color[3]);
+
+    // Paragraphs emit their lines themselves and number them.
+    void BeginParagraph() {
+        ++m_para_num;
+        m_in_para = true;
+    }
+    void EndParagraph() { m_in_para = false; }
+
+    int32_t GetFlags() const { return m_flags; }
+    int32_t GetWordCount() const { return m_word_count; }
+    const std::vector<double>& GetLines() const { return m_lines; }
+    const std::u16string& GetText() const { return m_text; }
+    const std::vector<StyleRun>& GetStyleRuns() const { return m_style_runs; }
+    const std::vector<std::unique_ptr<StyleRecord>>& GetStyles() const { return m_styles; }
+
+private:
+    void AddStyle(SDF::Obj* font, double size, const uint8_t color[3]);
+    const StyleRecord* FindStyle(SDF::Obj* font, double size, const uint8_t color[3]) const;
+
+    struct StyleKey {
+        const SDF::Obj* font;
+        uint32_t color;
+        int64_t size_bucket;
+        bool operator==(const StyleKey&) const = default;
+    };
+    struct StyleKeyHash {
+        size_t operator()(const StyleKey& k) const;
+    };
+
+    bool m_simple_line = true;
+    uint64_t m_line_start = 0;
+    int32_t m_para_num = 0;
+    int32_t m_flow_num = 0;
+    bool m_in_para = false;
+    std::vector<double> m_lines;
+    std::vector<double> m_word_buf;
+    int32_t m_word_count = 0;
+    uint64_t m_word_start = 0;
+    bool m_no_word_open = true;
+    int32_t m_flags = -1;
+    std::u16string m_text;
+    std::vector<std::unique_ptr<StyleRecord>> m_styles;
+    std::vector<StyleRun> m_style_runs;
+    // Styles by font, colour and size in steps of 0.01, so that a page of many styles finds
+    // an earlier one without searching the table (values are positions in the table).
+    std::unordered_map<StyleKey, std::vector<uint32_t>, StyleKeyHash> m_style_index;
+};
+
+// True for the punctuation that breaks words when the extractor is asked to.
+bool IsPunctuation(char16_t unit);
+// True for the hyphens that may end a line: U+002D, U+00AD, U+2010, U+2011 and U+FF0D.
+bool IsHyphen(char16_t unit);
+
+} // namespace plx::PDF

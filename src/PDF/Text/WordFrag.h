@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Common/Matrix2D.h"
+#include "Common/Quad.h"
+#include "PDF/Text/BoxGeometry.h"
+
+namespace plx::PDF {
+
+// One glyph of a word fragment: one UTF-16 unit of a character (a character mapped to
+// several units gives several records with the same boxes).
+struct GlyphRecord {
+    Box box;               // placement box, in the de-rotated frame of the text
+    double x = 0, y = 0;   // the character's origin in text space: the glyph matrix is the
+                           // run's glyph base with this translation
+    Common::Quad page_quad{}; // corners on the page
+    Common::Quad text_quad{}; // corners in text space
+    char16_t unit = 0;
+    uint32_t char_index = 0; // the page's character counter before this character
+};
+
+// A run of glyphs of one text element without a blank between them. The layout writes a
+// word break before a fragment that has e_word_start.
+struct WordFrag {
+    enum Flags : uint8_t {
+        e_word_start = 1,  // a word starts here (decided when the layout is written)
+        e_blank_before = 2,
+        e_blank_after = 4,
+    };
+
+    // Appends a glyph: the first one gives the fragment its box and quad, later ones grow
+    // them. `glyph_matrix` (the glyph base moved to the origin) and `page_matrix` are those
+    // of the glyph; either being all zero raises "Glyph mtx uninitialized. Quad/bbox
+    // computation is impossible", since no box could be placed with it.
+    void AddGlyph(const GlyphRecord& glyph, double baseline, const Common::Matrix2D& glyph_matrix,
+                  const Common::Matrix2D& page_matrix);
+    // Forgets the glyphs and flags, keeping the storage.
+    void Clear();
+    bool IsEmpty() const { return glyphs.empty(); }
+
+    std::vector<GlyphRecord> glyphs;
+    uint8_t flags = 0;
+    Box box;
+    double baseline = 0;
+    Common::Quad quad{};
+};
+
+} // namespace plx::PDF

@@ -1,0 +1,187 @@
+#include "PDF/TextExtractor.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Common/Exception.h"
+#include "PDF/Text/TextResultBuilder.h"
+
+namespace plx::PDF {
+
+namespace {
+
+// Glyph values and record sizes of the two line forms.
+constexpr int kSimpleLineHeader = 9;
+constexpr int kQuadLineHeader = 17;
+constexpr int kSimpleWordHeader = 5;
+constexpr int kQuadWordHeader = 15;
+
+bool IsWhiteSpace(char16_t c) {
+    return (c >= 0x01 && c <= 0x20) || c == 0xA0 || (c >= 0x2000 && c <= 0x200F) ||
+           (c >= 0x2028 && c <= 0x202F) || (c >= 0x206A && c <= 0x206F);
+}
+
+// Counts styles and gives the most frequent; among equal counts the one counted first.
+class StyleTally {
+public:
+    void Add(const StyleRecord* style, uint64_t count) {
+        for (auto& entry : m_entries) {
+            if (entry.first == style) {
+                entry.second += count;
+                return;
+            }
+        }
+        m_entries.emplace_back(style, count);
+    }
+    const StyleRecord* GetWinner() const {
+        const StyleRecord* best = nullptr;
+        uint64_t best_count = 0;
+        for (const auto& [style, count] : m_entries) {
+            if (count > best_count) {
+                best = style;
+                best_count = count;
+            }
+        }
+        return best;
+    }
+
+private:
+    std::vector<std::pair<const StyleRecord*, uint64_t>> m_entries;
+};
+
+} // namespace
+
+TextExtractor::TextExtractor() : mp_result(std::make_unique<TextResultBuilder>()) {}
+
+TextExtractor::~TextExtractor() = default;
+
+int32_t TextExtractor::GetWordCount() const { return mp_result->GetWordCount(); }
+
+void TextExtractor::GetAsText(UString& out, bool dehyphenate) const {
+    out = UString();
+    const std::u16string& text = mp_result->GetText();
+    if (text.empty()) return;
+    if (!dehyphenate) {
+        out.Assign(text.data(), static_cast<int32_t>(text.size()));
+        return;
+    }
+    std::u16string result;
+    result.reserve(text.size());
+    const size_t n = text.size();
+    bool joined = false;
+    for (size_t i = 0; i < n; ++i) {
+        const char16_t c = text[i];
+        if (c == u'\n') {
+            size_t j = i;
+            while (j > 0 && IsWhiteSpace(text[j - 1])) --j;
+            if (j == 0) continue; // nothing but white space before it
+            const size_t last = j - 1;
+            if (IsHyphen(text[last]) && last > 0 && !IsWhiteSpace(text[last - 1])) {
+                joined = true;
+                continue;
+            }
+            result.push_back(c);
+        } else if (IsWhiteSpace(c)) {
+            if (i == 0 || IsWhiteSpace(text[i - 1]) || !joined) {
+                // Of a run of white space only the last unit stays.
+                if (i + 1 == n || !IsWhiteSpace(text[i + 1])) result.push_back(c);
+            } else {
+                // The first blank after a joined word ends the earlier line there.
+                result.push_back(u'\n');
+                joined = false;
+            }
+        } else if (IsHyphen(c)) {
+            const bool at_line_end = i + 1 < n && text[i + 1] == u'\n';
+            if (!(at_line_end && i > 0 && !IsWhiteSpace(text[i - 1]))) result.push_back(c);
+        } else {
+            result.push_back(c);
+        }
+    }
+    out.Assign(result.data(), static_cast<int32_t>(result.size()));
+}
+
+TextExtractor::Line TextExtractor::GetFirstLine() const {
+    const std::vector<double>& lines = mp_result->GetLines();
+    if (lines.size() < 4 || mp_result->GetText().empty()) return Line();
+    return Line(lines.data() + 1, mp_result->GetText().data(), static_cast<uint32_t>(lines[0]), 1,
+                mp_result.get());
+}
+
+TextExtractor::Line TextExtractor::Line::GetNextLine() const {
+    if (!mp_line || m_index >= m_count) return Line();
+    return Line(mp_line + static_cast<size_t>(mp_line[1]), mp_text, m_count, m_index + 1,
+                mp_owner);
+}
+
+uint32_t TextExtractor::Line::GetNumWords() const {
+    return mp_line ? static_cast<uint32_t>(std::fabs(mp_line[0])) : 0;
+}
+
+TextExtractor::Word TextExtractor::Line::GetFirstWord() const {
+    const uint32_t count = GetNumWords();
+    if (count == 0) return Word();
+    const int header = mp_line[0] >= 0 ? kSimpleLineHeader : kQuadLineHeader;
+    return Word(mp_line, mp_line + header, mp_text, count, 1, mp_owner);
+}
+
+TextExtractor::Style TextExtractor::Line::GetStyle() const {
+    StyleTally tally;
+    bool any = false;
+    for (Word w = GetFirstWord(); w.IsValid(); w = w.GetNextWord()) {
+        tally.Add(w.GetStyle().GetRecord(), 1);
+        any = true;
+    }
+    return any ? Style(tally.GetWinner()) : Style();
+}
+
+TextExtractor::Word TextExtractor::Word::GetNextWord() const {
+    if (!mp_word || m_index >= m_count) return Word();
+    const size_t glyphs = static_cast<size_t>(mp_word[0]);
+    const size_t length =
+        IsSimpleLine() ? kSimpleWordHeader + 2 * glyphs : kQuadWordHeader + 8 * glyphs;
+    return Word(mp_line, mp_word + length, mp_text, m_count, m_index + 1, mp_owner);
+}
+
+const char16_t* TextExtractor::Word::GetString() const {
+    return mp_text + static_cast<size_t>(mp_word[1]);
+}
+
+int32_t TextExtractor::Word::GetStringLen() const { return static_cast<int32_t>(mp_word[2]); }
+
+Rect TextExtractor::Word::GetBBox() const {
+    if (IsSimpleLine()) return Rect(mp_word[3], mp_line[6], mp_word[4], mp_line[8]);
+    return Rect(mp_word[3], mp_word[4], mp_word[5], mp_word[6]);
+}
+
+TextExtractor::Style TextExtractor::Word::GetStyle() const {
+    const int32_t length = GetStringLen();
+    if (length < 1) return Style();
+    const uint64_t first = static_cast<uint64_t>(mp_word[1]);
+    const uint64_t end = first + static_cast<uint64_t>(length);
+    const std::vector<StyleRun>& runs = mp_owner->GetStyleRuns();
+    // Each unit takes the first run whose last offset is not below it; walk the runs that
+    // cover the word and count the units each one holds.
+    auto it = std::lower_bound(runs.begin(), runs.end(), first,
+                               [](const StyleRun& r, uint64_t at) { return r.last < at; });
+    StyleTally tally;
+    uint64_t at = first;
+    for (; at < end && it != runs.end(); ++it) {
+        const uint64_t stop = std::min(end, it->last + 1);
+        tally.Add(it->style, stop - at);
+        at = stop;
+    }
+    if (at < end) tally.Add(nullptr, end - at);
+    return Style(tally.GetWinner());
+}
+
+double TextExtractor::Style::GetFontSize() const {
+    PLX_VERIFY_AS(mp_imp, "mp_imp", "Style is empty");
+    return mp_imp->size;
+}
+
+std::array<uint8_t, 3> TextExtractor::Style::GetColor() const {
+    PLX_VERIFY_AS(mp_imp, "mp_imp", "Style is empty");
+    return {mp_imp->color[0], mp_imp->color[1], mp_imp->color[2]};
+}
+
+} // namespace plx::PDF

@@ -1,0 +1,140 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "Common/UString.h"
+#include "PDF/Rect.h"
+
+namespace plx::SDF {
+class Obj;
+}
+
+namespace plx::PDF {
+
+class TextResultBuilder;
+struct StyleRecord;
+
+// The text of one page at a time: Begin runs the extraction engine on a page and keeps the
+// result (words, lines, paragraphs and flows in reading order, with boxes and styles) until
+// the next Begin or the extractor's destruction. The result is read as plain text, as XML,
+// as a word count, or through the Line, Word and Style views, which point into it and stay
+// valid as long as the result does. One extractor is used by one thread at a time.
+class TextExtractor {
+public:
+    // Bits of Begin's flags.
+    enum ProcessingFlags : int32_t {
+        e_no_ligatures = 1,        // ligatures U+FB00..U+FB17 are not expanded
+        e_no_dup_remove = 2,       // text drawn twice at nearly the same place stays
+        e_punct_break = 4,         // punctuation breaks words
+        e_remove_hidden_text = 8,  // text under opaque images and outside clips is removed
+        e_no_invisible_text = 16,  // text in rendering mode 3 is dropped
+    };
+    // Bits of GetAsXML's flags.
+    enum XMLOutputFlags : int32_t {
+        e_words_as_elements = 1, // every word becomes a Word element
+        e_output_bbox = 2,       // Line and Word elements get a "box" attribute
+        e_output_style_info = 4, // Line elements, and Word elements styled otherwise, get "style"
+        e_output_utf16 = 8,      // declared utf-16; characters beyond ASCII as references
+    };
+
+    // The style of a word or line; empty when it has none. Every accessor of an empty style
+    // raises "Style is empty" (condition "mp_imp").
+    class Style {
+    public:
+        Style() = default;
+        explicit Style(const StyleRecord* record) : mp_imp(record) {}
+        double GetFontSize() const;
+        // Red, green and blue.
+        std::array<uint8_t, 3> GetColor() const;
+        bool IsEmpty() const { return mp_imp == nullptr; }
+        bool operator==(const Style& other) const { return mp_imp == other.mp_imp; }
+        const StyleRecord* GetRecord() const { return mp_imp; }
+
+    private:
+        const StyleRecord* mp_imp = nullptr;
+    };
+
+    // One word of a line; the empty Word ends an iteration.
+    class Word {
+    public:
+        Word() = default;
+        Word(const double* line, const double* word, const char16_t* text, uint32_t count,
+             uint32_t index, const TextResultBuilder* owner)
+            : mp_line(line), mp_word(word), mp_text(text), m_count(count), m_index(index),
+              mp_owner(owner) {}
+        Word GetNextWord() const;
+        // The word's UTF-16 units (not terminated) and their number; a word may hold more
+        // units than glyphs (expanded ligatures).
+        const char16_t* GetString() const;
+        int32_t GetStringLen() const;
+        // x1, y1, x2, y2.
+        Rect GetBBox() const;
+        // The style of most of the word's units.
+        Style GetStyle() const;
+        bool IsValid() const { return mp_word != nullptr; }
+        bool operator==(const Word& other) const { return mp_word == other.mp_word; }
+
+    private:
+        friend class TextExtractor;
+        bool IsSimpleLine() const { return mp_line[0] >= 0; }
+
+        const double* mp_line = nullptr;
+        const double* mp_word = nullptr;
+        const char16_t* mp_text = nullptr;
+        uint32_t m_count = 0;
+        uint32_t m_index = 0;
+        const TextResultBuilder* mp_owner = nullptr;
+    };
+
+    // One line of the page; the empty Line ends an iteration.
+    class Line {
+    public:
+        Line() = default;
+        Line(const double* line, const char16_t* text, uint32_t count, uint32_t index,
+             const TextResultBuilder* owner)
+            : mp_line(line), mp_text(text), m_count(count), m_index(index), mp_owner(owner) {}
+        Line GetNextLine() const;
+        Word GetFirstWord() const;
+        // The style of most of the line's words.
+        Style GetStyle() const;
+        bool IsValid() const { return mp_line != nullptr; }
+        bool operator==(const Line& other) const { return mp_line == other.mp_line; }
+
+    private:
+        friend class TextExtractor;
+        uint32_t GetNumWords() const;
+
+        const double* mp_line = nullptr;
+        const char16_t* mp_text = nullptr;
+        uint32_t m_count = 0;
+        uint32_t m_index = 0;
+        const TextResultBuilder* mp_owner = nullptr;
+    };
+
+    TextExtractor();
+    ~TextExtractor();
+    TextExtractor(const TextExtractor&) = delete;
+    TextExtractor& operator=(const TextExtractor&) = delete;
+
+    // The words written by the last Begin.
+    int32_t GetWordCount() const;
+    // The page text: the words of each line separated by blanks, each line ended by a line
+    // feed. With `dehyphenate`, a word broken by a hyphen at a line end is joined and moves up
+    // to the earlier line.
+    void GetAsText(UString& out, bool dehyphenate) const;
+    Line GetFirstLine() const;
+
+    // The result of the last page; the engine writes it through Begin.
+    TextResultBuilder& GetResultStore() { return *mp_result; }
+    const TextResultBuilder& GetResultStore() const { return *mp_result; }
+
+private:
+    std::unique_ptr<TextResultBuilder> mp_result;
+    SDF::Obj* mp_page = nullptr;
+    int32_t m_flags = -1;
+};
+
+} // namespace plx::PDF

@@ -1,0 +1,166 @@
+#include "PDF/Text/LayoutBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "PDF/Text/EmitContext.h"
+#include "PDF/Text/RunFixture.h"
+#include "PDF/Text/TPara.h"
+#include "PDF/Text/TextResultBuilder.h"
+#include "PDF/TextExtractor.h"
+
+using plx::PDF::Block;
+using plx::PDF::FlowChain;
+using plx::PDF::LayoutBuilder;
+using plx::PDF::TextExtractor;
+using plx::test::MakeRun;
+
+namespace {
+
+// The words of the result, one string per line, with "|" between flows and "#" before a
+// line that begins a new paragraph.
+std::string Render(FlowChain& flows, uint32_t inverted_flags = ~0u) {
+    plx::PDF::TextResultBuilder out;
+    out.Reset(static_cast<int32_t>(inverted_flags));
+    out.Flatten(flows, plx::PDF::EmitContext());
+    std::string text;
+    for (char16_t c : out.GetText()) text += static_cast<char>(c);
+    return text;
+}
+
+struct Placed {
+    std::u16string text;
+    double x, y;
+    uint8_t angle = 0;
+    double tj = 0;
+    double height = 10;
+};
+
+FlowChain Assemble(const std::vector<Placed>& runs, uint32_t inverted_flags = ~0u) {
+    LayoutBuilder builder(inverted_flags);
+    uint64_t element = 0;
+    for (const Placed& p : runs)
+        builder.AddToRun(MakeRun(p.text, p.x, p.y, p.height / 2, p.height, ++element), p.angle,
+                         p.tj);
+    return builder.FinishPage();
+}
+
+} // namespace
+
+TEST(IsSameLineTest, DecidesByBaselineHeightOverlapAndGap) {
+    struct Case {
+        const char* name;
+        Placed b;
+        double tj;
+        bool same;
+    } cases[] = {
+        {"next word", {u"cd", 24, 0}, 0, true},
+        {"other baseline", {u"cd", 24, 6}, 0, false},
+        {"much taller", {u"cd", 24, 0, 0, 0, 17}, 0, false},
+        {"touching", {u"cd", 20, 0}, 0, true},
+        {"set over the start", {u"cd", 2, 0}, 0, false},
+        {"far after positive TJ", {u"cd", 30, 0}, 1, false},
+        {"far after negative TJ", {u"cd", 30, 0}, -1, true},
+        {"far without TJ", {u"cd", 40, 0}, 0, false},
+        {"raised but overlapping", {u"cd", 26, 2}, 0, true},
+    };
+    LayoutBuilder builder;
+    const auto a = MakeRun(u"abcd", 0, 0, 5, 10);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto b = MakeRun(c.b.text, c.b.x, c.b.y, 5, c.b.height);
+        EXPECT_EQ(c.same, builder.IsSameLine(*a, *b, c.tj));
+    }
+}
+
+TEST(IsContinuationTest, LinesBetweenHalfAndFourHeightsBelowContinueTheGroup) {
+    struct Case {
+        double y;
+        bool continues;
+    } cases[] = {{-12, true}, {-40, true}, {-5, true}, {-41, false}, {-4.9, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.y);
+        LayoutBuilder builder;
+        builder.AddToRun(MakeRun(u"abcdefgh", 0, 0, 5, 10), 0, 0);
+        EXPECT_EQ(c.continues, builder.IsContinuation(*MakeRun(u"abcdefgh", 0, c.y, 5, 10)));
+    }
+}
+
+TEST(IsContinuationTest, ALineCloserThanTheSpacingKeepsTheLastLineForTheNextGroup) {
+    LayoutBuilder builder;
+    builder.AddToRun(MakeRun(u"abcdefgh", 0, 0, 5, 10), 0, 0);
+    builder.AddToRun(MakeRun(u"abcdefgh", 0, -20, 5, 10), 0, 0);
+    EXPECT_EQ(2u, builder.GetPending().size());
+    EXPECT_EQ(20, builder.GetMeanSpacing());
+    builder.AddToRun(MakeRun(u"abcdefgh", 0, -28, 5, 10), 0, 0);
+    // The group of the first line went to the layout; the second line starts the new group.
+    ASSERT_EQ(2u, builder.GetPending().size());
+    EXPECT_EQ(-20, builder.GetPending().front()->box.y1);
+    EXPECT_FALSE(builder.GetKeepLast());
+    ASSERT_EQ(1u, builder.GetLayouts().size());
+    EXPECT_EQ(1u, builder.GetLayouts()[0]->blocks.size());
+}
+
+TEST(LayoutBuilderTest, TextDrawnTwiceKeepsOneCopyUnlessAsked) {
+    const std::vector<Placed> fake_bold = {
+        {u"bold", 0, 0}, {u"bold", 0.3, 0}, {u"rest", 25, 0}, {u"rest", 25.3, 0}};
+    FlowChain once = Assemble(fake_bold);
+    EXPECT_EQ("bold rest\n", Render(once));
+    FlowChain twice = Assemble(fake_bold, ~uint32_t(TextExtractor::e_no_dup_remove));
+    EXPECT_NE(std::string::npos, Render(twice).find("bold"));
+    EXPECT_GT(Render(twice).size(), std::string("bold rest\n").size());
+}
+
+TEST(LayoutBuilderTest, AShadowOfWholeLinesIsRemovedWhenTheLayoutIsOrdered) {
+    // Three lines, then the same three lines again (a drop shadow drawn after the text).
+    std::vector<Placed> runs;
+    for (int copy = 0; copy < 2; ++copy)
+        for (int line = 0; line < 3; ++line)
+            runs.push_back({u"line" + std::u16string(1, u'a' + line), copy * 0.5, -12.0 * line});
+    FlowChain flows = Assemble(runs);
+    EXPECT_EQ("linea\nlineb\nlinec\n", Render(flows));
+}
+
+TEST(LayoutBuilderTest, EachTextAngleGetsItsOwnFlowsInTheOrderMet) {
+    FlowChain flows = Assemble({{u"caption", 0, 0, 5}, {u"body", 0, 100, 0}, {u"more", 0, 88, 0}});
+    ASSERT_EQ(2u, flows.size());
+    EXPECT_EQ("caption\nbody\nmore\n", Render(flows));
+}
+
+TEST(LayoutBuilderTest, TwoColumnsUnderAHeadingReadColumnByColumn) {
+    // A larger heading, then the columns drawn row by row, as table-like layouts often are.
+    std::vector<Placed> runs = {{u"Heading", 0, 240, 0, 0, 14}};
+    for (int row = 0; row < 4; ++row) {
+        const double y = 180 - 12.0 * row;
+        runs.push_back({u"left" + std::u16string(1, u'0' + row), 0, y});
+        runs.push_back({u"right" + std::u16string(1, u'0' + row), 200, y});
+    }
+    FlowChain flows = Assemble(runs);
+    EXPECT_EQ("Heading\nleft0\nleft1\nleft2\nleft3\nright0\nright1\nright2\nright3\n",
+              Render(flows));
+    // The heading's free range is unlimited: the left column continues its flow, and the
+    // right column follows when the flow goes back up.
+    ASSERT_EQ(1u, flows.size());
+    ASSERT_EQ(3u, flows[0].blocks.size());
+    EXPECT_EQ(Block::e_run, flows[0].blocks[0]->GetKind());
+    EXPECT_EQ(Block::e_para, flows[0].blocks[1]->GetKind());
+    EXPECT_EQ(0, flows[0].blocks[1]->box.x1);
+}
+
+TEST(LayoutBuilderTest, ABlockFarBelowStartsANewFlow) {
+    FlowChain flows = Assemble({{u"top", 0, 200}, {u"bottom", 0, 100}});
+    EXPECT_EQ(2u, flows.size());
+}
+
+TEST(LayoutBuilderTest, ABlockLeftOfTheFirstAndBesideItStartsTheFlow) {
+    // The right block is a little higher, so it sorts first; the left one still leads.
+    FlowChain flows = Assemble({{u"right", 300, 101}, {u"left", 0, 100}});
+    EXPECT_EQ("left\nright\n", Render(flows));
+}
+
+TEST(LayoutBuilderTest, EmptyPageGivesNoFlow) {
+    LayoutBuilder builder;
+    EXPECT_TRUE(builder.FinishPage().empty());
+}

@@ -1,0 +1,130 @@
+#include "PDF/Text/LineJoin.h"
+
+#include <gtest/gtest.h>
+
+#include "PDF/Text/RunFixture.h"
+#include "PDF/Text/TPara.h"
+
+using plx::PDF::Block;
+using plx::PDF::IsParagraphContinuation;
+using plx::PDF::LineJoinScore;
+using plx::PDF::TLine;
+using plx::PDF::TPara;
+using plx::PDF::TRun;
+using plx::test::MakeRun;
+
+TEST(LineJoinScoreTest, ScoresByBaselineHeightAndGap) {
+    // Runs of height 10 and glyphs 5 wide: mean character width 5, join reach 7.5.
+    struct Case {
+        const char* name;
+        double bx, by, bheight;
+        double score;
+    } cases[] = {
+        {"other baseline", 20, 6, 10, 1000000},
+        {"other height", 20, 0, 17, 100000},
+        {"touching", 20, 0, 10, 0 - 1000000},
+        {"overlapping much", 14, 0, 10, (6 - 3) * 10000 + 1000},
+        {"near", 24, 0, 10, 4 - 100000},
+        {"far", 30, 0, 10, (10 - 7.5) * 10},
+    };
+    const auto a = MakeRun(u"abcd", 0, 0, 5, 10);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto b = MakeRun(u"ef", c.bx, c.by, 5, c.bheight);
+        EXPECT_DOUBLE_EQ(c.score, LineJoinScore(*a, *b));
+    }
+    // Neighbours in drawing order count twice.
+    auto b = MakeRun(u"ef", 24, 0, 5, 10);
+    b->prev = a.get();
+    EXPECT_DOUBLE_EQ((4 - 100000) * 2, LineJoinScore(*a, *b));
+}
+
+TEST(ParagraphContinuationTest, NextLineMustOverlapAndKeepTheSpacing) {
+    struct Case {
+        const char* name;
+        double x, y, width;
+        bool continues;
+    } cases[] = {
+        {"next line", 0, -12, 40, true},
+        {"half overlap", 30, -12, 40, false},
+        {"too far", 0, -45, 40, false},
+        {"too close", 0, -4, 40, false},
+        {"four heights exactly", 0, -40, 40, true},
+    };
+    auto top = MakeRun(u"aaaaaaaa", 0, 0, 5, 10);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto next = MakeRun(std::u16string(size_t(c.width / 5), u'b'), c.x, c.y, 5, 10);
+        EXPECT_EQ(c.continues, IsParagraphContinuation(*top, *next));
+    }
+    // A paragraph of spacing 12 takes lines 12 below, not 16 below.
+    Block* para = top->Join(MakeRun(u"bbbbbbbb", 0, -12, 5, 10).release());
+    ASSERT_NE(nullptr, para);
+    std::unique_ptr<Block> owner(para);
+    (void)top.release();
+    EXPECT_TRUE(IsParagraphContinuation(*para, *MakeRun(u"cccccccc", 0, -24, 5, 10)));
+    EXPECT_FALSE(IsParagraphContinuation(*para, *MakeRun(u"cccccccc", 0, -28, 5, 10)));
+}
+
+TEST(LineTest, RunsStayInLeftToRightOrder) {
+    TLine line;
+    line.AddRun(MakeRun(u"cd", 10, 0, 5, 10));
+    line.AddRun(MakeRun(u"ab", 0, 0, 5, 10));
+    line.AddRun(MakeRun(u"ef", 20, 0, 5, 12));
+    ASSERT_EQ(3u, line.runs.size());
+    EXPECT_EQ(0, line.runs[0]->box.x1);
+    EXPECT_EQ(10, line.runs[1]->box.x1);
+    EXPECT_EQ(20, line.runs[2]->box.x1);
+    EXPECT_EQ((plx::PDF::Box{0, 0, 30, 12}), line.box);
+    EXPECT_NEAR((10 + 10 + 12) / 3.0, line.height, 1e-12);
+}
+
+TEST(LineTest, RunInsideTheLineIsInsertedOnlyBetweenNeighboursThatBothWantIt) {
+    // Two runs 5 apart; a run that fills the gap touches both (scores near -1000000).
+    auto line = std::make_unique<TLine>();
+    line->AddRun(MakeRun(u"ab", 0, 0, 5, 10));
+    line->AddRun(MakeRun(u"ef", 15, 0, 5, 10));
+    auto above = MakeRun(u"x", 11, 6, 3, 10); // inside the extent, on another baseline
+    EXPECT_EQ(nullptr, line->IsJoinable(above.get()));
+    auto inside = MakeRun(u"c", 10, 0, 5, 10);
+    EXPECT_EQ(line.get(), line->IsJoinable(inside.release()));
+    ASSERT_EQ(3u, line->runs.size());
+    EXPECT_EQ(10, line->runs[1]->box.x1);
+    // A run that only comes near both (scores near -100000) is not wanted enough.
+    auto wide = std::make_unique<TLine>();
+    wide->AddRun(MakeRun(u"ab", 0, 0, 5, 10));
+    wide->AddRun(MakeRun(u"ef", 25, 0, 5, 10));
+    auto loose = MakeRun(u"c", 15, 0, 5, 10);
+    EXPECT_EQ(nullptr, wide->IsJoinable(loose.get()));
+}
+
+TEST(LineTest, RunsJoinIntoALineAndLinesMergeAtTheirEnds) {
+    auto a = MakeRun(u"ab", 0, 0, 5, 10);
+    auto b = MakeRun(u"cd", 11, 0, 5, 10);
+    Block* joined = a->IsJoinable(b.get());
+    ASSERT_NE(nullptr, joined);
+    (void)a.release(), (void)b.release();
+    std::unique_ptr<Block> line(joined);
+    ASSERT_EQ(Block::e_line, line->GetKind());
+    auto other = std::make_unique<TLine>();
+    other->AddRun(MakeRun(u"ef", 22, 0, 5, 10));
+    EXPECT_EQ(line.get(), line->IsJoinable(other.release()));
+    EXPECT_EQ(3u, static_cast<TLine&>(*line).runs.size());
+    // Runs far apart stay apart.
+    auto far = MakeRun(u"zz", 200, 0, 5, 10);
+    EXPECT_EQ(nullptr, line->IsJoinable(far.get()));
+}
+
+TEST(ParagraphTest, ZeroSpacingAfterTheSecondLineIsReplacedByTheNext) {
+    TPara para;
+    auto line = [](double y) {
+        return plx::PDF::WrapInLine(MakeRun(u"abcd", 0, y, 5, 10));
+    };
+    para.AddLine(line(0));
+    para.AddLine(line(0));
+    EXPECT_EQ(0, para.spacing);
+    para.AddLine(line(-12));
+    EXPECT_EQ(12, para.spacing);
+    para.AddLine(line(-24));
+    EXPECT_EQ(12, para.spacing);
+}

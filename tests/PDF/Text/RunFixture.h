@@ -1,0 +1,50 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "PDF/Text/TRun.h"
+
+namespace plx::test {
+
+// A run of upright glyphs for assembly tests without a PDF: the text `letters` (one glyph per
+// character; a blank splits fragments) set from (x, y) with glyphs `advance` wide and
+// `height` high, baseline at y.
+inline std::unique_ptr<plx::PDF::TRun> MakeRun(const std::u16string& letters, double x, double y,
+                                               double advance, double height,
+                                               uint64_t element = 0, uint8_t red = 0) {
+    using plx::PDF::WordFrag;
+    auto run = std::make_unique<plx::PDF::TRun>(nullptr, height, red, 0, 0, element, y);
+    run->upright = true;
+    WordFrag frag;
+    const plx::Common::Matrix2D identity;
+    const plx::Common::Matrix2D glyph(1, 0, 0, 1, 1, 1);
+    bool blank_pending = false;
+    for (char16_t c : letters) {
+        if (c == u' ') {
+            if (!frag.IsEmpty()) {
+                frag.flags |= WordFrag::e_blank_after;
+                run->AddFragment(std::move(frag));
+                frag = WordFrag();
+            }
+            blank_pending = true;
+            x += advance;
+            continue;
+        }
+        if (blank_pending) frag.flags |= WordFrag::e_blank_before;
+        blank_pending = false;
+        plx::PDF::GlyphRecord g;
+        g.box = {x, y, x + advance, y + height};
+        g.x = x;
+        g.y = y;
+        g.page_quad = {x, y, x + advance, y, x + advance, y + height, x, y + height};
+        g.text_quad = g.page_quad;
+        g.unit = c;
+        frag.AddGlyph(g, y, glyph, identity);
+        x += advance;
+    }
+    if (!frag.IsEmpty()) run->AddFragment(std::move(frag));
+    return run;
+}
+
+} // namespace plx::test

@@ -1,0 +1,38 @@
+#include "PDF/Text/TextFrame.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using plx::Common::Matrix2D;
+using plx::PDF::TextFrame;
+
+TEST(TextFrameTest, AngleCodesAndDerotatedMatrices) {
+    struct Case {
+        const char* name;
+        Matrix2D t;
+        int angle;
+        Matrix2D derotated;
+    } cases[] = {
+        {"upright", Matrix2D(12, 0, 0, 12, 72, 700), 0, Matrix2D(12, 0, 0, 12, 72, 700)},
+        // Turned a quarter up: the text runs along +x again, and the origin turns with it.
+        {"quarter turn", Matrix2D(0, 10, -10, 0, 100, 50), 24, Matrix2D(10, 0, 0, 10, 50, -100)},
+        {"quarter turn down", Matrix2D(0, -10, 10, 0, 100, 50), 24,
+         Matrix2D(10, 0, 0, 10, -50, 100)},
+        {"upside down", Matrix2D(-8, 0, 0, -8, 10, 20), 49, Matrix2D(8, 0, 0, 8, -10, -20)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextFrame frame;
+        ASSERT_TRUE(frame.Set(c.t));
+        EXPECT_EQ(c.angle, frame.angle_code);
+        EXPECT_NEAR(c.derotated.m_a, frame.derotated.m_a, 1e-9);
+        EXPECT_NEAR(c.derotated.m_b, frame.derotated.m_b, 1e-9);
+        EXPECT_NEAR(c.derotated.m_c, frame.derotated.m_c, 1e-9);
+        EXPECT_NEAR(c.derotated.m_d, frame.derotated.m_d, 1e-9);
+        EXPECT_NEAR(c.derotated.m_h, frame.derotated.m_h, 1e-9);
+        EXPECT_NEAR(c.derotated.m_v, frame.derotated.m_v, 1e-9);
+    }
+    TextFrame frame;
+    EXPECT_FALSE(frame.Set(Matrix2D(0, 0, 1, 1, 0, 0)));
+}
