@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "Common/Quad.h"
@@ -40,6 +41,13 @@ public:
     // this block as its next line.
     virtual Block* Join(Block* other) = 0;
     virtual void Emit(TextResultBuilder& out, const EmitContext& context) = 0;
+
+    // Takes a new child's height into the mean of `children` heights (the new one counted).
+    void AverageInHeight(double child_height, size_t children) {
+        if (height == child_height) return;
+        const double n = static_cast<double>(children);
+        height = (height * (n - 1) + child_height) / n;
+    }
 
     double GetCenterX() const { return (box.x1 + box.x2) * 0.5; }
     double GetCenterY() const { return (box.y1 + box.y2) * 0.5; }

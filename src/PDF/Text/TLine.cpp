@@ -30,10 +30,7 @@ void TLine::AddRun(std::unique_ptr<TRun> run) {
         runs.push_back(std::move(run));
     else
         runs.insert(runs.begin(), std::move(run));
-    if (height != run_height) {
-        const double n = static_cast<double>(runs.size());
-        height = (height * (n - 1) + run_height) / n;
-    }
+    AverageInHeight(run_height, runs.size());
 }
 
 Block* TLine::IsJoinable(Block* other) {
@@ -72,10 +69,7 @@ Block* TLine::InsertRun(TRun* run) {
     if (best_at == 0) return nullptr;
     const double run_height = run->height;
     runs.insert(runs.begin() + static_cast<std::ptrdiff_t>(best_at), std::unique_ptr<TRun>(run));
-    if (height != run_height) {
-        const double n = static_cast<double>(runs.size());
-        height = (height * (n - 1) + run_height) / n;
-    }
+    AverageInHeight(run_height, runs.size());
     return this;
 }
 

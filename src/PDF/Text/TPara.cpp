@@ -29,8 +29,8 @@ void TPara::AddLine(std::unique_ptr<TLine> line) {
     Common::UnionQuads(quad.data(), line->quad.data(), 1);
     const double line_height = line->height;
     lines.push_back(std::move(line));
+    AverageInHeight(line_height, lines.size());
     const double n = static_cast<double>(lines.size());
-    if (height != line_height) height = (height * (n - 1) + line_height) / n;
     spacing = spacing == 0 ? step : (spacing * (n - 1) + step) / n;
 }
 
