@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "Common/Exception.h"
+#include "PDF/Font.h"
+#include "Common/XMLEscape.h"
+#include "PDF/Text/FontNameTrim.h"
 #include "PDF/Text/TextResultBuilder.h"
 
 namespace plx::PDF {
@@ -15,11 +19,6 @@ constexpr int kSimpleLineHeader = 9;
 constexpr int kQuadLineHeader = 17;
 constexpr int kSimpleWordHeader = 5;
 constexpr int kQuadWordHeader = 15;
-
-bool IsWhiteSpace(char16_t c) {
-    return (c >= 0x01 && c <= 0x20) || c == 0xA0 || (c >= 0x2000 && c <= 0x200F) ||
-           (c >= 0x2028 && c <= 0x202F) || (c >= 0x206A && c <= 0x206F);
-}
 
 // Counts styles and gives the most frequent; among equal counts the one counted first.
 class StyleTally {
@@ -73,18 +72,18 @@ void TextExtractor::GetAsText(UString& out, bool dehyphenate) const {
         const char16_t c = text[i];
         if (c == u'\n') {
             size_t j = i;
-            while (j > 0 && IsWhiteSpace(text[j - 1])) --j;
+            while (j > 0 && IsWhiteSpaceCode(text[j - 1])) --j;
             if (j == 0) continue; // nothing but white space before it
             const size_t last = j - 1;
-            if (IsHyphen(text[last]) && last > 0 && !IsWhiteSpace(text[last - 1])) {
+            if (IsHyphen(text[last]) && last > 0 && !IsWhiteSpaceCode(text[last - 1])) {
                 joined = true;
                 continue;
             }
             result.push_back(c);
-        } else if (IsWhiteSpace(c)) {
-            if (i == 0 || IsWhiteSpace(text[i - 1]) || !joined) {
+        } else if (IsWhiteSpaceCode(c)) {
+            if (i == 0 || IsWhiteSpaceCode(text[i - 1]) || !joined) {
                 // Of a run of white space only the last unit stays.
-                if (i + 1 == n || !IsWhiteSpace(text[i + 1])) result.push_back(c);
+                if (i + 1 == n || !IsWhiteSpaceCode(text[i + 1])) result.push_back(c);
             } else {
                 // The first blank after a joined word ends the earlier line there.
                 result.push_back(u'\n');
@@ -92,7 +91,7 @@ void TextExtractor::GetAsText(UString& out, bool dehyphenate) const {
             }
         } else if (IsHyphen(c)) {
             const bool at_line_end = i + 1 < n && text[i + 1] == u'\n';
-            if (!(at_line_end && i > 0 && !IsWhiteSpace(text[i - 1]))) result.push_back(c);
+            if (!(at_line_end && i > 0 && !IsWhiteSpaceCode(text[i - 1]))) result.push_back(c);
         } else {
             result.push_back(c);
         }
@@ -182,6 +181,31 @@ double TextExtractor::Style::GetFontSize() const {
 std::array<uint8_t, 3> TextExtractor::Style::GetColor() const {
     PLX_VERIFY_AS(mp_imp, "mp_imp", "Style is empty");
     return {mp_imp->color[0], mp_imp->color[1], mp_imp->color[2]};
+}
+
+UString TextExtractor::Style::GetFontName() const {
+    PLX_VERIFY_AS(mp_imp, "mp_imp", "Style is empty");
+    const std::string name = TrimFontName(Font(mp_imp->font).GetName());
+    return UString(name.data(), static_cast<int32_t>(name.size()), UString::e_ascii);
+}
+
+bool TextExtractor::Style::IsSerif() const {
+    PLX_VERIFY_AS(mp_imp, "mp_imp", "Style is empty");
+    return Font(mp_imp->font).IsSerif();
+}
+
+void TextExtractor::Style::WriteXMLAttribute(std::string& out) const {
+    const std::array<uint8_t, 3> color = GetColor();
+    out += " style=\"font-family:";
+    out += Common::XMLEscapeUTF8(GetFontName());
+    out += "; font-size:";
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%g", GetFontSize());
+    out += buf;
+    out += ";";
+    out += IsSerif() ? " " : " sans-serif; ";
+    std::snprintf(buf, sizeof buf, "color: #%02X%02X%02X;\"", color[0], color[1], color[2]);
+    out += buf;
 }
 
 } // namespace plx::PDF

@@ -49,6 +49,13 @@ public:
         double GetFontSize() const;
         // Red, green and blue.
         std::array<uint8_t, 3> GetColor() const;
+        // The font's name without a subset tag ("ABCDEF+") and without a style after a comma.
+        // A style whose font dictionary gives no font raises "Bad font".
+        UString GetFontName() const;
+        // Whether the font descriptor flags the font as serif.
+        bool IsSerif() const;
+        // Appends ` style="font-family:...; font-size:...; color: #RRGGBB;"`.
+        void WriteXMLAttribute(std::string& out) const;
         bool IsEmpty() const { return mp_imp == nullptr; }
         bool operator==(const Style& other) const { return mp_imp == other.mp_imp; }
         const StyleRecord* GetRecord() const { return mp_imp; }
@@ -126,6 +133,10 @@ public:
     // to the earlier line.
     void GetAsText(UString& out, bool dehyphenate) const;
     Line GetFirstLine() const;
+    // The page as XML (XMLOutputFlags): a Page element with its boxes and rotation, then the
+    // flows, paragraphs, lines and words in reading order. A style whose font is unusable
+    // raises, and the output is left empty.
+    void GetAsXML(UString& out, int32_t xml_flags) const;
 
     // The result of the last page; the engine writes it through Begin.
     TextResultBuilder& GetResultStore() { return *mp_result; }
