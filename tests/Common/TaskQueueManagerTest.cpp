@@ -2,24 +2,24 @@
 
 #include <gtest/gtest.h>
 
-#include <latch>
 #include <memory>
 
 #include "Common/Task.h"
 #include "Common/TaskQueueImpl.h"
+#include "Support/BoundedLatch.h"
 
 namespace {
 
 class CountDownTask : public plx::Task {
 public:
-    explicit CountDownTask(std::latch& done) : m_done(done) {}
+    explicit CountDownTask(plx::test::BoundedLatch& done) : m_done(done) {}
     bool Run() override {
         m_done.count_down();
         return false;
     }
 
 private:
-    std::latch& m_done;
+    plx::test::BoundedLatch& m_done;
 };
 
 } // namespace
@@ -32,7 +32,7 @@ TEST(TaskQueueManagerTest, CreatesOnceShutsDownAndCreatesAgain) {
         EXPECT_EQ(&queue, &plx::TaskQueueManager::Create());
         EXPECT_EQ(&queue, plx::TaskQueueManager::Get());
 
-        std::latch done(1);
+        plx::test::BoundedLatch done(1);
         queue.PostTask(std::make_shared<CountDownTask>(done), 0);
         done.wait();
 

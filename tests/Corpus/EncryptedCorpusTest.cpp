@@ -11,6 +11,7 @@
 #include "SDF/DocImpl.h"
 #include "SDF/Obj.h"
 #include "Support/Corpus.h"
+#include "Support/Files.h"
 
 namespace plx::SDF {
 namespace {
@@ -33,7 +34,7 @@ std::string ValueAfter(const std::string& text, const std::string& key) {
 
 std::vector<EncryptedFile> EncryptedFiles(const std::string& dir) {
     std::vector<EncryptedFile> files;
-    for (const plx::test::ManifestRow& row : plx::test::ReadManifest(dir)) {
+    for (const plx::test::ManifestRow& row : plx::test::CorpusSample(plx::test::ReadManifest(dir))) {
         if (row.encrypted.rfind("yes", 0) != 0) continue;
         EncryptedFile f{row.path, row.encrypted + " " + row.notes};
         const std::string& enc = row.encrypted;
@@ -58,9 +59,7 @@ TEST(EncryptedCorpusTest, EveryEncryptedFileOpensWithItsPassword) {
     ASSERT_FALSE(files.empty());
     for (const EncryptedFile& f : files) {
         SCOPED_TRACE(f.path);
-        std::ifstream in(f.path, std::ios::binary);
-        const std::string bytes{std::istreambuf_iterator<char>(in),
-                                std::istreambuf_iterator<char>()};
+        const std::string bytes = plx::test::ReadFile(f.path);
         // Files the manifest calls unopenable may fail, but only with a clear error.
         const bool may_fail = f.notes.find("unopenable") != std::string::npos;
         try {

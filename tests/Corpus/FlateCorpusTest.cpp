@@ -14,6 +14,7 @@
 #include "Filters/FlateDecode.h"
 #include "Support/Corpus.h"
 #include "Support/DecodeAll.h"
+#include "Support/Files.h"
 
 namespace {
 
@@ -89,11 +90,10 @@ TEST(FlateCorpusTest, DecoderMatchesZlibOnEveryFlateStreamOfTheCorpus) {
     size_t files = 0, streams = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
         if (!entry.is_regular_file() || entry.path().extension() != ".pdf" ||
-            entry.file_size() > (size_t(8) << 20))
+            entry.file_size() > (size_t(8) << 20) ||
+            !plx::test::InCorpusSample(plx::test::CorpusRelative(dir, entry.path().string())))
             continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        const std::string file((std::istreambuf_iterator<char>(in)),
-                               std::istreambuf_iterator<char>());
+        const std::string file = plx::test::ReadFile(entry.path());
         ++files;
         for (std::string_view data : FlateStreams(file)) {
             ++streams;

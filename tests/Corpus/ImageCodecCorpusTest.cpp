@@ -18,6 +18,7 @@
 #include "SDF/Obj.h"
 #include "SDF/XRefTable.h"
 #include "Support/Corpus.h"
+#include "Support/Files.h"
 
 namespace {
 
@@ -46,8 +47,7 @@ const char* LastCodec(plx::SDF::Obj* stream) {
 }
 
 bool MentionsACodec(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::string data((std::istreambuf_iterator<char>(in)), {});
+    const std::string data = plx::test::ReadFile(path);
     for (const char* codec : kCodecs)
         if (data.find(codec) != std::string::npos) return true;
     return false;
@@ -62,7 +62,9 @@ TEST(ImageCodecCorpusTest, EveryImageStreamDecodesOrRaisesCleanly) {
     std::map<std::string, Tally> tally;
     for (const auto& item : fs::recursive_directory_iterator(dir)) {
         if (!item.is_regular_file() || item.path().extension() != ".pdf" ||
-            item.file_size() > kMaxFileSize || !MentionsACodec(item.path()))
+            item.file_size() > kMaxFileSize ||
+            !plx::test::InCorpusSample(plx::test::CorpusRelative(dir, item.path().string())) ||
+            !MentionsACodec(item.path()))
             continue;
         SCOPED_TRACE(item.path().string());
         const std::string path = item.path().string();

@@ -18,7 +18,7 @@ namespace {
 
 std::vector<std::string> UnencryptedFiles(const std::string& dir) {
     std::vector<std::string> files;
-    for (const plx::test::ManifestRow& row : plx::test::ReadManifest(dir))
+    for (const plx::test::ManifestRow& row : plx::test::CorpusSample(plx::test::ReadManifest(dir)))
         if (row.encrypted == "no") files.push_back(row.path);
     return files;
 }

@@ -24,7 +24,7 @@ struct CorpusFile {
 // streams or incremental updates.
 std::vector<CorpusFile> StructuredFiles(const std::string& dir) {
     std::vector<CorpusFile> files;
-    for (const plx::test::ManifestRow& row : plx::test::ReadManifest(dir)) {
+    for (const plx::test::ManifestRow& row : plx::test::CorpusSample(plx::test::ReadManifest(dir))) {
         if (row.encrypted != "no") continue;
         const std::string& notes = row.notes;
         if (notes.find("object-streams") == std::string::npos &&

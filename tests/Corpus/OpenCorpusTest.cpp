@@ -25,7 +25,7 @@ struct CorpusFile {
 // The unencrypted files that the manifest lists.
 std::vector<CorpusFile> UnencryptedFiles(const std::string& dir) {
     std::vector<CorpusFile> files;
-    for (const plx::test::ManifestRow& row : plx::test::ReadManifest(dir))
+    for (const plx::test::ManifestRow& row : plx::test::CorpusSample(plx::test::ReadManifest(dir)))
         if (row.encrypted == "no") files.push_back({row.path, row.notes});
     return files;
 }

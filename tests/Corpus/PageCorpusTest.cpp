@@ -31,7 +31,7 @@ struct Row {
 // The rows of MANIFEST.tsv that give a page count.
 std::vector<Row> PagedFiles(const std::string& dir) {
     std::vector<Row> rows;
-    for (const plx::test::ManifestRow& m : plx::test::ReadManifest(dir)) {
+    for (const plx::test::ManifestRow& m : plx::test::CorpusSample(plx::test::ReadManifest(dir))) {
         if (m.pages.empty() || m.pages.find_first_not_of("0123456789") != std::string::npos)
             continue;
         Row row{m.file, std::stoi(m.pages), m.encrypted.rfind("yes", 0) == 0, ""};

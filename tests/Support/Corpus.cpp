@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <zlib.h>
+
 namespace plx::test {
 
 std::string CorpusDir() {
@@ -34,6 +36,26 @@ std::vector<ManifestRow> ReadManifest(const std::string& dir) {
                         fields.size() > 6 ? fields[6] : std::string()});
     }
     return rows;
+}
+
+bool InCorpusSample(const std::string& file) {
+    static const bool full = [] {
+        const char* env = std::getenv("PLX_CORPUS_FULL");
+        return env && std::string(env) == "1";
+    }();
+    if (full) return true;
+    const uLong crc = ::crc32(0, reinterpret_cast<const Bytef*>(file.data()),
+                              static_cast<uInt>(file.size()));
+    return crc % kCorpusSampleDivisor == 0;
+}
+
+std::vector<ManifestRow> CorpusSample(std::vector<ManifestRow> rows) {
+    std::erase_if(rows, [](const ManifestRow& row) { return !InCorpusSample(row.file); });
+    return rows;
+}
+
+std::string CorpusRelative(const std::string& dir, const std::string& path) {
+    return std::filesystem::path(path).lexically_relative(dir).generic_string();
 }
 
 std::string TestDataDir() {

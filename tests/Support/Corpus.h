@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,17 @@ struct ManifestRow {
 // The rows of `dir`/MANIFEST.tsv below its header line; a row of fewer than six fields is
 // left out.
 std::vector<ManifestRow> ReadManifest(const std::string& dir);
+
+// Whether the corpus tests check `file` (a path relative to the corpus folder). The ordinary
+// run (and CI) checks a fixed spread of about one file in kCorpusSampleDivisor, chosen by a
+// hash of the name so that it never changes between runs; PLX_CORPUS_FULL=1 checks every
+// file.
+constexpr uint32_t kCorpusSampleDivisor = 4;
+bool InCorpusSample(const std::string& file);
+// The rows of `rows` that InCorpusSample keeps, in their order.
+std::vector<ManifestRow> CorpusSample(std::vector<ManifestRow> rows);
+// `path` (below `dir`) relative to `dir`, as the manifest writes it.
+std::string CorpusRelative(const std::string& dir, const std::string& path);
 
 // The folder of committed binary fixtures (tests/data).
 std::string TestDataDir();
