@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <new>
+#include <string>
 #include <utility>
 
 #include "Common/Exception.h"
@@ -9,6 +10,7 @@
 #include "Common/FormatChain.h"
 #include "Common/Task.h"
 #include "Common/ThreadName.h"
+#include "Common/Utf8.h"
 #include "Common/Worker.h"
 
 namespace plx {
@@ -17,6 +19,12 @@ namespace {
 
 // The queue whose thread the calling thread is, if any.
 thread_local const TaskQueueImpl* tl_own_queue = nullptr;
+
+// As much of `prefix` as leaves `role_size` bytes (its NUL counted) of a thread name free,
+// never ending inside a UTF-8 character.
+std::string ShownPrefix(const std::string& prefix, size_t role_size) {
+    return prefix.substr(0, Common::Utf8CutLength(prefix, Common::kMaxThreadNameBytes + 1 - role_size));
+}
 
 } // namespace
 
@@ -211,16 +219,19 @@ void TaskQueueImpl::EnterOwnThread() const {
     tl_own_queue = this;
 }
 
+// The kernel shows 15 bytes of a thread name, so the names are short forms of "Quillo
+// TaskQueue Manager" and "Quillo TaskQueue #0", and a long prefix gives way to the role: a
+// listing must tell the manager from each worker.
 void TaskQueueImpl::SetManagerThreadName() const {
     const std::string name =
-        m_prefix.empty() ? "TaskQueue Manager" : m_prefix + " TaskQueue Manager";
+        m_prefix.empty() ? "TaskQueue Mgr" : ShownPrefix(m_prefix, sizeof " TQ Mgr") + " TQ Mgr";
     Common::SetThreadName(name.c_str());
 }
 
 void TaskQueueImpl::SetWorkerThreadName(uint32_t index) const {
-    const auto prefix = FormatChain::Text(m_prefix);
-    const auto label =
-        FormatChain::Text(m_prefix.empty() ? "TaskQueue #" : " TaskQueue #", &prefix);
+    const std::string shown_prefix = ShownPrefix(m_prefix, sizeof " TQ #99");
+    const auto prefix = FormatChain::Text(shown_prefix);
+    const auto label = FormatChain::Text(m_prefix.empty() ? "TaskQueue #" : " TQ #", &prefix);
     const auto number = FormatChain::UInt32(index, &label);
     FlexStringStream<256> name;
     FormatChain::ToFlexString(number, name);

@@ -12,6 +12,7 @@
 #include "Filters/StdFile.h"
 #include "FontSupport/FreeTypeLibrary.h"
 #include "FontSupport/FreeTypeMutex.h"
+#include "PDF/BitmapCache/RecentlyUsedCache.h"
 #include "PDF/Font/Base14Font.h"
 #include "PDF/Font/FontFileRegistry.h"
 #include "PDF/Font/FontImpl.h"
@@ -23,6 +24,7 @@
 #include "Platform/OpenFileLimit.h"
 #include "Platform/TempFolder.h"
 #include "Platform/XmpToolkit.h"
+#include "SDF/DocImpl.h"
 #include "SDF/SecurityManager.h"
 #include "SDF/TempFile.h"
 
@@ -116,6 +118,8 @@ void Quillo::Initialize() {
     // Not tested here: a failure shows at the next Initialize.
     g_com_result = Platform::InitializeComApartment();
     PDF::Resource::Init();
+    // The object layer sits below the cache, so it learns of renamed documents through this.
+    SDF::DocImpl::SetRenameHook(&Common::RecentlyUsedCacheImpl::OnFileNameChanged);
     g_initialized = true;
 
     // The XMP toolkit is started by its first user (Platform::UseXmpToolkit): reading
@@ -130,6 +134,7 @@ void Quillo::Terminate() {
     if (!g_initialized) return;
 
     TaskQueueManager::Shutdown();
+    SDF::DocImpl::SetRenameHook(nullptr);
     if (g_com_result != Platform::kComChangedMode) Platform::UninitializeComApartment();
     // The security-handler registry is made again (with the standard handler) on next use.
     SDF::SecurityManager::Terminate();

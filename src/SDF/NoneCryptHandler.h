@@ -1,5 +1,12 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// The pass-through filters hand their input back, which destroys a Filter: the complete
+// type is needed here.
+#include "Filters/Filter.h"
 #include "SDF/CryptHandler.h"
 
 namespace plx::SDF {

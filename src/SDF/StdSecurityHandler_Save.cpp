@@ -1,3 +1,5 @@
+#include "SDF/StdSecurityHandler.h"
+
 #include <algorithm>
 #include <cstring>
 #include <span>
@@ -12,7 +14,6 @@
 #include "SDF/DocBase.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
-#include "SDF/StdSecurityHandler.h"
 #include "SDF/Str.h"
 
 namespace plx::SDF {

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <latch>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -17,7 +16,8 @@
 
 #include "Common/Exception.h"
 #include "Common/Task.h"
-#include "Platform/ThreadName.h"
+#include "Common/ThreadName.h"
+#include "Support/BoundedLatch.h"
 #include "Support/Raises.h"
 
 using plx::Task;
@@ -25,9 +25,11 @@ using plx::TaskQueueImpl;
 
 namespace {
 
-// The kernel keeps 15 bytes of a thread name, so the manager ("Quillo TaskQueue Manager")
-// and the workers ("Quillo TaskQueue #0" to "#3") all show as this.
-const std::string kShownName = "Quillo TaskQueu";
+// The names the kernel shows (15 bytes at most) for the manager and the workers.
+const std::string kManagerName = "Quillo TQ Mgr";
+std::string WorkerName(uint32_t index) {
+    return "Quillo TQ #" + std::to_string(index);
+}
 
 size_t CountThreadsNamed(const std::string& name) {
     size_t count = 0;
@@ -36,6 +38,13 @@ size_t CountThreadsNamed(const std::string& name) {
         std::string shown;
         if (std::getline(comm, shown) && shown == name) ++count;
     }
+    return count;
+}
+
+// Threads of every queue in the process, its manager and its workers.
+size_t CountQueueThreads() {
+    size_t count = CountThreadsNamed(kManagerName);
+    for (uint32_t i = 0; i < TaskQueueImpl::kMaxWorkers; ++i) count += CountThreadsNamed(WorkerName(i));
     return count;
 }
 
@@ -96,24 +105,24 @@ public:
 
 private:
     TaskQueueImpl& m_queue;
-    std::latch m_started{TaskQueueImpl::kMaxWorkers};
+    plx::test::BoundedLatch m_started{TaskQueueImpl::kMaxWorkers};
     Gate m_gates[TaskQueueImpl::kMaxWorkers];
 };
 
 } // namespace
 
 TEST(TaskQueueImplTest, QueueStartsItsManagerWithTheFirstTask) {
-    const size_t before = CountThreadsNamed(kShownName);
+    const size_t before = CountThreadsNamed(kManagerName);
     TaskQueueImpl queue;
     // No thread runs before the first task.
-    EXPECT_EQ(before, CountThreadsNamed(kShownName));
+    EXPECT_EQ(before, CountThreadsNamed(kManagerName));
     EXPECT_FALSE(queue.HasManagerThread());
     EXPECT_EQ(4u, queue.GetWorkerSlotCount());
     EXPECT_EQ(0u, queue.GetWorkerCount());
 
     // The first post returns once the manager runs (and has named itself); the task's
     // worker goes idle once it is done.
-    std::latch done(1);
+    plx::test::BoundedLatch done(1);
     queue.PostTask(MakeTask([&done](FnTask&) {
                        done.count_down();
                        return false;
@@ -123,7 +132,7 @@ TEST(TaskQueueImplTest, QueueStartsItsManagerWithTheFirstTask) {
     done.wait();
 
     queue.Shutdown();
-    EXPECT_EQ(before, CountThreadsNamed(kShownName));
+    EXPECT_EQ(before, CountThreadsNamed(kManagerName));
     EXPECT_FALSE(queue.HasManagerThread());
     EXPECT_EQ(0u, queue.GetWorkerSlotCount());
     EXPECT_EQ(0u, queue.GetWorkerCount());
@@ -137,16 +146,16 @@ TEST(TaskQueueImplTest, QueueStartsItsManagerWithTheFirstTask) {
 }
 
 TEST(TaskQueueImplTest, PostedTasksRunOnNamedWorkersAndAreReleased) {
-    const size_t before = CountThreadsNamed(kShownName);
+    const size_t before = CountQueueThreads();
     TaskQueueImpl queue;
     constexpr int kTasks = 40;
-    std::latch done(kTasks);
+    plx::test::BoundedLatch done(kTasks);
     std::atomic<int> runs{0}, bad_index{0}, bad_name{0};
     std::vector<std::weak_ptr<Task>> posted;
     for (int i = 0; i < kTasks; ++i) {
         auto task = MakeTask([&](FnTask& self) {
             if (self.GetWorkerIndex() >= TaskQueueImpl::kMaxWorkers) ++bad_index;
-            if (plx::Platform::GetCurrentThreadName() != kShownName) ++bad_name;
+            if (plx::Common::GetThreadName() != WorkerName(self.GetWorkerIndex())) ++bad_name;
             ++runs;
             done.count_down();
             return false;
@@ -160,10 +169,12 @@ TEST(TaskQueueImplTest, PostedTasksRunOnNamedWorkersAndAreReleased) {
     EXPECT_EQ(0, bad_name.load());
     // The first task made the manager start every worker.
     EXPECT_EQ(4u, queue.GetWorkerCount());
-    EXPECT_EQ(before + 5, CountThreadsNamed(kShownName));
+    for (uint32_t i = 0; i < TaskQueueImpl::kMaxWorkers; ++i)
+        EXPECT_LE(1u, CountThreadsNamed(WorkerName(i))) << i;
+    EXPECT_EQ(before + 5, CountQueueThreads());
 
     queue.Shutdown();
-    EXPECT_EQ(before, CountThreadsNamed(kShownName));
+    EXPECT_EQ(before, CountQueueThreads());
     for (const auto& task : posted) EXPECT_TRUE(task.expired());
 }
 
@@ -171,7 +182,7 @@ TEST(TaskQueueImplTest, HigherPriorityRunsFirst) {
     TaskQueueImpl queue;
     const std::vector<uint32_t> priorities = {3, 1, 4, 0xFFFFFFFFu, 5, 9, 2, 6, 0};
     std::vector<uint32_t> order;
-    std::latch done(static_cast<std::ptrdiff_t>(priorities.size()));
+    plx::test::BoundedLatch done(static_cast<std::ptrdiff_t>(priorities.size()));
     {
         AllWorkersBlocked blocked(queue);
         for (uint32_t priority : priorities) {
@@ -193,7 +204,7 @@ TEST(TaskQueueImplTest, HigherPriorityRunsFirst) {
 TEST(TaskQueueImplTest, TaskAskingToRunAgainIsQueuedAgain) {
     TaskQueueImpl queue;
     std::atomic<int> runs{0};
-    std::latch third(1);
+    plx::test::BoundedLatch third(1);
     auto task = MakeTask([&](FnTask&) {
         if (++runs < 3) return true;
         third.count_down();
@@ -213,7 +224,7 @@ TEST(TaskQueueImplTest, CancelledAndFailingTasksAreReleasedAndTheWorkerGoesOn) {
     int failing_runs = 0;
     std::weak_ptr<Task> cancelled_watch, failing_watch;
     bool released_before_marker = false;
-    std::latch marker_ran(1);
+    plx::test::BoundedLatch marker_ran(1);
     {
         AllWorkersBlocked blocked(queue);
         auto cancelled = MakeTask([&](FnTask&) { return cancelled_ran = true; });
@@ -243,9 +254,9 @@ TEST(TaskQueueImplTest, CancelledAndFailingTasksAreReleasedAndTheWorkerGoesOn) {
 }
 
 TEST(TaskQueueImplTest, ShutdownReleasesQueuedTasksWithoutRunningThem) {
-    const size_t before = CountThreadsNamed(kShownName);
+    const size_t before = CountQueueThreads();
     TaskQueueImpl queue;
-    std::latch started(TaskQueueImpl::kMaxWorkers);
+    plx::test::BoundedLatch started(TaskQueueImpl::kMaxWorkers);
     for (uint32_t i = 0; i < TaskQueueImpl::kMaxWorkers; ++i) {
         // Long tasks that end when the shutdown begins.
         queue.PostTask(MakeTask([&](FnTask&) {
@@ -271,14 +282,14 @@ TEST(TaskQueueImplTest, ShutdownReleasesQueuedTasksWithoutRunningThem) {
     EXPECT_EQ(0, pending_runs.load());
     for (const auto& task : pending) EXPECT_TRUE(task.expired());
     EXPECT_EQ(0u, queue.GetWorkerCount());
-    EXPECT_EQ(before, CountThreadsNamed(kShownName));
+    EXPECT_EQ(before, CountQueueThreads());
     EXPECT_RAISES_MSG(queue.PostTask(MakeTask([](FnTask&) { return false; }), 0),
                       "The task queue is shut down");
 }
 
 TEST(TaskQueueImplTest, TaskMayPostAnotherTask) {
     TaskQueueImpl queue;
-    std::latch child_ran(1);
+    plx::test::BoundedLatch child_ran(1);
     queue.PostTask(MakeTask([&](FnTask&) {
                        queue.PostTask(MakeTask([&](FnTask&) {
                                           child_ran.count_down();
@@ -295,7 +306,7 @@ TEST(TaskQueueImplTest, TaskMayPostAnotherTask) {
 TEST(TaskQueueImplTest, ShutdownAndDeleteEmptiesTheHolderButNotFromItsOwnThread) {
     auto holder = std::make_unique<TaskQueueImpl>();
     std::string refusal;
-    std::latch tried(1);
+    plx::test::BoundedLatch tried(1);
     holder->PostTask(MakeTask([&](FnTask&) {
                          try {
                              TaskQueueImpl::ShutdownAndDelete(holder);
@@ -316,8 +327,8 @@ TEST(TaskQueueImplTest, ShutdownAndDeleteEmptiesTheHolderButNotFromItsOwnThread)
 }
 
 TEST(TaskQueueImplTest, DestroyingARunningQueueShutsItDown) {
-    const size_t before = CountThreadsNamed(kShownName);
-    std::latch ran(1);
+    const size_t before = CountQueueThreads();
+    plx::test::BoundedLatch ran(1);
     {
         TaskQueueImpl queue;
         queue.PostTask(MakeTask([&](FnTask&) {
@@ -327,7 +338,7 @@ TEST(TaskQueueImplTest, DestroyingARunningQueueShutsItDown) {
                        0);
         ran.wait();
     }
-    EXPECT_EQ(before, CountThreadsNamed(kShownName));
+    EXPECT_EQ(before, CountQueueThreads());
 }
 
 TEST(TaskQueueImplTest, EmptyTaskIsRefused) {

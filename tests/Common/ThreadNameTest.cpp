@@ -1,4 +1,4 @@
-#include "Platform/ThreadName.h"
+#include "Common/ThreadName.h"
 
 #include <gtest/gtest.h>
 
@@ -38,13 +38,11 @@ TEST(ThreadNameTest, NameAppearsInTheKernelListingCutToWholeCharacters) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         std::string got, kernel;
-        bool ok = false;
         std::thread([&] {
-            ok = plx::Platform::SetCurrentThreadName(c.name);
-            got = plx::Platform::GetCurrentThreadName();
+            plx::Common::SetThreadName(c.name.c_str());
+            got = plx::Common::GetThreadName();
             kernel = KernelNameOfCallingThread();
         }).join();
-        EXPECT_TRUE(ok);
         EXPECT_EQ(c.shown, got);
         EXPECT_EQ(c.shown, kernel);
     }

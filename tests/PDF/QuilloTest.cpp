@@ -11,8 +11,10 @@
 #include "Common/Task.h"
 #include "Common/TaskQueueImpl.h"
 #include "FontSupport/FreeTypeLibrary.h"
+#include "PDF/BitmapCache/RecentlyUsedCache.h"
 #include "PDF/Font/Base14Font.h"
 #include "PDF/Resource.h"
+#include "SDF/DocImpl.h"
 #include "SDF/SecurityHandler.h"
 #include "SDF/SecurityManager.h"
 
@@ -21,9 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The name the kernel shows for the queue's manager thread ("Quillo TaskQueue Manager",
-// cut to 15 bytes).
-constexpr const char* kManagerThreadName = "Quillo TaskQueu";
+// The name the kernel shows for the queue's manager thread.
+constexpr const char* kManagerThreadName = "Quillo TQ Mgr";
 
 int CountThreadsNamed(const std::string& name) {
     int count = 0;
@@ -94,8 +95,12 @@ TEST_F(QuilloTest, InitializeTwiceKeepsOneLibraryAndTerminateReleasesIt) {
     EXPECT_EQ(resources, PDF::Resource::GetDoc());
     freetype.reset();
 
+    // Renamed documents reach the recently-used cache through the object layer's hook.
+    EXPECT_EQ(&Common::RecentlyUsedCacheImpl::OnFileNameChanged, SDF::DocImpl::GetRenameHook());
+
     Quillo::Terminate();
     EXPECT_FALSE(Quillo::IsInitialized());
+    EXPECT_EQ(nullptr, SDF::DocImpl::GetRenameHook());
     EXPECT_EQ(nullptr, FT::GetGlobalFreeTypeLibrary());
     EXPECT_EQ(nullptr, PDF::Resource::GetDoc());
     for (int code = 0; code < 14; ++code) {
