@@ -1,6 +1,7 @@
 #include "Filters/BufFilter.h"
 
 #include "Common/Exception.h"
+#include "Filters/DecodeLimit.h"
 
 namespace plx::Filters {
 
@@ -13,24 +14,31 @@ BufFilter::BufFilter(std::unique_ptr<Filter> attached, size_t buf_size, bool is_
         buf = m_own_buf.get();
     }
     SetBufferRange(buf, buf_size);
+    if (is_input && GetAttachedFilter()) m_max_output = GetMaxDecodedSize();
     BufFilter::ResetBuffer();
 }
 
 BufFilter::~BufFilter() = default;
 
-uint8_t* BufFilter::Begin() {
-    if (m_left == 0) {
-        m_left = Process();
-        mp_pos = mp_buf_begin;
+void BufFilter::Refill() {
+    m_left = Process();
+    mp_pos = mp_buf_begin;
+    // Every byte delivered before was consumed (the window was empty), so the count is
+    // what the filter has produced so far.
+    if (m_left > m_max_output || m_count > m_max_output - m_left) {
+        m_left = 0;
+        PLX_RAISE("Decoded data exceeds the limit of %llu bytes",
+                  static_cast<unsigned long long>(m_max_output));
     }
+}
+
+uint8_t* BufFilter::Begin() {
+    if (m_left == 0) Refill();
     return mp_pos;
 }
 
 size_t BufFilter::Size() {
-    if (m_left == 0) {
-        m_left = Process();
-        mp_pos = mp_buf_begin;
-    }
+    if (m_left == 0) Refill();
     return m_left;
 }
 
@@ -64,6 +72,14 @@ void BufFilter::ResetBuffer() {
         mp_pos = mp_buf_begin;
         m_left = m_buf_size;
     }
+}
+
+uint64_t BufFilter::BoundWindow(uint64_t n) {
+    if (m_left >= n) {
+        m_left = static_cast<size_t>(n);
+        return 0;
+    }
+    return n - m_left;
 }
 
 void BufFilter::SetBufferRange(uint8_t* begin, size_t size) {

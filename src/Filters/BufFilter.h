@@ -14,6 +14,11 @@ namespace plx::Filters {
 // Invariant: mp_buf_begin <= mp_pos <= mp_pos + m_left <= mp_buf_end; the window is
 // [mp_pos, mp_pos + m_left). An input filter starts with an empty window, so the first
 // Begin()/Size() runs Process(); an output filter starts with the whole buffer as room.
+//
+// An input filter built over an attached filter (a decoder) delivers at most the decoded-
+// size limit in force when it was built (DecodeLimit.h): the refill that would pass it
+// raises "Decoded data exceeds the limit of N bytes". Every decoder of a chain counts for
+// itself, so whatever reads a stream stops there, however deeply its filters nest.
 class BufFilter : public Filter {
 public:
     // Takes `attached` over (may be null). With `external_buf` null the filter allocates
@@ -36,6 +41,9 @@ public:
     virtual void ResetBuffer();
 
 protected:
+    // Limits the rest of an input to `n` bytes, of which the unread bytes of the window come
+    // first (the window is cut when it holds more); returns how many may follow the window.
+    uint64_t BoundWindow(uint64_t n);
     // Points the buffer at a new block (for sources whose window moves between their own
     // buffer and foreign memory); does not touch the window fields.
     void SetBufferRange(uint8_t* begin, size_t size);
@@ -45,6 +53,7 @@ protected:
     void AdoptOwnBuffer(std::unique_ptr<uint8_t[]> buf, size_t size);
 
     bool m_is_input;
+    uint64_t m_max_output = UINT64_MAX;
     uint8_t* mp_buf_begin;
     uint8_t* mp_buf_end;
     size_t m_buf_size;
@@ -53,6 +62,9 @@ protected:
     uint64_t m_count = 0;
 
 private:
+    // Process() for an empty window, within the output limit.
+    void Refill();
+
     std::unique_ptr<uint8_t[]> m_own_buf;
 };
 

@@ -4,13 +4,14 @@
 
 namespace plx::Filters {
 
-// The library-wide bound on the bytes that one read-everything operation may produce
-// (FilterReader::ReadAll and the helpers built on it). A stream that decodes to more
-// raises plx::Common::Exception "Decoded data exceeds the limit of N bytes" instead of
-// exhausting memory: a few kilobytes of Flate data can expand to many gigabytes.
+// The library-wide bound on the bytes that one stream may decode to. Every decoder of a
+// chain delivers at most this many bytes (BufFilter), and FilterReader::ReadAll and the
+// helpers built on it stop there too: past it they raise plx::Common::Exception "Decoded
+// data exceeds the limit of N bytes" instead of exhausting memory or time, since a few
+// kilobytes of nested Flate data can expand to many gigabytes.
 //
-// The default is 1 GiB. The value is process-wide and may be changed at any time from
-// any thread; a read already running keeps the limit it started with.
+// The value is process-wide and may be changed at any time from any thread; a decoder
+// keeps the limit in force when it was built, a ReadAll the one it started with.
 constexpr uint64_t kDefaultMaxDecodedSize = uint64_t(1) << 30;
 
 uint64_t GetMaxDecodedSize();

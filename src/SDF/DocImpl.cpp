@@ -1,6 +1,7 @@
 #include "SDF/DocImpl.h"
 
 #include <algorithm>
+#include <atomic>
 #include <new>
 #include <stdexcept>
 
@@ -9,12 +10,10 @@
 #include "Filters/FilterReader.h"
 #include "Filters/FilterWriter.h"
 #include "Filters/MemoryFilter.h"
-// The recently-used cache is a Common class kept with the bitmap cache; it needs nothing
-// above Common.
-#include "PDF/BitmapCache/RecentlyUsedCache.h"
 #include "SDF/Dict.h"
 #include "SDF/ImportObjCloner.h"
 #include "SDF/Indirect.h"
+#include "SDF/IssueCodes.h"
 #include "SDF/Name.h"
 #include "SDF/ObjParser.h"
 #include "SDF/PDFDate.h"
@@ -26,6 +25,8 @@
 namespace plx::SDF {
 
 namespace {
+
+std::atomic<DocImpl::RenameHook> g_rename_hook{nullptr};
 
 // First block of the memory copy of an input that cannot seek.
 constexpr size_t kCopyBlock = 20000;
@@ -104,7 +105,7 @@ void DocImpl::Open(bool check_root) {
 }
 
 void DocImpl::Repair() {
-    if (GetIssueLevel() != 0) GetIssueRecorder().AddIssue(11);
+    if (GetIssueLevel() != 0) GetIssueRecorder().AddIssue(e_issue_malformed_structure);
     // A handler set by the first attempt reads the /Encrypt dictionary that the rebuild
     // replaces; security starts again on the rebuilt table.
     m_sec_hdlr_in_use.reset();
@@ -302,9 +303,18 @@ bool DocImpl::IsModified() {
     return false;
 }
 
+void DocImpl::SetRenameHook(RenameHook hook) {
+    g_rename_hook.store(hook);
+}
+
+DocImpl::RenameHook DocImpl::GetRenameHook() {
+    return g_rename_hook.load();
+}
+
 void DocImpl::SetFileName(const UString& name) {
-    if (!m_file_name.IsEmpty() && !(name == m_file_name))
-        Common::RecentlyUsedCacheImpl::OnFileNameChanged(m_file_name, name);
+    if (!m_file_name.IsEmpty() && !(name == m_file_name)) {
+        if (RenameHook hook = g_rename_hook.load()) hook(m_file_name, name);
+    }
     m_file_name = name;
     m_saved_file_name = name;
 }

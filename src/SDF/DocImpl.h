@@ -84,15 +84,22 @@ public:
     // security was removed (no handler set, one still decrypting).
     bool IsModified();
 
-    // Renaming a document that had a name tells the recently-used cache, so that the new
-    // name finds what was kept for the old one.
+    // Renaming a document that had a name calls the rename hook (old name, new name), so
+    // that the recently-used cache above this layer finds under the new name what it kept
+    // for the old one. The library's start-up installs the hook and its shut-down removes
+    // it (null: no hook); the hook must not raise.
+    using RenameHook = void (*)(const UString& old_name, const UString& new_name);
+    static void SetRenameHook(RenameHook hook);
+    static RenameHook GetRenameHook();
     void SetFileName(const UString& name);
     const UString& GetFileName() const { return m_file_name; }
 
     // Security. The document is unencrypted when the trailer has no /Encrypt entry;
     // GetDocSecHdlrInfo then answers false. An /Encrypt entry that is not a dictionary with
     // a /Filter name raises "Encrypt must be a dict." (or the missing-key error), so that
-    // an unreadable one never passes for an unencrypted document. The Init functions
+    // an unreadable one never passes for an unencrypted document. /Length (in bits) is
+    // optional where the cipher fixes the key: without it, /V 4 takes its crypt filter's
+    // length (128 for AESV2) and /V 5 takes 256; other versions take 40. The Init functions
     // answer false instead of raising when the document cannot be opened with what they
     // were given; on success the handler is set and a clone of it decrypts what is read.
     bool GetDocSecHdlrInfo(Obj** encrypt_dict, const char** filter, int* v, int* length);
@@ -170,6 +177,15 @@ private:
     void Open(bool check_root);
     void Repair();
     void MakeEmpty();
+    // What the Init functions start from. False when the document is unencrypted; with
+    // `require_standard`, raises unless /Filter is /Standard.
+    struct SecHdlrInfo {
+        Obj* encrypt_dict = nullptr;
+        const char* filter = nullptr;
+        int v = 0;
+        int length = 0;
+    };
+    bool GetSecHdlrInfo(SecHdlrInfo& info, bool require_standard);
     bool InitStdSecurityHandlerInternal(std::unique_ptr<SecurityHandler> handler,
                                         Obj* encrypt_dict);
 

@@ -1,12 +1,13 @@
-#include <cstring>
+#include "SDF/DocImpl.h"
+
 #include <memory>
 
 #include "Common/Exception.h"
 #include "Filters/Filter.h"
 #include "SDF/DefaultSecurityHandler.h"
-#include "SDF/DocImpl.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
+#include "SDF/NameTable.h"
 #include "SDF/NumberCast.h"
 #include "SDF/Obj.h"
 #include "SDF/SecurityManager.h"
@@ -18,8 +19,40 @@ namespace {
 // Whether the trailer names /Encrypt at all, whatever its value.
 bool HasEncryptKey(const Obj* trailer) {
     for (auto it = trailer->DictBegin(); !it.IsEnd(); ++it)
-        if (std::strcmp(it.Key()->GetName(), "Encrypt") == 0) return true;
+        if (it.Key()->IsName(e_Encrypt)) return true;
     return false;
+}
+
+// A crypt filter's /Length: many files give it in bytes (16) where the format speaks of
+// bits, so a value below the smallest key of 40 bits counts bytes.
+int CryptFilterBits(const Obj* crypt_filter) {
+    const Obj* length = crypt_filter->FindObj(e_Length);
+    if (!length || !length->IsNumber()) return 128;
+    const int value = ToInt32(length->GetNumber());
+    return value < 40 ? value * 8 : value;
+}
+
+// The key length of an /Encrypt dictionary without /Length: /V 5 always has 256 bits, and
+// /V 4 the length of the crypt filter that its streams (else its strings) use, which is
+// 128 bits for AESV2.
+int DefaultKeyLength(const Obj* encrypt, int v) {
+    if (v == 5) return 256;
+    if (v != 4) return 40;
+    const Obj* cf = encrypt->FindObj(e_CF);
+    cf = cf ? cf->Resolve() : nullptr;
+    if (!cf || !cf->IsDict()) return 128;
+    for (PredefinedName key : {e_StmF, e_StrF}) {
+        const Obj* name = encrypt->FindObj(key);
+        name = name ? name->Resolve() : nullptr;
+        if (!name || !name->IsName() || name->IsName(e_Identity)) continue;
+        const Obj* filter = cf->FindObj(Name(name->GetName()));
+        filter = filter ? filter->Resolve() : nullptr;
+        if (!filter || !filter->IsDict()) continue;
+        const Obj* method = filter->FindObj(e_CFM);
+        if (method && method->IsName(e_AESV2)) return 128;
+        return CryptFilterBits(filter);
+    }
+    return 128;
 }
 
 } // namespace
@@ -47,47 +80,45 @@ bool DocImpl::GetDocSecHdlrInfo(Obj** encrypt_dict, const char** filter, int* v,
     *encrypt_dict = out_encrypt_dict;
     *filter = name->GetName();
     *v = v_obj && v_obj->IsNumber() ? ToInt32(v_obj->GetNumber()) : 0;
-    *length = length_obj && length_obj->IsNumber() ? ToInt32(length_obj->GetNumber()) : 40;
+    *length = length_obj && length_obj->IsNumber() ? ToInt32(length_obj->GetNumber())
+                                                   : DefaultKeyLength(out_encrypt_dict, *v);
     m_encrypt_obj_num = found->IsIndirect() ? found->GetObjNum() : 0;
     return true;
 }
 
-bool DocImpl::InitSecurityHandler(void*, bool standard_only) {
-    Obj* encrypt_dict = nullptr;
-    const char* filter = nullptr;
-    int v = 0;
-    int length = 0;
-    if (!GetDocSecHdlrInfo(&encrypt_dict, &filter, &v, &length)) return true;
-    std::unique_ptr<SecurityHandler> handler(
-        SecurityManager::Instance().GetSecurityHandler(filter, length, v));
-    if (standard_only && (!dynamic_cast<DefaultSecurityHandler*>(handler.get()) ||
-                          std::strcmp(filter, "Standard") != 0))
+bool DocImpl::GetSecHdlrInfo(SecHdlrInfo& info, bool require_standard) {
+    if (!GetDocSecHdlrInfo(&info.encrypt_dict, &info.filter, &info.v, &info.length))
         return false;
-    return InitStdSecurityHandlerInternal(std::move(handler), encrypt_dict);
+    PLX_VERIFY_AS(!require_standard || NameTable::Is(info.filter, e_Standard),
+                  "filter == \"Standard\"",
+                  "Not a standard security handler. The custom filter needs to be registered.");
+    return true;
+}
+
+bool DocImpl::InitSecurityHandler(void*, bool standard_only) {
+    SecHdlrInfo info;
+    if (!GetSecHdlrInfo(info, false)) return true;
+    std::unique_ptr<SecurityHandler> handler(
+        SecurityManager::Instance().GetSecurityHandler(info.filter, info.length, info.v));
+    if (standard_only && (!dynamic_cast<DefaultSecurityHandler*>(handler.get()) ||
+                          !NameTable::Is(info.filter, e_Standard)))
+        return false;
+    return InitStdSecurityHandlerInternal(std::move(handler), info.encrypt_dict);
 }
 
 bool DocImpl::InitStdSecurityHandler() {
-    Obj* encrypt_dict = nullptr;
-    const char* filter = nullptr;
-    int v = 0;
-    int length = 0;
-    if (!GetDocSecHdlrInfo(&encrypt_dict, &filter, &v, &length)) return true;
-    PLX_VERIFY_AS(std::strcmp(filter, "Standard") == 0, "filter == \"Standard\"",
-                  "Not a standard security handler. The custom filter needs to be registered.");
-    return InitStdSecurityHandlerInternal(std::make_unique<DefaultSecurityHandler>(length, v),
-                                          encrypt_dict);
+    SecHdlrInfo info;
+    if (!GetSecHdlrInfo(info, true)) return true;
+    return InitStdSecurityHandlerInternal(
+        std::make_unique<DefaultSecurityHandler>(info.length, info.v), info.encrypt_dict);
 }
 
 bool DocImpl::InitStdSecurityHandler(const UString& password) {
-    Obj* encrypt_dict = nullptr;
-    const char* filter = nullptr;
-    int v = 0;
-    int length = 0;
-    if (!GetDocSecHdlrInfo(&encrypt_dict, &filter, &v, &length)) return true;
-    PLX_VERIFY_AS(std::strcmp(filter, "Standard") == 0, "filter == \"Standard\"",
-                  "Not a standard security handler. The custom filter needs to be registered.");
+    SecHdlrInfo info;
+    if (!GetSecHdlrInfo(info, true)) return true;
     return InitStdSecurityHandlerInternal(
-        std::make_unique<DefaultSecurityHandler>(password, length, v), encrypt_dict);
+        std::make_unique<DefaultSecurityHandler>(password, info.length, info.v),
+        info.encrypt_dict);
 }
 
 // A handler that cannot read the dictionary refuses the document like a wrong password

@@ -8,6 +8,7 @@
 #include "Common/Crypto/MD5.h"
 #include "Common/Exception.h"
 #include "Common/UString.h"
+#include "Common/Utf8.h"
 #include "Filters/CryptoFilter.h"
 #include "Platform/RandomBytes.h"
 #include "SDF/AESV2CryptHandler.h"
@@ -39,7 +40,10 @@ void CopyString(const Obj* encrypt, PredefinedName key, std::array<uint8_t, N>& 
     const Obj* str = encrypt->Get(key).Value()->Resolve();
     PLX_VERIFY(str && str->IsString(), "/%s is not a string", Name(key).GetName());
     out.fill(0);
-    std::memcpy(out.data(), str->GetBuffer(), std::min(str->Size(), N));
+    // An empty string has no buffer at all (and a short one is refused by the checks that
+    // use it); copy only what is there.
+    if (const size_t size = std::min(str->Size(), N); size != 0)
+        std::memcpy(out.data(), str->GetBuffer(), size);
 }
 
 template <size_t N>
@@ -145,26 +149,25 @@ void StdSecurityHandler::ReadCryptFilters(DocBase* doc, Obj* encrypt) {
     const std::string str_f = name_of(e_StrF);
     const std::string stm_f = name_of(e_StmF);
     for (auto it = cf->DictBegin(); !it.IsEnd(); ++it) {
-        const std::string name = it.Key()->GetName();
-        if (name == "Identity") continue;
+        const Name& key = *it.Key();
+        if (key.IsName(e_Identity)) continue;
         const Obj* entry = it.Value() ? it.Value()->Resolve() : nullptr;
         const Obj* cfm = entry && entry->IsDict() ? Lookup(entry, e_CFM) : nullptr;
-        const std::string method = cfm && cfm->IsName() ? cfm->GetName() : "";
         std::unique_ptr<SecurityHandler> handler;
-        if (method == "V2")
+        if (cfm && cfm->IsName() && std::strcmp(cfm->GetName(), "V2") == 0)
             handler = std::make_unique<V2CryptHandler>();
-        else if (method == "AESV2")
+        else if (cfm && cfm->IsName(e_AESV2))
             handler = std::make_unique<AESV2CryptHandler>();
-        else if (method == "AESV3")
+        else if (cfm && cfm->IsName(e_AESV3))
             handler = std::make_unique<AESV3CryptHandler>(m_rev_num);
         else
             handler = std::make_unique<NoneCryptHandler>();
         SecurityHandler* raw = handler.get();
+        const std::string name = key.GetName();
         m_crypt_filters[name] = std::move(handler);
         raw->Initialize(doc, encrypt, this);
         const Obj* event = entry && entry->IsDict() ? Lookup(entry, e_AuthEvent) : nullptr;
-        if (!event || (event->IsName() && std::strcmp(event->GetName(), "DocOpen") == 0))
-            m_doc_open_filters.push_back(name);
+        if (!event || event->IsName(e_DocOpen)) m_doc_open_filters.push_back(name);
         if (name == str_f) mp_string_crypt = raw;
         if (name == stm_f) mp_stream_crypt = raw;
     }
@@ -246,7 +249,7 @@ StdSecurityHandler::PreparePassword(const std::vector<uint8_t>& password, int32_
         if (out[0].size() > kMaxR6Password) out[0].resize(kMaxR6Password);
         return out;
     }
-    if (ascii || !IsValidUtf8(text)) return out;
+    if (ascii || !Common::IsValidUtf8(text)) return out;
     // UTF-8 typed for a document protected with the PDFDocEncoding form of the password.
     const UString u(text.data(), static_cast<int32_t>(text.size()), UString::e_utf8);
     if (u.GetLength() == 0) return out;

@@ -106,11 +106,7 @@ TEST(FilterReaderTest, ReadAllTakesWhatRemains) {
 }
 
 TEST(FilterReaderTest, ReadAllRaisesPastDecodedSizeLimit) {
-    struct LimitGuard {
-        uint64_t old = plx::Filters::GetMaxDecodedSize();
-        ~LimitGuard() { plx::Filters::SetMaxDecodedSize(old); }
-    } guard;
-    plx::Filters::SetMaxDecodedSize(1000);
+    const plx::test::ScopedDecodeLimit limit(1000);
     std::vector<uint8_t> out;
     {
         auto src = MakeSource(Pattern(1000), 100);

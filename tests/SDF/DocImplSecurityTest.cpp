@@ -12,21 +12,17 @@
 #include "SDF/DocFixture.h"
 #include "SDF/Name.h"
 #include "Support/Corpus.h"
+#include "Support/Files.h"
 #include "Support/Raises.h"
 
 namespace plx::SDF {
 namespace {
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // Encrypted with qpdf from one small page whose object 3 holds /Info (Secret info) and
 // object 4 the content stream: "_empty" files have an empty user password, "_user" files
 // the user password "user"; the owner password is "owner" in all.
 std::string Fixture(const std::string& name) {
-    return ReadFile(plx::test::TestDataDir() + "/SDF/encrypted_" + name + ".pdf");
+    return plx::test::ReadFile(plx::test::TestDataDir() + "/SDF/encrypted_" + name + ".pdf");
 }
 
 TEST(DocImplSecurityTest, QpdfMatrixOpensAndDecryptsStringsAndStreams) {
@@ -110,6 +106,70 @@ TEST(DocImplSecurityTest, ChangedHandlerModifiesTheDocumentUntilItIsApplied) {
     EXPECT_NE(doc->GetSecurityHandlerInUse(), old_in_use);
     EXPECT_FALSE(doc->GetSecurityHandler()->IsModified());
     EXPECT_FALSE(doc->GetSecurityHandlerInUse()->IsModified());
+}
+
+// Replaces `from` by `to` padded with spaces to the same length, so offsets stay valid.
+std::string Patched(std::string pdf, const std::string& from, const std::string& to) {
+    const size_t at = pdf.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) pdf.replace(at, from.size(), to + std::string(from.size() - to.size(), ' '));
+    return pdf;
+}
+
+// /Length is optional in /Encrypt where the cipher fixes the key (AES-128 through its crypt
+// filter, AES-256 always); a /Length that is given and wrong still refuses the document.
+TEST(DocImplSecurityTest, AESWithoutLengthOpensAndAWrongLengthIsRefused) {
+    struct Case {
+        const char* fixture;
+        const char* length;   // the /Encrypt entry qpdf wrote
+        const char* replaced; // what the test writes instead
+        bool opens;
+    };
+    const Case cases[] = {
+        {"r4_user", "/Standard /Length 128", "/Standard", true},
+        {"r6_user", "/Standard /Length 256", "/Standard", true},
+        // The crypt filter's /Length in bits gives the same AES-128 key.
+        {"r4_user", "/AESV2 /Length 16 >> >> /Filter /Standard /Length 128",
+         "/AESV2 /Length 128 >> >> /Filter /Standard", true},
+        {"r4_user", "/Standard /Length 128", "/Standard /Length 40", false},
+        {"r6_user", "/Standard /Length 256", "/Standard /Length 128", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.fixture) + ": " + c.replaced);
+        auto doc = plx::test::OpenDoc(Patched(Fixture(c.fixture), c.length, c.replaced));
+        if (!c.opens) {
+            EXPECT_RAISES_MSG(doc->InitStdSecurityHandler(UString("user")),
+                              "Invalid key length for AES encryption.");
+            continue;
+        }
+        ASSERT_TRUE(doc->InitStdSecurityHandler(UString("user")));
+        EXPECT_EQ(plx::test::StreamText(*doc, 4), "BT /F1 12 Tf 10 10 Td (Hello secret) Tj ET");
+    }
+}
+
+// Empty /O and /U strings are wrong passwords, not a copy from a null buffer (the
+// sanitizers watch), whether the document is opened or repaired.
+TEST(DocImplSecurityTest, EmptyOwnerAndUserStringsRefuseEveryPassword) {
+    const std::string pdf = Fixture("r3_user");
+    const size_t o = pdf.find("/O <");
+    const size_t u = pdf.find("/U <");
+    ASSERT_NE(o, std::string::npos);
+    ASSERT_NE(u, std::string::npos);
+    const std::string o_entry = pdf.substr(o, pdf.find('>', o) + 1 - o);
+    const std::string u_entry = pdf.substr(u, pdf.find('>', u) + 1 - u);
+    for (const std::string& damaged :
+         {Patched(pdf, o_entry, "/O ()"), Patched(pdf, u_entry, "/U <>"),
+          Patched(Patched(pdf, o_entry, "/O <>"), u_entry, "/U ()")}) {
+        for (const bool repair : {false, true}) {
+            SCOPED_TRACE(repair ? "repaired" : "as written");
+            std::string input = damaged;
+            if (repair) input.replace(input.rfind("startxref"), 9, "startxxxx");
+            auto doc = plx::test::OpenDoc(input);
+            EXPECT_FALSE(doc->InitStdSecurityHandler(UString("user")));
+            EXPECT_FALSE(doc->InitStdSecurityHandler(UString("owner")));
+            EXPECT_FALSE(doc->InitSecurityHandler());
+        }
+    }
 }
 
 TEST(DocImplSecurityTest, UnencryptedDocumentNeedsNoHandler) {

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "Filters/Filter.h"
-#include "PDF/BitmapCache/RecentlyUsedCache.h"
 #include "SDF/Dict.h"
 #include "SDF/DocImpl.h"
 #include "SDF/Indirect.h"
@@ -137,7 +136,7 @@ TEST(DocImplTest, CatalogWithoutPagesIsRepairedWhenTheOpenerAsks) {
     EXPECT_FALSE(OpenDoc(pdf, 1, false)->IsRepaired());
     auto doc = OpenDoc(pdf, 1, true);
     EXPECT_TRUE(doc->IsRepaired());
-    EXPECT_TRUE(doc->GetIssueRecorder().HasIssue(11));
+    EXPECT_TRUE(doc->GetIssueRecorder().HasIssue(e_issue_malformed_structure));
     EXPECT_TRUE(doc->GetRoot()->IsDict());
 
     SDFLinarDoc linar(MemoryInput(pdf));
@@ -243,42 +242,30 @@ TEST(DocImplTest, SharedResourcesAreCachedAndDeletedBeforeTheObjects) {
     EXPECT_FALSE(holder); // emptied by the document's end
 }
 
-// The recently-used cache's process instance lives until the end: kept in one test.
-TEST(DocImplTest, RenamingANamedDocumentTellsTheRecentlyUsedCache) {
-    using plx::Common::RecentlyUsedCacheImpl;
-    namespace fs = std::filesystem;
-    std::string pattern = (fs::temp_directory_path() / "plx-docname-XXXXXX").string();
-    ASSERT_NE(nullptr, ::mkdtemp(pattern.data()));
-    const fs::path root = pattern;
-    const plx::UString old_name((root / "old.pdf").string());
-    const plx::UString new_name((root / "new.pdf").string());
-    const plx::UString other_name((root / "other.pdf").string());
-    {
-        RecentlyUsedCacheImpl::SetCacheRoot(root);
-        RecentlyUsedCacheImpl& cache = RecentlyUsedCacheImpl::GetInstance();
-        cache.Touch(old_name);
-        auto keys = [&cache] {
-            std::vector<std::string> out;
-            for (const auto& entry : cache.GetEntries()) out.push_back(entry.m_key.ToUtf8());
-            return out;
-        };
-        const std::string old_key = plx::Common::GetCacheKey(old_name).ToUtf8();
-        const std::string new_key = plx::Common::GetCacheKey(new_name).ToUtf8();
+namespace {
 
+std::vector<std::string> g_renames;
+
+void RecordRename(const plx::UString& old_name, const plx::UString& new_name) {
+    g_renames.push_back(old_name.ToUtf8() + " -> " + new_name.ToUtf8());
+}
+
+} // namespace
+
+TEST(DocImplTest, RenamingANamedDocumentCallsTheRenameHook) {
+    g_renames.clear();
+    DocImpl::SetRenameHook(&RecordRename);
+    {
         SDFDoc doc;
         DocImpl& impl = *doc.GetImpl();
-        impl.SetFileName(old_name);
-        EXPECT_EQ(std::vector<std::string>{old_key}, keys());
-        impl.SetFileName(new_name);
-        EXPECT_EQ((std::vector<std::string>{new_key, old_key}), keys());
-        EXPECT_EQ(new_name, impl.GetFileName());
-
-        // The cache follows only its most recent entry; other renames leave it alone.
-        SDFDoc second;
-        second.GetImpl()->SetFileName(other_name);
-        second.GetImpl()->SetFileName(old_name);
-        EXPECT_EQ((std::vector<std::string>{new_key, old_key}), keys());
+        impl.SetFileName(plx::UString("old.pdf")); // a first name renames nothing
+        impl.SetFileName(plx::UString("old.pdf")); // nor does the same name again
+        impl.SetFileName(plx::UString("new.pdf"));
+        EXPECT_EQ(plx::UString("new.pdf"), impl.GetFileName());
     }
-    std::error_code ignored;
-    fs::remove_all(root, ignored);
+    DocImpl::SetRenameHook(nullptr);
+    SDFDoc unhooked;
+    unhooked.GetImpl()->SetFileName(plx::UString("a.pdf"));
+    unhooked.GetImpl()->SetFileName(plx::UString("b.pdf"));
+    EXPECT_EQ(std::vector<std::string>{"old.pdf -> new.pdf"}, g_renames);
 }

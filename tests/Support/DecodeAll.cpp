@@ -91,4 +91,12 @@ Bytes EncodeAll(const ChainFactory& chain, const Bytes& bytes) {
     return EncodeAll(chain, View(bytes));
 }
 
+ScopedDecodeLimit::ScopedDecodeLimit(uint64_t max_bytes) : m_old(Filters::GetMaxDecodedSize()) {
+    Filters::SetMaxDecodedSize(max_bytes);
+}
+
+ScopedDecodeLimit::~ScopedDecodeLimit() {
+    Filters::SetMaxDecodedSize(m_old);
+}
+
 } // namespace plx::test

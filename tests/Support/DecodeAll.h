@@ -49,6 +49,19 @@ Bytes ReadToEnd(Filters::Filter& top, size_t read_step = 0);
 Bytes EncodeAll(const ChainFactory& chain, std::string_view bytes);
 Bytes EncodeAll(const ChainFactory& chain, const Bytes& bytes);
 
+// Sets the library's decoded-size limit for the life of the object, then puts the old one
+// back. Decoders keep the limit in force when they are built.
+class ScopedDecodeLimit {
+public:
+    explicit ScopedDecodeLimit(uint64_t max_bytes);
+    ~ScopedDecodeLimit();
+    ScopedDecodeLimit(const ScopedDecodeLimit&) = delete;
+    ScopedDecodeLimit& operator=(const ScopedDecodeLimit&) = delete;
+
+private:
+    uint64_t m_old;
+};
+
 inline std::string_view AsText(const Bytes& bytes) {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
