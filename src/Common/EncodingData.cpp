@@ -1,4 +1,4 @@
-// Source: PDFDocEncoding (PDF 1.7, ISO 32000-1 Annex D) and the Windows-1252 code page.
+// Source: PDFDocEncoding (PDF 1.7, ISO 32000-1) and the Windows-1252 code page.
 #include "Common/CharMaps.h"
 
 namespace plx::Common {

@@ -1,4 +1,4 @@
-// Code tables of ITU-T Recommendation T.4 (Tables 1, 2 and 4), shared by T.6.
+// Code tables of ITU-T Recommendation T.4, shared by T.6.
 #include "Filters/CCITTCodes.h"
 
 #include <string_view>

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Common/Exception.h"
+#include "Filters/SeekPlace.h"
 
 namespace plx::Filters {
 
@@ -42,36 +43,13 @@ bool ExtBufInputFilter::CanSeek() const {
 }
 
 void ExtBufInputFilter::Seek(int64_t offset, SeekOrigin origin) {
-    // Targets are offsets from the block's start; 0 - offset is the magnitude of a
-    // negative offset.
+    // Targets are offsets from the block's start.
     const uint64_t size = m_buf_size;
-    uint64_t base = 0;
-    bool valid_origin = true;
-    switch (origin) {
-    case e_begin:
-        base = 0;
-        break;
-    case e_current:
-        base = static_cast<uint64_t>(mp_pos - mp_buf_begin);
-        break;
-    case e_end:
-        base = size;
-        break;
-    default:
-        valid_origin = false;
-    }
-    bool inside;
-    uint64_t target = 0;
-    if (offset < 0) {
-        uint64_t back = uint64_t(0) - static_cast<uint64_t>(offset);
-        inside = back <= base;
-        if (inside) target = base - back;
-    } else {
-        inside = static_cast<uint64_t>(offset) <= size - base;
-        if (inside) target = base + static_cast<uint64_t>(offset);
-    }
-    PLX_VERIFY_AS(valid_origin && inside, "new_pos<=mp_buf_end && mp_buf_begin<=new_pos",
+    const SeekPlace place =
+        FindSeekPlace(offset, origin, static_cast<uint64_t>(mp_pos - mp_buf_begin), size);
+    PLX_VERIFY_AS(place.Within(size), "new_pos<=mp_buf_end && mp_buf_begin<=new_pos",
                   "File seek failed");
+    const uint64_t target = place.target;
     mp_pos = mp_buf_begin + target;
     m_count = 0;
     m_left = static_cast<size_t>(std::min(m_stream_length, size - target));

@@ -4,6 +4,7 @@
 
 #include "Common/Exception.h"
 #include "Filters/MappingManager.h"
+#include "Filters/SeekPlace.h"
 
 namespace plx::Filters {
 
@@ -34,13 +35,7 @@ void MappedFile::Consume(size_t n) {
 }
 
 void MappedFile::SetStreamLength(uint64_t n) {
-    // The unread bytes of the window count against the new length.
-    if (m_left >= n) {
-        m_left = static_cast<size_t>(n);
-        m_stream_length = 0;
-    } else {
-        m_stream_length = n - m_left;
-    }
+    m_stream_length = BoundWindow(n);
 }
 
 void MappedFile::Flush() {}
@@ -50,28 +45,12 @@ bool MappedFile::CanSeek() const {
 }
 
 void MappedFile::Seek(int64_t offset, SeekOrigin origin) {
-    int64_t base = 0;
-    switch (origin) {
-    case e_begin:
-        base = 0;
-        break;
-    case e_current:
-        base = static_cast<int64_t>(m_position);
-        break;
-    case e_end:
-        base = static_cast<int64_t>(m_entire_file_size);
-        break;
-    default:
-        // An unknown origin leaves the place where it is.
-        base = static_cast<int64_t>(m_position);
-        offset = 0;
-    }
-    int64_t tmp_offset = 0;
-    const bool overflow = __builtin_add_overflow(base, offset, &tmp_offset);
-    PLX_VERIFY_AS(!overflow && tmp_offset >= 0 &&
-                      static_cast<uint64_t>(tmp_offset) <= m_entire_file_size,
+    // An unknown origin leaves the place where it is.
+    const SeekPlace place = FindSeekPlace(offset, origin, m_position, m_entire_file_size);
+    const uint64_t target = place.known_origin ? place.target : m_position;
+    PLX_VERIFY_AS(!place.before_start && target <= m_entire_file_size,
                   "tmp_offset >= 0 && tmp_offset <= m_entire_file_size", "File seek failed");
-    m_position = static_cast<uint64_t>(tmp_offset);
+    m_position = target;
     ResetBuffer();
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Common/Exception.h"
+#include "Filters/SeekPlace.h"
 
 namespace plx::Filters {
 
@@ -77,23 +78,12 @@ bool MemoryFilter::CanSeek() const {
 }
 
 void MemoryFilter::Seek(int64_t offset, SeekOrigin origin) {
-    uint64_t base = 0;
-    switch (origin) {
-    case e_begin:
-        base = 0;
-        break;
-    case e_current:
-        base = m_is_input ? static_cast<uint64_t>(mp_pos - mp_buf_begin) : m_write_offset;
-        break;
-    case e_end:
-        base = m_is_input ? m_buf_size : m_data_size;
-        break;
-    default:
-        PLX_VERIFY_AS(false, "mp_buf_begin<=new_pos", "File seek failed");
-    }
-    // Unsigned arithmetic: 0 - offset is the magnitude of a negative offset, INT64_MIN too.
-    const bool before_begin = offset < 0 && uint64_t(0) - static_cast<uint64_t>(offset) > base;
-    const uint64_t target = before_begin ? 0 : base + static_cast<uint64_t>(offset);
+    const uint64_t current =
+        m_is_input ? static_cast<uint64_t>(mp_pos - mp_buf_begin) : m_write_offset;
+    const SeekPlace place =
+        FindSeekPlace(offset, origin, current, m_is_input ? m_buf_size : m_data_size);
+    const bool before_begin = !place.known_origin || place.before_start;
+    const uint64_t target = place.target;
     if (m_is_input)
         PLX_VERIFY_AS(before_begin || target <= m_buf_size, "new_pos<=mp_buf_end",
                       "File seek failed");

@@ -147,14 +147,7 @@ void StdFile::Flush() {
 }
 
 void StdFile::SetStreamLength(uint64_t n) {
-    // The unread bytes of the window count against the new length; otherwise a reader
-    // would get the window and then n more bytes.
-    if (m_is_input && m_left >= n) {
-        m_left = static_cast<size_t>(n);
-        m_stream_length = 0;
-    } else {
-        m_stream_length = m_is_input ? n - m_left : n;
-    }
+    m_stream_length = m_is_input ? BoundWindow(n) : n;
 }
 
 bool StdFile::CanSeek() const {

@@ -5,6 +5,7 @@
 
 #include "Common/Exception.h"
 #include "Filters/FilterReader.h"
+#include "Filters/SeekPlace.h"
 
 namespace plx::Filters {
 
@@ -44,14 +45,7 @@ void ThreadSafeFilter::Consume(size_t n) {
 }
 
 void ThreadSafeFilter::SetStreamLength(uint64_t n) {
-    // The bytes still in the window count against the new length; otherwise a view
-    // would deliver the window and then n more.
-    if (m_left >= n) {
-        m_left = static_cast<size_t>(n);
-        m_stream_length = 0;
-    } else {
-        m_stream_length = n - m_left;
-    }
+    m_stream_length = BoundWindow(n);
 }
 
 void ThreadSafeFilter::Flush() {}
@@ -61,27 +55,12 @@ bool ThreadSafeFilter::CanSeek() const {
 }
 
 void ThreadSafeFilter::Seek(int64_t offset, SeekOrigin origin) {
-    int64_t base = 0;
-    switch (origin) {
-    case e_begin:
-        base = 0;
-        break;
-    case e_current:
-        base = static_cast<int64_t>(m_position);
-        break;
-    case e_end:
-        base = static_cast<int64_t>(m_base_size);
-        break;
-    default:
-        // An unknown origin leaves the place where it is.
-        base = static_cast<int64_t>(m_position);
-        offset = 0;
-    }
-    int64_t tmp_offset = 0;
-    bool overflow = __builtin_add_overflow(base, offset, &tmp_offset);
-    PLX_VERIFY_AS(!overflow && tmp_offset >= 0 && uint64_t(tmp_offset) <= m_base_size,
+    // An unknown origin leaves the place where it is.
+    const SeekPlace place = FindSeekPlace(offset, origin, m_position, m_base_size);
+    const uint64_t target = place.known_origin ? place.target : m_position;
+    PLX_VERIFY_AS(!place.before_start && target <= m_base_size,
                   "tmp_offset >= 0 && size_t(tmp_offset) <= m_base_size", "File seek failed");
-    m_position = static_cast<uint64_t>(tmp_offset);
+    m_position = target;
     m_served = m_held = 0;
     ResetBuffer();
 }

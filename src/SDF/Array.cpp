@@ -2,11 +2,15 @@
 
 #include "Common/Exception.h"
 #include "Filters/FilterWriter.h"
-#include "SDF/AssocIndirectVst.h"
 #include "SDF/ObjHasher.h"
 #include "SDF/ObjVisitor.h"
 
 namespace plx::SDF {
+namespace {
+
+constexpr const char* kNullValue = "Obj can't be NULL (0)";
+
+} // namespace
 
 Array::Array(size_t reserve) {
     m_elems.reserve(reserve);
@@ -42,19 +46,8 @@ Obj* Array::GetAt(size_t index) const {
     return m_elems[index];
 }
 
-void Array::TakeIn(Obj* value, const char* different_doc_message) {
-    PLX_VERIFY_AS(value, "obj", "Obj can't be NULL (0)");
-    if (value->IsIndirect()) {
-        SDFDoc* this_doc = GetDoc();
-        PLX_VERIFY_AS(!this_doc || this_doc == value->GetDoc(), "this_doc == obj->GetDoc()", "%s",
-                      different_doc_message);
-    } else if (mp_owner) {
-        AssocIndirectVst::Associate(*value, mp_owner);
-    }
-}
-
 Obj* Array::Insert(size_t index, Obj* value) {
-    TakeIn(value, "Objects cannot belong to different documents");
+    TakeIn(value, kNullValue, "Objects cannot belong to different documents");
     if (index >= m_elems.size())
         m_elems.push_back(value);
     else
@@ -72,7 +65,7 @@ Obj* Array::PushFront(Obj* value) {
 }
 
 void Array::Replace(size_t index, Obj* value) {
-    TakeIn(value, "Objects cannot belong to different documents");
+    TakeIn(value, kNullValue, "Objects cannot belong to different documents");
     PLX_VERIFY_AS(index < m_elems.size(), "pos < size()", "Array::Replace: Index is out of range");
     Obj* old = m_elems[index];
     if (old && old != value && !old->IsIndirect()) delete old;

@@ -38,9 +38,6 @@ public:
     uint32_t Hash() const override;
 
 private:
-    // The checks and adoption every operation that takes a value in runs first.
-    void TakeIn(Obj* value, const char* different_doc_message);
-
     std::vector<Obj*> m_elems;
 };
 

@@ -8,6 +8,13 @@ namespace plx::SDF {
 class Container : public Obj {
 public:
     bool IsContainer() const override { return true; }
+
+protected:
+    // The checks and adoption that every operation storing a value runs first: a null
+    // value raises `null_message`, a reference into another document raises
+    // `different_doc_message`, and a direct value is tied to this container's indirect
+    // object.
+    void TakeIn(Obj* value, const char* null_message, const char* different_doc_message);
 };
 
 } // namespace plx::SDF

@@ -4,12 +4,16 @@
 
 #include "Common/Exception.h"
 #include "Filters/FilterWriter.h"
-#include "SDF/AssocIndirectVst.h"
 #include "SDF/Name.h"
 #include "SDF/ObjHasher.h"
 #include "SDF/ObjVisitor.h"
 
 namespace plx::SDF {
+namespace {
+
+constexpr const char* kNullValue = "The value can't be NULL (0)";
+
+} // namespace
 
 Dict::~Dict() {
     for (Entry& e : m_entries) {
@@ -103,17 +107,6 @@ DictIterator Dict::Get(const Name& key) const {
     return MakePos(i);
 }
 
-void Dict::TakeIn(Obj* value, const char* different_doc_message) {
-    PLX_VERIFY_AS(value, "obj", "The value can't be NULL (0)");
-    if (value->IsIndirect()) {
-        SDFDoc* this_doc = GetDoc();
-        PLX_VERIFY_AS(!this_doc || this_doc == value->GetDoc(), "this_doc == obj->GetDoc()", "%s",
-                      different_doc_message);
-    } else if (mp_owner) {
-        AssocIndirectVst::Associate(*value, mp_owner);
-    }
-}
-
 void Dict::EraseEntry(size_t index) {
     Entry e = m_entries[index];
     m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(index));
@@ -122,7 +115,7 @@ void Dict::EraseEntry(size_t index) {
 }
 
 DictIterator Dict::Put(const Name& key, Obj* value) {
-    TakeIn(value, "Objects cannot belong to different documents");
+    TakeIn(value, kNullValue, "Objects cannot belong to different documents");
     const char* text = key.GetName();
     size_t i = LowerBound(text);
     bool present = i < m_entries.size() && NameCompare(m_entries[i].key->GetName(), text) == 0;
@@ -158,7 +151,7 @@ void Dict::Erase(const Name& key) {
 }
 
 void Dict::Replace(DictIterator pos, Obj* value) {
-    TakeIn(value, "Objects can't belong to different documents");
+    TakeIn(value, kNullValue, "Objects can't belong to different documents");
     PLX_VERIFY(!pos.IsEnd() && pos.GetDict() == this, "Not a position of this dictionary");
     Entry& e = m_entries[pos.Index()];
     if (e.value && e.value != value && !e.value->IsIndirect()) delete e.value;

@@ -66,7 +66,6 @@ private:
     // Index of the entry with exactly this key text, or Size().
     size_t IndexOf(const char* text) const;
     DictIterator MakePos(size_t index) const;
-    void TakeIn(Obj* value, const char* different_doc_message);
     // Deletes the key and the direct value of entry `index` and removes it.
     void EraseEntry(size_t index);
 

@@ -74,6 +74,7 @@ public:
     void SetString(const UString& text) override;
     void SetString(const uint8_t* bytes, size_t length) override;
     bool IsName() const override;
+    using Obj::IsName;
     const char* GetName() const override;
     void SetName(const char* text) override;
     bool IsIndirect() const override { return true; }

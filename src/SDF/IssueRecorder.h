@@ -4,12 +4,14 @@
 #include <map>
 #include <set>
 
+#include "SDF/IssueCodes.h"
+
 namespace plx::SDF {
 
 class Obj;
 
 // A document's record of problems met while reading that did not stop the reading:
-// integer issue codes, each with up to kObjLimit object numbers that show it. Sites
+// integer issue codes (IssueCodes.h names them), each with up to kObjLimit object numbers that show it. Sites
 // record only when the document's issue level asks for it. Recording never raises (short
 // of memory exhaustion); the record only grows.
 class IssueRecorder {

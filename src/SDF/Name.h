@@ -27,6 +27,7 @@ public:
     // "/" and the text, with every byte that is not a regular character as "#XX".
     void Write(Filters::FilterWriter& writer) override;
     bool IsName() const override { return true; }
+    using Obj::IsName;
     const char* GetName() const override { return mp_text; }
     void SetName(const char* text) override;
     uint32_t Hash() const override;

@@ -33,6 +33,9 @@ public:
 
     // The NUL-terminated text of a slot (the empty text for an unused slot).
     static const char* GetText(uint32_t slot) { return s_text_pool + s_slot_offsets[slot]; }
+    // True when the text of a name is the predefined name `id`: by identity, since a name
+    // with a predefined text always points at its slot.
+    static bool Is(const char* name_text, PredefinedName id) { return name_text == GetText(id); }
     // True when `text` points into the table (a predefined name's text).
     static bool Contains(const char* text) {
         return text >= s_text_pool && text < s_text_pool + sizeof(s_text_pool);

@@ -13,6 +13,7 @@
 #include "SDF/Dict.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
+#include "SDF/NameTable.h"
 #include "SDF/Number.h"
 #include "SDF/ObjPool.h"
 #include "SDF/Str.h"
@@ -187,6 +188,10 @@ void Obj::SetString(const uint8_t*, size_t) {
 bool Obj::IsName() const {
     return false;
 }
+bool Obj::IsName(PredefinedName name) const {
+    return IsName() && NameTable::Is(GetName(), name);
+}
+
 const char* Obj::GetName() const {
     IllegalFunctionException("GetName");
 }

@@ -97,6 +97,9 @@ public:
     virtual void SetString(const UString& text);
     virtual void SetString(const uint8_t* bytes, size_t length);
     virtual bool IsName() const;
+    // True when this is the predefined name `name` (through a reference too). Compared by
+    // identity: a name with a predefined text always points at its NameTable slot.
+    bool IsName(PredefinedName name) const;
     // The NUL-terminated text of a name; valid until the next SetName.
     virtual const char* GetName() const;
     virtual void SetName(const char* text);

@@ -9,6 +9,7 @@
 #include "SDF/DocImpl.h"
 #include "SDF/FileStream.h"
 #include "SDF/Indirect.h"
+#include "SDF/IssueCodes.h"
 #include "SDF/Null.h"
 #include "SDF/NumberCast.h"
 #include "SDF/ObjStmCache.h"
@@ -69,12 +70,12 @@ void ObjParser::GetObj(Indirect& entry) {
         const bool keyword_on_own_line = !records || NextLineStartsWithE();
         while (Parser::GetObj()) {
         }
-        if (!keyword_on_own_line && GetToken()[0] == 'e') AddObjIssue(184, entry);
+        if (!keyword_on_own_line && GetToken()[0] == 'e') AddObjIssue(e_issue_end_keyword_on_value_line, entry);
         if (std::strncmp(GetToken(), "stream", 6) == 0) return ReadStream(entry, records);
     }
     PLX_VERIFY_AS(m_operand_stack.size() >= 1, "m_operand_stack.size() >= 1",
                   "Operator endobj expects a single argument");
-    if (records && !AtEOL()) AddObjIssue(186, entry);
+    if (records && !AtEOL()) AddObjIssue(e_issue_no_eol_after_end_keyword, entry);
     // Stray objects between the value and the keyword are dropped with the stack.
     Obj* value = m_operand_stack.front();
     m_operand_stack.erase(m_operand_stack.begin());
@@ -96,20 +97,20 @@ void ObjParser::ReadHeaderRecording(Indirect& entry) {
         c = m_stream.Get();
     }
     if (c != '\r' && c != '\n') {
-        AddObjIssue(183, entry);
+        AddObjIssue(e_issue_no_eol_before_object, entry);
     } else {
         for (c = m_stream.Peek(); c == '\r' || c == '\n'; c = m_stream.Peek()) m_stream.Get();
-        if (c < '0' || c > '9') AddObjIssue(183, entry);
+        if (c < '0' || c > '9') AddObjIssue(e_issue_no_eol_before_object, entry);
     }
 
     ClearStack();
     PLX_VERIFY_AS(Parser::GetObj(), "false", "Object header not found");
-    if (!OneSpaceThenDigit()) AddObjIssue(181, entry);
+    if (!OneSpaceThenDigit()) AddObjIssue(e_issue_object_number_spacing, entry);
     PLX_VERIFY_AS(Parser::GetObj(), "false", "Object header not found");
-    if (!OneSpaceThen('o')) AddObjIssue(182, entry);
+    if (!OneSpaceThen('o')) AddObjIssue(e_issue_generation_spacing, entry);
     while (Parser::GetObj()) {
     }
-    if (!AtEOL()) AddObjIssue(185, entry);
+    if (!AtEOL()) AddObjIssue(e_issue_no_eol_after_obj, entry);
 }
 
 bool ObjParser::NextLineStartsWithE() {
@@ -127,7 +128,7 @@ bool ObjParser::NextLineStartsWithE() {
 }
 
 void ObjParser::ReadStream(Indirect& entry, bool records) {
-    if (records && !AtEOL()) AddObjIssue(171, entry);
+    if (records && !AtEOL()) AddObjIssue(e_issue_no_eol_after_stream, entry);
     for (int c = m_stream.Peek(); c > 0; c = m_stream.Peek()) {
         m_stream.Get();
         if (c == '\n') break;
@@ -157,7 +158,7 @@ void ObjParser::LoadFromObjStm(Indirect& entry) {
     PLX_VERIFY_AS(stm && stm->GetEntryType() == Indirect::e_in_use && stm->IsStream(),
                   "ind_obj_stm && ind_obj_stm->GetField1()== 1 && ind_obj_stm->IsStream()",
                   "Bad obj stream");
-    if (m_doc.GetIssueLevel() < 3) m_doc.GetIssueRecorder().AddObjIssue(14, stm);
+    if (m_doc.GetIssueLevel() < 3) m_doc.GetIssueRecorder().AddObjIssue(e_issue_object_in_object_stream, stm);
 
     const ObjStmIndex* index = nullptr;
     {

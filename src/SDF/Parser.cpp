@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "Common/Exception.h"
-#include "Common/UString.h"
+#include "Common/Utf8.h"
 #include "Filters/DoubleConversion.h"
 #include "Filters/Filter.h"
 #include "SDF/Array.h"
@@ -14,6 +14,7 @@
 #include "SDF/CharClass.h"
 #include "SDF/Dict.h"
 #include "SDF/DocBase.h"
+#include "SDF/IssueCodes.h"
 #include "SDF/Name.h"
 #include "SDF/Null.h"
 #include "SDF/Number.h"
@@ -58,16 +59,6 @@ bool IsAsciiLetter(uint8_t c) {
 }
 bool IsDigit(uint8_t c) {
     return c >= '0' && c <= '9';
-}
-
-bool IsValidUTF8(const std::vector<uint8_t>& bytes) {
-    try {
-        UString text(reinterpret_cast<const char*>(bytes.data()),
-                     static_cast<int32_t>(bytes.size()), UString::e_utf8);
-    } catch (const Common::Exception&) {
-        return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -283,10 +274,10 @@ bool Parser::LexNumber() {
     double value = 0;
     if (!Filters::ParseDouble(GetToken(), value)) {
         value = 0;
-        AddIssue(1123);
+        AddIssue(e_issue_token_out_of_range);
     } else if (value == std::trunc(value) && (value < -2147483648.0 || value > 2147483647.0)) {
         // Compared as doubles: converting an out-of-range value to int would be undefined.
-        AddIssue(1123);
+        AddIssue(e_issue_token_out_of_range);
     }
     PushNumber(value);
     return true;
@@ -330,8 +321,8 @@ bool Parser::LexName() {
     }
 
     if (IssueLevel() != 0) {
-        if (m_token.size() > kMaxNameLength) AddIssue(1123);
-        if (IssueLevel() >= 3 && !IsValidUTF8(m_token)) AddIssue(187);
+        if (m_token.size() > kMaxNameLength) AddIssue(e_issue_token_out_of_range);
+        if (IssueLevel() >= 3 && !Common::IsValidUtf8(m_token.data(), m_token.size())) AddIssue(e_issue_name_not_utf8);
     }
     Push(new Name(GetToken(), m_token.size()));
     return true;
@@ -458,7 +449,7 @@ bool Parser::LexHexString() {
         if (have_high) {
             // An odd digit count: the last digit is the high half of a byte.
             m_token.push_back(static_cast<uint8_t>(high << 4));
-            AddIssue(161);
+            AddIssue(e_issue_odd_hex_string);
         }
         break;
     }
@@ -485,7 +476,7 @@ bool Parser::LexArray() {
         if (GetObj()) continue;
         if (m_token[0] == ']') break;
         if (ContainerOperator(GetToken())) continue;
-        AddIssue(11);
+        AddIssue(e_issue_malformed_structure);
         result = false;
         break;
     }
@@ -494,7 +485,7 @@ bool Parser::LexArray() {
     // read before the "["); the array then holds only what is left of its own part.
     first = std::min(first, m_operand_stack.size());
     const size_t count = m_operand_stack.size() - first;
-    if (count > kMaxArrayElements) AddIssue(1121);
+    if (count > kMaxArrayElements) AddIssue(e_issue_array_too_long);
 
     auto array = std::make_unique<Array>(count);
     for (size_t i = first; i < m_operand_stack.size(); ++i) {
@@ -520,7 +511,7 @@ bool Parser::LexDict() {
             break;
         }
         if (ContainerOperator(GetToken())) continue;
-        AddIssue(11);
+        AddIssue(e_issue_malformed_structure);
         result = false;
         break;
     }
@@ -539,7 +530,7 @@ bool Parser::LexDict() {
                       "Bad key");
     }
     const size_t pairs = static_cast<size_t>(num_elements) / 2;
-    if (pairs > kMaxDictEntries) AddIssue(1122);
+    if (pairs > kMaxDictEntries) AddIssue(e_issue_dict_too_long);
 
     // The pairs go in by key order, so that every insertion appends: a large dictionary
     // written in descending key order would otherwise take quadratic time. Of a key given

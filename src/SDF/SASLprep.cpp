@@ -4,39 +4,20 @@
 #include <cstdint>
 #include <vector>
 
+#include "Common/Utf8.h"
+
 namespace plx::SDF {
 namespace {
 
 bool DecodeUtf8(const std::string& s, std::vector<char32_t>& out) {
-    size_t i = 0;
-    while (i < s.size()) {
-        const auto b = static_cast<uint8_t>(s[i]);
-        int extra = 0;
-        char32_t cp = 0;
-        if (b < 0x80) {
-            cp = b;
-        } else if ((b & 0xE0) == 0xC0 && b >= 0xC2) {
-            extra = 1;
-            cp = b & 0x1F;
-        } else if ((b & 0xF0) == 0xE0) {
-            extra = 2;
-            cp = b & 0x0F;
-        } else if ((b & 0xF8) == 0xF0 && b <= 0xF4) {
-            extra = 3;
-            cp = b & 0x07;
-        } else {
-            return false;
-        }
-        if (extra && i + extra >= s.size()) return false;
-        for (int k = 1; k <= extra; ++k) {
-            const auto c = static_cast<uint8_t>(s[i + k]);
-            if ((c & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (c & 0x3F);
-        }
-        static constexpr char32_t kMin[4] = {0, 0x80, 0x800, 0x10000};
-        if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    const auto* p = reinterpret_cast<const uint8_t*>(s.data());
+    const auto* const end = p + s.size();
+    while (p != end) {
+        char32_t cp;
+        const size_t length = Common::DecodeUtf8Char(p, static_cast<size_t>(end - p), &cp);
+        if (length == 0) return false;
         out.push_back(cp);
-        i += static_cast<size_t>(extra) + 1;
+        p += length;
     }
     return true;
 }
@@ -122,11 +103,6 @@ char32_t CompatOf(char32_t c) {
 }
 
 } // namespace
-
-bool IsValidUtf8(const std::string& bytes) {
-    std::vector<char32_t> cps;
-    return DecodeUtf8(bytes, cps);
-}
 
 bool SASLprep(const std::string& utf8, std::string& out) {
     std::vector<char32_t> cps;

@@ -12,7 +12,4 @@ namespace plx::SDF {
 // that a prepared password may not contain; `out` is then unchanged.
 bool SASLprep(const std::string& utf8, std::string& out);
 
-// Whether `bytes` are valid UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
-bool IsValidUtf8(const std::string& bytes);
-
 } // namespace plx::SDF

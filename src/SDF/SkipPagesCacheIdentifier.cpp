@@ -1,7 +1,5 @@
 #include "SDF/SkipPagesCacheIdentifier.h"
 
-#include <cstring>
-
 #include "Common/Exception.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
@@ -13,7 +11,7 @@ void SkipPagesCacheIdentifier::SkipObject(Indirect* obj, std::set<Indirect*>& sk
         Obj* value = obj->GetObj();
         if (!value->IsDict() && !value->IsStream()) return;
         Obj* type = value->FindObj(e_Type);
-        if (type && type->IsName() && std::strcmp(type->GetName(), "Page") == 0) skip.insert(obj);
+        if (type && type->IsName(e_Page)) skip.insert(obj);
     } catch (const Common::Exception&) {
         // A damaged object is simply treated as a dependency.
     }

@@ -21,6 +21,7 @@
 #include "Image/PNGImage.h"
 #include "SDF/DocBase.h"
 #include "SDF/Name.h"
+#include "SDF/NameTable.h"
 #include "SDF/NumberCast.h"
 #include "SDF/Obj.h"
 
@@ -147,7 +148,7 @@ std::unique_ptr<Filter> CreateCrypt(const Parms& parms, std::unique_ptr<Filter> 
     const Obj* name = parms.Find(e_Name);
     input.reset();
     std::unique_ptr<Filter> stored = stream->GetRawStream(false);
-    if (!name || !name->IsName() || std::strcmp(name->GetName(), "Identity") == 0) return stored;
+    if (!name || !name->IsName() || name->IsName(e_Identity)) return stored;
     return doc->CreateNamedDecryptionFilter(std::move(stored), stream->GetObjNum(),
                                             stream->GetGenNum(), name->GetName());
 }
@@ -162,23 +163,25 @@ std::unique_ptr<Filter> StreamCreateDecodeFilter(const Obj& filter_name, const O
                                                  std::unique_ptr<Filter> input, const Obj* stream) {
     const char* name = filter_name.GetName();
     const Parms parms(decode_parms);
-    const auto is = [name](const char* a, const char* b = nullptr) {
-        return std::strcmp(name, a) == 0 || (b && std::strcmp(name, b) == 0);
+    // The standard filters are predefined names, compared by identity.
+    const auto is = [name](PredefinedName full, PredefinedName abbreviation) {
+        return NameTable::Is(name, full) || NameTable::Is(name, abbreviation);
     };
-    if (is("FlateDecode", "Fl"))
+    if (is(e_FlateDecode, e_Fl))
         return WithPredictor(parms, decode_parms,
                              std::make_unique<Filters::FlateDecode>(std::move(input)));
-    if (is("_plxLZMA")) return std::make_unique<Filters::LZMADecode>(std::move(input));
-    if (is("ASCII85Decode", "A85"))
+    if (std::strcmp(name, "_plxLZMA") == 0)
+        return std::make_unique<Filters::LZMADecode>(std::move(input));
+    if (is(e_ASCII85Decode, e_A85))
         return std::make_unique<Filters::ASCII85Decode>(std::move(input));
-    if (is("ASCIIHexDecode", "AHx"))
+    if (is(e_ASCIIHexDecode, e_AHx))
         return std::make_unique<Filters::ASCIIHexDecode>(std::move(input));
-    if (is("RunLengthDecode", "RL"))
+    if (is(e_RunLengthDecode, e_RL))
         return std::make_unique<Filters::RunLengthDecode>(std::move(input));
-    if (is("DCTDecode", "DCT"))
+    if (is(e_DCTDecode, e_DCT))
         return std::make_unique<Filters::DCTDecode>(std::move(input),
                                                     parms.Int(e_ColorTransform, -1));
-    if (is("CCITTFaxDecode", "CCF")) {
+    if (is(e_CCITTFaxDecode, e_CCF)) {
         const FaxParams fax = ReadFaxParams(parms, stream);
         PLX_VERIFY_AS(fax.columns >= 0, "Columns >= 0", "CCITTFaxDecode Columns is negative");
         return std::make_unique<Filters::CCITTFaxDecode>(
@@ -186,15 +189,16 @@ std::unique_ptr<Filter> StreamCreateDecodeFilter(const Obj& filter_name, const O
             static_cast<uint32_t>(fax.columns), static_cast<uint32_t>(fax.rows), fax.end_of_block,
             fax.black_is_1, fax.damaged_rows);
     }
-    if (is("LZWDecode", "LZW")) {
+    if (is(e_LZWDecode, e_LZW)) {
         const auto early_change = static_cast<uint32_t>(parms.Int(e_EarlyChange, 1));
         return WithPredictor(parms, decode_parms,
                              std::make_unique<Filters::LZWDecode>(std::move(input), early_change));
     }
-    if (is("JBIG2Decode")) return CreateJBIG2(parms, std::move(input), stream);
-    if (is("JPXDecode")) return CreateJPX(std::move(input), stream);
-    if (is("Crypt")) return CreateCrypt(parms, std::move(input), stream);
-    if (is("PNGCompress")) return Img::PNGImage(std::move(input)).GetImageData();
+    if (NameTable::Is(name, e_JBIG2Decode)) return CreateJBIG2(parms, std::move(input), stream);
+    if (NameTable::Is(name, e_JPXDecode)) return CreateJPX(std::move(input), stream);
+    if (NameTable::Is(name, e_Crypt)) return CreateCrypt(parms, std::move(input), stream);
+    if (std::strcmp(name, "PNGCompress") == 0)
+        return Img::PNGImage(std::move(input)).GetImageData();
     PLX_RAISE("Unknown filter");
 }
 

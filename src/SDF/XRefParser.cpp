@@ -12,6 +12,7 @@
 #include "SDF/DocImpl.h"
 #include "SDF/FileStream.h"
 #include "SDF/Indirect.h"
+#include "SDF/IssueCodes.h"
 #include "SDF/Name.h"
 #include "SDF/NumberCast.h"
 #include "SDF/StreamEnd.h"
@@ -160,7 +161,7 @@ void XRefParser::Parse(uint32_t shift) {
     }
 
     if (shift == 0 && recorded != 0) {
-        AddIssue(11);
+        AddIssue(e_issue_malformed_structure);
         ClearStack();
         m_doc.GetXRef().Clear();
         Parse(recorded);
@@ -170,18 +171,18 @@ void XRefParser::Parse(uint32_t shift) {
 }
 
 void XRefParser::CheckIDs(const Obj* last) {
-    if (m_read_stream && m_doc.GetIssueLevel() < 3) AddIssue(15);
+    if (m_read_stream && m_doc.GetIssueLevel() < 3) AddIssue(e_issue_xref_stream);
     const Obj* first = m_doc.GetTrailer();
     const Obj* first_id = first ? WrittenValue(*first, e_ID) : nullptr;
     if (!IsFileID(first_id)) {
-        AddIssue(131);
+        AddIssue(e_issue_trailer_id_malformed);
         return;
     }
     if (last == first) return;
     const Obj* last_id = WrittenValue(*last, e_ID);
     if (!IsFileID(last_id) || !SameBytes(first_id->GetAt(0), last_id->GetAt(0)) ||
         !SameBytes(first_id->GetAt(1), last_id->GetAt(1)))
-        AddIssue(134);
+        AddIssue(e_issue_trailer_id_differs);
 }
 
 int64_t XRefParser::ReadHeader() {
@@ -191,17 +192,17 @@ int64_t XRefParser::ReadHeader() {
     size_t begin = 0;
     size_t end = 0;
     const int32_t level = m_doc.GetIssueLevel();
-    if (level >= 3 && !IsStrictHeaderLine(buf, n)) AddIssue(123);
+    if (level >= 3 && !IsStrictHeaderLine(buf, n)) AddIssue(e_issue_header_not_strict);
     if (!FindHeader(buf, n, kMaxHeaderLength, begin, end)) {
-        AddIssue(121);
+        AddIssue(e_issue_header_misplaced);
         return 0;
     }
     m_doc.SetHeader(std::string(reinterpret_cast<const char*>(buf + begin), end - begin));
     if (level != 0) {
         if (begin != 0)
-            AddIssue(121);
+            AddIssue(e_issue_header_misplaced);
         else if (!HasBinaryComment(buf, end, n))
-            AddIssue(122);
+            AddIssue(e_issue_no_binary_comment);
     }
 
     size_t i = end;
@@ -243,7 +244,7 @@ uint64_t XRefParser::FindXRefOffset() {
     if (m_doc.GetIssueLevel() != 0) {
         const int64_t behind = m_stream.Tell() - tail;
         if (behind < 0 || !EndsWithEOFMarker(buf.data(), static_cast<size_t>(behind), n))
-            AddIssue(133);
+            AddIssue(e_issue_file_end_malformed);
     }
     return offset;
 }
@@ -271,14 +272,14 @@ Obj* XRefParser::ParseClassic(int64_t header, bool first, bool renumber, uint32_
         // The first subsection is expected on the line right after "xref".
         if (m_stream.Peek() == '\r') m_stream.Get();
         if (m_stream.Peek() == '\n') m_stream.Get();
-        if (!IsDigit(m_stream.Peek())) AddIssue(142);
+        if (!IsDigit(m_stream.Peek())) AddIssue(e_issue_xref_line_not_digit);
     }
     bool any = false;
     bool first_subsection = true;
     for (;;) {
         ClearStack();
         if (GetObj()) {
-            if (records && !OneSpaceThenDigit()) AddIssue(141);
+            if (records && !OneSpaceThenDigit()) AddIssue(e_issue_subsection_spacing);
             while (GetObj()) {
             }
         }
@@ -350,7 +351,7 @@ Obj* XRefParser::ParseClassic(int64_t header, bool first, bool renumber, uint32_
         Indirect* head = xref.GetEntry(0);
         if (!head->IsFree()) {
             head->SetEntryType(Indirect::e_free);
-            AddIssue(11);
+            AddIssue(e_issue_malformed_structure);
         }
         head->SetObj(trailer.release(), true);
     } else {

@@ -236,28 +236,28 @@ TEST(ObjParserTest, RecordsTheIssuesOfAnObjectsLayout) {
         {"clean", "", "2 0 obj\n(x)\nendobj", {}},
         {"CR LF line ends", "\r\n", "2 0 obj\r\n(x)\r\nendobj\r", {}},
         {"blank lines before the header", "\n\n", "2 0 obj\n(x)\nendobj", {}},
-        {"space before the header", " ", "2 0 obj\n(x)\nendobj", {183}},
+        {"space before the header", " ", "2 0 obj\n(x)\nendobj", {e_issue_no_eol_before_object}},
         {"offset on a blank line", "\n\n", "\n2 0 obj\n(x)\nendobj", {}},
-        {"offset on a line of spaces", "", "  \n2 0 obj\n(x)\nendobj", {183}},
-        {"two spaces after the number", "", "2  0 obj\n(x)\nendobj", {181}},
-        {"two spaces after the generation", "", "2 0  obj\n(x)\nendobj", {182}},
-        {"line end after the generation", "", "2 0\nobj\n(x)\nendobj", {182}},
-        {"value on the header line", "", "2 0 obj (x)\nendobj", {185}},
-        {"value and keyword on one line", "", "2 0 obj\n(x) endobj", {184}},
+        {"offset on a line of spaces", "", "  \n2 0 obj\n(x)\nendobj", {e_issue_no_eol_before_object}},
+        {"two spaces after the number", "", "2  0 obj\n(x)\nendobj", {e_issue_object_number_spacing}},
+        {"two spaces after the generation", "", "2 0  obj\n(x)\nendobj", {e_issue_generation_spacing}},
+        {"line end after the generation", "", "2 0\nobj\n(x)\nendobj", {e_issue_generation_spacing}},
+        {"value on the header line", "", "2 0 obj (x)\nendobj", {e_issue_no_eol_after_obj}},
+        {"value and keyword on one line", "", "2 0 obj\n(x) endobj", {e_issue_end_keyword_on_value_line}},
         {"spaces and blank lines after the value", "", "2 0 obj\n(x)  \n\r\nendobj", {}},
-        {"stray number before endobj", "", "2 0 obj\n(x)\n17 endobj", {184}},
-        {"indented endobj", "", "2 0 obj\n(x)\n endobj", {184}},
-        {"no line end after endobj", "", "2 0 obj\n(x)\nendobj %", {186}},
+        {"stray number before endobj", "", "2 0 obj\n(x)\n17 endobj", {e_issue_end_keyword_on_value_line}},
+        {"indented endobj", "", "2 0 obj\n(x)\n endobj", {e_issue_end_keyword_on_value_line}},
+        {"no line end after endobj", "", "2 0 obj\n(x)\nendobj %", {e_issue_no_eol_after_end_keyword}},
         {"stream", "", "2 0 obj\n<< /Length 1 >>\nstream\r\nx\nendstream\nendobj", {}},
         {"spaces after stream",
          "",
          "2 0 obj\n<< /Length 1 >>\nstream  \r\nx\nendstream\nendobj",
-         {171}},
+         {e_issue_no_eol_after_stream}},
         {"stream on the value's line",
          "",
          "2 0 obj\n<< /Length 1 >> stream\nx\nendstream\nendobj",
          {}},
-        {"every fault at once", " ", "2  0  obj (x) endobj ", {181, 182, 183, 184, 185, 186}},
+        {"every fault at once", " ", "2  0  obj (x) endobj ", {e_issue_object_number_spacing, e_issue_generation_spacing, e_issue_no_eol_before_object, e_issue_end_keyword_on_value_line, e_issue_no_eol_after_obj, e_issue_no_eol_after_end_keyword}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -279,13 +279,13 @@ TEST(ObjParserTest, LoadingFromAnObjectStreamIsRecordedBelowLevelThree) {
     for (int32_t level : {0, 1, 2, 3}) {
         SCOPED_TRACE(level);
         auto doc = OpenDoc(ObjStmFile(ObjStmBody({{2, "2"}, {3, "(three)"}, {4, "4"}})), level);
-        EXPECT_FALSE(doc->GetIssueRecorder().HasIssue(14));
+        EXPECT_FALSE(doc->GetIssueRecorder().HasIssue(e_issue_object_in_object_stream));
         EXPECT_EQ("three", Text(doc->GetObj(3)));
         if (level < 3) {
-            ASSERT_TRUE(doc->GetIssueRecorder().HasIssue(14));
-            EXPECT_EQ(std::set<uint32_t>{5}, doc->GetIssueRecorder().GetIssues().at(14).objects);
+            ASSERT_TRUE(doc->GetIssueRecorder().HasIssue(e_issue_object_in_object_stream));
+            EXPECT_EQ(std::set<uint32_t>{5}, doc->GetIssueRecorder().GetIssues().at(e_issue_object_in_object_stream).objects);
         } else {
-            EXPECT_FALSE(doc->GetIssueRecorder().HasIssue(14));
+            EXPECT_FALSE(doc->GetIssueRecorder().HasIssue(e_issue_object_in_object_stream));
         }
     }
 }
@@ -301,6 +301,6 @@ TEST(ObjParserTest, ObjectAtTheVeryStartOfTheFileLoadsWhenIssuesAreRecorded) {
         ASSERT_FALSE(doc->IsRepaired());
         ASSERT_EQ(0u, doc->GetObj(1)->GetOffset());
         EXPECT_TRUE(doc->GetObj(1)->IsDict());
-        EXPECT_EQ(level != 0, doc->GetIssueRecorder().HasIssue(183));
+        EXPECT_EQ(level != 0, doc->GetIssueRecorder().HasIssue(e_issue_no_eol_before_object));
     }
 }

@@ -475,26 +475,26 @@ TEST(ParserTest, RecordsIssuesWhenTheDocumentAsksForThem) {
         std::vector<int32_t> codes;
     };
     const std::vector<Case> cases = {
-        {"exponent", "1e5", 1, {1123}},
-        {"above 32 bits", "2147483648", 1, {1123}},
-        {"below 32 bits", "-2147483649", 1, {1123}},
+        {"exponent", "1e5", 1, {e_issue_token_out_of_range}},
+        {"above 32 bits", "2147483648", 1, {e_issue_token_out_of_range}},
+        {"below 32 bits", "-2147483649", 1, {e_issue_token_out_of_range}},
         {"32-bit extremes", "2147483647 -2147483648", 1, {}},
         {"large real", "3000000000.5", 1, {}},
-        {"huge whole number", "99999999999999999999999999999999999999", 1, {1123}},
+        {"huge whole number", "99999999999999999999999999999999999999", 1, {e_issue_token_out_of_range}},
         {"not recorded at level 0", "1e5 <4> [foo", 0, {}},
-        {"odd hex digits", "<414>", 1, {161}},
-        {"array closed by keyword", "[1 2 foo 3]", 1, {11}},
-        {"array open at the end", "[1 2", 1, {11}},
-        {"dictionary closed by keyword", "<</A 1 foo>>", 1, {11}},
+        {"odd hex digits", "<414>", 1, {e_issue_odd_hex_string}},
+        {"array closed by keyword", "[1 2 foo 3]", 1, {e_issue_malformed_structure}},
+        {"array open at the end", "[1 2", 1, {e_issue_malformed_structure}},
+        {"dictionary closed by keyword", "<</A 1 foo>>", 1, {e_issue_malformed_structure}},
         {"name of 127 bytes", "/" + std::string(127, 'n'), 1, {}},
-        {"name of 128 bytes", "/" + std::string(128, 'n'), 1, {1123}},
-        {"bad UTF-8 name", "/caf#E9", 3, {187}},
+        {"name of 128 bytes", "/" + std::string(128, 'n'), 1, {e_issue_token_out_of_range}},
+        {"bad UTF-8 name", "/caf#E9", 3, {e_issue_name_not_utf8}},
         {"bad UTF-8 name below level 3", "/caf#E9", 2, {}},
         {"UTF-8 name", "/caf#C3#A9", 3, {}},
         {"8191 elements", "[" + Repeat(8191, "0 ") + "]", 1, {}},
-        {"8192 elements", "[" + Repeat(8192, "0 ") + "]", 1, {1121}},
+        {"8192 elements", "[" + Repeat(8192, "0 ") + "]", 1, {e_issue_array_too_long}},
         {"8190 entries", DescendingDict(8190), 1, {}},
-        {"8191 entries", DescendingDict(8191), 1, {1122}},
+        {"8191 entries", DescendingDict(8191), 1, {e_issue_dict_too_long}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -90,7 +90,7 @@ TEST(XRefParserTest, GarbageBeforeTheHeaderShiftsEveryOffset) {
     EXPECT_EQ("%PDF-1.7", doc->GetHeader());
     EXPECT_TRUE(doc->GetRoot()->IsDict());
     EXPECT_EQ(300 + b.OffsetOf(3), static_cast<int64_t>(doc->GetObj(3)->GetOffset()));
-    EXPECT_TRUE(doc->GetIssueRecorder().HasIssue(121));
+    EXPECT_TRUE(doc->GetIssueRecorder().HasIssue(e_issue_header_misplaced));
 }
 
 TEST(XRefParserTest, StartXRefIsLookedForInTheLast1028Bytes) {
@@ -129,7 +129,7 @@ TEST(XRefParserTest, ClassicSubsectionsAreRenumberedWhenTheTableStartsAboveZero)
 
     auto doc = OpenDoc(pdf, 1);
     EXPECT_FALSE(doc->IsRepaired());
-    EXPECT_TRUE(doc->GetIssueRecorder().HasIssue(11));
+    EXPECT_TRUE(doc->GetIssueRecorder().HasIssue(e_issue_malformed_structure));
     // The first subsection starts at the shift and stays; the later one moves down by it.
     EXPECT_TRUE(doc->GetObj(1)->IsFree());
     EXPECT_EQ(a, doc->GetObj(2)->GetOffset());
@@ -176,7 +176,7 @@ TEST(XRefParserTest, CrossReferenceStreamWithObjectStream) {
     EXPECT_TRUE(three->IsString());
     EXPECT_FALSE(doc->GetObj(2)->IsLoaded());
     EXPECT_FALSE(doc->GetObj(4)->IsLoaded());
-    EXPECT_TRUE(doc->GetIssueRecorder().HasIssue(14));
+    EXPECT_TRUE(doc->GetIssueRecorder().HasIssue(e_issue_object_in_object_stream));
     EXPECT_TRUE(doc->GetRoot()->FindObj(e_Pages)->IsDict());
 }
 
@@ -351,43 +351,43 @@ TEST(XRefParserTest, RecordsTheIssuesOfTheFileStructure) {
     const std::vector<Case> cases = {
         {"clean", clean, 1, {}},
         {"clean at level 3", clean, 3, {}},
-        {"garbage before the header", "junk\n" + clean, 1, {121}},
-        {"no binary comment", with_header("%PDF-1.7\n"), 1, {122}},
+        {"garbage before the header", "junk\n" + clean, 1, {e_issue_header_misplaced}},
+        {"no binary comment", with_header("%PDF-1.7\n"), 1, {e_issue_no_binary_comment}},
         {"binary comment after white space",
          with_header("%PDF-1.7\n \r\n%\x80\x81\x82\x83\n"),
          1,
          {}},
-        {"binary comment of low bytes", with_header("%PDF-1.7\n%abcd\n"), 1, {122}},
-        {"version 1.8", with_header("%PDF-1.8\n%\xE2\xE3\xCF\xD3\n"), 3, {123}},
+        {"binary comment of low bytes", with_header("%PDF-1.7\n%abcd\n"), 1, {e_issue_no_binary_comment}},
+        {"version 1.8", with_header("%PDF-1.8\n%\xE2\xE3\xCF\xD3\n"), 3, {e_issue_header_not_strict}},
         {"version 1.8 below level 3", with_header("%PDF-1.8\n%\xE2\xE3\xCF\xD3\n"), 2, {}},
-        {"version 2.0", with_header("%PDF-2.0\n%\xE2\xE3\xCF\xD3\n"), 3, {123}},
+        {"version 2.0", with_header("%PDF-2.0\n%\xE2\xE3\xCF\xD3\n"), 3, {e_issue_header_not_strict}},
         {"CR LF after the header", with_header("%PDF-1.4\r\n%\xE2\xE3\xCF\xD3\n"), 3, {}},
-        {"space after the header", with_header("%PDF-1.4 \n%\xE2\xE3\xCF\xD3\n"), 3, {123}},
-        {"no EOF marker", Replaced(clean, "%%EOF\n", ""), 1, {133}},
-        {"bytes after the EOF marker", clean + "junk", 1, {133}},
-        {"two line ends after the EOF marker", clean + "\n", 1, {133}},
+        {"space after the header", with_header("%PDF-1.4 \n%\xE2\xE3\xCF\xD3\n"), 3, {e_issue_header_not_strict}},
+        {"no EOF marker", Replaced(clean, "%%EOF\n", ""), 1, {e_issue_file_end_malformed}},
+        {"bytes after the EOF marker", clean + "junk", 1, {e_issue_file_end_malformed}},
+        {"two line ends after the EOF marker", clean + "\n", 1, {e_issue_file_end_malformed}},
         {"CR LF around the EOF marker", Replaced(clean, "\n%%EOF\n", "\r\n%%EOF\r\n"), 1, {}},
-        {"no line end around the EOF marker", Replaced(clean, "\n%%EOF\n", " %%EOF"), 1, {133}},
-        {"no file identifier", Replaced(clean, "/ID [<0102> <0304>]", ""), 1, {131}},
-        {"file identifier of one string", Replaced(clean, "<0102> <0304>]", "<0102>]"), 1, {131}},
-        {"file identifier holding a number", Replaced(clean, "<0304>]", "5]"), 1, {131}},
-        {"file identifier by reference", Replaced(clean, "[<0102> <0304>]", "2 0 R"), 1, {131}},
+        {"no line end around the EOF marker", Replaced(clean, "\n%%EOF\n", " %%EOF"), 1, {e_issue_file_end_malformed}},
+        {"no file identifier", Replaced(clean, "/ID [<0102> <0304>]", ""), 1, {e_issue_trailer_id_malformed}},
+        {"file identifier of one string", Replaced(clean, "<0102> <0304>]", "<0102>]"), 1, {e_issue_trailer_id_malformed}},
+        {"file identifier holding a number", Replaced(clean, "<0304>]", "5]"), 1, {e_issue_trailer_id_malformed}},
+        {"file identifier by reference", Replaced(clean, "[<0102> <0304>]", "2 0 R"), 1, {e_issue_trailer_id_malformed}},
         {"update keeps the identifier", update("/ID [<0102> <0304>]"), 1, {}},
-        {"update changes the identifier", update("/ID [<0102> <0305>]"), 1, {134}},
-        {"update without identifier", update(""), 1, {131}},
+        {"update changes the identifier", update("/ID [<0102> <0305>]"), 1, {e_issue_trailer_id_differs}},
+        {"update without identifier", update(""), 1, {e_issue_trailer_id_malformed}},
         {"oldest trailer without identifier",
          AppendUpdate(Replaced(clean, "/ID [<0102> <0304>]", ""),
                       {{2, "<< /Type /Pages /Kids [] /Count 0 >>"}},
                       "/Size 3 /Root 1 0 R /ID [<0102> <0304>]",
                       StartXRef(Replaced(clean, "/ID [<0102> <0304>]", ""))),
          1,
-         {134}},
-        {"two spaces in a subsection header", Replaced(clean, "xref\n0 3", "xref\n0  3"), 1, {141}},
-        {"subsection header on the xref line", Replaced(clean, "xref\n0 3", "xref 0 3"), 1, {142}},
-        {"blank line after xref", Replaced(clean, "xref\n0 3", "xref\n\n0 3"), 1, {142}},
+         {e_issue_trailer_id_differs}},
+        {"two spaces in a subsection header", Replaced(clean, "xref\n0 3", "xref\n0  3"), 1, {e_issue_subsection_spacing}},
+        {"subsection header on the xref line", Replaced(clean, "xref\n0 3", "xref 0 3"), 1, {e_issue_xref_line_not_digit}},
+        {"blank line after xref", Replaced(clean, "xref\n0 3", "xref\n\n0 3"), 1, {e_issue_xref_line_not_digit}},
         {"CR LF after xref", Replaced(clean, "xref\n0 3", "xref\r\n0 3"), 1, {}},
-        {"cross-reference stream", stream_file, 1, {15}},
-        {"cross-reference stream at level 2", stream_file, 2, {15}},
+        {"cross-reference stream", stream_file, 1, {e_issue_xref_stream}},
+        {"cross-reference stream at level 2", stream_file, 2, {e_issue_xref_stream}},
         {"cross-reference stream at level 3", stream_file, 3, {}},
     };
     for (const Case& c : cases) {

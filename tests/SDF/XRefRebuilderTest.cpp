@@ -32,7 +32,7 @@ TEST(XRefRebuilderTest, WrongStartXRefIsRepairedWithEveryObjectAtItsHeader) {
     pdf.replace(pdf.rfind("startxref\n") + 10, 3, "12 ");
     auto doc = OpenDoc(pdf, 1);
     EXPECT_TRUE(doc->IsRepaired());
-    EXPECT_TRUE(doc->GetIssueRecorder().HasIssue(11));
+    EXPECT_TRUE(doc->GetIssueRecorder().HasIssue(e_issue_malformed_structure));
     for (int i = 1; i <= 3; ++i)
         EXPECT_EQ(b.OffsetOf(i), static_cast<int64_t>(doc->GetObj(i)->GetOffset())) << i;
     EXPECT_TRUE(doc->GetRoot()->FindObj(e_Pages)->IsDict());

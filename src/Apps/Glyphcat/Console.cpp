@@ -8,6 +8,7 @@
 
 #include "Apps/Glyphcat/AppOptions.h"
 #include "Common/Exception.h"
+#include "Common/Utf8.h"
 
 namespace glyphcat {
 namespace {
@@ -90,21 +91,13 @@ void WriteOutput(AppOptions& opts, const plx::UString& text) {
 }
 
 std::string PathToUTF8(const std::string& path) {
-    try {
-        return plx::UString(path.data(), static_cast<int32_t>(path.size()), plx::UString::e_utf8)
-            .ToUtf8();
-    } catch (const std::exception&) {
-        return std::string(path.size(), '?');
-    }
+    return plx::Common::IsValidUtf8(path) ? path : std::string(path.size(), '?');
 }
 
 std::string PathToAscii(const std::string& path) {
-    try {
-        return plx::UString(path.data(), static_cast<int32_t>(path.size()), plx::UString::e_utf8)
-            .ToAscii();
-    } catch (const std::exception&) {
-        return std::string(path.size(), '?');
-    }
+    if (!plx::Common::IsValidUtf8(path)) return std::string(path.size(), '?');
+    return plx::UString(path.data(), static_cast<int32_t>(path.size()), plx::UString::e_utf8)
+        .ToAscii();
 }
 
 } // namespace glyphcat

@@ -19,6 +19,22 @@ struct AppOptions;
 // plx::Common::Exception (or a standard exception), which the loop reports.
 class ConversionDocument {
 public:
+    // The text extractor's processing flags (bits of BeginText's `flags`), same values.
+    enum ProcessingFlags : uint32_t {
+        e_no_ligatures = 1,
+        e_no_dup_remove = 2,
+        e_punct_break = 4,
+        e_remove_hidden_text = 8,
+        e_no_invisible_text = 16,
+    };
+    // The text extractor's XML output flags (bits of GetAsXML's `flags`), same values.
+    enum XMLOutputFlags : uint32_t {
+        e_words_as_elements = 1,
+        e_output_bbox = 2,
+        e_output_style_info = 4,
+        e_output_utf16 = 8,
+    };
+
     enum PageState { e_found, e_not_found, e_null };
 
     // The numbers of the page-information line.
@@ -47,13 +63,12 @@ public:
     virtual PageState FindPage(int32_t page_num) = 0;
     virtual PageInfo GetPageInfo() = 0;
 
-    // Runs the text extractor on the current page; `clip` may be null. `flags`: 1 no
-    // ligatures, 2 no duplicate removal, 4 punctuation breaks, 8 remove hidden text,
-    // 16 no invisible text.
+    // Runs the text extractor on the current page; `clip` may be null. `flags`: a set of
+    // ProcessingFlags.
     virtual void BeginText(const plx::PDF::Rect* clip, uint32_t flags) = 0;
     virtual int32_t GetWordCount() = 0;
     virtual plx::UString GetAsText(bool dehyphen) = 0;
-    // `flags`: 1 words as elements, 2 boxes, 4 styles, 8 UTF-16 output.
+    // `flags`: a set of XMLOutputFlags.
     virtual plx::UString GetAsXML(uint32_t flags) = 0;
     // Calls `visit` for every word of every line, in order, with its box and text.
     virtual void VisitWords(

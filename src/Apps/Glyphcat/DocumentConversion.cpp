@@ -11,8 +11,8 @@
 #include "Apps/Glyphcat/ConversionDocument.h"
 #include "Apps/Glyphcat/Misc.h"
 #include "Common/Exception.h"
+#include "Common/Utf8.h"
 #include "Filters/StdFile.h"
-#include "SDF/SASLprep.h"
 
 namespace glyphcat {
 namespace {
@@ -52,7 +52,7 @@ std::string FormatDoubles(std::initializer_list<double> values) {
 // the handler prepares for the document's revision; bytes that are not UTF-8 go one unit
 // a byte.
 plx::UString PasswordText(const std::string& bytes) {
-    if (!plx::SDF::IsValidUtf8(bytes)) return Ascii(bytes);
+    if (!plx::Common::IsValidUtf8(bytes)) return Ascii(bytes);
     return plx::UString(bytes.data(), static_cast<int32_t>(bytes.size()), plx::UString::e_utf8);
 }
 
@@ -132,9 +132,13 @@ void WritePageText(ConversionDocument& doc, AppOptions& opts) {
             opts.Message(e_error,
                          "An illegal value was specified for 'clip' option: " + opts.m_clip + "\n");
     }
-    const uint32_t flags = (opts.m_noligatures ? 1u : 0u) | (opts.m_no_dup_remove ? 2u : 0u) |
-                           (opts.m_punct_break ? 4u : 0u) | (opts.m_remove_hidden_text ? 8u : 0u) |
-                           (opts.m_no_invisible_text ? 16u : 0u);
+    using Doc = ConversionDocument;
+    const auto flag = [](bool on, uint32_t bit) { return on ? bit : 0u; };
+    const uint32_t flags = flag(opts.m_noligatures, Doc::e_no_ligatures) |
+                           flag(opts.m_no_dup_remove, Doc::e_no_dup_remove) |
+                           flag(opts.m_punct_break, Doc::e_punct_break) |
+                           flag(opts.m_remove_hidden_text, Doc::e_remove_hidden_text) |
+                           flag(opts.m_no_invisible_text, Doc::e_no_invisible_text);
     doc.BeginText(has_clip ? &clip : nullptr, flags);
 
     if (opts.m_wordcount) {
@@ -144,9 +148,10 @@ void WritePageText(ConversionDocument& doc, AppOptions& opts) {
     } else if (opts.m_format == "layout") {
         return;
     } else if (opts.m_format == "xml") {
-        const uint32_t xml_flags =
-            (opts.m_xml_words_as_elements ? 1u : 0u) | (opts.m_output_bbox ? 2u : 0u) |
-            (opts.m_xml_output_styles ? 4u : 0u) | (IsUtf16Encoding(opts.m_encoding) ? 8u : 0u);
+        const uint32_t xml_flags = flag(opts.m_xml_words_as_elements, Doc::e_words_as_elements) |
+                                   flag(opts.m_output_bbox, Doc::e_output_bbox) |
+                                   flag(opts.m_xml_output_styles, Doc::e_output_style_info) |
+                                   flag(IsUtf16Encoding(opts.m_encoding), Doc::e_output_utf16);
         opts.m_text = doc.GetAsXML(xml_flags);
     } else if (opts.m_format == "wordlist") {
         doc.VisitWords([&opts](const plx::PDF::Rect& box, const plx::UString& word) {

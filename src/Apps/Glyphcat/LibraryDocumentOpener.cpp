@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Common/Exception.h"
+#include "Common/Utf8.h"
 #include "PDF/PDFDoc.h"
 #include "PDF/Page.h"
 #include "PDF/PageIterator.h"
@@ -25,13 +26,12 @@ namespace {
 class InputPath {
 public:
     explicit InputPath(const std::string& path) {
-        try {
+        if (plx::Common::IsValidUtf8(path)) {
             m_text =
                 plx::UString(path.data(), static_cast<int32_t>(path.size()), plx::UString::e_utf8);
             return;
-        } catch (const plx::Common::Exception&) {
-            // not UTF-8: reached through a descriptor below
         }
+        // Not UTF-8: reached through a descriptor.
         m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         // A file that cannot be opened keeps its name, and the library reports it.
         m_text =
