@@ -16,8 +16,11 @@
 #include "Apps/Glyphcat/Console.h"
 #include "Apps/Glyphcat/ConversionDocument.h"
 #include "Common/Exception.h"
+#include "Support/Files.h"
 
 namespace glyphcat {
+using plx::test::ReadFile;
+
 namespace {
 namespace fs = boost::filesystem;
 
@@ -113,11 +116,6 @@ public:
     }
 };
 
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p.string(), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 class DocumentConversionTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -206,7 +204,7 @@ TEST_F(DocumentConversionTest, FilesStartWithTheByteOrderMarkOfTheEncoding) {
         SCOPED_TRACE(c.encoding);
         m_opts.m_encoding = c.encoding;
         EXPECT_TRUE(Run());
-        EXPECT_EQ(c.expected, ReadFile(m_dir / "doc.txt"));
+        EXPECT_EQ(c.expected, ReadFile((m_dir / "doc.txt").string()));
     }
 }
 

@@ -11,6 +11,7 @@
 #include "Filters/FilterWriter.h"
 #include "Filters/IsSameFile.h"
 #include "Support/DecodeAll.h"
+#include "Support/Files.h"
 #include "Support/Raises.h"
 
 namespace fs = std::filesystem;
@@ -40,8 +41,7 @@ protected:
         std::ofstream(PathOf(name), std::ios::binary) << data;
     }
     std::string Get(const char* name) const {
-        std::ifstream in(PathOf(name), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
+        return plx::test::ReadFile(PathOf(name));
     }
 
     fs::path m_dir;

@@ -1,4 +1,5 @@
 #include "FontTestFiles.h"
+#include "Support/Files.h"
 
 #include <cstring>
 #include <fstream>
@@ -34,9 +35,8 @@ size_t TableOffset(const std::vector<uint8_t>& sfnt, const char* tag) {
 } // namespace
 
 std::vector<uint8_t> ReadFontFile(const char* path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)),
-                                std::istreambuf_iterator<char>());
+    const std::string bytes = plx::test::ReadFile(path);
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
 std::vector<uint8_t> WithCmapPlatform(std::vector<uint8_t> sfnt, uint16_t platform,

@@ -18,6 +18,7 @@
 #include "SDF/Obj.h"
 #include "SDF/SDFDoc.h"
 #include "Support/DecodeAll.h"
+#include "Support/Files.h"
 #include "Support/Raises.h"
 
 namespace plx::PDF {
@@ -35,10 +36,7 @@ const char* const kFontNames[] = {
 std::string ReadSystemCMap(const std::string& name) {
     for (const char* collection : {"", "Adobe-CNS1", "Adobe-GB1", "Adobe-Japan1", "Adobe-Korea1"}) {
         const fs::path path = fs::path("/usr/share/poppler/cMap") / collection / name;
-        if (fs::is_regular_file(path)) {
-            std::ifstream in(path, std::ios::binary);
-            return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        }
+        if (fs::is_regular_file(path)) return plx::test::ReadFile(path);
     }
     return {};
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -45,18 +46,34 @@ TEST(ObjPoolTest, BlocksAreDistinctAlignedAndReused) {
     for (const auto& [b, size] : blocks) ObjPool::Free(b, size);
 }
 
-TEST(ObjPoolTest, LargeAndEmptyRequestsGoToTheHeapAndBlocksMayBeFreedElsewhere) {
+// Requests above kMaxBlock and empty ones are served outside the size classes and freed
+// cleanly (the sanitizers check the pairing); a block may be freed on another thread, whose
+// free list then hands it out again.
+TEST(ObjPoolTest, LargeEmptyAndForeignFreedBlocksAreServedAndReleased) {
     void* large = ObjPool::Allocate(ObjPool::kMaxBlock + 1);
+    void* empty = ObjPool::Allocate(0);
+    ASSERT_NE(nullptr, large);
+    ASSERT_NE(nullptr, empty);
+    EXPECT_NE(large, empty);
     std::memset(large, 1, ObjPool::kMaxBlock + 1);
     ObjPool::Free(large, ObjPool::kMaxBlock + 1);
+    ObjPool::Free(empty, 0);
     ObjPool::Free(nullptr, 8);
 
     std::vector<void*> blocks;
     for (int i = 0; i < 100; ++i) blocks.push_back(ObjPool::Allocate(24));
-    std::thread other([&blocks] {
+    size_t reused = 0;
+    std::thread other([&] {
         for (void* b : blocks) ObjPool::Free(b, 24);
+        std::vector<void*> again;
+        for (size_t i = 0; i < blocks.size(); ++i) again.push_back(ObjPool::Allocate(24));
+        for (void* b : again) {
+            reused += std::find(blocks.begin(), blocks.end(), b) != blocks.end();
+            ObjPool::Free(b, 24);
+        }
     });
     other.join();
+    if (ObjPool::IsPooling()) EXPECT_EQ(blocks.size(), reused);
 }
 
 } // namespace

@@ -18,12 +18,15 @@
 #include "Filters/FilterWriter.h"
 #include "SDF/ProcessIdentity.h"
 #include "Support/DecodeAll.h"
+#include "Support/Files.h"
 #include "Support/Raises.h"
 
 namespace fs = std::filesystem;
 using plx::UString;
 using plx::SDF::ProcessIdentity;
 using plx::SDF::TempFile;
+
+using plx::test::ReadFile;
 
 namespace {
 
@@ -52,12 +55,6 @@ protected:
         const fs::path path = m_folder / name;
         std::ofstream(path) << text;
         return path;
-    }
-    static std::string ReadFile(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
     }
     static void Write(TempFile& file, const std::string& text) {
         auto out = file.CreateOutputFilter();

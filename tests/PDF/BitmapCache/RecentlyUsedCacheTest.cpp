@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 
 #include "Common/Exception.h"
+#include "Support/Files.h"
 #include "Support/Raises.h"
 
 namespace fs = std::filesystem;
@@ -20,17 +21,12 @@ using plx::Common::GetCacheImagePath;
 using plx::Common::GetCacheKey;
 using plx::Common::RecentlyUsedCacheImpl;
 
+using plx::test::ReadFile;
+
 namespace {
 
 UString U(const std::string& utf8) {
     return UString(utf8);
-}
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
 }
 
 void WriteFile(const fs::path& path, const std::string& content) {

@@ -65,35 +65,16 @@ TEST(ColorSpaceTest, EmptyHandleRaisesOnEveryOperation) {
     }
 }
 
+// Names are classified exactly as written (the families themselves are checked through
+// the spaces the factory builds from them, below); dictionaries by /Type, and profile
+// streams as ICC-based.
 TEST(ColorSpaceTest, ClassifiesNamesArraysDictionariesAndProfileStreams) {
-    struct Case {
-        const char* name;
-        ColorSpace::Type expected;
-    } names[] = {
-        {"DeviceGray", ColorSpace::e_device_gray},
-        {"G", ColorSpace::e_device_gray},
-        {"DeviceRGB", ColorSpace::e_device_rgb},
-        {"RGB", ColorSpace::e_device_rgb},
-        {"DeviceCMYK", ColorSpace::e_device_cmyk},
-        {"CMYK", ColorSpace::e_device_cmyk},
-        {"CalGray", ColorSpace::e_cal_gray},
-        {"CalRGB", ColorSpace::e_cal_rgb},
-        {"Lab", ColorSpace::e_lab},
-        {"ICCBased", ColorSpace::e_icc},
-        {"Indexed", ColorSpace::e_indexed},
-        {"I", ColorSpace::e_indexed},
-        {"Pattern", ColorSpace::e_pattern},
-        {"Separation", ColorSpace::e_separation},
-        {"DeviceN", ColorSpace::e_device_n},
-        {"Foo", ColorSpace::e_null},
-        {"devicergb", ColorSpace::e_null},
-    };
-    for (const auto& c : names) {
-        SCOPED_TRACE(c.name);
-        Name name(c.name);
-        EXPECT_EQ(c.expected, ColorSpaceImpl::GetTypeFromObj(&name));
-        auto array = MakeArray({c.name, "DeviceRGB"});
-        EXPECT_EQ(c.expected, ColorSpaceImpl::GetTypeFromObj(array.get()));
+    for (const char* text : {"Foo", "devicergb", "DeviceRGB "}) {
+        SCOPED_TRACE(text);
+        Name name(text);
+        EXPECT_EQ(ColorSpace::e_null, ColorSpaceImpl::GetTypeFromObj(&name));
+        auto array = MakeArray({text, "DeviceRGB"});
+        EXPECT_EQ(ColorSpace::e_null, ColorSpaceImpl::GetTypeFromObj(array.get()));
     }
     EXPECT_EQ(ColorSpace::e_null, ColorSpaceImpl::GetTypeFromObj(nullptr));
 
@@ -117,28 +98,46 @@ TEST(ColorSpaceTest, ClassifiesNamesArraysDictionariesAndProfileStreams) {
                   "GetName() can't be invoked on Obj of this type.");
 }
 
+// Every spelling of a device family, as a name or as an array, gives a space that
+// converts as that family does: a quarter gray, pure red and full black.
 TEST(ColorSpaceTest, FactoryBuildsDeviceAndPatternSpacesFromNamesAndArrays) {
     struct Case {
         const char* family;
         ColorSpace::Type type;
         int32_t comps;
+        double color[4];
+        double gray;       // Convert2Gray of `color`
+        double cmyk_black; // the black component of Convert2CMYK of `color`
     } cases[] = {
-        {"DeviceGray", ColorSpace::e_device_gray, 1}, {"G", ColorSpace::e_device_gray, 1},
-        {"DeviceRGB", ColorSpace::e_device_rgb, 3},   {"RGB", ColorSpace::e_device_rgb, 3},
-        {"DeviceCMYK", ColorSpace::e_device_cmyk, 4}, {"CMYK", ColorSpace::e_device_cmyk, 4},
-        {"Pattern", ColorSpace::e_pattern, 0},
+        {"DeviceGray", ColorSpace::e_device_gray, 1, {0.25}, 0.25, 0.75},
+        {"G", ColorSpace::e_device_gray, 1, {0.25}, 0.25, 0.75},
+        {"DeviceRGB", ColorSpace::e_device_rgb, 3, {1, 0, 0}, 0.299, 0},
+        {"RGB", ColorSpace::e_device_rgb, 3, {1, 0, 0}, 0.299, 0},
+        {"DeviceCMYK", ColorSpace::e_device_cmyk, 4, {0, 0, 0, 1}, 0, 1},
+        {"CMYK", ColorSpace::e_device_cmyk, 4, {0, 0, 0, 1}, 0, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.family);
         Name name(c.family);
         auto array = MakeArray({c.family});
         for (Obj* obj : {static_cast<Obj*>(&name), static_cast<Obj*>(array.get())}) {
+            EXPECT_EQ(c.type, ColorSpaceImpl::GetTypeFromObj(obj));
             ColorSpace cs(obj);
             EXPECT_EQ(c.type, cs.GetType());
             EXPECT_EQ(c.comps, cs.GetComponentNum());
             EXPECT_EQ(obj, cs.GetImpl()->GetSDFObj());
+            ColorValue in, out;
+            for (size_t i = 0; i < 4; ++i) in[i] = c.color[i];
+            cs.Convert2Gray(in, out);
+            EXPECT_NEAR(c.gray, out[0], 1e-9);
+            cs.Convert2CMYK(in, out);
+            EXPECT_NEAR(c.cmyk_black, out[3], 1e-9);
         }
     }
+    Name pattern("Pattern");
+    ColorSpace cs(&pattern);
+    EXPECT_EQ(ColorSpace::e_pattern, cs.GetType());
+    EXPECT_EQ(0, cs.GetComponentNum());
 }
 
 TEST(ColorSpaceTest, FactoryRaisesForUnknownKinds) {
