@@ -1,9 +1,18 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
+#include "Common/Exception.h"
 #include "Filters/DecodeLimit.h"
+#include "Filters/FilterReader.h"
+#include "SDF/DocImpl.h"
+#include "SDF/Indirect.h"
+#include "SDF/Obj.h"
+#include "SDF/SDFDoc.h"
 
 namespace plx::fuzz {
 
@@ -18,6 +27,34 @@ inline void InitOnce() {
         return true;
     }();
     (void)done;
+}
+
+// Bounds the work on one input: a small file may list millions of objects, and many of
+// them may share one stream that decodes right up to the library's limit.
+constexpr uint32_t kMaxObjects = 20000;
+constexpr size_t kMaxDecodedTotal = size_t(32) << 20;
+
+// Loads every object the cross-reference table lists (within the bounds above) and
+// decodes every stream; what raises is skipped.
+inline void LoadAllObjects(plx::SDF::SDFDoc& doc) {
+    plx::SDF::DocImpl& impl = *doc.GetImpl();
+    const uint32_t count =
+        static_cast<uint32_t>(std::min<size_t>(impl.GetXRef().Size(), kMaxObjects));
+    std::vector<uint8_t> out;
+    size_t decoded_total = 0;
+    for (uint32_t num = 0; num < count && decoded_total < kMaxDecodedTotal; ++num) {
+        try {
+            plx::SDF::Indirect* entry = doc.GetObj(num);
+            if (!entry || entry->IsFree()) continue;
+            plx::SDF::Obj* value = entry->GetObj();
+            if (!value || !value->IsStream()) continue;
+            std::unique_ptr<plx::Filters::Filter> decoded = value->GetDecodedStream(false);
+            plx::Filters::FilterReader reader(decoded.get());
+            out.clear();
+            decoded_total += reader.ReadAll(out);
+        } catch (const plx::Common::Exception&) {
+        }
+    }
 }
 
 } // namespace plx::fuzz
