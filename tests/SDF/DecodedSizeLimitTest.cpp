@@ -31,10 +31,10 @@ TEST(DecodedSizeLimitTest, EveryDecoderOfAChainStopsAtTheLimitWhateverReadsIt) {
     const Case cases[] = {
         {"one level", "/FlateDecode", plx::test::ZerosDeflated(64)},
         {"nested levels", "[/FlateDecode /FlateDecode]", plx::test::NestedZerosDeflated(64)},
-        // The last decoder turns the zeros (white space to it) into nothing: the first
-        // decoder's own count stops the chain.
+        // The last decoder turns the spaces into nothing: the first decoder's own count
+        // stops the chain.
         {"shrinking last level", "[/FlateDecode /ASCIIHexDecode]",
-         plx::test::ZerosDeflated(64)},
+         plx::test::ZerosDeflated(64, ' ')},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -8,11 +8,12 @@
 
 namespace plx::test {
 
-// zlib data that inflates to `mib` MiB of zero bytes, made without compressing them all:
-// a block of 1 MiB of zeros, fully flushed so that it stands alone, is repeated `mib`
-// times (about a kilobyte per MiB), followed by a final empty block and the checksum.
-inline std::string ZerosDeflated(uint64_t mib) {
-    std::vector<uint8_t> zeros(size_t(1) << 20);
+// zlib data that inflates to `mib` MiB of the byte `fill` (zeros by default), made without
+// compressing them all: a block of 1 MiB, fully flushed so that it stands alone, is
+// repeated `mib` times (about a kilobyte per MiB), followed by a final empty block and the
+// checksum.
+inline std::string ZerosDeflated(uint64_t mib, uint8_t fill = 0) {
+    std::vector<uint8_t> zeros(size_t(1) << 20, fill);
     z_stream zs{};
     deflateInit(&zs, Z_BEST_COMPRESSION);
     std::string out(2 * compressBound(static_cast<uLong>(zeros.size())), '\0');
@@ -29,11 +30,14 @@ inline std::string ZerosDeflated(uint64_t mib) {
     deflateEnd(&zs);
     result.reserve(result.size() + block.size() * mib + 6);
     for (uint64_t i = 1; i < mib; ++i) result += block;
-    // Adler-32 of n zero bytes: the low sum stays 1, the high sum is n mod 65521.
-    const uint32_t high = static_cast<uint32_t>((mib << 20) % 65521);
-    const uint32_t adler = (high << 16) | 1;
+    const uLong block_adler = adler32(adler32(0, nullptr, 0), zeros.data(),
+                                      static_cast<uInt>(zeros.size()));
+    uLong adler = adler32(0, nullptr, 0);
+    for (uint64_t i = 0; i < mib; ++i)
+        adler = adler32_combine(adler, block_adler, static_cast<z_off_t>(zeros.size()));
     result += std::string("\x03\x00", 2);
-    for (int shift = 24; shift >= 0; shift -= 8) result += static_cast<char>(adler >> shift);
+    for (int shift = 24; shift >= 0; shift -= 8)
+        result += static_cast<char>((adler >> shift) & 0xFF);
     return result;
 }
 
