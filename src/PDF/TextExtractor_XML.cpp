@@ -1,4 +1,6 @@
 // The XML form of a page's result.
+#include "PDF/TextExtractor.h"
+
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -6,7 +8,6 @@
 #include "Common/XMLEscape.h"
 #include "PDF/Page.h"
 #include "PDF/Text/TextResultBuilder.h"
-#include "PDF/TextExtractor.h"
 
 namespace plx::PDF {
 

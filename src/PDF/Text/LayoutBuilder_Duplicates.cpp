@@ -1,9 +1,10 @@
 // Text drawn twice at nearly the same place (fake bold, drop shadows) keeps one copy.
+#include "PDF/Text/LayoutBuilder.h"
+
 #include <algorithm>
 #include <cmath>
 
 #include "PDF/Rect.h"
-#include "PDF/Text/LayoutBuilder.h"
 #include "PDF/Text/TPara.h"
 #include "PDF/TextExtractor.h"
 

@@ -1,10 +1,10 @@
 // Cutting a layout's blocks into flows in reading order: a flow starts at the top-left
 // block and follows its column down, going back up to earlier blocks of the flow when the
 // column ends.
+#include "PDF/Text/LayoutBuilder.h"
+
 #include <algorithm>
 #include <cmath>
-
-#include "PDF/Text/LayoutBuilder.h"
 
 namespace plx::PDF {
 

@@ -1,7 +1,8 @@
 // Sorting a layout's blocks top down and merging them into lines and paragraphs.
+#include "PDF/Text/LayoutBuilder.h"
+
 #include <algorithm>
 
-#include "PDF/Text/LayoutBuilder.h"
 #include "PDF/TextExtractor.h"
 
 namespace plx::PDF {
