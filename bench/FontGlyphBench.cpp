@@ -18,6 +18,7 @@
 #include "PDF/PageIterator.h"
 #include "PDF/Quillo.h"
 #include "SDF/DictIterator.h"
+#include "SDF/Name.h"
 #include "SDF/Obj.h"
 
 namespace {
