@@ -12,17 +12,19 @@ using Guard = std::lock_guard<std::recursive_mutex>;
 
 SharedResourcePtr::SharedResourcePtr(const SharedResourcePtr& source)
     : mp_target(source.mp_target), m_borrowed(source.m_borrowed) {
-    if (m_borrowed) return;
+    // An empty handle belongs to no chain: copying it needs no lock (graphics states copy
+    // many empty font and shading handles).
+    if (m_borrowed || !mp_target) return;
     Guard guard(SharedResource::GetMutex());
     LinkBehind(const_cast<SharedResourcePtr&>(source));
 }
 
 SharedResourcePtr& SharedResourcePtr::operator=(const SharedResourcePtr& source) {
     if (&source == this) return *this;
-    if (source.m_borrowed && (m_borrowed || !mp_target)) {
+    if ((source.m_borrowed || !source.mp_target) && (m_borrowed || !mp_target)) {
         // Touches no chain.
         mp_target = source.mp_target;
-        m_borrowed = true;
+        m_borrowed = source.m_borrowed;
         return *this;
     }
     Guard guard(SharedResource::GetMutex());
@@ -33,7 +35,7 @@ SharedResourcePtr& SharedResourcePtr::operator=(const SharedResourcePtr& source)
 }
 
 SharedResourcePtr::~SharedResourcePtr() {
-    if (!m_borrowed) Release();
+    if (!m_borrowed && mp_target) Release();
 }
 
 void SharedResourcePtr::Release() {
