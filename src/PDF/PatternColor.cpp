@@ -48,6 +48,12 @@ Shading PatternColor::GetShading() const {
     return m_shading;
 }
 
+void PatternColor::SetShadingColorSpace(const ColorSpace& cs) {
+    PLX_VERIFY_AS(m_type == e_shading, "m_type == e_shading",
+                  "SetShadingColorSpace() can't be applied to this type of pattern.");
+    m_shading.SetBaseColorSpace(cs);
+}
+
 bool PatternColor::IsTiling() const {
     return m_type == e_colored_tiling_pattern || m_type == e_uncolored_tiling_pattern;
 }

@@ -31,6 +31,10 @@ public:
     void SetTag(int32_t tag) override { m_tag = tag; }
     // Shading patterns only.
     Shading GetShading() const override;
+    // Shading patterns only: shows this pattern colour's shading (and its copies') through
+    // `cs`, the default colour space of the content that selected it; the shared shading
+    // keeps its own space.
+    void SetShadingColorSpace(const ColorSpace& cs);
     // Tiling patterns only: /TilingType 3 gives 2, every other value 0.
     int32_t GetTilingType() const override;
     // Tiling patterns only: /BBox as read.

@@ -1,0 +1,174 @@
+#include "PDF/ElementReader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "PDF/ContentReading.h"
+#include "PDF/GState.h"
+#include "SDF/DocImpl.h"
+#include "Support/Raises.h"
+
+namespace {
+
+using plx::PDF::Element;
+using plx::PDF::GState;
+
+class ElementReaderTest : public plx::test::ContentTest {};
+
+TEST_F(ElementReaderTest, PageWithoutContentsHasNoElements) {
+    // A page of its own without /Contents: object 5.
+    plx::test::ContentDoc doc;
+    doc.Add("<< /Type /Page /Parent 2 0 R >>");
+    doc.Open("");
+    m_reader.Begin(plx::PDF::Page(doc.Obj(5)));
+    EXPECT_EQ(nullptr, m_reader.Next());
+    EXPECT_TRUE(m_reader.End());
+    EXPECT_TRUE(m_reader.End());
+}
+
+TEST_F(ElementReaderTest, ContentsOfTheWrongKindOrPageRaise) {
+    plx::test::ContentDoc doc;
+    doc.Add("<< /Type /Page /Parent 2 0 R /Contents 5 >>");
+    doc.Open("");
+    EXPECT_RAISES(m_reader.Begin(plx::PDF::Page(doc.Obj(5))), "mp_contents->IsArray() == true",
+                  "Bad page");
+    EXPECT_RAISES(m_reader.Begin(plx::PDF::Page(nullptr)), "doc", "The page is not valid");
+}
+
+TEST_F(ElementReaderTest, ContentsArrayReadsAsOneStream) {
+    // A null and a dictionary between two streams are skipped, and an array operand runs
+    // from one part into the next.
+    const int first = m_doc.AddStream("", "BT /F1 10 Tf [(a) -20");
+    const int dict = m_doc.Add("<< /Foo 1 >>");
+    const int second = m_doc.AddStream("", "(b)] TJ ET 0 0 m 1 1 l S");
+    m_doc.Open("", "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>",
+               "/Contents [" + std::to_string(first) + " 0 R null " + std::to_string(dict) +
+                   " 0 R " + std::to_string(second) + " 0 R]");
+    m_doc.Doc().GetDocImpl().SetIssueLevel(1);
+    m_reader.Begin(m_doc.Page());
+    const std::vector<Element::Type> expected = {Element::e_text_begin, Element::e_text,
+                                                 Element::e_text, Element::e_text_end,
+                                                 Element::e_path};
+    EXPECT_EQ(expected, Types());
+    EXPECT_TRUE(HasIssue(12));
+}
+
+TEST_F(ElementReaderTest, UnterminatedTextArrayIsClosedAtItsOperator) {
+    Read("BT /F1 10 Tf [(a) (b) TJ ET",
+         "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>");
+    const std::vector<Element::Type> expected = {Element::e_text_begin, Element::e_text,
+                                                 Element::e_text, Element::e_text_end};
+    EXPECT_EQ(expected, Types());
+}
+
+TEST_F(ElementReaderTest, OperatorInsideAnArrayRunsOnce) {
+    // q inside an array completes an element there; it must not run a second time.
+    Read("[1 q] Q Q 0 0 m S");
+    const std::vector<Element::Type> expected = {Element::e_group_begin, Element::e_group_end,
+                                                 Element::e_path};
+    EXPECT_EQ(expected, Types());
+}
+
+TEST_F(ElementReaderTest, ContentEndingInsideAnArrayRaises) {
+    Read("0 0 m S [1 2");
+    EXPECT_EQ(Element::e_path, NextElement().GetType());
+    EXPECT_RAISES(m_reader.Next(), "m_content_end == false", "Illegal content stream end");
+    EXPECT_EQ(nullptr, m_reader.Next());
+}
+
+TEST_F(ElementReaderTest, MalformedAndUnknownOperatorsAreRecorded) {
+    struct Case {
+        const char* content;
+        int32_t issue; // 0: none
+    };
+    const Case cases[] = {
+        {"Tx", 2101},     {"Tjx", 12},        {"Zz", 2101}, {"endstream", 0},
+        {"(a) PS", 2101}, {"PS", 12},         {"ri", 2101}, {"w", 12},
+        {"SCx", 2101},    {"0 0 1 SCNx", 12}, {"Q", 0},     {"/Nope gs", 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content);
+        ReadRecording(c.content);
+        EXPECT_EQ(nullptr, m_reader.Next());
+        const auto& issues = m_doc.Doc().GetDocImpl().GetIssueRecorder().GetIssues();
+        if (c.issue == 0)
+            EXPECT_TRUE(issues.empty());
+        else
+            EXPECT_TRUE(HasIssue(c.issue));
+    }
+}
+
+TEST_F(ElementReaderTest, WrongOperandKindsLeaveNextAndReadingGoesOn) {
+    Read("(x) w 0 0 m S");
+    EXPECT_RAISES_MSG(m_reader.Next(), "GetNumber() can't be invoked on Obj of this type.");
+    EXPECT_EQ(Element::e_path, NextElement().GetType());
+}
+
+TEST_F(ElementReaderTest, OneElementObjectServesTheLevel) {
+    Read("0 0 m S q Q");
+    Element* first = m_reader.Next();
+    Element* second = m_reader.Next();
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(second, m_reader.Current());
+}
+
+TEST_F(ElementReaderTest, ChangeListFollowsTheStateThroughSaveAndRestore) {
+    Read("3 w 2 w 1 i q 5 w Q 0 0 m n");
+    Element& q = NextElement();
+    ASSERT_EQ(Element::e_group_begin, q.GetType());
+    std::vector<int32_t> ids;
+    for (auto it = m_reader.ChangesBegin(); it != m_reader.ChangesEnd(); ++it) ids.push_back(*it);
+    EXPECT_EQ((std::vector<int32_t>{GState::e_flatness, GState::e_line_width}), ids);
+    m_reader.ClearChangeList();
+    EXPECT_FALSE(m_reader.IsChanged(GState::e_line_width));
+    NextElement(); // Q: the saved state's list comes back
+    EXPECT_TRUE(m_reader.IsChanged(GState::e_line_width));
+    EXPECT_FALSE(m_reader.IsChanged(GState::e_font_size));
+    m_reader.End();
+    EXPECT_RAISES(m_reader.IsChanged(0), "mp_element", "Bad stream");
+}
+
+TEST_F(ElementReaderTest, StreamBeginSearchesTheStreamsOwnResourcesFirst) {
+    const int form = m_doc.AddStream(
+        "/Subtype /Form /Resources << /XObject << /X 7 0 R >> >> /Matrix [2 0 0 2 0 0]", "/X Do");
+    m_doc.Add("<< /XObject << /X 8 0 R >> >>");
+    m_doc.AddStream("/Subtype /Image /Width 1 /Height 1 /BitsPerComponent 8", "a");
+    m_doc.AddStream("/Subtype /Form", "");
+    m_doc.Open("");
+    m_reader.Begin(m_doc.Obj(form), m_doc.Obj(form + 1));
+    EXPECT_EQ(Element::e_image, NextElement().GetType());
+    EXPECT_TRUE(m_reader.End());
+}
+
+TEST_F(ElementReaderTest, EmptyFormIsRecognised) {
+    const int empty = m_doc.AddStream("/Subtype /Form", "");
+    const int full = m_doc.AddStream("/Subtype /Form", "0 0 m S");
+    m_doc.Open("/E Do /F Do 0 0 m S", "<< /XObject << /E " + std::to_string(empty) + " 0 R /F " +
+                                          std::to_string(full) + " 0 R >> >>");
+    m_reader.Begin(m_doc.Page());
+    NextElement();
+    EXPECT_TRUE(m_reader.IsFormEmpty());
+    NextElement();
+    EXPECT_FALSE(m_reader.IsFormEmpty());
+    NextElement();
+    EXPECT_FALSE(m_reader.IsFormEmpty());
+}
+
+TEST_F(ElementReaderTest, ShadowModeHandsOutAnOverlay) {
+    Read("0 0 m 1 1 l n 0 0 m 1 1 l S");
+    m_reader.SetShadowMode(true);
+    Element& shadow = NextElement();
+    EXPECT_FALSE(shadow.IsStroked());
+    shadow.SetPathStroke(true);
+    EXPECT_TRUE(shadow.IsStroked());
+    Element& next = NextElement();
+    EXPECT_EQ(&shadow, &next);
+    EXPECT_TRUE(next.IsStroked()); // the new source's own value
+    plx::PDF::ElementReader idle;
+    EXPECT_TRUE(idle.End());
+    EXPECT_EQ(nullptr, idle.Next());
+}
+
+} // namespace

@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Filters/Filter.h"
+#include "Filters/FilterReader.h"
+#include "PDF/ColorSpace.h"
+#include "PDF/ContentReading.h"
+#include "SDF/Obj.h"
+#include "Support/Raises.h"
+
+namespace {
+
+using plx::PDF::ColorSpace;
+using plx::PDF::Element;
+
+std::vector<uint8_t> Samples(const Element& el) {
+    std::unique_ptr<plx::Filters::Filter> data = el.GetImageData();
+    plx::Filters::FilterReader reader(data.get());
+    std::vector<uint8_t> bytes;
+    reader.ReadAll(bytes);
+    return bytes;
+}
+
+class InlineImageTest : public plx::test::ContentTest {};
+
+TEST_F(InlineImageTest, DictionaryGivesSizeComponentsAndSamples) {
+    struct Case {
+        const char* dict;
+        std::string data;
+        int32_t comps, bpc;
+        size_t bytes;
+    };
+    const Case cases[] = {
+        {"/W 4 /H 4 /BPC 8 /CS /G", std::string(16, 'x'), 1, 8, 16},
+        {"/Width 4 /Height 4 /BitsPerComponent 8 /ColorSpace /RGB", std::string(48, 'x'), 3, 8, 48},
+        {"/W 4 /H 4 /BPC 8", std::string(48, 'x'), 3, 8, 48},
+        {"/W 4 /H 4 /BPC 8 /CS /CMYK", std::string(64, 'x'), 4, 8, 64},
+        {"/W 4 /H 4 /BPC 8 /CS [/I /RGB 1 <000000FFFFFF>]", std::string(16, 'x'), 1, 8, 16},
+        {"/W 3 /H 2 /BPC 1 /CS /G", "ab", 1, 1, 2},
+        {"/W 8 /H 2 /BPC 8 /IM true", "ab", 1, 1, 2},
+        {"/W 8 /H 2 /BPC 8 /IM false", "abcdef", 3, 1, 6},
+        {"/W 4 /H 4 /BPC 8 /CS /CS0", std::string(64, 'x'), 4, 8, 64},
+        {"/W 2 /H 1 /BPC 8 /CS /G /Foo", "ab", 1, 8, 2}, // an unknown key without a value
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dict);
+        m_doc = plx::test::ContentDoc();
+        const int icc = m_doc.AddStream("/N 4", "");
+        Read(std::string("BI ") + c.dict + " ID " + c.data + " EI 0 0 m S",
+             "<< /ColorSpace << /CS0 [/ICCBased " + std::to_string(icc) + " 0 R] >> >>");
+        Element& image = NextElement();
+        ASSERT_EQ(Element::e_inline_image, image.GetType());
+        EXPECT_EQ(c.comps, image.GetComponentNum());
+        EXPECT_EQ(c.bpc, image.GetBitsPerComponent());
+        EXPECT_EQ(c.bytes, image.GetImageDataSize());
+        EXPECT_EQ(c.bytes, Samples(image).size());
+        EXPECT_EQ(nullptr, image.GetXObject());
+        // The stream goes on after EI.
+        EXPECT_EQ(Element::e_path, NextElement().GetType());
+    }
+}
+
+TEST_F(InlineImageTest, ColourSpaceResourceIsTheElementsSpace) {
+    m_doc = plx::test::ContentDoc();
+    const int icc = m_doc.AddStream("/N 4", "");
+    Read("BI /W 1 /H 1 /BPC 8 /CS /CS0 /Mask [0 1] ID abcd EI",
+         "<< /ColorSpace << /CS0 [/ICCBased " + std::to_string(icc) + " 0 R] >> >>");
+    Element& image = NextElement();
+    EXPECT_EQ(ColorSpace::e_icc, image.GetImageColorSpace().GetType());
+    EXPECT_EQ(nullptr, image.GetMask());
+    EXPECT_EQ(nullptr, image.GetSoftMask());
+}
+
+TEST_F(InlineImageTest, ImageWithoutColourSpace) {
+    Read("BI /W 1 /H 1 /BPC 8 ID abc EI BI /W 8 /H 1 /IM true ID a EI");
+    EXPECT_RAISES(NextElement().GetImageColorSpace(), "false", "Bad cs");
+    EXPECT_EQ(ColorSpace::e_device_gray, NextElement().GetImageColorSpace().GetType());
+}
+
+TEST_F(InlineImageTest, FiltersDecodeTheSamples) {
+    struct Case {
+        const char* dict;
+        const char* data;
+        std::string samples;
+    };
+    const Case cases[] = {
+        {"/F /AHx", "41 42 43 44>", "ABCD"},
+        {"/Filter /ASCIIHexDecode", "414243 44 >", "ABCD"},
+        {"/F [/AHx /RL]", "03 41 42 43 44 80>", "ABCD"},
+        {"/F [/A85] /DP [null]", "5sdq,~>", "ABCD"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dict);
+        Read(std::string("BI /W 4 /H 1 /BPC 8 /CS /G ") + c.dict + " ID " + c.data +
+             " EI 1 w 0 0 m S");
+        Element& image = NextElement();
+        const std::vector<uint8_t> bytes = Samples(image);
+        EXPECT_EQ(c.samples, std::string(bytes.begin(), bytes.end()));
+        Element& path = NextElement();
+        EXPECT_EQ(Element::e_path, path.GetType());
+    }
+}
+
+TEST_F(InlineImageTest, DictionaryErrorsRaiseBeforeAnySample) {
+    struct Case {
+        const char* dict;
+        const char* cond;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"/H 1 /BPC 8", "width>=0", "Inline image is missing W"},
+        {"", "width>=0", "Inline image is missing W"},
+        {"/W 1 /BPC 8", "height>=0", "Inline image is missing H"},
+        {"/W 1 /H 1", "bpc>0", "Inline image is missing BPC"},
+        {"/H 1 /BPC 8 /W", "index != sz", "Invalid inline image dictionary."},
+        {"/W 1 /H 1 /BPC 1 /F /JBIG2Decode", "strcmp(inline_filter->GetName(), \"JBIG2Decode\")",
+         "JBIG2 filter is not allowed for inline images."},
+        {"/W 1 /H 1 /BPC 1 /F [/AHx /JBIG2Decode]", "strcmp(fname->GetName(), \"JBIG2Decode\")",
+         "JBIG2 filter is not allowed for inline images."},
+        {"/W 1 /H 1 /BPC 1 /F [/Fl /DCT] /DP [null]",
+         "inline_filter_params->Size() == inline_filter->Size()", "DP doesn't match filters"},
+        {"/W 1 /H 1 /BPC 8 /CS /CS9", "res", "Missing resource"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dict);
+        Read(std::string("BI ") + c.dict + " ID abc EI");
+        EXPECT_RAISES(m_reader.Next(), c.cond, c.message);
+    }
+}
+
+TEST_F(InlineImageTest, AbsurdSizesAreRefusedAndShortDataKeepsWhatArrived) {
+    Read("BI /W 100000 /H 100000 /BPC 8 ID abc EI");
+    EXPECT_RAISES_MSG(m_reader.Next(), "Image is too large");
+    // The stream ends inside the samples: the image holds the bytes present.
+    Read("BI /W 10 /H 10 /BPC 8 /CS /G ID abc");
+    Element& image = NextElement();
+    EXPECT_EQ(3u, image.GetImageDataSize());
+}
+
+TEST_F(InlineImageTest, SamplesRunningIntoEIAndReadingOnAfterIt) {
+    // Data followed directly by EI: both bytes are taken and the stream goes on.
+    Read("BI /W 2 /H 1 /BPC 8 /CS /G ID abEI 0 0 m S");
+    Element& image = NextElement();
+    const std::vector<uint8_t> bytes = Samples(image);
+    EXPECT_EQ("ab", std::string(bytes.begin(), bytes.end()));
+    EXPECT_EQ(Element::e_path, NextElement().GetType());
+}
+
+} // namespace
