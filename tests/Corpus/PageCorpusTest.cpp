@@ -45,18 +45,6 @@ std::vector<Row> PagedFiles(const std::string& dir) {
     return rows;
 }
 
-// File -> reason of every known disagreement.
-std::map<std::string, std::string> ReadKnownDifferences() {
-    std::map<std::string, std::string> known;
-    std::ifstream in(plx::test::TestDataDir() + "/Corpus/PageKnownDifferences.tsv");
-    for (std::string line; std::getline(in, line);) {
-        if (line.empty() || line[0] == '#') continue;
-        const std::vector<std::string> f = plx::test::SplitTabs(line);
-        if (f.size() >= 2) known[f[0]] = f[1];
-    }
-    return known;
-}
-
 // Opens the file and checks its page count and every page's boxes and rotation; the empty
 // string when all agrees, else what disagrees. "skip" for an encrypted file that cannot
 // be opened yet.
@@ -97,7 +85,8 @@ TEST(PageCorpusTest, PageCountsAndBoxesMatchTheManifest) {
     if (dir.empty()) GTEST_SKIP() << "no corpus folder";
     const std::vector<Row> rows = PagedFiles(dir);
     ASSERT_FALSE(rows.empty());
-    const std::map<std::string, std::string> known = ReadKnownDifferences();
+    const std::map<std::string, std::string> known =
+        plx::test::ReadKnownDifferences("PageKnownDifferences.tsv");
 
     int checked = 0, skipped = 0;
     std::vector<std::string> unexplained;

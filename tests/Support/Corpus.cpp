@@ -62,4 +62,15 @@ std::string TestDataDir() {
     return PLX_TEST_DATA_DIR;
 }
 
+std::map<std::string, std::string> ReadKnownDifferences(const std::string& name) {
+    std::map<std::string, std::string> known;
+    std::ifstream in(TestDataDir() + "/Corpus/" + name);
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        const std::vector<std::string> f = SplitTabs(line);
+        if (f.size() >= 2) known[f[0]] = f[1];
+    }
+    return known;
+}
+
 } // namespace plx::test

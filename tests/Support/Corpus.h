@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -39,5 +40,9 @@ std::string CorpusRelative(const std::string& dir, const std::string& path);
 
 // The folder of committed binary fixtures (tests/data).
 std::string TestDataDir();
+
+// File -> reason of a known-differences table of tests/data/Corpus (`name`: its file name):
+// one "file<TAB>reason" a line, "#" lines and empty lines left out.
+std::map<std::string, std::string> ReadKnownDifferences(const std::string& name);
 
 } // namespace plx::test

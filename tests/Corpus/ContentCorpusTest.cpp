@@ -1,0 +1,145 @@
+// Reads every element of every page of the corpus files that open, as the text extractor
+// does: forms are entered, text runs give their boxes and Unicode text, paths and images
+// their boxes. A page read to its end counts; a page that raises is listed with the first
+// message. Files with pages that raise must be in ContentKnownDifferences.tsv with a reason.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Common/Exception.h"
+#include "Common/UString.h"
+#include "PDF/Element.h"
+#include "PDF/ElementReader.h"
+#include "PDF/PDFDoc.h"
+#include "PDF/Page.h"
+#include "PDF/PageIterator.h"
+#include "PDF/Quillo.h"
+#include "PDF/Rect.h"
+#include "SDF/DocImpl.h"
+#include "Support/Corpus.h"
+
+namespace {
+
+// Forms nest at most this deep in the walk (the reader has its own, higher bound).
+constexpr int kMaxFormDepth = 16;
+
+struct PageResult {
+    bool complete = true;
+    std::string message;
+};
+
+void ReadLevel(plx::PDF::ElementReader& reader, int depth, uint64_t& elements) {
+    while (plx::PDF::Element* el = reader.Next()) {
+        ++elements;
+        plx::PDF::Rect box;
+        switch (el->GetType()) {
+        case plx::PDF::Element::e_text:
+            el->GetBBox(box);
+            el->GetTextString();
+            break;
+        case plx::PDF::Element::e_path:
+        case plx::PDF::Element::e_image:
+        case plx::PDF::Element::e_inline_image:
+            el->GetBBox(box);
+            break;
+        case plx::PDF::Element::e_form:
+            if (depth < kMaxFormDepth) {
+                reader.FormBegin();
+                ReadLevel(reader, depth + 1, elements);
+                reader.End();
+            }
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+PageResult ReadPage(const plx::PDF::Page& page, uint64_t& elements) {
+    PageResult result;
+    try {
+        plx::PDF::ElementReader reader;
+        reader.Begin(page);
+        ReadLevel(reader, 0, elements);
+        reader.End();
+    } catch (const plx::Common::Exception& e) {
+        result.complete = false;
+        result.message = e.GetMessage();
+    }
+    return result;
+}
+
+class ContentCorpusTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { plx::Quillo::Initialize(); }
+    static void TearDownTestSuite() { plx::Quillo::Terminate(); }
+};
+
+TEST_F(ContentCorpusTest, EveryPageReadsToItsEndOrIsAKnownDifference) {
+    const std::string dir = plx::test::CorpusDir();
+    if (dir.empty()) GTEST_SKIP() << "no corpus folder";
+    const std::vector<plx::test::ManifestRow> rows = plx::test::ReadManifest(dir);
+    ASSERT_FALSE(rows.empty());
+    const std::map<std::string, std::string> known =
+        plx::test::ReadKnownDifferences("ContentKnownDifferences.tsv");
+
+    uint64_t pages = 0, complete = 0, elements = 0;
+    int files = 0;
+    std::vector<std::string> unexplained;
+    const auto start = std::chrono::steady_clock::now();
+    for (const plx::test::ManifestRow& row : rows) {
+        std::map<std::string, int> messages; // message -> pages
+        try {
+            plx::PDF::PDFDoc doc{plx::UString(row.path)};
+            if (!doc.GetDocImpl().InitSecurityHandler()) {
+                const std::string key = "password=";
+                const size_t at = row.encrypted.find(key);
+                if (at == std::string::npos) continue;
+                const size_t from = at + key.size();
+                const std::string password =
+                    row.encrypted.substr(from, row.encrypted.find(';', from) - from);
+                if (!doc.GetDocImpl().InitStdSecurityHandler(plx::UString(password))) continue;
+            }
+            ++files;
+            for (plx::PDF::PageIterator it = doc.PageBegin(); it != doc.PageEnd(); ++it) {
+                ++pages;
+                const PageResult r = ReadPage(*it, elements);
+                if (r.complete)
+                    ++complete;
+                else
+                    ++messages[r.message];
+            }
+        } catch (const plx::Common::Exception&) {
+            // Files that do not open are the opening tests' business.
+            continue;
+        }
+        if (messages.empty()) {
+            if (known.count(row.file))
+                std::cout << "now reads to the end (drop from the known list): " << row.file
+                          << "\n";
+            continue;
+        }
+        std::ostringstream text;
+        for (const auto& [message, count] : messages) text << count << " x " << message << "; ";
+        if (auto it = known.find(row.file); it != known.end()) {
+            std::cout << "known: " << row.file << ": " << text.str() << "(" << it->second << ")\n";
+            continue;
+        }
+        std::cout << "UNREAD PAGES: " << row.file << ": " << text.str() << "\n";
+        unexplained.push_back(row.file);
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::cout << files << " files, " << complete << " of " << pages << " pages read to the end, "
+              << elements << " elements, " << seconds << " s\n";
+    EXPECT_TRUE(unexplained.empty()) << unexplained.size() << " files with unexplained pages";
+}
+
+} // namespace
