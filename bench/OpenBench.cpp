@@ -2,8 +2,6 @@
 // loaded, and the repair scan of the same file.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -20,27 +18,11 @@
 #include "SDF/Indirect.h"
 #include "SDF/SDFDoc.h"
 #include "SDF/XRefRebuilderImpl.h"
+#include "bench/CorpusManuals.h"
 
 namespace {
 
-// The three largest files of debian-docs, largest first.
-const std::vector<std::string>& LargestFiles() {
-    static const std::vector<std::string> files = [] {
-        const char* env = std::getenv("PLX_CORPUS_DIR");
-        const std::string dir =
-            std::string(env && *env ? env : PLX_CORPUS_DIR_DEFAULT) + "/debian-docs";
-        std::vector<std::pair<uintmax_t, std::string>> found;
-        std::error_code ec;
-        for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
-            if (entry.path().extension() == ".pdf")
-                found.emplace_back(entry.file_size(), entry.path().string());
-        std::sort(found.rbegin(), found.rend());
-        std::vector<std::string> paths;
-        for (size_t i = 0; i < found.size() && i < 3; ++i) paths.push_back(found[i].second);
-        return paths;
-    }();
-    return files;
-}
+using plx::bench::LargestManuals;
 
 std::unique_ptr<plx::SDF::SDFDoc> Open(const std::string& path) {
     return std::make_unique<plx::SDF::SDFDoc>(std::make_unique<plx::Filters::MappedFile>(
@@ -48,21 +30,21 @@ std::unique_ptr<plx::SDF::SDFDoc> Open(const std::string& path) {
 }
 
 bool Skip(benchmark::State& state) {
-    if (static_cast<size_t>(state.range(0)) < LargestFiles().size()) return false;
+    if (static_cast<size_t>(state.range(0)) < LargestManuals().size()) return false;
     state.SkipWithError("corpus file missing");
     return true;
 }
 
 void BM_OpenStructure(benchmark::State& state) {
     if (Skip(state)) return;
-    const std::string& path = LargestFiles()[state.range(0)];
+    const std::string& path = LargestManuals()[state.range(0)];
     state.SetLabel(std::filesystem::path(path).filename().string());
     for (auto _ : state) benchmark::DoNotOptimize(Open(path));
 }
 
 void BM_OpenAndLoadEveryObject(benchmark::State& state) {
     if (Skip(state)) return;
-    const std::string& path = LargestFiles()[state.range(0)];
+    const std::string& path = LargestManuals()[state.range(0)];
     state.SetLabel(std::filesystem::path(path).filename().string());
     size_t objects = 0;
     for (auto _ : state) {
@@ -81,7 +63,7 @@ void BM_OpenAndLoadEveryObject(benchmark::State& state) {
 
 void BM_RepairScan(benchmark::State& state) {
     if (Skip(state)) return;
-    const std::string& path = LargestFiles()[state.range(0)];
+    const std::string& path = LargestManuals()[state.range(0)];
     state.SetLabel(std::filesystem::path(path).filename().string());
     auto doc = Open(path);
     const auto bytes = std::filesystem::file_size(path);

@@ -1,0 +1,106 @@
+// Reading every element of every page of the largest manuals of the corpus, as the text
+// extractor walks them (forms entered): the elements alone, and with the text metrics the
+// extractor asks of every text run (its box and its Unicode text). Counters: elements and
+// pages per second. bench/content.sh prints the times beside `mutool draw -F txt`.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Common/Exception.h"
+#include "Common/UString.h"
+#include "PDF/Element.h"
+#include "PDF/ElementReader.h"
+#include "PDF/PDFDoc.h"
+#include "PDF/PageIterator.h"
+#include "PDF/Quillo.h"
+#include "PDF/Rect.h"
+#include "bench/CorpusManuals.h"
+
+namespace {
+
+using plx::bench::LargestManuals;
+
+struct Counts {
+    uint64_t elements = 0;
+    uint64_t pages = 0;
+};
+
+void ReadLevel(plx::PDF::ElementReader& reader, bool metrics, int depth, Counts& counts) {
+    while (plx::PDF::Element* el = reader.Next()) {
+        ++counts.elements;
+        if (el->GetType() == plx::PDF::Element::e_form && depth < 16) {
+            reader.FormBegin();
+            ReadLevel(reader, metrics, depth + 1, counts);
+            reader.End();
+        } else if (metrics && el->GetType() == plx::PDF::Element::e_text) {
+            plx::PDF::Rect box;
+            el->GetBBox(box);
+            benchmark::DoNotOptimize(el->GetTextString());
+        }
+    }
+}
+
+void ReadDocument(const std::string& path, bool metrics, Counts& counts) {
+    plx::PDF::PDFDoc doc{plx::UString(path.c_str(), -1, plx::UString::e_utf8)};
+    plx::PDF::ElementReader reader;
+    for (plx::PDF::PageIterator it = doc.PageBegin(); it != doc.PageEnd(); ++it) {
+        ++counts.pages;
+        try {
+            reader.Begin(*it);
+            ReadLevel(reader, metrics, 0, counts);
+            reader.End();
+        } catch (const plx::Common::Exception&) {
+            // A page that raises ends there, as in the text extractor.
+        }
+    }
+}
+
+void Run(benchmark::State& state, bool metrics) {
+    if (static_cast<size_t>(state.range(0)) >= LargestManuals().size()) {
+        state.SkipWithError("corpus file missing");
+        return;
+    }
+    static const bool initialised = [] {
+        plx::Quillo::Initialize();
+        return true;
+    }();
+    (void)initialised;
+    const std::string& path = LargestManuals()[state.range(0)];
+    state.SetLabel(std::filesystem::path(path).filename().string());
+    Counts counts;
+    for (auto _ : state) {
+        counts = Counts();
+        ReadDocument(path, metrics, counts);
+    }
+    state.counters["elements"] = static_cast<double>(counts.elements);
+    state.counters["pages"] = static_cast<double>(counts.pages);
+    state.counters["elements/s"] = benchmark::Counter(
+        static_cast<double>(counts.elements), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_ReadElements(benchmark::State& state) {
+    Run(state, false);
+}
+
+void BM_ReadElementsWithTextMetrics(benchmark::State& state) {
+    Run(state, true);
+}
+
+// A run reads a whole manual; the median of three keeps a busy machine's noise down.
+BENCHMARK(BM_ReadElements)
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_ReadElementsWithTextMetrics)
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+} // namespace
