@@ -92,7 +92,7 @@ const std::vector<uint8_t>& FileBytes(const std::string& path, bool damaged) {
 // scan's cost shows beside the ordinary open's.
 void BM_OpenIntactOrRepaired(benchmark::State& state) {
     if (Skip(state)) return;
-    const std::string& path = LargestFiles()[state.range(0)];
+    const std::string& path = LargestManuals()[state.range(0)];
     const bool damaged = state.range(1) != 0;
     state.SetLabel(std::filesystem::path(path).filename().string() +
                    (damaged ? " repaired" : " intact"));
