@@ -80,6 +80,8 @@ std::string SampledTint() {
 void Convert(benchmark::State& state, const ColorSpace& cs, bool repeat) {
     const int32_t n = cs.GetComponentNum();
     ColorValue in, out;
+    in.Resize(static_cast<uint32_t>(n));
+    for (int32_t i = 0; i < n; ++i) in[i] = 0.5;
     uint32_t step = 0;
     for (auto _ : state) {
         if (!repeat) {

@@ -90,6 +90,20 @@ TEST(SeparationTest, RowsScaleBytesAndConvertEachPixel) {
     EXPECT_EQ((std::vector<uint8_t>{255, 255, 255}), std::vector<uint8_t>(rgb, rgb + 3));
 }
 
+TEST(SeparationTest, ValuesOutsideZeroToOneSaturateInRows) {
+    // Without Range the tint transform gives -1 for tint 0 and 2 for tint 1.
+    ObjectFixture fx;
+    const ColorSpace wide(fx.Get(
+        fx.Add("[/Separation /Gold /DeviceGray << /FunctionType 2 /Domain [0 1] /C0 [-1] /C1 [2] "
+               "/N 1 >>]")));
+    const uint8_t row[2] = {0, 255};
+    uint8_t rgb[6], grey[2];
+    wide.Convert2RGB(row, 2, rgb);
+    EXPECT_EQ((std::vector<uint8_t>{0, 0, 0, 255, 255, 255}), std::vector<uint8_t>(rgb, rgb + 6));
+    wide.GetImpl()->Convert2Gray(row, 2, grey);
+    EXPECT_EQ((std::vector<uint8_t>{0, 255}), std::vector<uint8_t>(grey, grey + 2));
+}
+
 TEST(SeparationTest, ProcessColorantsAreRecognisedByName) {
     ObjectFixture fx;
     const ColorSpace magenta = Separation(fx, "Magenta");

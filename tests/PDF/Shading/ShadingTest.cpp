@@ -209,7 +209,8 @@ TEST(ShadingTest, FunctionCountsMustFitTheShadingAndItsColorSpace) {
     // A function of two inputs where axial shadings pass one.
     const int two_in = fx.AddStream("/FunctionType 4 /Domain [0 1 0 1] /Range [0 1]", "{ add }");
     const int axial = fx.Add("<< /ShadingType 2 /ColorSpace /DeviceGray /Coords [0 0 1 0] "
-                             "/Function " + std::to_string(two_in) + " 0 R >>");
+                             "/Function " +
+                             std::to_string(two_in) + " 0 R >>");
     EXPECT_RAISES_MSG(Shading s(fx.Get(axial)), "Bad Function entry in Type 2 shading");
     const int no_function = fx.Add("<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 1 0] >>");
     EXPECT_RAISES(Shading s(fx.Get(no_function)), "false",
@@ -249,6 +250,11 @@ TEST(ShadingTest, ShadingPatternSharesItsShadingWithOtherHandles) {
     EXPECT_EQ(plx::PDF::IPatternColor::e_shading, p.GetType());
     EXPECT_EQ(Shading(fx.Get(shading)).GetImpl(), p.GetShading().GetImpl());
     EXPECT_EQ(plx::Common::Matrix2D(1, 0, 0, 1, 3, 4), p.GetMatrix());
+    // A page's default space reaches this pattern colour and its copies, not the shading.
+    p.SetShadingColorSpace(ColorSpace::CreateDeviceCMYK());
+    const plx::PDF::PatternColor copy = p;
+    EXPECT_EQ(ColorSpace::e_device_cmyk, copy.GetShading().GetBaseColorSpace().GetType());
+    EXPECT_EQ(ColorSpace::e_device_rgb, Shading(fx.Get(shading)).GetBaseColorSpace().GetType());
     EXPECT_RAISES(p.GetXStep(),
                   "m_type == e_colored_tiling_pattern || m_type == "
                   "e_uncolored_tiling_pattern",
