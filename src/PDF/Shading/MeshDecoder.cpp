@@ -61,7 +61,7 @@ MeshDecoder::MeshDecoder(const SDF::Obj& shading, int shading_type, const ColorS
     m_components = static_cast<uint32_t>(m_indexed ? m_cs.GetBaseColorSpace().GetComponentNum()
                                                    : m_cs.GetComponentNum());
 
-    if (const SDF::Obj* function = shading.FindObj(SDF::e_Function)) {
+    if (SDF::Obj* function = shading.FindObj(SDF::e_Function)) {
         const bool indexed_color = m_indexed;
         PLX_VERIFY(!indexed_color,
                    "Indexed color space is not allowed if evaluation function is present");

@@ -7,11 +7,11 @@
 
 namespace plx::PDF::Shd {
 
-void ShadingFunctions::Build(const SDF::Obj& entry, int32_t inputs, const ColorSpace& cs,
+void ShadingFunctions::Build(SDF::Obj& entry, int32_t inputs, const ColorSpace& cs,
                              int shading_type) {
     const int32_t components = cs.GetComponentNum();
     if (!entry.IsArray()) {
-        const Function& funct = m_functions.emplace_back(const_cast<SDF::Obj*>(&entry));
+        const Function& funct = m_functions.emplace_back(&entry);
         PLX_VERIFY_AS(funct && funct.GetInputCardinality() == inputs &&
                           funct.GetOutputCardinality() == components,
                       "funct.GetInputCardinality() == inputs && funct.GetOutputCardinality() == "

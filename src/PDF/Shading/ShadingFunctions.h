@@ -30,7 +30,7 @@ public:
     // Builds the handles of `entry` (a function object or an array of them). Raises
     // "Bad Function entry in Type <shading_type> shading" when a function's counts do not
     // fit, and what building a function raises.
-    void Build(const SDF::Obj& entry, int32_t inputs, const ColorSpace& cs, int shading_type);
+    void Build(SDF::Obj& entry, int32_t inputs, const ColorSpace& cs, int shading_type);
 
     bool empty() const { return m_functions.empty(); }
     size_t size() const { return m_functions.size(); }
