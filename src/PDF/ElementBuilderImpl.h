@@ -154,15 +154,11 @@ public:
     // The inline image of BI ... ID: its samples are read from `source`, at most the image's
     // byte count, growing the buffer only as bytes arrive; missing bytes are zero. The
     // colour space and decode array are borrowed when given, else the owned ones are taken.
-    // Raises "Inline image is too large" past kMaxInlineImageBytes.
+    // Raises "Image is too large" past kMaxInlineImageBytes (ImageByteCount).
     bool SetInlineImage(int32_t width, int32_t height, int32_t bpc, int32_t num_comps,
                         Filters::FilterReader& source, SDF::Obj* cs, SDF::OwnedObj owned_cs,
                         SDF::Obj* decode, SDF::OwnedObj owned_decode, bool image_mask,
                         bool interpolate, int32_t intent);
-    // The byte count of an image, rows padded to whole bytes; raises "Inline image is too
-    // large" past `limit` and for negative values.
-    static uint64_t ImageByteCount(int64_t width, int64_t height, int64_t bpc, int64_t comps,
-                                   uint64_t limit);
     // BX, EX.
     void BeginCompatibility() { ++m_compat_depth; }
     void EndCompatibility() { --m_compat_depth; }

@@ -8,6 +8,8 @@
 #include "Filters/FilterReader.h"
 #include "PDF/ColorSpace.h"
 #include "PDF/GStateImpl.h"
+#include "PDF/Image/Image.h"
+#include "PDF/Image/ImageSize.h"
 #include "PDF/RenderingIntent.h"
 #include "SDF/Name.h"
 #include "SDF/NumberCast.h"
@@ -21,30 +23,7 @@ bool NameIs(const SDF::Obj* obj, const char* text) {
     return obj && obj->IsName() && std::strcmp(obj->GetName(), text) == 0;
 }
 
-// True for an image whose first filter is JPXDecode: its bit depth and, without
-// /ColorSpace, its space come from the code stream.
-bool IsJPX(const SDF::Obj* image) {
-    const SDF::Obj* filter = image->FindObj(SDF::e_Filter);
-    if (filter && filter->IsArray()) filter = filter->Size() ? filter->GetAt(0) : nullptr;
-    return NameIs(filter, "JPXDecode");
-}
-
 } // namespace
-
-uint64_t ElementBuilderImpl::ImageByteCount(int64_t width, int64_t height, int64_t bpc,
-                                            int64_t comps, uint64_t limit) {
-    PLX_VERIFY(width >= 0 && height >= 0 && bpc >= 0 && comps >= 0, "Image is too large");
-    // Each product is checked against its bound before it is formed, so none overflows.
-    const auto times = [](uint64_t a, int64_t b, uint64_t bound) {
-        const uint64_t ub = static_cast<uint64_t>(b);
-        PLX_VERIFY(ub == 0 || a <= bound / ub, "Image is too large");
-        return a * ub;
-    };
-    const uint64_t max_bits = limit * 8 + 7;
-    const uint64_t row_bits =
-        times(times(static_cast<uint64_t>(width), bpc, max_bits), comps, max_bits);
-    return times((row_bits + 7) / 8, height, limit);
-}
 
 bool ElementBuilderImpl::SetInlineImage(int32_t width, int32_t height, int32_t bpc,
                                         int32_t num_comps, Filters::FilterReader& source,
@@ -131,18 +110,16 @@ std::unique_ptr<Filters::Filter> ElementBuilderImpl::GetImageData() const {
 
 uint32_t ElementBuilderImpl::GetImageDataSize() const {
     if (m_element_type == e_inline_image) return static_cast<uint32_t>(m_inline_data.size());
-    return static_cast<uint32_t>(ImageByteCount(
-        GetImageWidth(), GetImageHeight(), GetBitsPerComponent(), GetComponentNum(), UINT32_MAX));
+    return Image(mp_xobject).GetImageDataSize();
 }
 
 ColorSpace ElementBuilderImpl::GetImageColorSpace() const {
     ColorSpace cs;
     if (m_element_type == e_inline_image) {
         if (mp_inline_cs) cs = ColorSpace(mp_inline_cs);
-    } else if (SDF::Obj* obj = mp_xobject->FindObj(SDF::e_ColorSpace)) {
-        cs = ColorSpace(obj);
+    } else {
+        cs = Image(mp_xobject).GetImageColorSpace();
     }
-    // TODO(#22): a JPEG 2000 image without /ColorSpace takes its space from the code stream.
     if (cs) {
         if (m_defaults.IsActive()) m_defaults.Apply(cs);
         return cs;
@@ -153,52 +130,37 @@ ColorSpace ElementBuilderImpl::GetImageColorSpace() const {
 
 int32_t ElementBuilderImpl::GetImageWidth() const {
     if (m_element_type == e_inline_image) return m_inline_width;
-    return SDF::ToInt32(mp_xobject->Get(SDF::e_Width).Value()->GetNumber());
+    return Image(mp_xobject).GetImageWidth();
 }
 
 int32_t ElementBuilderImpl::GetImageHeight() const {
     if (m_element_type == e_inline_image) return m_inline_height;
-    return SDF::ToInt32(mp_xobject->Get(SDF::e_Height).Value()->GetNumber());
+    return Image(mp_xobject).GetImageHeight();
 }
 
 SDF::Obj* ElementBuilderImpl::GetDecodeArray() const {
     if (m_element_type == e_inline_image) return mp_inline_decode;
-    if (!IsImageMask() && IsJPX(mp_xobject) && !mp_xobject->FindObj(SDF::e_ColorSpace))
-        return nullptr;
-    return mp_xobject->FindObj(SDF::e_Decode);
+    return Image(mp_xobject).GetDecodeArray();
 }
 
 int32_t ElementBuilderImpl::GetBitsPerComponent() const {
     if (m_element_type == e_inline_image) return m_inline_mask ? 1 : m_inline_bpc;
-    if (IsImageMask()) return 1;
-    if (IsJPX(mp_xobject)) return 8;
-    const SDF::Obj* bpc = mp_xobject->FindObj(SDF::e_BitsPerComponent);
-    return bpc ? SDF::ToInt32(bpc->GetNumber()) : 1;
+    return Image(mp_xobject).GetBitsPerComponent();
 }
 
 int32_t ElementBuilderImpl::GetComponentNum() const {
     if (m_element_type == e_inline_image) return m_inline_comps;
-    SDF::Obj* obj = mp_xobject->FindObj(SDF::e_ColorSpace);
-    if (!obj) {
-        // TODO(#22): a JPEG 2000 image without /ColorSpace takes its count from the code
-        // stream.
-        PLX_VERIFY_AS(GetBitsPerComponent() == 1, "false", "Bad cs");
-        return 1;
-    }
-    const ColorSpace cs(obj);
-    return cs ? cs.GetComponentNum() : 1;
+    return Image(mp_xobject).GetComponentNum();
 }
 
 bool ElementBuilderImpl::IsImageMask() const {
     if (m_element_type == e_inline_image) return m_inline_mask;
-    const SDF::Obj* mask = mp_xobject->FindObj(SDF::e_ImageMask);
-    return mask && mask->GetBool();
+    return Image(mp_xobject).IsImageMask();
 }
 
 bool ElementBuilderImpl::IsImageInterpolate() const {
     if (m_element_type == e_inline_image) return m_inline_interpolate;
-    const SDF::Obj* interpolate = mp_xobject->FindObj(SDF::e_Interpolate);
-    return interpolate && interpolate->GetBool();
+    return Image(mp_xobject).IsImageInterpolate();
 }
 
 int32_t ElementBuilderImpl::GetImageRenderingIntent() const {

@@ -17,6 +17,7 @@
 #include "PDF/Font/FontFileRegistry.h"
 #include "PDF/Font/FontImpl.h"
 #include "PDF/Font/GlyphNameCaches.h"
+#include "PDF/Image/ImageJPXParams.h"
 #include "PDF/LibrarySettings.h"
 #include "PDF/Resource.h"
 #include "Platform/ComApartment.h"
@@ -120,6 +121,8 @@ void Quillo::Initialize() {
     PDF::Resource::Init();
     // The object layer sits below the cache, so it learns of renamed documents through this.
     SDF::DocImpl::SetRenameHook(&Common::RecentlyUsedCacheImpl::OnFileNameChanged);
+    // The decode-filter factory learns from the image layer how a JPEG 2000 image decodes.
+    SDF::SetJPXDecodeParamsProvider(&PDF::ImageJPXDecodeParams);
     g_initialized = true;
 
     // The XMP toolkit is started by its first user (Platform::UseXmpToolkit): reading
@@ -135,6 +138,7 @@ void Quillo::Terminate() {
 
     TaskQueueManager::Shutdown();
     SDF::DocImpl::SetRenameHook(nullptr);
+    SDF::SetJPXDecodeParamsProvider(nullptr);
     if (g_com_result != Platform::kComChangedMode) Platform::UninitializeComApartment();
     // The security-handler registry is made again (with the standard handler) on next use.
     SDF::SecurityManager::Terminate();
