@@ -100,11 +100,22 @@ void DeviceCMYK::Convert2RGB(const uint8_t* in, uint32_t in_len, uint8_t* out) c
     }
     double cmyk[4];
     double rgb[3];
-    // The pixel is read whole before it is written, so `out` may be `in`.
+    // Runs of one colour are common in images: a pixel equal to the one before it takes
+    // the bytes already worked out for that one. The pixel is read whole before it is
+    // written, so `out` may be `in`.
+    uint8_t last_in[4] = {0, 0, 0, 0};
+    uint8_t last_out[3] = {0, 0, 0};
+    bool have_last = false;
     for (const uint8_t* end = in + in_len / 4 * 4; in != end; in += 4, out += 3) {
+        if (have_last && std::memcmp(in, last_in, 4) == 0) {
+            std::memcpy(out, last_out, 3);
+            continue;
+        }
+        std::memcpy(last_in, in, 4);
         for (int i = 0; i < 4; ++i) cmyk[i] = ByteToComponent(in[i]);
         CMYKToRGB(cmyk, rgb);
-        for (int i = 0; i < 3; ++i) out[i] = ComponentToByte(rgb[i]);
+        for (int i = 0; i < 3; ++i) last_out[i] = out[i] = ComponentToByte(rgb[i]);
+        have_last = true;
     }
 }
 
