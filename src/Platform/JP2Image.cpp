@@ -6,6 +6,7 @@
 #include <openjpeg.h>
 
 #include "Common/Exception.h"
+#include "Platform/JP2Boxes.h"
 #include "Platform/JP2Source.h"
 
 namespace plx::Platform {
@@ -84,8 +85,55 @@ bool JP2Image::HasJP2Signature(const uint8_t* data, uint64_t size) {
     return size >= 8 && std::memcmp(data + 4, "jP  ", 4) == 0;
 }
 
-JP2Image::JP2Image(JP2Source& source, Wrapper wrapper, bool codestream_components)
-    : mp_codec(std::make_unique<Codec>()) {
+// Sets the codec up over `data` and reads the header; false when the codec rejects it.
+bool JP2Image::OpenCodec(const uint8_t* data, uint64_t size, bool jp2, bool codestream_components) {
+    mp_codec = std::make_unique<Codec>();
+    Codec& c = *mp_codec;
+    c.stream = {data, size, 0};
+    c.codec = opj_create_decompress(jp2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K);
+    if (!c.codec) return false;
+    opj_set_error_handler(c.codec, OnError, &c.failed);
+    opj_set_warning_handler(c.codec, OnWarning, nullptr);
+    opj_set_info_handler(c.codec, OnWarning, nullptr);
+    opj_dparameters_t params;
+    opj_set_default_decoder_parameters(&params);
+    if (codestream_components) params.flags |= OPJ_DPARAMETERS_IGNORE_PCLR_CMAP_CDEF_FLAG;
+    if (!opj_setup_decoder(c.codec, &params)) return false;
+
+    c.opj_stream = opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_TRUE);
+    if (!c.opj_stream) return false;
+    opj_stream_set_user_data(c.opj_stream, &c.stream, nullptr);
+    opj_stream_set_user_data_length(c.opj_stream, size);
+    opj_stream_set_read_function(c.opj_stream, StreamRead);
+    opj_stream_set_skip_function(c.opj_stream, StreamSkip);
+    opj_stream_set_seek_function(c.opj_stream, StreamSeek);
+    return opj_read_header(c.opj_stream, c.codec, &c.image) && !c.failed && c.image &&
+           c.image->numcomps != 0 && c.image->x1 > c.image->x0 && c.image->y1 > c.image->y0;
+}
+
+void JP2Image::ApplyFileColour() const {
+    switch (m_file_colour) {
+    case 12:
+        mp_codec->image->color_space = OPJ_CLRSPC_CMYK;
+        break;
+    case 16:
+        mp_codec->image->color_space = OPJ_CLRSPC_SRGB;
+        break;
+    case 17:
+        mp_codec->image->color_space = OPJ_CLRSPC_GRAY;
+        break;
+    case 18:
+        mp_codec->image->color_space = OPJ_CLRSPC_SYCC;
+        break;
+    case 24:
+        mp_codec->image->color_space = OPJ_CLRSPC_EYCC;
+        break;
+    default:
+        break;
+    }
+}
+
+JP2Image::JP2Image(JP2Source& source, Wrapper wrapper, bool codestream_components) {
     // OpenJPEG needs the length of the data and random access to it, so it is collected first.
     for (;;) {
         const size_t have = m_data.size();
@@ -96,32 +144,22 @@ JP2Image::JP2Image(JP2Source& source, Wrapper wrapper, bool codestream_component
     }
     const bool jp2 = HasJP2Signature(m_data.data(), m_data.size());
     if (!jp2 && wrapper == Wrapper::e_jp2_only) RaiseCodecError();
-
-    Codec& c = *mp_codec;
-    c.stream = {m_data.data(), m_data.size(), 0};
-    c.codec = opj_create_decompress(jp2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K);
-    if (!c.codec) RaiseCodecError();
-    opj_set_error_handler(c.codec, OnError, &c.failed);
-    opj_set_warning_handler(c.codec, OnWarning, nullptr);
-    opj_set_info_handler(c.codec, OnWarning, nullptr);
-    opj_dparameters_t params;
-    opj_set_default_decoder_parameters(&params);
-    if (codestream_components) params.flags |= OPJ_DPARAMETERS_IGNORE_PCLR_CMAP_CDEF_FLAG;
-    if (!opj_setup_decoder(c.codec, &params)) RaiseCodecError();
-
-    c.opj_stream = opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_TRUE);
-    if (!c.opj_stream) RaiseCodecError();
-    opj_stream_set_user_data(c.opj_stream, &c.stream, nullptr);
-    opj_stream_set_user_data_length(c.opj_stream, m_data.size());
-    opj_stream_set_read_function(c.opj_stream, StreamRead);
-    opj_stream_set_skip_function(c.opj_stream, StreamSkip);
-    opj_stream_set_seek_function(c.opj_stream, StreamSeek);
-
-    if (!opj_read_header(c.opj_stream, c.codec, &c.image) || c.failed || !c.image ||
-        c.image->numcomps == 0 || c.image->x1 <= c.image->x0 || c.image->y1 <= c.image->y0)
-        RaiseCodecError();
-    m_width = c.image->x1 - c.image->x0;
-    m_height = c.image->y1 - c.image->y0;
+    if (!OpenCodec(m_data.data(), m_data.size(), jp2, codestream_components)) {
+        // A JPX file whose first compositing layer the JP2 reader cannot reach, or a Motion
+        // JPEG 2000 file: its first image's code-stream is found from the boxes and read
+        // bare.
+        JP2FamilyImage family;
+        if (!jp2 || !(FindJPXCodeStream(m_data.data(), m_data.size(), family) ||
+                      FindMJ2CodeStream(m_data.data(), m_data.size(), family)))
+            RaiseCodecError();
+        m_data = std::move(family.codestream);
+        m_file_colour = family.enumerated_colour_space;
+        if (!OpenCodec(m_data.data(), m_data.size(), false, codestream_components))
+            RaiseCodecError();
+        ApplyFileColour();
+    }
+    m_width = mp_codec->image->x1 - mp_codec->image->x0;
+    m_height = mp_codec->image->y1 - mp_codec->image->y0;
 }
 
 JP2Image::~JP2Image() = default;
@@ -149,6 +187,7 @@ void JP2Image::Decode() {
     if (!opj_decode(c.codec, c.opj_stream, c.image) || c.failed ||
         !opj_end_decompress(c.codec, c.opj_stream) || c.failed)
         RaiseCodecError();
+    ApplyFileColour();
     for (uint32_t i = 0; i < c.image->numcomps; ++i) {
         const opj_image_comp_t& comp = c.image->comps[i];
         if (!comp.data || comp.w == 0 || comp.h == 0 || comp.dx == 0 || comp.dy == 0 ||

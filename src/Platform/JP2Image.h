@@ -9,7 +9,9 @@ namespace plx::Platform {
 class JP2Source;
 
 // The JPEG 2000 kit: one image, a JP2 file or a bare code-stream, read whole from a
-// JP2Source at construction. The header is read at once; Decode decodes every component,
+// JP2Source at construction. A file of the JP2 family that the JP2 reader rejects gives
+// its first image instead: the first compositing layer of a JPX file, or the first frame of
+// a Motion JPEG 2000 file (JP2Boxes.h). The header is read at once; Decode decodes every component,
 // after which rows can be taken out as interleaved samples or as composed 0xAARRGGBB pixels.
 // Errors of the codec raise "JPXDecode: An error occurred reading the image"; warnings are
 // dropped. Sizes are checked against kMaxSamples before anything is decoded.
@@ -52,6 +54,9 @@ public:
 
 private:
     struct Codec;
+    bool OpenCodec(const uint8_t* data, uint64_t size, bool jp2, bool codestream_components);
+    // Gives the image the colour of the file's colour specification, when it has one.
+    void ApplyFileColour() const;
     uint32_t Sample8(uint32_t c, uint32_t x, uint32_t y) const;
     int32_t RawSample(uint32_t c, uint32_t x, uint32_t y) const;
 
@@ -60,6 +65,7 @@ private:
     uint32_t m_width = 0;
     uint32_t m_height = 0;
     bool m_decoded = false;
+    uint32_t m_file_colour = 0; // enumerated colour space of a JPX layer, 0 when none
 };
 
 } // namespace plx::Platform

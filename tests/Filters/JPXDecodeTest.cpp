@@ -129,3 +129,115 @@ TEST(JPXDecodeTest, ReadHeaderInfoNeedsAJP2File) {
 }
 
 } // namespace
+
+namespace {
+
+Bytes BoxOf(const char* type, const Bytes& contents) {
+    const uint32_t length = uint32_t(contents.size() + 8);
+    Bytes box = {uint8_t(length >> 24), uint8_t(length >> 16), uint8_t(length >> 8),
+                 uint8_t(length)};
+    box.insert(box.end(), type, type + 4);
+    box.insert(box.end(), contents.begin(), contents.end());
+    return box;
+}
+
+Bytes Join(std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+Bytes BigEndian(uint64_t v, int n) {
+    Bytes out;
+    for (int i = n - 1; i >= 0; --i) out.push_back(uint8_t(v >> (8 * i)));
+    return out;
+}
+
+const Bytes kSignature = {0, 0, 0, 12, 'j', 'P', ' ', ' ', 0x0D, 0x0A, 0x87, 0x0A};
+
+Bytes FileType(const char* brand) {
+    return BoxOf("ftyp", Join({Bytes(brand, brand + 4), BigEndian(0, 4), Bytes(brand, brand + 4)}));
+}
+
+// A colour specification of an enumerated space.
+Bytes Colour(uint32_t space) {
+    return BoxOf("colr", Join({{1, 0, 0}, BigEndian(space, 4)}));
+}
+
+} // namespace
+
+// Files of the JP2 family that the JP2 reader does not take give their first image: the
+// first compositing layer of a JPX file, as a contiguous code-stream or gathered from a
+// fragment table, and the first frame of a Motion JPEG 2000 file.
+TEST(JPXDecodeTest, JPXLayersAndMotionFramesGiveTheirFirstImage) {
+    const Bytes rgb = Ramp(6 * 4 * 3);
+    const Bytes code = plx::test::EncodeJPEG2000(6, 4, 3, rgb, false);
+    const Bytes other = plx::test::EncodeJPEG2000(6, 4, 3, Bytes(rgb.rbegin(), rgb.rend()), false);
+    const Bytes gray = Ramp(6 * 4);
+    Bytes gray_rgb;
+    for (uint8_t g : gray) gray_rgb.insert(gray_rgb.end(), {g, g, g});
+    const Bytes gray_code = plx::test::EncodeJPEG2000(6, 4, 1, gray, false);
+
+    // A JPX file without a JP2 header: layers with their own colour, two code-streams.
+    const Bytes jpx = Join({kSignature, FileType("jpx "), BoxOf("jplh", Colour(16)),
+                            BoxOf("jplh", Colour(17)), BoxOf("jp2c", code), BoxOf("jp2c", other)});
+    // A fragment table whose two fragments lie after it in the file.
+    const Bytes head = Join({kSignature, FileType("jpx "), BoxOf("jplh", Colour(16))});
+    const size_t split = code.size() / 2;
+    const size_t table_size = 8 + 8 + 2 + 2 * 14;
+    const uint64_t first = head.size() + table_size + 8;
+    const uint64_t second = first + split + 8;
+    const Bytes table = BoxOf(
+        "ftbl", BoxOf("flst", Join({BigEndian(2, 2), BigEndian(first, 8), BigEndian(split, 4),
+                                    BigEndian(0, 2), BigEndian(second, 8),
+                                    BigEndian(code.size() - split, 4), BigEndian(0, 2)})));
+    const Bytes fragmented =
+        Join({head, table, BoxOf("free", Bytes(code.begin(), code.begin() + split)),
+              BoxOf("free", Bytes(code.begin() + split, code.end()))});
+    // A Motion JPEG 2000 file: the sample table points at the first frame in the media data.
+    const auto mj2 = [&](const Bytes& frame) {
+        const Bytes prefix = Join({kSignature, FileType("mjp2")});
+        const auto moov_for = [&](uint64_t offset) {
+            const Bytes stbl = BoxOf(
+                "stbl", Join({BoxOf("stsz", Join({BigEndian(0, 4), BigEndian(frame.size(), 4),
+                                                   BigEndian(1, 4)})),
+                              BoxOf("stco", Join({BigEndian(0, 4), BigEndian(1, 4),
+                                                   BigEndian(offset, 4)}))}));
+            return BoxOf("moov", BoxOf("trak", BoxOf("mdia", BoxOf("minf", stbl))));
+        };
+        const size_t moov_size = moov_for(0).size();
+        return Join({prefix, moov_for(prefix.size() + moov_size + 8), BoxOf("mdat", frame)});
+    };
+    const struct {
+        const char* name;
+        Bytes data;
+        Bytes expected;
+    } cases[] = {
+        {"JPX code-stream boxes", jpx, rgb},
+        {"a JPX fragment table", fragmented, rgb},
+        {"a grey JPX layer", Join({kSignature, FileType("jpx "), BoxOf("jplh", Colour(17)),
+                                   BoxOf("jp2c", gray_code)}),
+         gray_rgb},
+        {"a Motion JPEG 2000 frame box", mj2(BoxOf("jp2c", code)), rgb},
+        {"a bare Motion JPEG 2000 frame", mj2(code), rgb},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.expected, plx::test::DecodeAll(Jpx(3), c.data));
+    }
+    // The header probe sees the layer's code-stream too.
+    uint32_t w = 0, h = 0, comps = 0, depth = 0;
+    auto src = plx::test::MakeSource(plx::test::AsText(jpx));
+    ASSERT_TRUE(JPXDecode::ReadHeaderInfo(src.get(), w, h, comps, depth));
+    EXPECT_EQ(6u, w);
+    EXPECT_EQ(3u, comps);
+
+    // Damaged structures: a fragment outside the file, a box overrunning the file.
+    Bytes outside = fragmented;
+    outside[head.size() + 8 + 8 + 2] = 0xFF; // the first fragment's offset
+    Bytes overrun = jpx;
+    overrun[kSignature.size()] = 0x7F; // the file type box's length
+    for (const Bytes& bad : {outside, overrun}) {
+        EXPECT_RAISES(plx::test::DecodeAll(Jpx(3), bad), "false", kCodecError);
+    }
+}
