@@ -37,11 +37,6 @@ PatchShading::~PatchShading() {
     m_patches.clear();
 }
 
-void PatchShading::GetGouraudMeshes(std::vector<GouraudMesh>&, const Common::Matrix2D&, const Rect&,
-                                    double, bool) {
-    PLX_RAISE("Not Implemented");
-}
-
 void PatchShading::ReadPatches(bool tensor) {
     std::lock_guard guard(m_lock);
     const int type = tensor ? 7 : 6;

@@ -216,7 +216,7 @@ TEST(PatchShadingTest, BadFlagsTruncationAndEntriesRaise) {
     std::vector<plx::PDF::Shd::GouraudMesh> meshes;
     Shading empty(fx.Get(fx.AddStream(Entries(6), "")));
     EXPECT_TRUE(Parsed(empty).GetPatches().empty());
-    EXPECT_RAISES(empty.GetImpl()->GetGouraudMeshes(meshes, plx::Common::Matrix2D(),
-                                                    plx::PDF::Rect(0, 0, 10, 10), 1, false),
-                  "false", "Not Implemented");
+    empty.GetImpl()->GetGouraudMeshes(meshes, plx::Common::Matrix2D(),
+                                      plx::PDF::Rect(0, 0, 10, 10), 1, false);
+    EXPECT_TRUE(meshes.empty());
 }
