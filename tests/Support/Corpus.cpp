@@ -73,4 +73,12 @@ std::map<std::string, std::string> ReadKnownDifferences(const std::string& name)
     return known;
 }
 
+std::string ManifestPassword(const ManifestRow& row) {
+    const std::string key = "password=";
+    const size_t at = row.encrypted.find(key);
+    if (at == std::string::npos) return "";
+    const size_t start = at + key.size();
+    return row.encrypted.substr(start, row.encrypted.find(';', start) - start);
+}
+
 } // namespace plx::test

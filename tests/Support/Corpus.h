@@ -23,6 +23,10 @@ struct ManifestRow {
     std::string notes;     // tags separated by "; "
 };
 
+// The password that the row's "encrypted" field gives after "password=" (up to a ";"), or
+// an empty text.
+std::string ManifestPassword(const ManifestRow& row);
+
 // The rows of `dir`/MANIFEST.tsv below its header line; a row of fewer than six fields is
 // left out.
 std::vector<ManifestRow> ReadManifest(const std::string& dir);
