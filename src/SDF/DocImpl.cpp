@@ -113,13 +113,22 @@ void DocImpl::Repair() {
     m_encrypt_obj_num = 0;
     m_obj_parser->Reset();
     m_obj_stm_cache.Clear();
+    m_unread_obj_stms.clear();
     m_xref_streams = false;
     {
         XRefRebuilderImpl rebuilder(*this);
         rebuilder.Rebuild();
     }
     m_repaired = true;
-    InitSecurityHandler();
+    // Without encryption, what the scan could not read is tried once more all the same.
+    if (InitSecurityHandler()) ReadUnreadObjStms();
+}
+
+void DocImpl::ReadUnreadObjStms() {
+    if (m_unread_obj_stms.empty()) return;
+    const std::vector<uint32_t> stms = std::move(m_unread_obj_stms);
+    m_unread_obj_stms.clear();
+    XRefRebuilderImpl::ReadUnreadObjStms(*this, stms);
 }
 
 void DocImpl::MakeEmpty() {

@@ -161,6 +161,9 @@ public:
     // be read (its /Length or /N inside it) is refused instead of recursing.
     bool BeginObjStmLoad(uint32_t stm_num);
     void EndObjStmLoad(uint32_t stm_num);
+    // Object streams a repair found but could not read (their data encrypted), read again
+    // once a security handler is in use.
+    std::vector<uint32_t>& GetUnreadObjStms() { return m_unread_obj_stms; }
 
     // What the page layer makes on first request and keeps with the document, each set once
     // under GetLayerMutex(): the default font and page template entries (owned by the table,
@@ -188,6 +191,8 @@ private:
     bool GetSecHdlrInfo(SecHdlrInfo& info, bool require_standard);
     bool InitStdSecurityHandlerInternal(std::unique_ptr<SecurityHandler> handler,
                                         Obj* encrypt_dict);
+    // Reads the object streams a repair could not read, once.
+    void ReadUnreadObjStms();
 
     SDFDoc* mp_owner;
     bool m_xref_streams = false;
@@ -207,6 +212,7 @@ private:
     uint32_t m_encrypt_obj_num = 0;
     uint32_t m_first_obj_num = 0;
     std::vector<uint32_t> m_loading_obj_stms;
+    std::vector<uint32_t> m_unread_obj_stms;
     ObjStmCache m_obj_stm_cache;
     SharedResourceCache m_shared_resources;
     DocImplCaches m_caches;

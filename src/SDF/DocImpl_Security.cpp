@@ -135,6 +135,9 @@ bool DocImpl::InitStdSecurityHandlerInternal(std::unique_ptr<SecurityHandler> ha
     in_use->SetModified(false);
     m_sec_hdlr = std::move(handler);
     m_sec_hdlr_in_use = std::move(in_use);
+    // Object streams indexed before (by a repair's scan, say) were read without decryption.
+    m_obj_stm_cache.Clear();
+    ReadUnreadObjStms();
     return true;
 }
 

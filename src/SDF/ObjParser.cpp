@@ -160,11 +160,7 @@ void ObjParser::LoadFromObjStm(Indirect& entry) {
                   "Bad obj stream");
     if (m_doc.GetIssueLevel() < 3) m_doc.GetIssueRecorder().AddObjIssue(e_issue_object_in_object_stream, stm);
 
-    const ObjStmIndex* index = nullptr;
-    {
-        ObjStmLoadGuard guard(m_doc, static_cast<uint32_t>(stm_num));
-        index = &m_doc.GetObjStmCache().Get(*stm, m_doc);
-    }
+    const ObjStmIndex* index = &IndexObjStm(*stm);
     if (!index->increasing) {
         // Objects read from where the one before ended: only a pass over them all in
         // order finds where each begins.
@@ -184,6 +180,11 @@ void ObjParser::LoadFromObjStm(Indirect& entry) {
     entry.SetSecondNum(0);
 }
 
+const ObjStmIndex& ObjParser::IndexObjStm(Indirect& stm) {
+    ObjStmLoadGuard guard(m_doc, stm.GetObjNum());
+    return m_doc.GetObjStmCache().Get(stm, m_doc);
+}
+
 void ObjParser::LoadCompressedObjects(Obj& stm, bool rebuild) {
     const uint32_t stm_num = stm.GetObjNum();
     ObjStmLoadGuard guard(m_doc, stm_num);
@@ -192,23 +193,9 @@ void ObjParser::LoadCompressedObjects(Obj& stm, bool rebuild) {
     for (int64_t i = 0; i < parser.GetCount(); ++i) {
         const uint32_t num = parser.GetObjNum(static_cast<size_t>(i));
         PLX_VERIFY_AS(num > 0, "objnum>0", "Bad obj stream");
-        if (rebuild) {
-            parser.XRefResize(num);
-        } else if (num >= xref.Size() || !xref.GetEntry(num)) {
-            // The cross-reference data does not list this object: nothing asks for it.
-            parser.SkipObj();
-            continue;
-        }
-        Indirect* slot = xref.GetEntry(num);
-        if (!slot) {
-            slot = xref.Insert(num, std::make_unique<Indirect>(&m_doc, nullptr, stm_num, num,
-                                                               static_cast<uint32_t>(i),
-                                                               Indirect::e_compressed, false));
-        } else if (rebuild) {
-            slot->SetEntryType(Indirect::e_compressed);
-            slot->SetOffset(stm_num);
-        }
-        if (!slot->IsLoaded() && slot->GetEntryType() == Indirect::e_compressed &&
+        // An object the table does not list is asked for by nothing.
+        Indirect* slot = num < xref.Size() ? xref.GetEntry(num) : nullptr;
+        if (slot && !slot->IsLoaded() && slot->GetEntryType() == Indirect::e_compressed &&
             slot->GetOffset() == stm_num) {
             Obj* value = parser.GetNextObj();
             slot->SetObj(value, true);

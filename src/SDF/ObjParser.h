@@ -9,10 +9,11 @@ namespace plx::SDF {
 class DocImpl;
 class Indirect;
 class Obj;
+struct ObjStmIndex;
 
 // The document's object loader: parses the object an entry stands for, either stored
 // directly in the file at the entry's offset ("n g obj", a value, then "endobj" or
-// "stream") or kept in an object stream, whose pending objects are then all loaded at once.
+// "stream") or kept in an object stream, whose index is read once and kept by the document.
 //
 // The document owns one ObjParser over its input (not owned) and uses it under its object
 // lock; every load seeks first, so loads need no order. Strings are decrypted as they are
@@ -26,9 +27,15 @@ public:
     // type", "Bad obj stream", "Object header not found" and the parser's errors; the entry
     // then stays unloaded.
     void GetObj(Indirect& entry);
-    // Loads the objects of the object stream `stm` (its entry, or with `rebuild` the stream
-    // value a repair found) into their entries. With `rebuild` the entries are made as met.
+    // Loads, in one pass over the object stream `stm` (its entry, or the stream value a
+    // repair found), each of its objects whose entry still names it and is not loaded.
+    // With `rebuild` (during a repair, while the table is still being built) a reference to
+    // a number the table does not hold yet gets a placeholder entry.
     void LoadCompressedObjects(Obj& stm, bool rebuild);
+    // The index of the object stream whose entry is `stm` (a stream), read once and kept by
+    // the document. Borrowed until the next index is read. Raises "Bad obj stream" when the
+    // stream is already being read further up, and what reading it raises.
+    const ObjStmIndex& IndexObjStm(Indirect& stm);
 
     // "R" inside a container: the entry of that number, or null when the file does not
     // define it.

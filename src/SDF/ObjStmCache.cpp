@@ -16,12 +16,7 @@ const ObjStmIndex& ObjStmCache::Get(Indirect& stm, DocImpl& doc) {
     std::unique_ptr<ObjStmIndex> index = ObjStmParser::ReadIndex(stm, doc);
     index->stream = value;
     // Reading may have loaded other object streams (a /Length kept in one) meanwhile.
-    found = m_indexes.find(num);
-    if (found != m_indexes.end()) {
-        m_bytes -= found->second->bytes.size();
-        m_indexes.erase(found);
-        m_order.erase(std::find(m_order.begin(), m_order.end(), num));
-    }
+    Erase(num);
     while (!m_order.empty() && m_bytes + index->bytes.size() > kBudget) {
         auto oldest = m_indexes.find(m_order.front());
         m_bytes -= oldest->second->bytes.size();
@@ -31,6 +26,14 @@ const ObjStmIndex& ObjStmCache::Get(Indirect& stm, DocImpl& doc) {
     m_bytes += index->bytes.size();
     m_order.push_back(num);
     return *(m_indexes[num] = std::move(index));
+}
+
+void ObjStmCache::Erase(uint32_t num) {
+    auto found = m_indexes.find(num);
+    if (found == m_indexes.end()) return;
+    m_bytes -= found->second->bytes.size();
+    m_indexes.erase(found);
+    m_order.erase(std::find(m_order.begin(), m_order.end(), num));
 }
 
 void ObjStmCache::Clear() {

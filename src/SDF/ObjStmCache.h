@@ -41,6 +41,8 @@ public:
     // it is not kept. Borrowed until the next Get or Clear. Raises what reading the stream
     // raises ("Bad obj stream", "Compressed object is corrupt", the decoders' errors).
     const ObjStmIndex& Get(Indirect& stm, DocImpl& doc);
+    // Forgets the index of object stream `num`, if kept: its stream is about to go.
+    void Erase(uint32_t num);
     void Clear();
 
 private:

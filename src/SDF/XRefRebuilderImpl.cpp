@@ -14,6 +14,8 @@
 #include "SDF/Null.h"
 #include "SDF/NumberCast.h"
 #include "SDF/ObjParser.h"
+#include "SDF/ObjStmCache.h"
+#include "SDF/ObjStmParser.h"
 #include "SDF/StreamEnd.h"
 
 namespace plx::SDF {
@@ -225,28 +227,124 @@ void XRefRebuilderImpl::ReadStream(uint32_t num, uint32_t gen, int64_t pos) {
         stream.reset(static_cast<FileStream*>(m_operand_stack.back()));
         m_operand_stack.pop_back();
     } else if (is_name && std::strcmp(type->GetName(), "ObjStm") == 0) {
-        XRefTable& xref = m_doc.GetXRef();
-        Indirect* slot = xref.GetEntry(num);
-        Obj* stm = stream.get();
-        if (!slot) {
-            xref.Insert(num, std::make_unique<Indirect>(&m_doc, stream.release(),
-                                                        static_cast<uint64_t>(pos), num, gen,
-                                                        Indirect::e_in_use, true));
-        } else {
-            AssocIndirectVst::Associate(*stream, slot);
-        }
-        // One object stream that cannot be read loses its own objects only.
-        try {
-            m_doc.GetObjParser()->LoadCompressedObjects(*stm, true);
-        } catch (const Common::Exception&) {
-        }
+        ReadObjStm(num, gen, pos, std::move(stream));
         return;
     }
     RecordEntry(num, gen, pos, kept ? stream.release() : nullptr);
 }
 
+void XRefRebuilderImpl::ReadObjStm(uint32_t num, uint32_t gen, int64_t pos,
+                                    std::unique_ptr<FileStream> stream) {
+    XRefTable& xref = m_doc.GetXRef();
+    ObjParser& loader = *m_doc.GetObjParser();
+    // One object stream that cannot be read loses its own objects only.
+    try {
+        if (Indirect* slot = xref.GetEntry(num)) {
+            // The number is taken, so its entry cannot lead to this stream later: its
+            // objects are read now, while it is at hand (after those of an earlier object
+            // stream of the same number).
+            LoadDeferred(num);
+            AssocIndirectVst::Associate(*stream, slot);
+            EnterCompressedObjects(num, ObjStmParser::ReadIndex(*stream, m_doc)->pairs);
+            loader.LoadCompressedObjects(*stream, true);
+            return;
+        }
+        // Only the index is read now; each object is parsed when it is used, as in a file
+        // opened through its cross-reference data.
+        Indirect* entry =
+            xref.Insert(num, std::make_unique<Indirect>(&m_doc, stream.release(),
+                                                        static_cast<uint64_t>(pos), num, gen,
+                                                        Indirect::e_in_use, true));
+        const std::vector<uint32_t>* pairs = nullptr;
+        try {
+            pairs = &loader.IndexObjStm(*entry).pairs;
+        } catch (const Common::Exception&) {
+            // Encrypted data cannot be read before the scan has found how to decrypt it.
+            m_doc.GetUnreadObjStms().push_back(num);
+            return;
+        }
+        m_deferred.insert(num);
+        EnterCompressedObjects(num, *pairs);
+    } catch (const Common::Exception&) {
+    }
+}
+
+void XRefRebuilderImpl::ReadUnreadObjStms(DocImpl& doc, const std::vector<uint32_t>& stms) {
+    XRefTable& xref = doc.GetXRef();
+    for (const uint32_t stm_num : stms) {
+        try {
+            Indirect* stm = stm_num < xref.Size() ? xref.GetEntry(stm_num) : nullptr;
+            if (!stm || !stm->IsStream()) continue;
+            const ObjStmIndex& index = doc.GetObjParser()->IndexObjStm(*stm);
+            for (size_t i = 0; i < index.Count(); ++i) {
+                const uint32_t num = index.pairs[2 * i];
+                // A pair naming object 0 ends what the stream can give.
+                if (num == 0) break;
+                xref.GrowForRebuild(num);
+                Indirect* slot = xref.GetEntry(num);
+                if (!slot) {
+                    xref.Insert(num, std::make_unique<Indirect>(&doc, nullptr, stm_num, num,
+                                                                static_cast<uint32_t>(i),
+                                                                Indirect::e_compressed, false));
+                    continue;
+                }
+                // Only numbers that nothing else defines take these objects: a free entry
+                // made by the finish, or a placeholder for a reference not used yet.
+                const bool placeholder = slot->GetEntryType() == Indirect::e_in_use &&
+                                         slot->GetOffset() == UINT64_MAX && !slot->IsLoaded();
+                if (!slot->IsFree() && !placeholder) continue;
+                slot->SetEntryType(Indirect::e_compressed);
+                slot->SetOffset(stm_num);
+                slot->SetSecondNum(static_cast<uint32_t>(i));
+            }
+        } catch (const Common::Exception&) {
+            // This stream gives nothing more; the others are read all the same.
+        }
+    }
+    FillFreeEntries(doc);
+}
+
+void XRefRebuilderImpl::EnterCompressedObjects(uint32_t stm_num,
+                                               const std::vector<uint32_t>& pairs) {
+    XRefTable& xref = m_doc.GetXRef();
+    for (size_t i = 0; i + 1 < pairs.size(); i += 2) {
+        const uint32_t num = pairs[i];
+        PLX_VERIFY_AS(num > 0, "objnum>0", "Bad obj stream");
+        XRefResize(num);
+        Indirect* slot = xref.GetEntry(num);
+        if (!slot) {
+            xref.Insert(num, std::make_unique<Indirect>(&m_doc, nullptr, stm_num, num,
+                                                        static_cast<uint32_t>(i / 2),
+                                                        Indirect::e_compressed, false));
+            continue;
+        }
+        // An earlier object stream gave the object its value (read when used): it keeps it,
+        // as a value loaded during the scan is kept.
+        if (slot->GetEntryType() == Indirect::e_compressed && slot->GetOffset() != stm_num &&
+            !slot->IsLoaded() && m_deferred.count(static_cast<uint32_t>(slot->GetOffset())))
+            continue;
+        slot->SetEntryType(Indirect::e_compressed);
+        slot->SetOffset(stm_num);
+    }
+}
+
+void XRefRebuilderImpl::LoadDeferred(uint32_t stm_num) {
+    if (m_deferred.erase(stm_num) == 0) return;
+    Obj* stm = m_doc.GetXRef().GetEntry(stm_num)->Resolve(false);
+    try {
+        if (stm) m_doc.GetObjParser()->LoadCompressedObjects(*stm, true);
+    } catch (const Common::Exception&) {
+    }
+    // The stream goes with its entry's new definition: its index must not outlive it.
+    m_doc.GetObjStmCache().Erase(stm_num);
+}
+
 void XRefRebuilderImpl::RecordEntry(uint32_t num, uint32_t gen, int64_t pos, Obj* value) {
     XRefTable& xref = m_doc.GetXRef();
+    // The entry of an object stream whose objects are still to be read is about to lead
+    // elsewhere: they are read now, or (when it could not be read) never.
+    if (!m_deferred.empty()) LoadDeferred(num);
+    std::erase(m_doc.GetUnreadObjStms(), num);
     Indirect* slot = xref.GetEntry(num);
     if (!slot) {
         xref.Insert(num, std::make_unique<Indirect>(&m_doc, value, static_cast<uint64_t>(pos), num,
@@ -352,13 +450,18 @@ bool XRefRebuilderImpl::ContainerOperator(const char*) {
     return true;
 }
 
-void XRefRebuilderImpl::Finish() {
-    XRefTable& xref = m_doc.GetXRef();
+void XRefRebuilderImpl::FillFreeEntries(DocImpl& doc) {
+    XRefTable& xref = doc.GetXRef();
     for (size_t i = 0; i < xref.Size(); ++i) {
         if (!xref.GetEntry(i))
-            xref.Insert(i, std::make_unique<Indirect>(&m_doc, nullptr, 0, static_cast<uint32_t>(i),
+            xref.Insert(i, std::make_unique<Indirect>(&doc, nullptr, 0, static_cast<uint32_t>(i),
                                                       1, Indirect::e_free, true));
     }
+}
+
+void XRefRebuilderImpl::Finish() {
+    XRefTable& xref = m_doc.GetXRef();
+    FillFreeEntries(m_doc);
     if (xref.Empty()) {
         xref.Append(
             std::make_unique<Indirect>(&m_doc, new Dict(), 0, 0, 65535, Indirect::e_free, true));

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "SDF/Parser.h"
@@ -9,14 +10,16 @@
 namespace plx::SDF {
 
 class DocImpl;
+class FileStream;
 class Obj;
 
 // Rebuilds a document's cross-reference table by scanning the whole file once, from the
 // header to the end, when the file's own cross-reference data cannot be read. Every object
 // header met gives its object the offset of that header (the last definition in the file
 // wins); stream data is skipped by searching for "endstream"; the objects inside object
-// streams are loaded on the spot; trailer dictionaries and cross-reference streams compete
-// for entry 0.
+// streams get entries from the streams' indexes and are parsed when used (those of streams
+// that cannot be read before decryption is set up, later: ReadUnreadObjStms); trailer
+// dictionaries and cross-reference streams compete for entry 0.
 //
 // An object that cannot be read is skipped and the scan goes on behind it; other failures
 // end the scan, and the table keeps what was found. Made on the stack for one Rebuild; it
@@ -41,6 +44,12 @@ public:
     // Any keyword inside a container is taken as "R".
     bool ContainerOperator(const char* keyword) override;
 
+    // Gives the objects of the object streams `stms`, which a scan of `doc` found in their
+    // own entries but could not read (their data encrypted), the numbers that nothing else
+    // defined. Run once decryption is set up; a stream that still cannot be read gives
+    // nothing.
+    static void ReadUnreadObjStms(DocImpl& doc, const std::vector<uint32_t>& stms);
+
 private:
     void Scan();
     // Reads the definition of object `num` whose header starts at `pos`. When its value
@@ -49,10 +58,19 @@ private:
     bool ReadDefinition(uint32_t num, uint32_t gen, int64_t pos);
     // The stream part of a definition; the stream's dictionary is on the stack.
     void ReadStream(uint32_t num, uint32_t gen, int64_t pos);
+    // An object stream: its objects get entries naming it.
+    void ReadObjStm(uint32_t num, uint32_t gen, int64_t pos, std::unique_ptr<FileStream> stream);
+    // Points the entries of the objects listed in `pairs` at object stream `stm_num`.
+    void EnterCompressedObjects(uint32_t stm_num, const std::vector<uint32_t>& pairs);
+    // Loads now the objects still to be read from the object stream in entry `stm_num`, if
+    // it is one whose objects were left for later.
+    void LoadDeferred(uint32_t stm_num);
     void RecordEntry(uint32_t num, uint32_t gen, int64_t pos, Obj* value);
     // Reads objects up to the next keyword, noting where each began.
     void ReadToKeyword();
     void SkipToEndObj();
+    // Makes a free entry of every empty slot of `doc`'s table.
+    static void FillFreeEntries(DocImpl& doc);
     void Finish();
 
     DocImpl& m_doc;
@@ -60,6 +78,8 @@ private:
     bool m_header_found = true;
     bool m_catalog_found = false; // noted only while the header is missing
     std::vector<int64_t> m_positions;
+    // Object streams in their own entries whose objects are read only when used.
+    std::unordered_set<uint32_t> m_deferred;
 };
 
 } // namespace plx::SDF

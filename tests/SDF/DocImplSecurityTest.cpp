@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Common/UString.h"
+#include "SDF/Indirect.h"
 #include "SDF/Obj.h"
 #include "SDF/SecurityHandler.h"
 #include "SDF/DocFixture.h"
@@ -20,7 +21,9 @@ namespace {
 
 // Encrypted with qpdf from one small page whose object 3 holds /Info (Secret info) and
 // object 4 the content stream: "_empty" files have an empty user password, "_user" files
-// the user password "user"; the owner password is "owner" in all.
+// the user password "user"; the owner password is "owner" in all. The "objstm_" files hold
+// the same page with its page tree (3) and page (4) inside an object stream (2) and the
+// content stream in object 5.
 std::string Fixture(const std::string& name) {
     return plx::test::ReadFile(plx::test::TestDataDir() + "/SDF/encrypted_" + name + ".pdf");
 }
@@ -62,6 +65,38 @@ TEST(DocImplSecurityTest, QpdfMatrixOpensAndDecryptsStringsAndStreams) {
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(info->GetBuffer()), info->Size()),
                   "Secret info");
         EXPECT_EQ(plx::test::StreamText(*doc, 4), "BT /F1 12 Tf 10 10 Td (Hello secret) Tj ET");
+    }
+}
+
+// An object stream's data is encrypted as a whole: a repair, which meets the stream before
+// it knows how to decrypt it, reads it once a security handler is in use (after a wrong
+// password too).
+TEST(DocImplSecurityTest, EncryptedObjectStreamsAreReadWhetherOpenedOrRepaired) {
+    struct Case {
+        const char* fixture;
+        const char* password; // null: the empty user password, tried at opening
+    };
+    const Case cases[] = {{"objstm_r6_empty", nullptr}, {"objstm_r4_user", "user"}};
+    for (const Case& c : cases) {
+        for (const bool repair : {false, true}) {
+            SCOPED_TRACE(std::string(c.fixture) + (repair ? " repaired" : " as written"));
+            std::string input = Fixture(c.fixture);
+            if (repair) input.replace(input.rfind("startxref"), 9, "startxxxx");
+            auto doc = plx::test::OpenDoc(input, 0, true);
+            EXPECT_EQ(doc->IsRepaired(), repair);
+            if (c.password) {
+                EXPECT_FALSE(doc->InitStdSecurityHandler(UString("wrong")));
+                ASSERT_TRUE(doc->InitStdSecurityHandler(UString(std::string(c.password))));
+            }
+            ASSERT_NE(doc->GetSecurityHandlerInUse(), nullptr);
+            EXPECT_EQ(doc->GetObj(4)->GetEntryType(), Indirect::e_compressed);
+            const Obj* info = doc->GetObj(4)->FindObj(e_Info);
+            ASSERT_TRUE(info);
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(info->GetBuffer()), info->Size()),
+                      "Secret info");
+            EXPECT_EQ(doc->GetRoot()->FindObj(e_Pages)->FindObj(e_Count)->GetNumber(), 1);
+            EXPECT_EQ(plx::test::StreamText(*doc, 5), "BT /F1 12 Tf 10 10 Td (Hello secret) Tj ET");
+        }
     }
 }
 

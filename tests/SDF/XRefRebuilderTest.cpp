@@ -157,18 +157,61 @@ TEST(XRefRebuilderTest, UnreadableUnitsAreSkippedAndTheScanGoesOn) {
     }
 }
 
-TEST(XRefRebuilderTest, ObjectStreamMembersAreLoadedDuringTheScan) {
+TEST(XRefRebuilderTest, ObjectStreamMembersAreIndexedDuringTheScanAndParsedWhenUsed) {
     std::string pdf = kHeader;
     pdf += "1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n";
-    pdf += "5 0 obj\n" + ObjStmBody({{2, "<< /Type /Pages /Count 0 /Kids [] >>"}, {3, "(three)"}}) +
+    pdf += "5 0 obj\n" +
+           ObjStmBody({{2, "<< /Type /Pages /Count 0 /Kids [] >>"}, {3, "[(three) 40 0 R]"}}) +
            "\nendobj\n";
     pdf += "trailer\n<< /Root 1 0 R >>\n";
     auto doc = OpenDoc(pdf);
     EXPECT_TRUE(doc->IsRepaired());
-    EXPECT_EQ(Indirect::e_compressed, doc->GetObj(3)->GetEntryType());
-    EXPECT_TRUE(doc->GetObj(3)->IsLoaded());
-    EXPECT_EQ("three", Text(doc->GetObj(3)));
+    Indirect* three = doc->GetObj(3);
+    EXPECT_EQ(Indirect::e_compressed, three->GetEntryType());
+    EXPECT_EQ(5u, three->GetOffset());
+    EXPECT_FALSE(three->IsLoaded());
+    ASSERT_EQ(2u, three->Size());
+    EXPECT_EQ("three", Text(three->GetAt(0)));
+    // A reference to an object the file never defines is the null object.
+    EXPECT_TRUE(three->GetAt(1)->IsNull());
     EXPECT_TRUE(doc->GetRoot()->FindObj(e_Pages)->IsDict());
+}
+
+TEST(XRefRebuilderTest, ObjectStreamMembersGetTheValueTheScanMeetsFirstUnlessRedefined) {
+    const std::string stm5 =
+        "5 0 obj\n" + ObjStmBody({{3, "(three)"}, {4, "(four)"}}) + "\nendobj\n";
+    struct Case {
+        const char* name;
+        std::string before;  // between the catalog and object stream 5
+        std::string after;   // behind object stream 5
+        const char* three;   // the value of object 3
+        const char* five;    // the value of object 5 when it is no stream, else null
+    } cases[] = {
+        {"the stream's number defined again by a plain object", "", "5 0 obj\n(five)\nendobj\n",
+         "three", "five"},
+        {"a later object stream listing the same object", "",
+         "6 0 obj\n" + ObjStmBody({{3, "(other)"}}) + "\nendobj\n", "three", nullptr},
+        {"a later plain definition of a member", "", "3 0 obj\n(later)\nendobj\n", "later",
+         nullptr},
+        {"the stream's number taken before it", "5 0 obj\n(early)\nendobj\n", "", "three",
+         "early"},
+        {"a second object stream of the same number", "",
+         "5 0 obj\n" + ObjStmBody({{3, "(other)"}, {7, "(seven)"}}) + "\nendobj\n", "three",
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string pdf = kHeader;
+        pdf += "1 0 obj\n<< /Type /Catalog >>\nendobj\n" + c.before + stm5 + c.after;
+        pdf += "trailer\n<< /Root 1 0 R >>\n";
+        auto doc = OpenDoc(pdf);
+        ASSERT_TRUE(doc->IsRepaired());
+        EXPECT_EQ(c.three, Text(doc->GetObj(3)));
+        EXPECT_EQ("four", Text(doc->GetObj(4)));
+        if (c.five) {
+            EXPECT_EQ(c.five, Text(doc->GetObj(5)));
+        }
+    }
 }
 
 TEST(XRefRebuilderTest, TrailerCompetition) {
