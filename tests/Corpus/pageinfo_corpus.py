@@ -16,16 +16,16 @@ PLX_CORPUS_FULL=1 in the environment, checks every file. The corpus folder is
 $PLX_CORPUS_DIR, else --corpus. Exits 77 (skipped) when the corpus folder or pdfinfo is
 missing, 1 on a crash, a hang or an unexplained disagreement, else 0.
 """
-import argparse
 import concurrent.futures
 import os
 import re
 import shutil
 import subprocess
 import sys
-import zlib
 
-SKIP = 77
+from corpus_common import (SANITIZER, SKIP, CorpusArguments, CorpusFolder, IsFullRun,
+                           ReadKnown, ReadManifest, Sample)
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 DEFAULT_KNOWN = os.path.join(HERE, "..", "data", "Corpus", "PageInfoKnownDifferences.tsv")
 DEFAULT_SAMPLE = 120
@@ -38,54 +38,6 @@ PDFINFO_PAGES = re.compile(r"^Pages:\s+(\d+)\s*$")
 PDFINFO_SIZE = re.compile(r"^Page\s+(\d+) size:\s+(\S+) x (\S+) pts")
 PDFINFO_ROT = re.compile(r"^Page\s+(\d+) rot:\s+(-?\d+)\s*$")
 PDFINFO_BOX = re.compile(r"^Page\s+(\d+) (MediaBox|CropBox):\s+(\S+)\s+(\S+)\s+(\S+)\s+(\S+)\s*$")
-SANITIZER = re.compile(r"AddressSanitizer|LeakSanitizer|UndefinedBehaviorSanitizer|"
-                       r"runtime error:|Segmentation fault|terminate called")
-
-
-class Row:
-    def __init__(self, fields):
-        self.file = fields[0]
-        self.pages = int(fields[4]) if len(fields) > 4 and fields[4].isdigit() else None
-        self.encrypted = fields[5] if len(fields) > 5 else "no"
-        self.notes = fields[6] if len(fields) > 6 else ""
-        self.password, self.owner = Password(self.encrypted)
-
-
-def Password(encrypted):
-    """The password to open with and whether it is the owner's ('' opens with none)."""
-    if not encrypted.startswith("yes") or "empty user password" in encrypted:
-        return "", False
-    m = re.search(r"user password=([^;( ]+)", encrypted)
-    if m:
-        return m.group(1), False
-    m = re.search(r"owner password=([^;( ]+)", encrypted)
-    if m:
-        return m.group(1), True
-    m = re.search(r"password=([^;( ]+)", encrypted)
-    return (m.group(1), False) if m else ("", False)
-
-
-def ReadManifest(corpus):
-    rows = []
-    with open(os.path.join(corpus, "MANIFEST.tsv"), encoding="utf-8") as f:
-        next(f)
-        for line in f:
-            fields = line.rstrip("\n").split("\t")
-            if fields and fields[0]:
-                rows.append(Row(fields))
-    return rows
-
-
-def ReadKnown(path):
-    known = {}
-    if os.path.exists(path):
-        with open(path, encoding="utf-8") as f:
-            for line in f:
-                if not line.strip() or line.startswith("#"):
-                    continue
-                fields = line.rstrip("\n").split("\t")
-                known[fields[0]] = fields[1] if len(fields) > 1 else ""
-    return known
 
 
 def Close(a, b):
@@ -221,32 +173,14 @@ def CheckFile(program, corpus, row, timeout):
     return Outcome("differ" if problem else "agree", problem)
 
 
-def Sample(rows, known, size):
-    """A fixed spread of the corpus: files chosen by a hash of their names, plus every
-    file with a known difference, so that the table's entries stay checked."""
-    if size >= len(rows):
-        return rows
-    ranked = sorted(rows, key=lambda r: zlib.crc32(r.file.encode("utf-8")))
-    chosen = {r.file for r in ranked[:size]}
-    return [r for r in rows if r.file in chosen or r.file in known]
-
-
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("glyphcat")
-    parser.add_argument("--corpus", default=os.path.join(HERE, "..", "..", "..", "shared",
-                                                         "corpus"))
-    parser.add_argument("--full", action="store_true")
-    parser.add_argument("--sample", type=int, default=DEFAULT_SAMPLE)
-    parser.add_argument("--jobs", type=int, default=int(os.environ.get("PLX_CORPUS_JOBS", 2)))
-    parser.add_argument("--timeout", type=float, default=120)
+    parser = CorpusArguments(__doc__.split("\n\n")[0], DEFAULT_SAMPLE, 120)
     parser.add_argument("--known", default=DEFAULT_KNOWN)
     parser.add_argument("--verbose", action="store_true")
     args = parser.parse_args()
 
-    corpus = os.environ.get("PLX_CORPUS_DIR") or args.corpus
-    if not os.path.isfile(os.path.join(corpus, "MANIFEST.tsv")):
-        print("SKIP: no corpus folder at", corpus)
+    corpus = CorpusFolder(args)
+    if corpus is None:
         return SKIP
     if not shutil.which("pdfinfo"):
         print("SKIP: pdfinfo is not installed")
@@ -254,7 +188,7 @@ def main():
 
     rows = ReadManifest(corpus)
     known = ReadKnown(args.known)
-    full = args.full or os.environ.get("PLX_CORPUS_FULL") == "1"
+    full = IsFullRun(args)
     chosen = rows if full else Sample(rows, known, args.sample)
 
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
