@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace plx::Common {
@@ -18,6 +19,9 @@ bool IsValidUtf8(const uint8_t* bytes, size_t size);
 inline bool IsValidUtf8(std::string_view bytes) {
     return IsValidUtf8(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
+
+// Appends the UTF-8 form of the code point `cp` (at most U+10FFFF) to `out`.
+void AppendUtf8Char(char32_t cp, std::string& out);
 
 // The largest length of at most `max_bytes` that does not end inside a character of `text`.
 size_t Utf8CutLength(std::string_view text, size_t max_bytes);

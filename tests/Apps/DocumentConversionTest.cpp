@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -16,6 +17,8 @@
 #include "Apps/Glyphcat/Console.h"
 #include "Apps/Glyphcat/ConversionDocument.h"
 #include "Common/Exception.h"
+#include "PDF/Text/TextResultBuilder.h"
+#include "PDF/TextExtractor.h"
 #include "Support/Files.h"
 
 namespace glyphcat {
@@ -60,25 +63,45 @@ struct FakeDocument : ConversionDocument {
         info.rotation = 1;
         return info;
     }
-    void BeginText(const plx::PDF::Rect*, uint32_t) override {
+    const plx::PDF::TextExtractor& BeginText(const plx::PDF::Rect*, uint32_t) override {
         auto it = fail.find(current);
         if (it != fail.end() && it->second == 1) PLX_RAISE("Not Implemented");
         if (it != fail.end() && it->second == 2) throw std::runtime_error("boom");
+        if (it != fail.end() && it->second == 3) throw std::bad_alloc();
+        if (it != fail.end() && it->second == 4) throw 42;
         if (extracted) extracted->push_back(current);
+        FillPage();
+        return extractor;
     }
-    int32_t GetWordCount() override { return 2; }
-    plx::UString Text() {
-        auto it = texts.find(current);
-        return it != texts.end() ? it->second : plx::UString("page " + std::to_string(current));
+    // One line of two words: "page" over x 1 to 4 and the page number (or the page's own
+    // text as one word) over x 5 to 7.5, both from y 2 to 6.
+    void FillPage() {
+        plx::PDF::TextResultBuilder& out = extractor.GetResultStore();
+        out.Reset(~0);
+        out.BeginLine({1, 2, 7.5, 6}, {1, 2, 7.5, 2, 7.5, 6, 1, 6}, true);
+        const uint8_t black[3] = {0, 0, 0};
+        const auto add = [&](const std::u16string& units, double x1, double x2) {
+            const double step = (x2 - x1) / static_cast<double>(units.size());
+            for (size_t i = 0; i < units.size(); ++i) {
+                const double a = x1 + step * static_cast<double>(i), b = a + step;
+                out.AddChar(units[i], {a, 2, b, 6}, {a, 2, b, 2, b, 6, a, 6}, nullptr, 10, black);
+            }
+        };
+        auto own = texts.find(current);
+        if (own != texts.end()) {
+            add(std::u16string(own->second.CStr(), own->second.GetLength()), 1, 4);
+        } else {
+            add(u"page", 1, 4);
+            out.EndWord(false);
+            const std::string number = std::to_string(current);
+            add(std::u16string(number.begin(), number.end()), 5, 7.5);
+        }
+        out.EndLine();
     }
-    plx::UString GetAsText(bool) override { return Text(); }
-    plx::UString GetAsXML(uint32_t) override { return plx::UString(std::string("<Page/>")); }
-    void VisitWords(
-        const std::function<void(const plx::PDF::Rect&, const plx::UString&)>& visit) override {
-        visit({1, 2, 4, 6}, plx::UString(std::string("page")));
-        visit({5, 2, 7.5, 6}, plx::UString(std::to_string(current)));
+    void WriteTextRuns(AppOptions& opts) override {
+        WriteOutput(opts, plx::UString(std::string("runs of page ") + std::to_string(current)));
     }
-    void WriteTextRuns(AppOptions& opts) override {}
+    plx::PDF::TextExtractor extractor;
 };
 
 struct Recorder {
@@ -107,9 +130,12 @@ const char* Record(int32_t mode, const char* text, void* context) {
 class FakeOpener : public DocumentOpener {
 public:
     std::function<void(FakeDocument&)> setup;
-    bool fail = false;
+    int fail = 0; // 1: library error, 2: standard exception, 3: no memory, 4: anything else
     std::unique_ptr<ConversionDocument> Open(const std::string& path) override {
-        if (fail) PLX_RAISE("Bad header");
+        if (fail == 1) PLX_RAISE("Bad header");
+        if (fail == 2) throw std::runtime_error("boom");
+        if (fail == 3) throw std::bad_alloc();
+        if (fail == 4) throw 42;
         auto doc = std::make_unique<FakeDocument>();
         if (setup) setup(*doc);
         return doc;
@@ -195,10 +221,10 @@ TEST_F(DocumentConversionTest, FilesStartWithTheByteOrderMarkOfTheEncoding) {
         std::string expected;
     };
     const Case cases[] = {
-        {"utf16", std::string("\xFF\xFE\xE9\x00\x41\x00", 6)},
-        {"utf-16", std::string("\xFF\xFE\xE9\x00\x41\x00", 6)},
-        {"utf8", "\xEF\xBB\xBF\xC3\xA9\x41"},
-        {"latin1", "\xEF\xBB\xBF\xC3\xA9\x41"},
+        {"utf16", std::string("\xFF\xFE\xE9\x00\x41\x00\n\x00", 8)},
+        {"utf-16", std::string("\xFF\xFE\xE9\x00\x41\x00\n\x00", 8)},
+        {"utf8", "\xEF\xBB\xBF\xC3\xA9\x41\n"},
+        {"latin1", "\xEF\xBB\xBF\xC3\xA9\x41\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.encoding);
@@ -209,11 +235,11 @@ TEST_F(DocumentConversionTest, FilesStartWithTheByteOrderMarkOfTheEncoding) {
 }
 
 TEST_F(DocumentConversionTest, ConsoleOutputEscapesNonAsciiUnits) {
-    m_opener.setup = [](FakeDocument& d) { d.texts[1] = plx::UString(u"caf\u00e9 \U0001F600"); };
+    m_opener.setup = [](FakeDocument& d) { d.texts[1] = plx::UString(u"caf\u00e9\U0001F600"); };
     m_opts.m_pages = "1";
     m_opts.m_encoding = "utf16";
     EXPECT_TRUE(Run());
-    EXPECT_EQ("caf\\U00E9 \\UD83D\\UDE00|", m_rec.Joined(e_message));
+    EXPECT_EQ("caf\\U00E9\\UD83D\\UDE00\n|", m_rec.Joined(e_message));
 }
 
 TEST_F(DocumentConversionTest, OutputFormsWriteTheirLines) {
@@ -225,12 +251,14 @@ TEST_F(DocumentConversionTest, OutputFormsWriteTheirLines) {
         std::string expected;
     };
     const Case cases[] = {
-        {"plain", "plain", false, false, false, false, 1, "page 1|"},
-        {"unknown", "csv", false, false, false, false, 1, "page 1|"},
+        {"plain", "plain", false, false, false, false, 1, "page 1\n|"},
+        {"unknown", "csv", false, false, false, false, 1, "page 1\n|"},
         {"layout", "layout", false, false, false, false, 1, ""},
-        {"xml", "xml", false, false, false, false, 1, "<Page/>|"},
+        {"xml", "xml", false, false, false, false, 1, "XML|"},
         {"wordcount wins", "plain", true, true, false, false, 1, "2\n|"},
-        {"charcount", "plain", false, true, false, false, 1, "6\n|"},
+        {"wordcount wins over text runs", "textruns", true, false, false, false, 1, "2\n|"},
+        {"charcount", "plain", false, true, false, false, 1, "7\n|"},
+        {"text runs", "textruns", false, false, false, false, 1, "runs of page 1|"},
         {"wordlist", "wordlist", false, false, false, false, 1, "page\n|1\n|"},
         {"wordlist boxes", "wordlist", false, false, false, true, 1,
          "1, 2, 3, 4, page\n|5, 2, 2.5, 4, 1\n|"},
@@ -252,7 +280,17 @@ TEST_F(DocumentConversionTest, OutputFormsWriteTheirLines) {
         m_opts.m_output_bbox = c.bbox;
         m_opts.m_verbosity = c.verbosity;
         EXPECT_TRUE(Run());
-        EXPECT_EQ(c.expected, m_rec.Joined(e_message));
+        std::string expected = c.expected;
+        if (expected == "XML|") {
+            // The XML form is the extractor's own; the page gets it unchanged.
+            plx::UString xml;
+            FakeDocument page;
+            page.current = 1;
+            page.FillPage();
+            page.extractor.GetAsXML(xml, 0);
+            expected = xml.ToAscii() + "|";
+        }
+        EXPECT_EQ(expected, m_rec.Joined(e_message));
         EXPECT_EQ(std::string(c.format) == "csv" ? "Unknown output format|" : "",
                   m_rec.Joined(e_error));
     }
@@ -288,7 +326,7 @@ TEST_F(DocumentConversionTest, PasswordsAreAskedForUnlessNoPrompt) {
     m_opts.m_pages = "1";
     EXPECT_TRUE(Run());
     EXPECT_EQ("Wrong password.\nPlease enter the correct password: |Wrong password.\nPlease "
-              "enter the correct password: |page 1|",
+              "enter the correct password: |page 1\n|",
               m_rec.Joined(e_message));
     EXPECT_EQ("right", m_opts.m_pass); // kept for the next documents
     EXPECT_EQ(1, refreshes);
@@ -335,12 +373,17 @@ TEST_F(DocumentConversionTest, MissingPagesAndFailedPagesDoNotStopTheDocument) {
         d.claimed_count = d.leaves = 10;
         d.fail[2] = 1;
         d.fail[3] = 2;
+        d.fail[4] = 3;
+        d.fail[5] = 4;
         d.extracted = &extracted;
     };
-    m_opts.m_pages = "1-4,12";
+    m_opts.m_pages = "1-6,12";
     EXPECT_TRUE(Run());
-    EXPECT_EQ(std::vector<int32_t>({1, 4}), extracted);
+    EXPECT_EQ(std::vector<int32_t>({1, 6}), extracted);
+    // Failures that are not the library's own (a standard exception, exhausted memory,
+    // anything else) end the page alike.
     EXPECT_EQ("A PDF error occurred during processing|Failed to convert page: 3 in doc.pdf.\n|"
+              "Failed to convert page: 4 in doc.pdf.\n|Failed to convert page: 5 in doc.pdf.\n|"
               "Page number 12 not found.\n|",
               m_rec.Joined(e_error));
     EXPECT_EQ(e_status_page, m_opts.m_status);
@@ -371,7 +414,7 @@ TEST_F(DocumentConversionTest, BadClipIsReportedAndThePageStillConverted) {
     EXPECT_TRUE(Run());
     EXPECT_EQ("An illegal value was specified for 'clip' option: 0,0,300\n|",
               m_rec.Joined(e_error));
-    EXPECT_EQ("page 1|", m_rec.Joined(e_message));
+    EXPECT_EQ("page 1\n|", m_rec.Joined(e_message));
 }
 
 TEST_F(DocumentConversionTest, PageCountIsBoundedByTheLeavesOfThePageTree) {
@@ -416,12 +459,40 @@ TEST_F(DocumentConversionTest, TextExtractionNeedsTheCopyPermission) {
 }
 
 TEST_F(DocumentConversionTest, OpenFailuresAbandonTheDocument) {
-    m_opener.fail = true;
-    EXPECT_FALSE(Run());
-    EXPECT_EQ("Failed to read: " + (m_dir / "doc.pdf").string() +
-                  "\nThe file is not a valid PDF document.|",
-              m_rec.Joined(e_error));
-    EXPECT_EQ(e_status_read, m_opts.m_status);
+    struct Case {
+        int kind;
+        std::string message;
+    } cases[] = {
+        {1, "Failed to read: " + (m_dir / "doc.pdf").string() +
+                "\nThe file is not a valid PDF document.|"},
+        {2, "An unknown error occurred while reading the file.|"},
+        {3, "An unknown error occurred while reading the file.|"},
+        {4, "An unknown error occurred while reading the file.|"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        m_rec.messages.clear();
+        m_opts.m_status = 0;
+        m_opener.fail = c.kind;
+        EXPECT_FALSE(Run());
+        EXPECT_EQ(c.message, m_rec.Joined(e_error));
+        EXPECT_EQ(e_status_read, m_opts.m_status);
+    }
+}
+
+TEST_F(DocumentConversionTest, UnpairedSurrogatesNeverLoseAPageOfUtf8) {
+    const char16_t units[] = {u'a', 0xD800, u'b', 0xDC00, 0};
+    m_opener.setup = [&units](FakeDocument& d) { d.texts[1] = plx::UString(units); };
+    ToFiles();
+    m_opts.m_pages = "1";
+    EXPECT_TRUE(Run());
+    EXPECT_EQ("\xEF\xBB\xBF" "a\xEF\xBF\xBD" "b\xEF\xBF\xBD\n",
+              ReadFile((m_dir / "doc.txt").string()));
+    m_opts.m_encoding = "utf16";
+    EXPECT_TRUE(Run());
+    EXPECT_EQ(std::string("\xFF\xFE" "a\0\x00\xD8" "b\0\x00\xDC\n\0", 12),
+              ReadFile((m_dir / "doc.txt").string()));
+    EXPECT_EQ("", m_rec.Joined(e_error));
 }
 
 TEST_F(DocumentConversionTest, UncreatableOutputFileAbandonsTheRestOfTheDocument) {

@@ -41,7 +41,10 @@ def group_help(d):
         check(out.startswith(BANNER), "banner first", out)
         check("Usage: glyphcat [<options>] file...\n\nOPTIONS:\n" in out, "usage", out)
         check("--extension arg (=.pdf)" in out and "-v [ --version ]" in out, "listing", out)
-        check(out.endswith(EXAMPLES), "examples last", out)
+        check(EXAMPLES + "Exit status:\n  0  every input was converted" in out,
+              "examples, then the exit statuses", out)
+        check(out.endswith("When several inputs fail, the status is that of the last "
+                           "failure.\n\n"), "the last-failure rule closes the help", out)
         check("x.pdf" not in out.replace("my.pdf", ""), "help converts nothing", out)
 
 
@@ -77,16 +80,16 @@ def group_verbose_echo(d):
                 "'wordcount' parameter: true\n'output_bbox' parameter: true\n"
                 "'extension' parameter: .pdf\n'prefix' parameter: abc\nProcessing... \n"
                 "Error: Wrong input filename or path: missing.txt\n")
-    check(rc == 0 and out == expected, "echo order", out)
+    check(rc == 4 and out == expected, "echo order", out)
     check("s3cret" not in out, "password never shown", out)
     check(os.path.isdir(os.path.join(d, "out")), "output folder created", out)
 
 
 def group_missing_input(d):
     rc, out = run(["report"], d)
-    check(rc == 0 and out == "Error: Wrong input filename or path: report\n", "missing", out)
+    check(rc == 4 and out == "Error: Wrong input filename or path: report\n", "missing", out)
     rc, out = run(["--verb", "0", "report"], d)
-    check(rc == 0 and out == "", "missing at verbosity 0", out)
+    check(rc == 4 and out == "", "missing at verbosity 0", out)
     write(os.path.join(d, "report.pdf"))
     rc, out = run(["report"], d)
     check(out.startswith(os.path.join(d, "report.pdf") + "\n"), "retried with extension", out)
@@ -99,7 +102,7 @@ def group_extension_rule(d):
     write(os.path.join(d, "a.PDF"))
     write(os.path.join(d, "b.txt"))
     rc, out = run(["a.PDF", "b.txt"], d)
-    check(rc == 0 and out.startswith(os.path.join(d, "a.PDF") + "\n"), ".PDF accepted", out)
+    check(out.startswith(os.path.join(d, "a.PDF") + "\n"), ".PDF accepted", out)
     check("b.txt" not in out, ".txt skipped silently", out)
     rc, out = run(["--extension", "pdf", "a.PDF"], d)
     check(rc == 0 and out == "", "extension without dot matches nothing", out)
@@ -109,7 +112,7 @@ def group_folder_walk(d):
     write(os.path.join(d, "in", "docs", "a.pdf"))
     write(os.path.join(d, "in", "docs", "sub", "b.pdf"))
     rc, out = run(["-o", "out", "in/docs"], d)
-    check(rc == 0 and "a.pdf" in out and "b.pdf" not in out, "no subfolders", out)
+    check("a.pdf" in out and "b.pdf" not in out, "no subfolders", out)
     check(os.path.isdir(os.path.join(d, "out", "docs")), "mirrored folder", out)
     check(not os.path.exists(os.path.join(d, "out", "docs", "sub")), "sub not mirrored", out)
     rc, out = run(["--verb", "2", "--subfolders", "-o", "out2", "in/docs"], d)
@@ -131,7 +134,7 @@ def group_subfolder_loop(d):
     os.symlink("..", os.path.join(d, "in", "sub", "up"))
     os.symlink(".", os.path.join(d, "in", "self"))
     rc, out = run(["--subfolders", "-o", "out", "in"], d)
-    check(rc == 0, "loop ends", out)
+    check(rc == 4, "loop ends (the file is no PDF)", out)
     check(out.count("a.pdf") == 2, "file converted once", out)  # path line + failure line
 
 
@@ -149,7 +152,7 @@ def group_unreadable_document(d):
     write(os.path.join(d, "bad2.pdf"))
     path = os.path.join(d, "bad.pdf")
     rc, out = run(["bad.pdf", "bad2.pdf"], d)
-    check(rc == 0, "a failing run still ends with 0", out)
+    check(rc == 4, "a failing run ends with the status of its last failure", out)
     check(out.startswith(path + "\nError: Failed to read: " + path +
                          "\nThe file is not a valid PDF document.\n"), "message", out)
     check("bad2.pdf\nError: Failed to read" in out, "next input follows", out)
@@ -160,33 +163,7 @@ def group_unreadable_document(d):
 
 # --- Small PDF fixtures -------------------------------------------------------------------
 
-def pdf(objects):
-    """A PDF file of the given object bodies (object 1 is the catalog)."""
-    out = bytearray(b"%PDF-1.7\n%\xe2\xe3\xcf\xd3\n")
-    offsets = []
-    for num, body in enumerate(objects, 1):
-        offsets.append(len(out))
-        out += b"%d 0 obj\n%s\nendobj\n" % (num, body.encode("latin-1"))
-    xref = len(out)
-    out += b"xref\n0 %d\n0000000000 65535 f \n" % (len(objects) + 1)
-    out += b"".join(b"%010d 00000 n \n" % off for off in offsets)
-    out += b"trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (
-        len(objects) + 1, xref)
-    return bytes(out)
-
-
-def flat_doc(pages, count=None, tree_attrs="/MediaBox [0 0 612 792]"):
-    """One page-tree node over pages given as the extra entries of each page dictionary."""
-    kids = " ".join("%d 0 R" % (i + 3) for i in range(len(pages)))
-    return pdf(["<< /Type /Catalog /Pages 2 0 R >>",
-                "<< /Type /Pages /Kids [%s] /Count %s %s >>" % (
-                    kids, len(pages) if count is None else count, tree_attrs)] +
-               ["<< /Type /Page /Parent 2 0 R %s >>" % p for p in pages])
-
-
-def sized_doc(n):
-    """n pages; page k is k*10 wide, so that its page-information line names it."""
-    return flat_doc(["/MediaBox [0 0 %d 100]" % (10 * k) for k in range(1, n + 1)])
+from pdf_fixtures import pdf, flat_doc, sized_doc, text_doc  # noqa: E402
 
 
 def info_line(w, h, media, crop=None, rotation=0):
@@ -243,7 +220,8 @@ def group_passwords(d):
         )
         for what, args, stdin, expected in cases:
             rc, out = run(["--pageinfo"] + args + [enc], d, stdin)
-            check(rc == 0 and out == expected, "%s: %s" % (name, what), out)
+            check(rc == (5 if "Error: " in expected else 0) and out == expected,
+                  "%s: %s" % (name, what), out)
 
     # The password typed for one document is tried first on the next ones.
     a, b = os.path.join(d, "a.pdf"), os.path.join(d, "b.pdf")
@@ -286,7 +264,7 @@ def group_access_rights(d):
                      else (["-f", "plain"],))
             for form in forms:
                 rc, out = run(["--noprompt", "-p", user] + form + ["locked.pdf"], d)
-                check(rc == 0 and out == refused, "%s: %s refused" % (what, form), out)
+                check(rc == 5 and out == refused, "%s: %s refused" % (what, form), out)
             # Nothing is written for a refused document.
             rc, out = run(["--noprompt", "-p", user, "-o", "out", "locked.pdf"], d)
             check(out == refused and os.listdir(os.path.join(d, "out")) == [],
@@ -385,7 +363,8 @@ def group_page_lists(d):
             expected = path + "\n" + errors + "".join(sized_line(k) for k in pages)
         else:
             expected = path + "\n" + "".join(sized_line(k) for k in pages) + errors
-        check(rc == 0 and out == expected, "pages '%s'" % text, out)
+        check(rc == (6 if "not found" in errors else 0) and out == expected,
+              "pages '%s'" % text, out)
 
     # A clip is read only for the text forms; a bad one is reported and the page goes on.
     bad_clip = "Error: An illegal value was specified for 'clip' option: %s\n\n"
@@ -452,7 +431,8 @@ def group_output_files(d):
     for i, (args, files) in enumerate(cases):
         out_dir = os.path.join(d, "out%d" % i)
         rc, out = run(["--pageinfo", "-o", out_dir] + args + ["doc.pdf"], d)
-        check(rc == 0 and sorted(os.listdir(out_dir)) == files, "files of %s" % args, out)
+        check(rc == (0 if files else 6) and sorted(os.listdir(out_dir)) == files,
+              "files of %s" % args, out)
         # Created files are not announced on the console.
         check(out.startswith(os.path.join(d, "doc.pdf") + "\n") and ".txt" not in out and
               ".xml" not in out, "console of %s" % args, out)
@@ -511,7 +491,7 @@ def group_output_file_failure(d):
     write(os.path.join(d, "next.pdf"), sized_doc(1))
     os.makedirs(os.path.join(d, "out", "doc_1.txt"))  # a folder where the file should go
     rc, out = run(["--pageinfo", "-o", "out", "doc.pdf", "next.pdf"], d)
-    check(rc == 0, "the run goes on", out)
+    check(rc == 3, "the run goes on and ends with the status of the output failure", out)
     check(out == os.path.join(d, "doc.pdf") + "\nError: Failed to create the output file: " +
           os.path.join(d, "out", "doc_1.txt") + "\n\n" + os.path.join(d, "next.pdf") + "\n",
           "message", out)
@@ -538,7 +518,185 @@ def group_damaged_document(d):
         rc, out = run(["--pageinfo", name], d)
         expected = lines if readable else (
             "Error: Failed to read: " + path + "\nThe file is not a valid PDF document.\n")
-        check(rc == 0 and out == path + "\n" + expected, name, out)
+        check(rc == (0 if readable else 4) and out == path + "\n" + expected, name, out)
+
+
+def group_exit_status(d):
+    write(os.path.join(d, "good.pdf"), sized_doc(2))
+    write(os.path.join(d, "bad.pdf"))
+    # A Type 3 font without glyph procedures fails the page that shows text with it.
+    write(os.path.join(d, "nofont.pdf"), pdf([
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 /MediaBox [0 0 612 792] >>",
+        "<< /Type /Page /Parent 2 0 R /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>",
+        ("", "BT /F1 12 Tf 72 700 Td (bad font) Tj ET"),
+        "<< /Type /Font /Subtype /Type3 >>"]))
+    cases = (  # (what, arguments, exit status)
+        ("everything converted", ["--pageinfo", "good.pdf"], 0),
+        ("no page selected", ["--pageinfo", "-a", "", "good.pdf"], 0),
+        ("missing input", ["--pageinfo", "nothere.pdf"], 4),
+        ("not a PDF", ["--pageinfo", "bad.pdf"], 4),
+        ("page not found", ["--pageinfo", "-a", "3", "good.pdf"], 6),
+        ("page failed", ["-f", "textruns", "nofont.pdf"], 6),
+        ("the last failure counts", ["--pageinfo", "-a", "3", "good.pdf", "bad.pdf"], 4),
+        ("... also before a success", ["--pageinfo", "bad.pdf", "good.pdf"], 4),
+        ("... in either order", ["--pageinfo", "-a", "1,3", "bad.pdf", "good.pdf"], 6),
+    )
+    for what, args, status in cases:
+        rc, out = run(args, d)
+        check(rc == status, "%s: status %d" % (what, status), out)
+    rc, out = run(["-f", "textruns", "nofont.pdf"], d)
+    check(out == os.path.join(d, "nofont.pdf") +
+          "\nError: A PDF error occurred during processing\n", "page failure message", out)
+
+
+def group_empty_output_folder(d):
+    """An empty output folder is the current folder, never the file-system root."""
+    write(os.path.join(d, "doc.pdf"), sized_doc(1))
+    rc, out = run(["--pageinfo", "-o", "", "doc.pdf"], d)
+    check(rc == 0 and out == os.path.join(d, "doc.pdf") + "\n", "run", out)
+    check(read(os.path.join(d, "doc.txt")) == b"\xef\xbb\xbf" + sized_line(1).encode(),
+          "written to the current folder", out)
+
+
+def group_non_regular_files(d):
+    """Only regular files are opened: a pipe or a device named like a PDF never blocks."""
+    os.makedirs(os.path.join(d, "in"))
+    os.mkfifo(os.path.join(d, "in", "pipe.pdf"))
+    os.symlink("/dev/zero", os.path.join(d, "in", "device.pdf"))
+    os.symlink("nowhere.pdf", os.path.join(d, "in", "dangling.pdf"))
+    write(os.path.join(d, "in", "a.pdf"), sized_doc(1))
+    rc, out = run(["--pageinfo", "in"], d)
+    for name in ("pipe.pdf", "device.pdf", "dangling.pdf"):
+        check("Error: %s: not a regular file, skipped\n" % os.path.join(d, "in", name) in out,
+              name + " refused", out)
+    check(os.path.join(d, "in", "a.pdf") + "\n" + sized_line(1) in out, "walk goes on", out)
+    check(rc == 4, "status", out)
+    # Named on the command line alike.
+    rc, out = run(["--pageinfo", "in/pipe.pdf", "in/a.pdf"], d)
+    check(out == "Error: %s: not a regular file, skipped\n" % os.path.join(d, "in", "pipe.pdf") +
+          os.path.join(d, "in", "a.pdf") + "\n" + sized_line(1), "named pipe", out)
+    check(rc == 4, "named pipe status", out)
+
+
+def group_walk_errors(d):
+    """A link that leads to itself is reported as a sentence; the walk goes on."""
+    os.makedirs(os.path.join(d, "in"))
+    os.symlink("loop.pdf", os.path.join(d, "in", "loop.pdf"))
+    write(os.path.join(d, "in", "a.pdf"), sized_doc(1))
+    rc, out = run(["--pageinfo", "in"], d)
+    check("Error: %s: Too many levels of symbolic links\n" % os.path.join(d, "in", "loop.pdf")
+          in out, "loop message", out)
+    check(os.path.join(d, "in", "a.pdf") + "\n" + sized_line(1) in out, "walk goes on", out)
+    check(rc == 4, "status", out)
+
+
+def group_write_errors(d):
+    """A failed write, flush or close of an output file is reported with status 3."""
+    if not os.path.exists("/dev/full"):
+        print("skipped: no /dev/full")
+        sys.exit(77)
+    write(os.path.join(d, "doc.pdf"), sized_doc(2))
+    write(os.path.join(d, "next.pdf"), sized_doc(1))
+    os.makedirs(os.path.join(d, "out"))
+    full = os.path.join(d, "out", "doc_1.txt")
+    os.symlink("/dev/full", full)
+    for form in (["--pageinfo"], ["-f", "textruns"]):
+        rc, out = run(form + ["-o", "out", "doc.pdf", "next.pdf"], d)
+        check(out == os.path.join(d, "doc.pdf") + "\nError: Failed to write the output file: " +
+              full + "\n\n" + os.path.join(d, "next.pdf") + "\n", "%s: message" % form, out)
+        check(rc == 3, "%s: status" % form, out)
+        # The rest of the document is abandoned; the next document is written.
+        check(sorted(os.listdir(os.path.join(d, "out"))) == ["doc_1.txt", "next.txt"],
+              "%s: files" % form, out)
+        os.remove(os.path.join(d, "out", "next.txt"))
+
+
+def group_input_replacement(d):
+    """No output file replaces an input of the same run."""
+    one = sized_doc(1)
+    os.makedirs(os.path.join(d, "in"))
+    for name in ("a.txt", "b.txt"):
+        write(os.path.join(d, "in", name), one)
+    refused = "Error: The output file would replace an input file: %s\n\n"
+    a, b = os.path.join(d, "in", "a.txt"), os.path.join(d, "in", "b.txt")
+    a_here, b_here = os.path.join(d, ".", "in", "a.txt"), os.path.join(d, ".", "in", "b.txt")
+    cases = (  # (what, arguments, expected output without the progress lines)
+        ("folder walked into itself", ["-o", ".", "in"], refused % a_here + refused % b_here),
+        ("named file", ["-o", "in", "in/a.txt"], refused % a),
+        ("prefix naming a later input", ["-o", "in", "--prefix", "b", "in/a.txt", "in/b.txt"],
+         refused % b + refused % b),
+    )
+    for what, args, expected in cases:
+        rc, out = run(["--pageinfo", "--extension", ".txt"] + args, d)
+        got = sorted(l for l in out.splitlines(True) if l.startswith("Error") or l == "\n")
+        check(got == sorted(expected.splitlines(True)) and rc == 3, what, out)
+        for path in (a, b):
+            check(read(path) == one, "%s: %s unchanged" % (what, path), out)
+    # A file that is no input of the run is replaced as usual.
+    write(os.path.join(d, "doc.pdf"), one)
+    write(os.path.join(d, "doc.txt"), b"old")
+    rc, out = run(["--pageinfo", "-o", ".", "doc.pdf"], d)
+    check(rc == 0 and read(os.path.join(d, "doc.txt")) == b"\xef\xbb\xbf" + sized_line(1).encode(),
+          "other files are replaced", out)
+
+
+def pty_run(args, cwd, keys):
+    """Runs glyphcat on a terminal of its own, answering each password prompt with the
+    next of `keys`; returns the exit status and whether the terminal echoes afterwards."""
+    import fcntl
+    import select
+    import termios
+    master, slave = os.openpty()
+
+    def controlling_terminal():
+        os.setsid()
+        fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+
+    p = subprocess.Popen([PROGRAM] + args, cwd=cwd, stdin=slave, stdout=slave, stderr=slave,
+                         preexec_fn=controlling_terminal)
+    seen, echo_off_while_asking = b"", True
+    deadline = time.monotonic() + 60
+    keys = list(keys)
+    while p.poll() is None and time.monotonic() < deadline:
+        ready, _, _ = select.select([master], [], [], 0.1)
+        if ready:
+            try:
+                seen += os.read(master, 4096)
+            except OSError:
+                break
+        if keys and seen.endswith(b"password: "):
+            time.sleep(0.2)  # the prompt is out before the echo goes off
+            echo_off_while_asking &= not (termios.tcgetattr(slave)[3] & termios.ECHO)
+            os.write(master, keys.pop(0))
+            seen += b"<answered>"
+    if p.poll() is None:
+        p.kill()
+    rc = p.wait()
+    echo = bool(termios.tcgetattr(slave)[3] & termios.ECHO)
+    os.close(master)
+    os.close(slave)
+    return rc, echo, echo_off_while_asking, seen.decode("utf-8", "replace")
+
+
+def group_password_echo(d):
+    require_qpdf()
+    import signal
+    plain = os.path.join(d, "plain.pdf")
+    write(plain, sized_doc(1))
+    encrypt(plain, os.path.join(d, "enc.pdf"), "user", "owner", ["128"])
+    cases = (  # (what, keys, exit status)
+        ("right password", [b"user\n"], 0),
+        ("interrupt", [b"\x03"], -signal.SIGINT),
+        ("quit", [b"\x1c"], -signal.SIGQUIT),
+        ("end of input", [b"\x04"] * 3, 5),
+        ("wrong, then interrupt", [b"x\n", b"\x03"], -signal.SIGINT),
+    )
+    for what, keys, status in cases:
+        rc, echo, hidden, seen = pty_run(["--pageinfo", "enc.pdf"], d, keys)
+        check(rc == status, "%s: status %d, got %d" % (what, status, rc), seen)
+        check(hidden, what + ": the password is not echoed", seen)
+        check(echo, what + ": echo restored", seen)
 
 with tempfile.TemporaryDirectory() as tmp:
     globals()["group_" + GROUP](os.path.realpath(tmp))

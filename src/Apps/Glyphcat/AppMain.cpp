@@ -2,6 +2,7 @@
 
 #include <iostream>
 #include <limits>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 
 #include "Apps/Glyphcat/AppOptions.h"
 #include "Apps/Glyphcat/Console.h"
+#include "Apps/Glyphcat/FileIdentity.h"
 #include "Apps/Glyphcat/InputWalk.h"
 #include "Apps/Glyphcat/Misc.h"
 #include "PDF/Quillo.h"
@@ -50,7 +52,16 @@ const char* const kBanner = "\nKelvora Glyphcat V6.6042202.\n"
 const char* const kExamples =
     "\nExamples:\n  glyphcat my.pdf\n  glyphcat -o test_out/ex1 test/my.pdf\n"
     "  glyphcat --wordcount my.pdf\n"
-    "  glyphcat -o test_out -a 1 -f xml --output_bbox my.pdf\n\n";
+    "  glyphcat -o test_out -a 1 -f xml --output_bbox my.pdf\n"
+    "\nExit status:\n"
+    "  0  every input was converted (also for help, version and no input)\n"
+    "  1  the command line is wrong, or an output sub-folder cannot be created\n"
+    "  2  the library cannot start\n"
+    "  3  an output folder or file cannot be created or written, or is an input\n"
+    "  4  an input is missing, not a regular file or not a readable PDF document\n"
+    "  5  no valid password, or text extraction is not permitted\n"
+    "  6  a page is not found or cannot be converted\n"
+    "When several inputs fail, the status is that of the last failure.\n\n";
 
 struct Switch {
     const char* name;
@@ -152,20 +163,54 @@ void Echo(AppOptions& opts, const std::string& text) {
     if (opts.m_verbosity >= 2) opts.Message(e_message, text);
 }
 
-// Runs the walk for one input named on the command line.
-void ProcessInput(const std::string& input, AppOptions& opts) {
+// The absolute path of an input named on the command line, retried with the input
+// extension when it does not exist and has none; empty when neither exists.
+fs::path ResolveInput(const std::string& input, const AppOptions& opts) {
     fs::path path = fs::system_complete(input);
     if (!fs::exists(path) && !path.has_extension())
         path = fs::system_complete(input + opts.m_extension);
-    if (!fs::exists(path)) {
-        if (opts.m_verbosity != 0) opts.Message(e_error, "Wrong input filename or path: " + input);
-        return;
+    return fs::exists(path) ? path : fs::path();
+}
+
+// Records the inputs named on the command line before any is converted, so that no output
+// file replaces one of them.
+void RecordInputs(const std::vector<std::string>& inputs, AppOptions& opts) {
+    for (const std::string& input : inputs) {
+        boost::system::error_code ec;
+        const fs::path path = ResolveInput(input, opts);
+        if (path.empty()) continue;
+        if (fs::is_directory(path, ec)) {
+            const fs::path real = fs::canonical(path, ec);
+            if (!ec) opts.m_input_folders.push_back(real.string());
+        } else if (const std::optional<FileId> id = IdentifyFile(path.string())) {
+            opts.m_input_files.insert(*id);
+        }
     }
-    if (fs::is_directory(path)) {
-        opts.m_entered_folders.clear();
-        ProcessDirectory(path.string(), std::string(), opts);
-    } else {
-        ProcessFile(path.string(), std::string(), opts);
+}
+
+// Runs the walk for one input named on the command line. A failure that no inner level
+// handles ends this input only.
+void ProcessInput(const std::string& input, AppOptions& opts) {
+    try {
+        const fs::path path = ResolveInput(input, opts);
+        if (path.empty()) {
+            if (opts.m_verbosity != 0)
+                opts.Message(e_error, "Wrong input filename or path: " + input);
+            opts.m_status = e_status_read;
+            return;
+        }
+        if (fs::is_directory(path)) {
+            opts.m_entered_folders.clear();
+            ProcessDirectory(path.string(), std::string(), opts);
+        } else {
+            ProcessFile(path.string(), std::string(), opts);
+        }
+    } catch (const std::exception& e) {
+        opts.Message(e_error, e.what());
+        opts.m_status = e_status_read;
+    } catch (...) {
+        opts.Message(e_error, "An unknown error encountered.");
+        opts.m_status = e_status_read;
     }
 }
 
@@ -203,7 +248,8 @@ int RunOptions(int argc, char** argv, AppOptions& opts) {
     if (vm.count("output")) {
         opts.m_to_console = false;
         output_text = vm["output"].as<std::string>();
-        opts.m_output_folder = fs::system_complete(output_text);
+        // An empty folder name is the current folder, never the file-system root.
+        if (!output_text.empty()) opts.m_output_folder = fs::system_complete(output_text);
         Echo(opts, "'output' parameter: " + PathToAscii(output_text) + "\n");
     }
     opts.m_subfolders = vm.count("subfolders") != 0;
@@ -240,8 +286,10 @@ int RunOptions(int argc, char** argv, AppOptions& opts) {
         }
     }
     Echo(opts, "Processing... \n");
+    RecordInputs(inputs, opts);
     for (const std::string& input : inputs) ProcessInput(input, opts);
-    return 0;
+    // A run in which an input, a page or an output failed does not report success.
+    return opts.m_status;
 }
 
 } // namespace
@@ -258,6 +306,8 @@ int AppMain(int argc, char** argv, AppOptions& opts) {
         return RunOptions(argc, argv, opts);
     } catch (const std::exception& e) {
         opts.Message(e_error, e.what());
+    } catch (...) {
+        opts.Message(e_error, "An unknown error encountered.");
     }
     return opts.m_status != 0 ? opts.m_status : 1;
 }

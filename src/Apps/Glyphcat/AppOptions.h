@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <boost/filesystem/path.hpp>
 
@@ -90,6 +91,11 @@ struct AppOptions {
     // Device and inode of the folders entered by the current walk, so that a link that
     // leads back up the tree is not followed a second time.
     std::set<std::pair<uint64_t, uint64_t>> m_entered_folders;
+    // The inputs of the run, so that no output file replaces one: the files named on the
+    // command line and every document opened so far (device and inode), and the folders
+    // named on the command line (absolute, links resolved) whose files the walk converts.
+    std::set<std::pair<uint64_t, uint64_t>> m_input_files;
+    std::vector<std::string> m_input_folders;
 };
 
 } // namespace glyphcat

@@ -3,28 +3,55 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
+#include <iterator>
 #include <iostream>
 
 #include "Apps/Glyphcat/AppOptions.h"
+#include "Apps/Glyphcat/PageOutputFile.h"
 #include "Common/Exception.h"
 #include "Common/Utf8.h"
 
 namespace glyphcat {
 namespace {
 
+// The terminal settings to restore when a signal ends the program while the echo is off.
+// Written only while no handler is installed.
+termios g_saved_terminal{};
+constexpr int kRestoringSignals[] = {SIGINT, SIGQUIT, SIGHUP, SIGTERM};
+
+// Restores the echo, then lets the signal end the program as it would have.
+extern "C" void RestoreTerminalAndReraise(int sig) {
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_saved_terminal);
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+}
+
 // Turns the terminal's echo off for as long as it lives, when standard input is one.
 class EchoOff {
 public:
     EchoOff() {
         if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &m_saved) != 0) return;
+        g_saved_terminal = m_saved;
+        for (size_t i = 0; i < std::size(kRestoringSignals); ++i) {
+            struct sigaction action {};
+            action.sa_handler = &RestoreTerminalAndReraise;
+            sigemptyset(&action.sa_mask);
+            sigaction(kRestoringSignals[i], &action, &m_previous[i]);
+            // A signal the program was told to ignore stays ignored.
+            if (m_previous[i].sa_handler == SIG_IGN)
+                sigaction(kRestoringSignals[i], &m_previous[i], nullptr);
+        }
         termios quiet = m_saved;
         quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
         m_active = tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet) == 0;
+        if (!m_active) RestoreHandlers();
     }
     ~EchoOff() {
         if (!m_active) return;
         tcsetattr(STDIN_FILENO, TCSAFLUSH, &m_saved);
+        RestoreHandlers();
         // The line break typed by the user was not echoed either.
         std::cout << '\n' << std::flush;
     }
@@ -32,9 +59,30 @@ public:
     EchoOff& operator=(const EchoOff&) = delete;
 
 private:
+    void RestoreHandlers() {
+        for (size_t i = 0; i < std::size(kRestoringSignals); ++i)
+            sigaction(kRestoringSignals[i], &m_previous[i], nullptr);
+    }
+
     termios m_saved{};
+    struct sigaction m_previous[std::size(kRestoringSignals)] {};
     bool m_active = false;
 };
+
+// UTF-8 of the units; a surrogate without its partner becomes U+FFFD, so that one bad unit
+// of a page never loses the page.
+void AppendUtf8(std::string& out, const std::u16string& units) {
+    const size_t n = units.size();
+    for (size_t i = 0; i < n; ++i) {
+        char32_t cp = units[i];
+        if (cp >= 0xD800 && cp <= 0xDFFF) {
+            const bool paired = cp <= 0xDBFF && i + 1 < n && units[i + 1] >= 0xDC00 &&
+                                units[i + 1] <= 0xDFFF;
+            cp = paired ? ((cp - 0xD800) << 10) + (units[++i] - 0xDC00) + 0x10000 : 0xFFFD;
+        }
+        plx::Common::AppendUtf8Char(cp, out);
+    }
+}
 
 std::string ReadLine() {
     std::cout << std::flush;
@@ -77,17 +125,22 @@ void WriteOutput(AppOptions& opts, const plx::UString& text) {
         return;
     }
     if (!opts.m_output_file) return;
+    opts.m_buffer.clear();
     if (IsUtf16Encoding(opts.m_encoding)) {
         // Explicit little-endian pairs, whatever the host order.
+        opts.m_buffer.reserve(text.GetLength() * 2);
         for (char16_t unit : text.GetBody()) {
-            opts.m_writer.WriteUChar(static_cast<uint8_t>(unit & 0xFF));
-            opts.m_writer.WriteUChar(static_cast<uint8_t>(unit >> 8));
+            opts.m_buffer += static_cast<char>(unit & 0xFF);
+            opts.m_buffer += static_cast<char>(unit >> 8);
         }
-        return;
+    } else {
+        AppendUtf8(opts.m_buffer, text.GetBody());
     }
-    opts.m_buffer.clear();
-    opts.m_buffer = text.ToUtf8();
-    opts.m_writer.WriteBuffer(opts.m_buffer.data(), opts.m_buffer.size());
+    try {
+        opts.m_writer.WriteBuffer(opts.m_buffer.data(), opts.m_buffer.size());
+    } catch (const plx::Common::Exception&) {
+        throw OutputWriteError("Error writing to the file");
+    }
 }
 
 std::string PathToUTF8(const std::string& path) {

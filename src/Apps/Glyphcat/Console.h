@@ -13,13 +13,15 @@ struct AppOptions;
 // break, messages unchanged, both on standard output. Mode 3 reads one line of standard
 // input (without its line break and a trailing CR; empty at the end of input) with the
 // terminal's echo off while it is typed, and returns it; the string lives until the next
-// mode-3 call. Mode 4 does nothing.
+// mode-3 call. The echo comes back when the line ends, at the end of input, and when an
+// interrupt, quit, hang-up or termination signal ends the program meanwhile. Mode 4 does
+// nothing.
 const char* ConsoleCallback(int32_t mode, const char* text, void* context);
 
 // Writes one piece of page output: to the console in the ASCII form (units above 127 as
 // "\U" and four hex digits), or to the current output file as UTF-16LE ("utf16",
-// "utf-16") or UTF-8. Nothing is written to a file when none is open. Write failures of
-// the file raise.
+// "utf-16") or UTF-8 (a surrogate without its partner as U+FFFD). Nothing is written to a
+// file when none is open. Write failures of the file raise OutputWriteError.
 void WriteOutput(AppOptions& opts, const plx::UString& text);
 
 // The path's bytes when they are valid UTF-8, else one "?" per byte.

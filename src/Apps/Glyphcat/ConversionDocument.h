@@ -1,12 +1,15 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
 #include "Common/UString.h"
 #include "PDF/Rect.h"
+
+namespace plx::PDF {
+class TextExtractor;
+}
 
 namespace glyphcat {
 
@@ -14,27 +17,10 @@ struct AppOptions;
 
 // What the conversion loop needs of one opened document and of the text extractor made
 // for it. The library's document and extractor stand behind it; tests put a scripted
-// document in its place. Page operations act on the page last found with FindPage; text
-// queries answer for the page last extracted with BeginText. Failures raise
-// plx::Common::Exception (or a standard exception), which the loop reports.
+// document in its place. Page operations act on the page last found with FindPage.
+// Failures raise plx::Common::Exception (or a standard exception), which the loop reports.
 class ConversionDocument {
 public:
-    // The text extractor's processing flags (bits of BeginText's `flags`), same values.
-    enum ProcessingFlags : uint32_t {
-        e_no_ligatures = 1,
-        e_no_dup_remove = 2,
-        e_punct_break = 4,
-        e_remove_hidden_text = 8,
-        e_no_invisible_text = 16,
-    };
-    // The text extractor's XML output flags (bits of GetAsXML's `flags`), same values.
-    enum XMLOutputFlags : uint32_t {
-        e_words_as_elements = 1,
-        e_output_bbox = 2,
-        e_output_style_info = 4,
-        e_output_utf16 = 8,
-    };
-
     enum PageState { e_found, e_not_found, e_null };
 
     // The numbers of the page-information line.
@@ -63,16 +49,11 @@ public:
     virtual PageState FindPage(int32_t page_num) = 0;
     virtual PageInfo GetPageInfo() = 0;
 
-    // Runs the text extractor on the current page; `clip` may be null. `flags`: a set of
-    // ProcessingFlags.
-    virtual void BeginText(const plx::PDF::Rect* clip, uint32_t flags) = 0;
-    virtual int32_t GetWordCount() = 0;
-    virtual plx::UString GetAsText(bool dehyphen) = 0;
-    // `flags`: a set of XMLOutputFlags.
-    virtual plx::UString GetAsXML(uint32_t flags) = 0;
-    // Calls `visit` for every word of every line, in order, with its box and text.
-    virtual void VisitWords(
-        const std::function<void(const plx::PDF::Rect& box, const plx::UString& text)>& visit) = 0;
+    // Runs the document's text extractor on the current page; `clip` may be null, `flags`
+    // is a set of plx::PDF::TextExtractor::ProcessingFlags. The extractor answered holds
+    // the page's result until the next BeginText or the document's end.
+    virtual const plx::PDF::TextExtractor& BeginText(const plx::PDF::Rect* clip,
+                                                     uint32_t flags) = 0;
     // Writes the text runs of the current page through WriteOutput.
     virtual void WriteTextRuns(AppOptions& opts) = 0;
 };

@@ -1,51 +1,26 @@
 #include "Apps/Glyphcat/DocumentConversion.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
+#include <optional>
 
 #include <boost/filesystem/path.hpp>
 
 #include "Apps/Glyphcat/AppOptions.h"
 #include "Apps/Glyphcat/Console.h"
 #include "Apps/Glyphcat/ConversionDocument.h"
+#include "Apps/Glyphcat/FileIdentity.h"
 #include "Apps/Glyphcat/Misc.h"
+#include "Apps/Glyphcat/PageForms.h"
+#include "Apps/Glyphcat/PageOutputFile.h"
 #include "Common/Exception.h"
 #include "Common/Utf8.h"
-#include "Filters/StdFile.h"
 
 namespace glyphcat {
 namespace {
 
-constexpr size_t kOutputBufferSize = 65536;
-
-// A page's output file opened by its path's bytes, so that names which are not UTF-8 can
-// be written too; closes the stream after the filter is done with it.
-class PageOutputFile : public plx::Filters::StdFile {
-public:
-    PageOutputFile(std::FILE* stream) : StdFile(stream), m_stream(stream, &std::fclose) {}
-
-    static std::unique_ptr<PageOutputFile> Create(const std::string& path) {
-        std::FILE* stream = std::fopen(path.c_str(), "w+b");
-        PLX_VERIFY(stream, "Unable to open the file");
-        return std::make_unique<PageOutputFile>(stream);
-    }
-
-private:
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> m_stream;
-};
-
 plx::UString Ascii(const std::string& bytes) {
     return plx::UString(bytes.data(), static_cast<int32_t>(bytes.size()), plx::UString::e_ascii);
-}
-
-std::string FormatDoubles(std::initializer_list<double> values) {
-    std::string out;
-    for (double v : values) {
-        AppendDouble(out, v);
-        out += ", ";
-    }
-    return out;
 }
 
 // The password as typed is UTF-8 and goes to the security handler as its characters, which
@@ -79,109 +54,42 @@ bool OpenSecurity(ConversionDocument& doc, const std::string& path, AppOptions& 
     return true;
 }
 
-std::string CounterFormat(const AppOptions& opts, size_t page_total) {
-    if (opts.m_digits >= 1 && opts.m_digits <= 9) return "%0" + std::to_string(opts.m_digits) + "d";
-    return page_total > 1 ? "_%d" : "";
+// Reports a failed write of the page's output file; the rest of the document is abandoned,
+// since a full disk fails the next pages alike.
+bool ReportWriteFailure(const std::string& name, AppOptions& opts) {
+    opts.Message(e_error, "Failed to write the output file: " + PathToAscii(name) + "\n");
+    opts.m_status = e_status_output_file;
+    opts.SetOutputFile(nullptr);
+    return false;
 }
 
-std::string OutputFileName(const std::string& base, const std::string& counter, int32_t n,
-                           const AppOptions& opts) {
-    std::string name = base;
-    if (!counter.empty()) {
-        char number[32];
-        std::snprintf(number, sizeof number, counter.c_str(), n);
-        name += number;
+// After a failed page, what was written of it (the lines read before the failure) goes to
+// its file; false when that write fails.
+bool KeepPartialOutput(const std::string& name, AppOptions& opts) {
+    if (opts.m_to_console || !opts.m_output_file) return true;
+    try {
+        ClosePageFile(opts);
+    } catch (const OutputWriteError&) {
+        return ReportWriteFailure(name, opts);
     }
-    return name + (opts.m_format == "xml" ? ".xml" : ".txt");
-}
-
-void OpenPageFile(const std::string& name, AppOptions& opts) {
-    opts.SetOutputFile(PageOutputFile::Create(name));
-    if (IsUtf16Encoding(opts.m_encoding)) {
-        opts.m_writer.WriteUChar(0xFF);
-        opts.m_writer.WriteUChar(0xFE);
-    } else {
-        opts.m_writer.WriteUChar(0xEF);
-        opts.m_writer.WriteUChar(0xBB);
-        opts.m_writer.WriteUChar(0xBF);
-    }
-    opts.Message(e_file_created, PathToUTF8(name));
-}
-
-void WritePageInfo(ConversionDocument& doc, AppOptions& opts) {
-    const ConversionDocument::PageInfo info = doc.GetPageInfo();
-    static const char* const kRotations[] = {"0", "90", "180", "270"};
-    std::string line;
-    if (opts.m_verbosity >= 3) line = "width, height, media box, crop box, page rotation:\n";
-    const auto& m = info.media_box;
-    const auto& c = info.crop_box;
-    line +=
-        FormatDoubles({info.width, info.height, m.x1, m.y1, m.x2, m.y2, c.x1, c.y1, c.x2, c.y2});
-    line += kRotations[std::clamp(info.rotation, 0, 3)];
-    line += "\n";
-    opts.m_text = Ascii(line);
-    WriteOutput(opts, opts.m_text);
-}
-
-void WritePageText(ConversionDocument& doc, AppOptions& opts) {
-    plx::PDF::Rect clip;
-    bool has_clip = false;
-    if (!opts.m_clip.empty()) {
-        has_clip = ParseNumberList(opts.m_clip, clip);
-        if (!has_clip)
-            opts.Message(e_error,
-                         "An illegal value was specified for 'clip' option: " + opts.m_clip + "\n");
-    }
-    using Doc = ConversionDocument;
-    const auto flag = [](bool on, uint32_t bit) { return on ? bit : 0u; };
-    const uint32_t flags = flag(opts.m_noligatures, Doc::e_no_ligatures) |
-                           flag(opts.m_no_dup_remove, Doc::e_no_dup_remove) |
-                           flag(opts.m_punct_break, Doc::e_punct_break) |
-                           flag(opts.m_remove_hidden_text, Doc::e_remove_hidden_text) |
-                           flag(opts.m_no_invisible_text, Doc::e_no_invisible_text);
-    doc.BeginText(has_clip ? &clip : nullptr, flags);
-
-    if (opts.m_wordcount) {
-        opts.m_text = Ascii(std::to_string(doc.GetWordCount()) + "\n");
-    } else if (opts.m_charcount) {
-        opts.m_text = Ascii(std::to_string(doc.GetAsText(true).GetLength()) + "\n");
-    } else if (opts.m_format == "layout") {
-        return;
-    } else if (opts.m_format == "xml") {
-        const uint32_t xml_flags = flag(opts.m_xml_words_as_elements, Doc::e_words_as_elements) |
-                                   flag(opts.m_output_bbox, Doc::e_output_bbox) |
-                                   flag(opts.m_xml_output_styles, Doc::e_output_style_info) |
-                                   flag(IsUtf16Encoding(opts.m_encoding), Doc::e_output_utf16);
-        opts.m_text = doc.GetAsXML(xml_flags);
-    } else if (opts.m_format == "wordlist") {
-        doc.VisitWords([&opts](const plx::PDF::Rect& box, const plx::UString& word) {
-            opts.m_text = plx::UString();
-            if (opts.m_output_bbox)
-                opts.m_text =
-                    Ascii(FormatDoubles({box.x1, box.y1, box.x2 - box.x1, box.y2 - box.y1}));
-            opts.m_text += word;
-            opts.m_text += Ascii("\n");
-            WriteOutput(opts, opts.m_text);
-        });
-        return;
-    } else if (opts.m_format == "textruns") {
-        doc.WriteTextRuns(opts);
-        return;
-    } else {
-        if (opts.m_format != "plain") opts.Message(e_error, "Unknown output format");
-        opts.m_text = doc.GetAsText(!opts.m_nodehyphen);
-    }
-    WriteOutput(opts, opts.m_text);
+    return true;
 }
 
 // Converts one page; false when the rest of the document must be abandoned.
 bool ProcessPage(ConversionDocument& doc, int32_t n, const std::string& path,
                  const std::string& output_base, const std::string& counter, AppOptions& opts) {
+    std::string name;
     try {
         if (opts.m_verbosity >= 2)
             opts.Message(e_message, "Processing page: " + std::to_string(n) + "...\n");
         if (!opts.m_to_console) {
-            const std::string name = OutputFileName(output_base, counter, n, opts);
+            name = OutputFileName(output_base, counter, n, opts);
+            if (ReplacesInput(name, opts)) {
+                opts.Message(e_error, "The output file would replace an input file: " +
+                                          PathToAscii(name) + "\n");
+                opts.m_status = e_status_output_file;
+                return true;
+            }
             try {
                 OpenPageFile(name, opts);
             } catch (const std::exception&) {
@@ -191,24 +99,22 @@ bool ProcessPage(ConversionDocument& doc, int32_t n, const std::string& path,
                 return false;
             }
         }
-        if (opts.m_pageinfo)
-            WritePageInfo(doc, opts);
-        else
-            WritePageText(doc, opts);
-        if (!opts.m_to_console) {
-            opts.m_writer.FlushAll();
-            opts.SetOutputFile(nullptr);
-        }
+        WritePageForm(doc, opts);
+        if (!opts.m_to_console) ClosePageFile(opts);
+    } catch (const OutputWriteError&) {
+        return ReportWriteFailure(name, opts);
     } catch (const plx::Common::Exception& e) {
         std::string message = "A PDF error occurred during processing";
         if (opts.m_verbosity >= 2) message += "\n" + e.ToString();
         opts.Message(e_error, message);
         opts.m_status = e_status_page;
-    } catch (const std::exception&) {
+        return KeepPartialOutput(name, opts);
+    } catch (...) {
         opts.Message(e_error, "Failed to convert page: " + std::to_string(n) + " in " +
                                   PathToAscii(boost::filesystem::path(path).filename().string()) +
                                   ".\n");
         opts.m_status = e_status_page;
+        return KeepPartialOutput(name, opts);
     }
     return true;
 }
@@ -220,6 +126,7 @@ bool ProcessDocument(const std::string& path, const std::string& output_folder, 
     try {
         const std::string stem = boost::filesystem::path(path).stem().string();
         PLX_VERIFY(opts.mp_opener, "No document opener");
+        if (const std::optional<FileId> id = IdentifyFile(path)) opts.m_input_files.insert(*id);
         std::unique_ptr<ConversionDocument> doc = opts.mp_opener->Open(path);
         if (!OpenSecurity(*doc, path, opts)) return false;
 
@@ -249,9 +156,11 @@ bool ProcessDocument(const std::string& path, const std::string& output_folder, 
             switch (doc->FindPage(n)) {
             case ConversionDocument::e_not_found:
                 opts.Message(e_error, "Page number " + std::to_string(n) + " not found.\n");
+                opts.m_status = e_status_page;
                 continue;
             case ConversionDocument::e_null:
                 opts.Message(e_error, "Page number " + std::to_string(n) + " is null.\n");
+                opts.m_status = e_status_page;
                 continue;
             case ConversionDocument::e_found:
                 break;
@@ -266,7 +175,7 @@ bool ProcessDocument(const std::string& path, const std::string& output_folder, 
             message += "\nTrying to save to: " + PathToAscii(output_base) + "\n" + e.ToString();
         opts.Message(e_error, message);
         opts.m_status = e_status_read;
-    } catch (const std::exception&) {
+    } catch (...) {
         opts.Message(e_error, "An unknown error occurred while reading the file.");
         opts.m_status = e_status_read;
     }

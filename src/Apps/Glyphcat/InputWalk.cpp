@@ -1,13 +1,12 @@
 #include "Apps/Glyphcat/InputWalk.h"
 
-#include <sys/stat.h>
-
 #include <boost/filesystem/operations.hpp>
 #include <boost/filesystem/path.hpp>
 
 #include "Apps/Glyphcat/AppOptions.h"
 #include "Apps/Glyphcat/Console.h"
 #include "Apps/Glyphcat/DocumentConversion.h"
+#include "Apps/Glyphcat/FileIdentity.h"
 #include "Apps/Glyphcat/Misc.h"
 
 namespace glyphcat {
@@ -21,11 +20,14 @@ bool IsSeparator(char c) {
 
 // Records the folder as entered; false when this walk has entered it before.
 bool EnterOnce(const std::string& folder, AppOptions& opts) {
-    struct stat st {};
-    if (stat(folder.c_str(), &st) != 0) return true; // iteration will report the problem
-    return opts.m_entered_folders
-        .emplace(static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino))
-        .second;
+    const std::optional<FileId> id = IdentifyFile(folder);
+    if (!id) return true; // iteration will report the problem
+    return opts.m_entered_folders.insert(*id).second;
+}
+
+void ReportEntryFailure(const std::string& path, const std::string& reason, AppOptions& opts) {
+    opts.Message(e_error, PathToAscii(path) + ": " + reason);
+    opts.m_status = e_status_read;
 }
 
 } // namespace
@@ -49,8 +51,14 @@ void ProcessDirectory(const std::string& folder, std::string relative, AppOption
             } else {
                 ProcessFile(entry.string(), relative, opts);
             }
+        } catch (const fs::filesystem_error& e) {
+            // The file system's own reason ("Too many levels of symbolic links"), without
+            // the name of the call that met it.
+            ReportEntryFailure(entry.string(), e.code().message(), opts);
         } catch (const std::exception& e) {
-            opts.Message(e_error, PathToAscii(entry.filename().string()) + e.what());
+            ReportEntryFailure(entry.string(), e.what(), opts);
+        } catch (...) {
+            ReportEntryFailure(entry.string(), "An unknown error encountered.", opts);
         }
     }
 }
@@ -59,6 +67,17 @@ void ProcessFile(const std::string& file, const std::string& relative, AppOption
     std::string extension = fs::path(file).extension().string();
     ToLowerCase(extension);
     if (extension != opts.m_extension) return;
+
+    // Pipes, devices and the like would block the run or never end; links are followed.
+    boost::system::error_code ec;
+    const fs::file_status st = fs::status(file, ec);
+    if (st.type() != fs::regular_file) {
+        if (ec && st.type() == fs::status_error)
+            ReportEntryFailure(file, ec.message(), opts);
+        else
+            ReportEntryFailure(file, "not a regular file, skipped", opts);
+        return;
+    }
 
     if (opts.m_verbosity >= 1) {
         opts.Message(e_message, PathToUTF8(file));

@@ -7,11 +7,13 @@
 #include <memory>
 #include <string>
 
+#include "Apps/Glyphcat/TextRunsForm.h"
 #include "Common/Exception.h"
 #include "Common/Utf8.h"
 #include "PDF/PDFDoc.h"
 #include "PDF/Page.h"
 #include "PDF/PageIterator.h"
+#include "PDF/TextExtractor.h"
 #include "SDF/DocImpl.h"
 #include "SDF/Obj.h"
 #include "SDF/SecurityHandler.h"
@@ -50,8 +52,8 @@ private:
     int m_fd = -1;
 };
 
-// A document of the PDF library behind the conversion loop. The text forms need the text
-// extractor, which the library does not offer yet: they raise "Not Implemented".
+// A document of the PDF library behind the conversion loop, with the one text extractor
+// that serves its pages.
 class LibraryDocument : public ConversionDocument {
 public:
     explicit LibraryDocument(const std::string& path) : m_path(path), m_doc(m_path.Text()) {}
@@ -96,20 +98,17 @@ public:
         return info;
     }
 
-    void BeginText(const plx::PDF::Rect*, uint32_t) override { PLX_RAISE("Not Implemented"); }
-    int32_t GetWordCount() override { PLX_RAISE("Not Implemented"); }
-    plx::UString GetAsText(bool) override { PLX_RAISE("Not Implemented"); }
-    plx::UString GetAsXML(uint32_t) override { PLX_RAISE("Not Implemented"); }
-    void
-    VisitWords(const std::function<void(const plx::PDF::Rect&, const plx::UString&)>&) override {
+    const plx::PDF::TextExtractor& BeginText(const plx::PDF::Rect*, uint32_t) override {
+        // TODO(#21): run the extractor once the engine can walk a page.
         PLX_RAISE("Not Implemented");
     }
-    void WriteTextRuns(AppOptions&) override { PLX_RAISE("Not Implemented"); }
+    void WriteTextRuns(AppOptions& opts) override { WritePageTextRuns(m_page, opts); }
 
 private:
     InputPath m_path; // outlives the document that reads through it
     plx::PDF::PDFDoc m_doc;
     plx::PDF::Page m_page;
+    plx::PDF::TextExtractor m_extractor;
 };
 
 } // namespace

@@ -118,4 +118,11 @@ void AppendDouble(std::string& out, double value) {
     out.append(buf, result.ptr);
 }
 
+void AppendDoubleFields(std::string& out, std::initializer_list<double> values) {
+    for (double v : values) {
+        AppendDouble(out, v);
+        out += ", ";
+    }
+}
+
 } // namespace glyphcat

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <set>
 #include <string>
 
@@ -36,5 +37,7 @@ int32_t ParseInt32Saturating(const char* text);
 // Appends `value` as a standard output stream writes a double by default (six significant
 // digits, the shorter of the fixed and the exponent form, no trailing zeros), byte for byte.
 void AppendDouble(std::string& out, double value);
+// Appends each of `values` as AppendDouble does, each followed by ", ".
+void AppendDoubleFields(std::string& out, std::initializer_list<double> values);
 
 } // namespace glyphcat

@@ -1,0 +1,16 @@
+#pragma once
+
+namespace glyphcat {
+
+struct AppOptions;
+class ConversionDocument;
+
+// Writes the chosen form of the current page of `doc` through WriteOutput: the page
+// information; the text runs (read from the content, without the text extractor); or the
+// text extractor run on the page (with the clip and the processing flags of the options)
+// and then the first that applies of the word count (which wins over every format), the
+// character count, nothing ("layout"), XML, the word list and plain text (also for an
+// unknown format, after an error). Failures raise, for the page loop to report.
+void WritePageForm(ConversionDocument& doc, AppOptions& opts);
+
+} // namespace glyphcat

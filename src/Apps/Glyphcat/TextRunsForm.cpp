@@ -1,0 +1,77 @@
+#include "Apps/Glyphcat/TextRunsForm.h"
+
+#include <cmath>
+#include <string>
+
+#include "Apps/Glyphcat/AppOptions.h"
+#include "Apps/Glyphcat/Console.h"
+#include "Apps/Glyphcat/Misc.h"
+#include "PDF/Element.h"
+#include "PDF/ElementReader.h"
+#include "PDF/GState.h"
+#include "PDF/Page.h"
+#include "PDF/Font.h"
+
+namespace glyphcat {
+namespace {
+
+using plx::PDF::Element;
+
+void AppendAscii(plx::UString& out, const std::string& bytes) {
+    for (char c : bytes) out.PushBack(static_cast<char16_t>(static_cast<unsigned char>(c)));
+}
+
+void WriteRunLine(const Element& text, AppOptions& opts) {
+    plx::PDF::Rect box;
+    text.GetBBox(box);
+    const std::string font = text.GetGState()->GetFont().GetName();
+    const plx::UString string = text.GetTextString();
+
+    std::string fields;
+    AppendDoubleFields(fields, {box.x1, box.y1, std::fabs(box.x2 - box.x1)});
+    AppendDouble(fields, std::fabs(box.y2 - box.y1));
+    fields += ", \"" + font + "\", , " + std::to_string(string.GetLength()) + ", \"";
+    opts.m_text = plx::UString();
+    AppendAscii(opts.m_text, fields);
+    opts.m_text += string;
+    AppendAscii(opts.m_text, "\"\n");
+    WriteOutput(opts, opts.m_text);
+}
+
+} // namespace
+
+void WriteTextRun(plx::PDF::ElementReader& reader, AppOptions& opts) {
+    while (Element* element = reader.Next()) {
+        const Element::Type type = element->GetType();
+        if (type == Element::e_text_end) return;
+        if (type != Element::e_text) continue;
+        if (element->GetCharIterator() == element->GetCharIteratorEnd()) continue;
+        WriteRunLine(*element, opts);
+    }
+}
+
+void WriteElementTextRuns(plx::PDF::ElementReader& reader, AppOptions& opts) {
+    while (Element* element = reader.Next()) {
+        switch (element->GetType()) {
+        case Element::e_text_begin:
+            WriteTextRun(reader, opts);
+            break;
+        case Element::e_form:
+            reader.FormBegin();
+            WriteElementTextRuns(reader, opts);
+            reader.End();
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void WritePageTextRuns(const plx::PDF::Page& page, AppOptions& opts) {
+    plx::PDF::ElementReader reader;
+    reader.Begin(page);
+    WriteElementTextRuns(reader, opts);
+    reader.End();
+}
+
+} // namespace glyphcat

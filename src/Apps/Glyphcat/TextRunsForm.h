@@ -1,0 +1,26 @@
+#pragma once
+
+namespace plx::PDF {
+class ElementReader;
+class Page;
+} // namespace plx::PDF
+
+namespace glyphcat {
+
+struct AppOptions;
+
+// The text runs of a page as its content shows them, one line per text-showing operation
+// that shows at least one character, without the word and line assembly of the text
+// extractor. Each line, written through WriteOutput, is
+//   x1, y1, width, height, "font name", , units, "text"
+// with the run's box in page space, the font's name as the font gives it (a subset tag
+// stays), an empty field, the number of UTF-16 units of the text and the text unescaped.
+// Text drawn by form XObjects is listed at any depth (the reader bounds the nesting).
+// A failure of the reader raises and ends the page; lines already written stay.
+void WritePageTextRuns(const plx::PDF::Page& page, AppOptions& opts);
+// Lists the text runs of the reader's current level and of the forms it draws.
+void WriteElementTextRuns(plx::PDF::ElementReader& reader, AppOptions& opts);
+// Lists the text runs of the rest of the text object the reader is in.
+void WriteTextRun(plx::PDF::ElementReader& reader, AppOptions& opts);
+
+} // namespace glyphcat

@@ -1,0 +1,96 @@
+"""Small PDF files written by the program tests and the golden-file tests."""
+
+
+def pdf(objects):
+    """A PDF file of the given object bodies (object 1 is the catalog). A body given as a
+    (dictionary, data) pair becomes a stream with its /Length."""
+    out = bytearray(b"%PDF-1.7\n%\xe2\xe3\xcf\xd3\n")
+    offsets = []
+    for num, body in enumerate(objects, 1):
+        offsets.append(len(out))
+        if isinstance(body, tuple):
+            entries, data = body
+            data = data.encode("latin-1") if isinstance(data, str) else data
+            body = "<< %s /Length %d >>\nstream\n" % (entries, len(data))
+            out += b"%d 0 obj\n%s%s\nendstream\nendobj\n" % (num, body.encode("latin-1"), data)
+        else:
+            out += b"%d 0 obj\n%s\nendobj\n" % (num, body.encode("latin-1"))
+    xref = len(out)
+    out += b"xref\n0 %d\n0000000000 65535 f \n" % (len(objects) + 1)
+    out += b"".join(b"%010d 00000 n \n" % off for off in offsets)
+    out += b"trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (
+        len(objects) + 1, xref)
+    return bytes(out)
+
+
+def flat_doc(pages, count=None, tree_attrs="/MediaBox [0 0 612 792]"):
+    """One page-tree node over pages given as the extra entries of each page dictionary."""
+    kids = " ".join("%d 0 R" % (i + 3) for i in range(len(pages)))
+    return pdf(["<< /Type /Catalog /Pages 2 0 R >>",
+                "<< /Type /Pages /Kids [%s] /Count %s %s >>" % (
+                    kids, len(pages) if count is None else count, tree_attrs)] +
+               ["<< /Type /Page /Parent 2 0 R %s >>" % p for p in pages])
+
+
+def sized_doc(n):
+    """n pages; page k is k*10 wide, so that its page-information line names it."""
+    return flat_doc(["/MediaBox [0 0 %d 100]" % (10 * k) for k in range(1, n + 1)])
+
+
+# Fonts of the text fixtures: Helvetica and Times-Roman with WinAnsi codes, and a
+# Helvetica whose code 128 is the fi ligature.
+FONTS = "/Font << /F1 3 0 R /F2 4 0 R /F3 5 0 R >>"
+FONT_OBJECTS = [
+    "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
+    "<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman /Encoding /WinAnsiEncoding >>",
+    "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica"
+    " /Encoding << /Type /Encoding /Differences [128 /fi] >> >>",
+]
+
+
+def text_doc(contents, forms=(), page_attrs=""):
+    """Pages of text: `contents` holds one content stream a page; `forms` form XObjects
+    (named /X1, /X2, ... in every page's resources, each given as (bbox, content))."""
+    n_pages = len(contents)
+    first_page = 3 + len(FONT_OBJECTS)
+    first_content = first_page + n_pages
+    first_form = first_content + n_pages
+    xobjects = " ".join("/X%d %d 0 R" % (i + 1, first_form + i) for i in range(len(forms)))
+    resources = "<< %s /XObject << %s >> >>" % (FONTS, xobjects)
+    kids = " ".join("%d 0 R" % (first_page + i) for i in range(n_pages))
+    objects = ["<< /Type /Catalog /Pages 2 0 R >>",
+               "<< /Type /Pages /Kids [%s] /Count %d /MediaBox [0 0 612 792] /Resources %s >>"
+               % (kids, n_pages, resources)]
+    objects += FONT_OBJECTS
+    objects += ["<< /Type /Page /Parent 2 0 R /Contents %d 0 R %s >>" %
+                (first_content + i, page_attrs) for i in range(n_pages)]
+    objects += [("", c) for c in contents]
+    objects += [("/Type /XObject /Subtype /Form /BBox [%s] /Resources %s" % (bbox, resources),
+                 content) for bbox, content in forms]
+    return pdf(objects)
+
+
+# The fixtures of the golden files: ordinary prose in two paragraphs with a hyphenated
+# word, a ligature and accented letters; a second page in another font, size and colour
+# with text drawn by nested forms; a two-column page.
+PROSE = text_doc([
+    "BT /F1 14 Tf 72 720 Td (Reading order test) Tj ET\n"
+    "BT /F1 10 Tf 72 690 Td 12 TL (The quick brown fox jumps over the lazy dog, and the) Tj"
+    " T* (caf\xe9 serves cr\xe8me br\xfbl\xe9e to every exam-) Tj"
+    " T* (ple guest who asks for it.) Tj ET\n"
+    "BT /F3 10 Tf 72 630 Td (A \x80ne \x80eld of \x80gures.) Tj ET\n",
+    "BT /F2 12 Tf 0.8 0 0 rg 72 720 Td (Times in red, twelve points.) Tj ET\n"
+    "q 1 0 0 1 72 600 cm /X1 Do Q\n",
+], forms=[("0 0 300 100", "BT /F1 9 Tf 0 50 Td (Text of the outer form.) Tj ET\n"
+                          "q 1 0 0 1 0 20 cm /X2 Do Q\n"),
+          ("0 0 300 30", "BT /F2 9 Tf 0 0 Td (Text of the inner form.) Tj ET\n")])
+
+COLUMNS = text_doc([
+    "BT /F1 10 Tf 12 TL 72 700 Td (Left column first line) Tj T* (left column second line) Tj"
+    " T* (left column third line) Tj ET\n"
+    "BT /F1 10 Tf 12 TL 330 700 Td (Right column first line) Tj T* (right column second) Tj"
+    " T* (right column third line) Tj ET\n"
+    "BT /F1 10 Tf 72 100 Td [(Kerned) -250 (words) 120 (and) -300 (gaps)] TJ ET\n",
+])
+
+EMPTY_PAGE = text_doc(["0 0 1 rg 72 72 200 200 re f\n"])
