@@ -21,4 +21,9 @@ int32_t BlendModeFromName(const char* name) {
     return -1;
 }
 
+const char* BlendModeName(int32_t mode) {
+    if (mode < 0 || mode >= static_cast<int32_t>(sizeof(kNames) / sizeof(kNames[0]))) return "";
+    return kNames[mode];
+}
+
 } // namespace plx::PDF

@@ -28,5 +28,7 @@ enum BlendMode : int32_t {
 // The number of a blend-mode name ("Normal", "Multiply", ... compared exactly, case
 // included); -1 for null, a text shorter than two bytes, or any other name.
 int32_t BlendModeFromName(const char* name);
+// The name of a blend-mode number; the empty text for a number outside 0..16.
+const char* BlendModeName(int32_t mode);
 
 } // namespace plx::PDF

@@ -69,6 +69,10 @@ public:
     SDF::Obj* GetSoftMask() const override;
     SDF::Obj* GetSDFObj() const override { return GetXObject(); }
 
+    // Whether the image names its colour space: false for a mask and for an inline image
+    // without /CS, for which GetImageColorSpace answers a default or raises.
+    virtual bool HasImageColorSpace() const = 0;
+
     virtual Type GetType() const = 0;
     virtual GState* GetGState() const = 0;
     virtual const Common::Matrix2D& GetCTM() const = 0;

@@ -52,6 +52,8 @@ public:
     // complete it at once.
     void ResetElement();
     bool ElementReady() const { return m_ready; }
+    // Marks a path built by a caller (rather than by the paint operators) complete.
+    void MarkReady() { m_ready = true; }
     GStateImpl& State() const { return *m_gstates.GetCurrent(); }
     GStateStack& States() { return m_gstates; }
     void SetVisible(bool visible) { m_visible = visible; }
@@ -167,6 +169,7 @@ public:
     std::unique_ptr<Filters::Filter> GetImageData() const override;
     uint32_t GetImageDataSize() const override;
     ColorSpace GetImageColorSpace() const override;
+    bool HasImageColorSpace() const override;
     int32_t GetImageWidth() const override;
     int32_t GetImageHeight() const override;
     SDF::Obj* GetDecodeArray() const override;

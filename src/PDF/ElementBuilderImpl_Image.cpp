@@ -128,6 +128,12 @@ ColorSpace ElementBuilderImpl::GetImageColorSpace() const {
     return m_defaults.Get(ColorSpace::e_device_gray);
 }
 
+bool ElementBuilderImpl::HasImageColorSpace() const {
+    if (IsImageMask()) return false;
+    if (m_element_type == e_inline_image) return mp_inline_cs != nullptr;
+    return mp_xobject->FindObj(SDF::e_ColorSpace) != nullptr;
+}
+
 int32_t ElementBuilderImpl::GetImageWidth() const {
     if (m_element_type == e_inline_image) return m_inline_width;
     return Image(mp_xobject).GetImageWidth();

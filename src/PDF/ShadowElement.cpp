@@ -35,6 +35,9 @@ uint32_t ShadowElement::GetImageDataSize() const {
 ColorSpace ShadowElement::GetImageColorSpace() const {
     return mp_source->GetImageColorSpace();
 }
+bool ShadowElement::HasImageColorSpace() const {
+    return mp_source->HasImageColorSpace();
+}
 int32_t ShadowElement::GetImageWidth() const {
     return mp_source->GetImageWidth();
 }

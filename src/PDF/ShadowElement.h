@@ -25,6 +25,7 @@ public:
     std::unique_ptr<Filters::Filter> GetImageData() const override;
     uint32_t GetImageDataSize() const override;
     ColorSpace GetImageColorSpace() const override;
+    bool HasImageColorSpace() const override;
     int32_t GetImageWidth() const override;
     int32_t GetImageHeight() const override;
     SDF::Obj* GetDecodeArray() const override;

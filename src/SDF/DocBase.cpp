@@ -1,9 +1,17 @@
 #include "SDF/DocBase.h"
 
+#include <atomic>
+
 #include "Common/Exception.h"
 #include "Filters/Filter.h"
 
 namespace plx::SDF {
+
+namespace {
+std::atomic<uint64_t> g_next_serial{1};
+} // namespace
+
+DocBase::DocBase() : m_serial(g_next_serial.fetch_add(1, std::memory_order_relaxed)) {}
 
 DocBase::~DocBase() = default;
 

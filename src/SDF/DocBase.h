@@ -29,7 +29,7 @@ struct DocImplCaches;
 // derived document, which are destroyed first.
 class DocBase {
 public:
-    DocBase() = default;
+    DocBase();
     DocBase(const DocBase&) = delete;
     DocBase& operator=(const DocBase&) = delete;
     virtual ~DocBase();
@@ -108,6 +108,11 @@ public:
     const std::string& GetHeader() const { return m_header; }
     void SetHeader(std::string header) { m_header = std::move(header); }
 
+    // A number no other document of this process has had: tells a document from a later
+    // one that happens to be made at the same address (a cache of objects keyed by the
+    // document checks it before trusting its pointers).
+    uint64_t GetSerial() const { return m_serial; }
+
     // Strings are written in hexadecimal (set by saving).
     bool WritesHexStrings() const { return m_hex_strings; }
     void SetHexStrings(bool on) { m_hex_strings = on; }
@@ -120,6 +125,7 @@ private:
     Common::RecursiveSharedMutex m_doc_lock;
     bool m_hex_strings = false;
     std::string m_header;
+    uint64_t m_serial;
 };
 
 } // namespace plx::SDF
