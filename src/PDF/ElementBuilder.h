@@ -70,8 +70,7 @@ public:
     void CreateEllipse(double cx, double cy, double rx, double ry);
     // Appends an elliptical arc (see EllipticalArcToBezier) joined by a line from the
     // current point.
-    void PathArcTo(double x, double y, double width, double height, double start,
-                   double extent);
+    void PathArcTo(double x, double y, double width, double height, double start, double extent);
 
     // The element itself, for callers that set its fields between operations.
     ElementBuilderImpl& GetElement() const { return *mp_impl; }

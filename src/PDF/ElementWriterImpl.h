@@ -70,8 +70,7 @@ public:
     void WritePlacedElement(Element& element);
     // Writes only the difference between `gs` (the element's state) and the written state.
     // With `reset_transform` the element's transform attribute is the identity afterwards.
-    void WriteGStateChanges(Element& element, Element::Type type, GState& gs,
-                            bool reset_transform);
+    void WriteGStateChanges(Element& element, Element::Type type, GState& gs, bool reset_transform);
     // Stores the content and answers the stream that received it (borrowed from the
     // document).
     SDF::Obj* End();
@@ -119,6 +118,18 @@ private:
     void WriteColor(GState& gs, bool stroke);
     void WriteLineState(GState& gs);
     void WriteTextState(GState& gs);
+    // One attribute whose operand is the value itself: when the element's value `e` differs
+    // from the written `cur`, pending text is written, `set` updates the written state and
+    // the value and `op` follow.
+    template <class T, class Set> void Update(T e, T cur, const char* op, Set set) {
+        if (e == cur) return;
+        WriteTextArray();
+        set();
+        WriteValue(e);
+        Op(op);
+    }
+    void WriteValue(double value) { Number(value); }
+    void WriteValue(int32_t value) { Integer(value); }
     void ApplySoftMaskMatrix(Element& element, GState& gs, Common::Matrix2D& transform);
 
     // Resources and ExtGStates.
@@ -150,8 +161,8 @@ private:
     char m_name[256];
     uint32_t m_placement = e_in_front;
     bool m_compress = true;
-    bool m_text_open = false;     // a BT was written and its ET not yet
-    bool m_own_text = false;      // ... and the writer opened it itself
+    bool m_text_open = false; // a BT was written and its ET not yet
+    bool m_own_text = false;  // ... and the writer opened it itself
     SDF::Obj* mp_page = nullptr;
     SDF::SDFDoc* mp_doc = nullptr;
     SDF::Obj* mp_target = nullptr;

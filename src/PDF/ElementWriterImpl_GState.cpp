@@ -66,8 +66,7 @@ void ElementWriterImpl::WriteGStateChanges(Element& element, Element::Type type,
     WriteColor(gs, false);
     WriteLineState(gs);
 
-    if ((type == Element::e_text || type == Element::e_text_new_line) &&
-        element.HasTextMatrix()) {
+    if ((type == Element::e_text || type == Element::e_text_new_line) && element.HasTextMatrix()) {
         WriteTextArray();
         Matrix(element.GetTextMatrix());
         Op(" Tm");
@@ -181,8 +180,7 @@ void ElementWriterImpl::WriteColor(GState& gs, bool stroke) {
         else
             w.SetFillColorSpace(cs);
         const ColorSpace::Type type = cs.GetType();
-        static constexpr const char* kDeviceOps[2][3] = {{" g", " rg", " k"},
-                                                         {" G", " RG", " K"}};
+        static constexpr const char* kDeviceOps[2][3] = {{" g", " rg", " k"}, {" G", " RG", " K"}};
         if (type == ColorSpace::e_device_gray || type == ColorSpace::e_device_rgb ||
             type == ColorSpace::e_device_cmyk) {
             static constexpr int32_t kComponents[] = {1, 3, 4};
@@ -262,36 +260,12 @@ void ElementWriterImpl::WriteColor(GState& gs, bool stroke) {
 
 void ElementWriterImpl::WriteLineState(GState& gs) {
     GStateImpl& w = Written();
-    if (gs.GetFlatness() != w.GetFlatness()) {
-        WriteTextArray();
-        w.SetFlatness(gs.GetFlatness());
-        Number(gs.GetFlatness());
-        Op(" i");
-    }
-    if (gs.GetLineCap() != w.GetLineCap()) {
-        WriteTextArray();
-        w.SetLineCap(gs.GetLineCap());
-        Integer(gs.GetLineCap());
-        Op(" J");
-    }
-    if (gs.GetLineJoin() != w.GetLineJoin()) {
-        WriteTextArray();
-        w.SetLineJoin(gs.GetLineJoin());
-        Integer(gs.GetLineJoin());
-        Op(" j");
-    }
-    if (gs.GetLineWidth() != w.GetLineWidth()) {
-        WriteTextArray();
-        w.SetLineWidth(gs.GetLineWidth());
-        Number(gs.GetLineWidth());
-        Op(" w");
-    }
-    if (gs.GetMiterLimit() != w.GetMiterLimit()) {
-        WriteTextArray();
-        w.SetMiterLimit(gs.GetMiterLimit());
-        Number(gs.GetMiterLimit());
-        Op(" M");
-    }
+    Update(gs.GetFlatness(), w.GetFlatness(), " i", [&] { w.SetFlatness(gs.GetFlatness()); });
+    Update(gs.GetLineCap(), w.GetLineCap(), " J", [&] { w.SetLineCap(gs.GetLineCap()); });
+    Update(gs.GetLineJoin(), w.GetLineJoin(), " j", [&] { w.SetLineJoin(gs.GetLineJoin()); });
+    Update(gs.GetLineWidth(), w.GetLineWidth(), " w", [&] { w.SetLineWidth(gs.GetLineWidth()); });
+    Update(gs.GetMiterLimit(), w.GetMiterLimit(), " M",
+           [&] { w.SetMiterLimit(gs.GetMiterLimit()); });
     gs.GetDashes(m_scratch);
     std::vector<double> written;
     w.GetDashes(written);
@@ -311,20 +285,13 @@ void ElementWriterImpl::WriteLineState(GState& gs) {
 
 void ElementWriterImpl::WriteTextState(GState& gs) {
     GStateImpl& w = Written();
-    const auto number = [&](double e, double cur, const char* op, auto set) {
-        if (e == cur) return;
-        WriteTextArray();
-        set();
-        Number(e);
-        Op(op);
-    };
-    number(gs.GetCharSpacing(), w.GetCharSpacing(), " Tc",
+    Update(gs.GetCharSpacing(), w.GetCharSpacing(), " Tc",
            [&] { w.SetCharSpacing(gs.GetCharSpacing()); });
-    number(gs.GetWordSpacing(), w.GetWordSpacing(), " Tw",
+    Update(gs.GetWordSpacing(), w.GetWordSpacing(), " Tw",
            [&] { w.SetWordSpacing(gs.GetWordSpacing()); });
-    number(gs.GetHorizontalScale(), w.GetHorizontalScale(), " Tz",
+    Update(gs.GetHorizontalScale(), w.GetHorizontalScale(), " Tz",
            [&] { w.SetHorizontalScale(gs.GetHorizontalScale()); });
-    number(gs.GetLeading(), w.GetLeading(), " TL", [&] { w.SetLeading(gs.GetLeading()); });
+    Update(gs.GetLeading(), w.GetLeading(), " TL", [&] { w.SetLeading(gs.GetLeading()); });
     const Font font = gs.GetFont();
     if (font && (font.GetImpl() != w.FontRef().GetImpl() || gs.GetFontSize() != w.GetFontSize())) {
         WriteTextArray();
@@ -335,13 +302,9 @@ void ElementWriterImpl::WriteTextState(GState& gs) {
         Number(gs.GetFontSize());
         Op(" Tf");
     }
-    if (gs.GetTextRenderMode() != w.GetTextRenderMode()) {
-        WriteTextArray();
-        w.SetTextRenderMode(gs.GetTextRenderMode());
-        Integer(gs.GetTextRenderMode());
-        Op(" Tr");
-    }
-    number(gs.GetTextRise(), w.GetTextRise(), " Ts", [&] { w.SetTextRise(gs.GetTextRise()); });
+    Update(gs.GetTextRenderMode(), w.GetTextRenderMode(), " Tr",
+           [&] { w.SetTextRenderMode(gs.GetTextRenderMode()); });
+    Update(gs.GetTextRise(), w.GetTextRise(), " Ts", [&] { w.SetTextRise(gs.GetTextRise()); });
 }
 
 } // namespace plx::PDF

@@ -106,7 +106,8 @@ SDF::Obj* ElementWriterImpl::EndPage() {
     SDF::Obj* contents = IMPL_PLX_PageGetContents(mp_page);
     const bool is_array = contents && contents->IsArray();
     const bool is_stream = contents && contents->IsStream();
-    if (m_placement == e_instead || !(is_array || is_stream) || (is_array && contents->Size() == 0)) {
+    if (m_placement == e_instead || !(is_array || is_stream) ||
+        (is_array && contents->Size() == 0)) {
         mp_page->Put(SDF::e_Contents, added);
         return added;
     }

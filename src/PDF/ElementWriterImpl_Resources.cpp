@@ -137,8 +137,8 @@ void ElementWriterImpl::RecordUsedCodes(Element& element) {
     for (CharIterator it = element.GetCharIterator(), end = element.GetCharIteratorEnd();
          !(it == end); ++it) {
         const uint32_t length = std::clamp<uint32_t>(it.m_cur_len, 1, 4);
-        const uint64_t value = (uint64_t(it.m_code) << (8 * (4 - length))) +
-                               (uint64_t(length) << 32);
+        const uint64_t value =
+            (uint64_t(it.m_code) << (8 * (4 - length))) + (uint64_t(length) << 32);
         record.codes.insert(value);
     }
 }

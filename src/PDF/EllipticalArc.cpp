@@ -35,8 +35,8 @@ void EllipticalArcToBezier(double x, double y, double width, double height, doub
         double t = step;
         const double before = total;
         total += step;
-        const bool last = sweep > 0 ? total >= sweep - kSweepTolerance
-                                    : total <= sweep + kSweepTolerance;
+        const bool last =
+            sweep > 0 ? total >= sweep - kSweepTolerance : total <= sweep + kSweepTolerance;
         if (last || segment == 3) t = sweep - before;
 
         const double a = t / 2, m = s + a;

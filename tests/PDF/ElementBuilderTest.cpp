@@ -21,17 +21,7 @@ class ElementBuilderTest : public plx::test::WriterTest {
 protected:
     void SetUp() override {
         m_helvetica = m_doc.Add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
-        const int descriptor =
-            m_doc.Add("<< /Type /FontDescriptor /FontName /Wide /Flags 4 /FontBBox [0 -200 1000 "
-                      "800] /ItalicAngle 0 /Ascent 800 /Descent -200 /CapHeight 700 /StemV 80 >>");
-        const int descendant =
-            m_doc.Add("<< /Type /Font /Subtype /CIDFontType2 /BaseFont /Wide /DW 500 "
-                      "/CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 "
-                      ">> /FontDescriptor " +
-                      std::to_string(descriptor) + " 0 R >>");
-        m_wide = m_doc.Add("<< /Type /Font /Subtype /Type0 /BaseFont /Wide /Encoding /Identity-H "
-                           "/DescendantFonts [" +
-                           std::to_string(descendant) + " 0 R] >>");
+        m_wide = AddCompositeFont();
         OpenDoc();
     }
     int m_helvetica = 0, m_wide = 0;
@@ -109,8 +99,8 @@ TEST(EllipticalArcTest, SegmentCountFollowsTheExtent) {
         double end_degrees; // where the arc ends on the unit circle
     };
     const Case cases[] = {
-        {0, 0, 0},       {90, 1, 90},    {90.5, 1, 90.5}, {91, 2, 91},
-        {360, 4, 360},   {720, 4, 360},  {-90, 1, -90},   {-720, 4, -360},
+        {0, 0, 0},     {90, 1, 90},   {90.5, 1, 90.5}, {91, 2, 91},
+        {360, 4, 360}, {720, 4, 360}, {-90, 1, -90},   {-720, 4, -360},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.extent);

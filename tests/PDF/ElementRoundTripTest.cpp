@@ -159,25 +159,15 @@ class ElementRoundTripTest : public plx::test::WriterTest {
 protected:
     void AddResources() {
         m_helvetica = m_doc.Add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
-        const int descriptor =
-            m_doc.Add("<< /Type /FontDescriptor /FontName /Wide /Flags 4 /FontBBox [0 -200 1000 "
-                      "800] /ItalicAngle 0 /Ascent 800 /Descent -200 /CapHeight 700 /StemV 80 >>");
-        const int descendant =
-            m_doc.Add("<< /Type /Font /Subtype /CIDFontType2 /BaseFont /Wide /DW 500 "
-                      "/CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 "
-                      ">> /FontDescriptor " +
-                      std::to_string(descriptor) + " 0 R >>");
-        m_wide = m_doc.Add("<< /Type /Font /Subtype /Type0 /BaseFont /Wide /Encoding /Identity-H "
-                           "/DescendantFonts [" +
-                           std::to_string(descendant) + " 0 R] >>");
+        m_wide = AddCompositeFont();
         const int image = m_doc.AddStream("/Type /XObject /Subtype /Image /Width 2 /Height 1 "
                                           "/ColorSpace /DeviceGray /BitsPerComponent 8",
                                           "\x10\x20");
-        const int form = m_doc.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 10 10]",
-                                         "0 0 5 5 re f");
-        const int shading = m_doc.Add(
-            "<< /ShadingType 2 /ColorSpace /DeviceGray /Coords [0 0 1 0] /Function << "
-            "/FunctionType 2 /Domain [0 1] /C0 [0] /C1 [1] /N 1 >> >>");
+        const int form =
+            m_doc.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 10 10]", "0 0 5 5 re f");
+        const int shading =
+            m_doc.Add("<< /ShadingType 2 /ColorSpace /DeviceGray /Coords [0 0 1 0] /Function << "
+                      "/FunctionType 2 /Domain [0 1] /C0 [0] /C1 [1] /N 1 >> >>");
         const int pattern = m_doc.AddStream("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 "
                                             "1 1] /XStep 1 /YStep 1 /Resources << >>",
                                             "0 0 1 1 re f");
@@ -236,8 +226,8 @@ TEST_F(ElementRoundTripTest, PageContentOfEveryKind) {
     OpenDoc("", m_resources);
     for (const char* content : contents) {
         SCOPED_TRACE(content);
-        m_doc.Obj(4)->SetStreamData(reinterpret_cast<const uint8_t*>(content),
-                                    std::strlen(content), nullptr);
+        m_doc.Obj(4)->SetStreamData(reinterpret_cast<const uint8_t*>(content), std::strlen(content),
+                                    nullptr);
         std::vector<Snapshot> written;
         plx::PDF::ElementReader source;
         source.Begin(m_doc.Page());

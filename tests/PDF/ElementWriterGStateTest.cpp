@@ -34,8 +34,8 @@ protected:
         m_group = m_doc.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 1 1] /Group << /S "
                                   "/Transparency /CS /DeviceGray >>",
                                   "0 g 0 0 1 1 re f");
-        m_smask = m_doc.Add("<< /Type /Mask /S /Luminosity /G " + std::to_string(m_group) +
-                            " 0 R >>");
+        m_smask =
+            m_doc.Add("<< /Type /Mask /S /Luminosity /G " + std::to_string(m_group) + " 0 R >>");
         m_calrgb = m_doc.Add("[/CalRGB << /WhitePoint [0.9505 1 1.089] >>]");
         m_props = m_doc.Add("<< /P << /MCID 1 >> >>");
         OpenDoc();

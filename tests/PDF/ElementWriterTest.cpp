@@ -160,8 +160,7 @@ TEST_F(ElementWriterTest, TextNeverCrossesStreamsOrLeavesATextObject) {
     EXPECT_EQ("/F1 12 Tf\n0 0 1 1  re\nn\n", second);
 
     const std::string own = Write([&] {
-        Put(m_builder.CreateTextRun(reinterpret_cast<const uint8_t*>("A"), 1, FontAt(m_font),
-                                    10));
+        Put(m_builder.CreateTextRun(reinterpret_cast<const uint8_t*>("A"), 1, FontAt(m_font), 10));
         Put(m_builder.CreateRect(0, 0, 1, 1));
         Put(m_builder.CreateTextEnd());
     });
@@ -175,8 +174,7 @@ TEST_F(ElementWriterTest, InlineImageWithoutOptionalEntriesReadsBack) {
         el.ResetElement();
         plx::Filters::ExtBufInputFilter input(samples, sizeof(samples));
         plx::Filters::FilterReader source(&input);
-        el.SetInlineImage(2, 1, 8, 3, source, nullptr, nullptr, nullptr, nullptr, false, false,
-                          -1);
+        el.SetInlineImage(2, 1, 8, 3, source, nullptr, nullptr, nullptr, nullptr, false, false, -1);
         Put(&el);
     });
     EXPECT_EQ(std::string("BI\n/W 2/H 1/BPC 8\nID\n\x01\x02\x03\x04\x05\x06\nEI\n"), out);

@@ -32,6 +32,20 @@ protected:
         m_doc.Open(content, resources, page_extra);
     }
     SDF::SDFDoc& Sdf() { return m_doc.Doc().GetSDFDoc(); }
+    // Adds a Type 0 font with Identity-H codes (two bytes each) and answers its number.
+    int AddCompositeFont() {
+        const int descriptor =
+            m_doc.Add("<< /Type /FontDescriptor /FontName /Wide /Flags 4 /FontBBox [0 -200 1000 "
+                      "800] /ItalicAngle 0 /Ascent 800 /Descent -200 /CapHeight 700 /StemV 80 >>");
+        const int descendant =
+            m_doc.Add("<< /Type /Font /Subtype /CIDFontType2 /BaseFont /Wide /DW 500 "
+                      "/CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 "
+                      ">> /FontDescriptor " +
+                      std::to_string(descriptor) + " 0 R >>");
+        return m_doc.Add("<< /Type /Font /Subtype /Type0 /BaseFont /Wide /Encoding /Identity-H "
+                         "/DescendantFonts [" +
+                         std::to_string(descendant) + " 0 R] >>");
+    }
     // A font handle on object `num` of the document.
     PDF::Font FontAt(int num) { return PDF::Font(m_doc.Obj(num)); }
 
