@@ -5,6 +5,7 @@
 
 #include "PDF/ColorSpace.h"
 #include "PDF/ColorValue.h"
+#include "PDF/PatternColor.h"
 #include "PDF/SoftMask.h"
 #include "PDF/WriterTesting.h"
 #include "SDF/Indirect.h"
@@ -38,11 +39,16 @@ protected:
             m_doc.Add("<< /Type /Mask /S /Luminosity /G " + std::to_string(m_group) + " 0 R >>");
         m_calrgb = m_doc.Add("[/CalRGB << /WhitePoint [0.9505 1 1.089] >>]");
         m_props = m_doc.Add("<< /P << /MCID 1 >> >>");
+        m_stencil = m_doc.AddStream("/PatternType 1 /PaintType 2 /TilingType 1 /BBox [0 0 1 1] "
+                                    "/XStep 1 /YStep 1 /Resources << >>",
+                                    "0 0 1 1 re f");
+        m_pattern_rgb = m_doc.Add("[/Pattern /DeviceRGB]");
         OpenDoc();
     }
     // A path painted in the builder's current state.
     void Rect() { Put(m_builder.CreateRect(0, 0, 1, 1)); }
     int m_font = 0, m_image = 0, m_group = 0, m_smask = 0, m_calrgb = 0, m_props = 0;
+    int m_stencil = 0, m_pattern_rgb = 0;
 };
 
 TEST_F(ElementWriterGStateTest, OnlyChangedAttributesAreWritten) {
@@ -72,6 +78,17 @@ TEST_F(ElementWriterGStateTest, OnlyChangedAttributesAreWritten) {
               "1 J\n2 j\n[3 2 ] 0 d\n0 0 1 1  re\nn\n"
               "[] 0 d\n0 0 1 1  re\nn\n",
               out);
+}
+
+// An uncoloured pattern is written with the colour of its underlying space every time.
+TEST_F(ElementWriterGStateTest, UncolouredPatternCarriesItsComponents) {
+    const std::string out = Write([&] {
+        State().SetFillColorSpace(ColorSpace(m_doc.Obj(m_pattern_rgb)));
+        State().SetFillColor(plx::PDF::PatternColor(m_doc.Obj(m_stencil)), Color({1, 0, 0}));
+        Rect();
+        Rect();
+    });
+    EXPECT_EQ("/CS0 cs\n1 0 0 /PT1 scn\n0 0 1 1  re\nn\n1 0 0 /PT1 scn\n0 0 1 1  re\nn\n", out);
 }
 
 TEST_F(ElementWriterGStateTest, TransformIsWrittenOnceWithTheResetFlag) {

@@ -161,6 +161,30 @@ TEST_F(ElementWriterPageTest, NewResourcesJoinThePagesOwnAfterItsNames) {
     EXPECT_EQ(m_doc.Obj(c), fonts->FindObj(Name("F2")));
 }
 
+TEST_F(ElementWriterPageTest, ResourcesGoWhereThePageFindsThem) {
+    const int font = m_doc.Add("<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>");
+    OpenDoc();
+    Obj* page = m_doc.Page().GetSDFObj();
+    page->Erase(plx::SDF::e_Resources);
+    // No resources anywhere: the page gets its own at once.
+    m_writer.Begin(m_doc.Page(), ElementWriter::e_behind);
+    Obj* own = page->FindObj(plx::SDF::e_Resources);
+    ASSERT_NE(nullptr, own);
+    EXPECT_TRUE(own->IsIndirect());
+    m_writer.End();
+
+    // Resources inherited from the page tree receive the new ones there.
+    page->Erase(plx::SDF::e_Resources);
+    Obj* inherited = m_doc.Obj(2)->PutDict(plx::SDF::e_Resources);
+    m_writer.Begin(m_doc.Page(), ElementWriter::e_in_front);
+    Put(m_builder.CreateTextBegin(FontAt(font), 9));
+    Put(m_builder.CreateTextEnd());
+    m_writer.End();
+    EXPECT_EQ(nullptr, page->FindObj(plx::SDF::e_Resources));
+    ASSERT_NE(nullptr, inherited->FindObj(plx::SDF::e_Font));
+    EXPECT_EQ(1u, inherited->FindObj(plx::SDF::e_Font)->Size());
+}
+
 TEST_F(ElementWriterPageTest, InvalidPageRaises) {
     OpenDoc();
     EXPECT_RAISES(m_writer.Begin(Page(), ElementWriter::e_behind), "m_page", "");
