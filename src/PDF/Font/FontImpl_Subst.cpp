@@ -180,6 +180,9 @@ SDF::Obj* FontImpl::InitSubstFontDescriptor() {
         PLX_VERIFY(mp_subst_descriptor, "The font belongs to no document");
     }
     mp_font_dict->Put(SDF::Name(SDF::e_FontDescriptor), mp_subst_descriptor);
+    // Putting the new descriptor deletes a direct one that the font still pointed at.
+    mp_font_descriptor = mp_subst_descriptor;
+    m_bbox = Rect(m_bbox.x1, m_bbox.y1, m_bbox.x2, m_bbox.y2);
     SDF::Obj& descriptor = *mp_subst_descriptor;
     if (m_subst_state == e_subst_file && mp_subst_face) {
         Fnt::FreeTypeInitFontDescriptor(mp_subst_face, &descriptor);
