@@ -28,7 +28,10 @@ Font::Font(SDF::Obj* font_dict) {
         return;
     }
     if (!font_dict) return;
-    std::unique_ptr<FontImpl> impl = FontImpl::CreateFromSDF(font_dict);
+    Adopt(FontImpl::CreateFromSDF(font_dict));
+}
+
+void Font::Adopt(std::unique_ptr<FontImpl> impl) {
     if (SDF::SharedResourceCache::Insert(mp_impl, impl.get())) {
         // The cache owns it now (or has dropped it for an entry made meanwhile).
         impl.release();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -10,8 +11,13 @@
 #include "PDF/Rect.h"
 #include "SDF/SharedResourcePtr.h"
 
+namespace plx {
+class UString;
+}
+
 namespace plx::SDF {
 class Obj;
+class SDFDoc;
 }
 
 namespace plx::PDF {
@@ -73,6 +79,25 @@ public:
     explicit Font(SDF::Obj* font_dict);
     // A handle that takes `impl` over as its only owner so far (null: an empty handle).
     explicit Font(FontImpl* impl);
+
+    // Creation. Each adds objects to `doc`, in memory until the document is saved.
+    //
+    // A new standard Type 1 font (a new indirect dictionary per call, /Encoding
+    // /WinAnsiEncoding for all 14). A code of e_null or beyond raises "Not a base14 font"
+    // after the dictionary was made.
+    static Font Create(SDF::SDFDoc& doc, Base14Type type);
+    // A non-embedded composite font (Identity-H over a CIDFontType0 font of the Identity
+    // ordering) drawn by the system font of a family, able to show `text` when given. The
+    // font is registered in the catalog's private font registry under its normalised name
+    // and character set, and a later call with the same name and character set returns the
+    // registered font. The catalog is required ("Doc root not found").
+    static Font CreateByName(SDF::SDFDoc& doc, const char* name, const UString* text = nullptr);
+    // The same for the family, boldness and slant of `like`.
+    static Font CreateLike(SDF::SDFDoc& doc, const Font& like, const UString* text = nullptr);
+    // The worker of both: normalises `name` (ParseFontName, then "-Bold", "-Italic" or
+    // "-BoldItalic" by the flags), sets `style` and the flags as the parsing finds them.
+    static Font CreateNonEmbeddedCIDFont(SDF::SDFDoc& doc, std::string& name, std::string& style,
+                                         bool& bold, bool& italic, const UString* text);
 
     Type GetType() const;
     bool IsSimple() const;
@@ -158,6 +183,10 @@ public:
     explicit operator bool() const { return static_cast<bool>(mp_impl); }
 
 private:
+    // Registers a newly built implementation in its document's cache (or keeps it alone
+    // when the dictionary belongs to no document) and links this handle to it.
+    void Adopt(std::unique_ptr<FontImpl> impl);
+
     SDF::SharedResourcePtr mp_impl;
 };
 

@@ -1,11 +1,18 @@
 #include "PDF/Font/CIDFont.h"
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_GLYPH_H
+
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <mutex>
 
 #include "Common/Exception.h"
 #include "Filters/Filter.h"
 #include "Filters/FilterReader.h"
+#include "FontSupport/FreeTypeMutex.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
 
@@ -23,16 +30,39 @@ const SDF::Obj& CheckedFontDict(SDF::Obj* font_dict) {
 
 CIDFont::CIDFont(SDF::Obj* font_dict) : FontImpl(font_dict), m_metrics(CheckedFontDict(font_dict)) {
     PLX_VERIFY(mp_font_descriptor, "The font is missing a FontDescriptor");
+    m_measures_widths = font_dict->FindObj(SDF::Name(SDF::e__CharSet)) != nullptr;
 }
 
 CIDFont::~CIDFont() = default;
 
 double CIDFont::GetWidth(uint32_t cid) const {
-    return m_metrics.GetWidth(cid);
+    int32_t width = 0;
+    if (m_metrics.FindWidth(cid, width)) return width;
+    if (!m_measures_widths) return m_metrics.GetDefaultWidth();
+    // Measuring changes only what the font remembers and the dictionary's /W.
+    return const_cast<CIDFont*>(this)->MeasuredWidth(cid);
+}
+
+int32_t CIDFont::MeasuredWidth(uint32_t cid) {
+    std::lock_guard<std::recursive_mutex> lock(m_font_mutex);
+    auto it = m_measured.find(cid);
+    if (it != m_measured.end()) return it->second;
+    const int32_t width = GetSubstGlyphWidth(cid);
+    m_measured.emplace(cid, width);
+    SDF::Obj* w = mp_font_dict->FindObj(SDF::Name(SDF::e_W));
+    if (!w || !w->IsArray()) w = mp_font_dict->PutArray(SDF::e_W);
+    w->PushBackNumber(cid);
+    w->PushBackArray()->PushBackNumber(width);
+    return width;
 }
 
 double CIDFont::GetMaxWidth() const {
-    return m_metrics.GetMaxWidth();
+    int32_t widest = m_metrics.GetMaxWidth();
+    if (m_measures_widths) {
+        std::lock_guard<std::recursive_mutex> lock(m_font_mutex);
+        for (const auto& [cid, width] : m_measured) widest = std::max(widest, width);
+    }
+    return widest;
 }
 
 double CIDFont::GetMissingWidth() const {
@@ -40,7 +70,10 @@ double CIDFont::GetMissingWidth() const {
 }
 
 double CIDFont::GetVerticalAdvance(uint32_t cid, double& pos_vect_x, double& pos_vect_y) const {
-    const CIDMetrics::Vertical v = m_metrics.GetVertical(cid);
+    CIDMetrics::Vertical v = m_metrics.GetVertical(cid);
+    if (m_measures_widths && !m_metrics.HasVertical(cid)) {
+        v.vx = static_cast<int32_t>(GetWidth(cid) * 0.5);
+    }
     pos_vect_x = v.vx;
     pos_vect_y = v.vy;
     return v.w1y;
@@ -69,6 +102,48 @@ bool CIDFont::GetGlyphIndex(uint32_t cid, uint32_t& glyph_index) {
     return true;
 }
 
+void CIDFont::BuildGIDSet(std::set<uint32_t>& gids, const Font& unicode_font, bool skip_blank) {
+    if (!LoadFontProgram()) return;
+    FT_Face face = GetFace();
+    // Outlines are looked at under the FreeType lock; Unicode is asked for afterwards, so
+    // that a font whose Unicode lookup needs FreeType cannot deadlock here.
+    enum : uint8_t { e_unusable, e_blank, e_drawn };
+    std::vector<uint8_t> kinds;
+    {
+        std::lock_guard<std::mutex> ft(FT::GetFreeTypeMutex());
+        const FT_Long count = face->num_glyphs;
+        if (count <= 0) return;
+        kinds.assign(static_cast<size_t>(count), e_unusable);
+        for (FT_Long g = 1; g < count; ++g) {
+            if (FT_Load_Glyph(face, static_cast<FT_UInt>(g),
+                              FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) {
+                continue;
+            }
+            FT_Glyph glyph = nullptr;
+            if (FT_Get_Glyph(face->glyph, &glyph) != 0) continue;
+            bool drawn = false;
+            if (glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
+                const FT_Outline& outline = reinterpret_cast<FT_OutlineGlyph>(glyph)->outline;
+                drawn = outline.n_contours > 0 && outline.n_points > 0;
+            }
+            FT_Done_Glyph(glyph);
+            kinds[static_cast<size_t>(g)] = drawn ? e_drawn : e_blank;
+        }
+    }
+    if (!skip_blank) gids.insert(0);
+    for (size_t g = 1; g < kinds.size(); ++g) {
+        if (kinds[g] == e_unusable) continue;
+        char16_t unit = 0;
+        uint32_t count = 0;
+        const bool mapped = unicode_font.MapToUnicode(static_cast<uint32_t>(g), &unit, 1, count);
+        if (mapped && count >= 1 && IsWhiteSpaceCode(unit)) {
+            if (!skip_blank) gids.insert(static_cast<uint32_t>(g));
+        } else if (kinds[g] == e_drawn) {
+            gids.insert(static_cast<uint32_t>(g));
+        }
+    }
+}
+
 CIDType2Font::CIDType2Font(SDF::Obj* font_dict) : CIDFont(font_dict) {
     const SDF::Obj* map = font_dict->FindObj(SDF::Name(SDF::e_CIDToGIDMap));
     if (!map || !map->IsStream()) return;
@@ -92,6 +167,19 @@ bool CIDType2Font::GetGlyphIndex(uint32_t cid, uint32_t& glyph_index) {
     }
     glyph_index = cid;
     return true;
+}
+
+void CIDType2Font::BuildGIDSet(std::set<uint32_t>& gids, const Font& unicode_font,
+                               bool skip_blank) {
+    std::set<uint32_t> all;
+    CIDFont::BuildGIDSet(all, unicode_font, skip_blank);
+    if (m_cid_to_gid.empty()) {
+        gids.insert(all.begin(), all.end());
+        return;
+    }
+    for (const uint16_t gid : m_cid_to_gid) {
+        if (all.count(gid)) gids.insert(gid);
+    }
 }
 
 } // namespace plx::PDF::Fnt

@@ -74,6 +74,12 @@ int32_t CIDMetrics::GetWidth(uint32_t cid) const {
     return hit ? hit->value : m_default_width;
 }
 
+bool CIDMetrics::FindWidth(uint32_t cid, int32_t& width) const {
+    const auto* hit = m_widths.Find(cid);
+    if (hit) width = hit->value;
+    return hit != nullptr;
+}
+
 int32_t CIDMetrics::GetMaxWidth() const {
     int32_t widest = 0;
     for (const auto& interval : m_widths.GetIntervals()) widest = std::max(widest, interval.value);

@@ -31,6 +31,10 @@ public:
 
     // The /W width of a CID, or /DW (1000 by default).
     int32_t GetWidth(uint32_t cid) const;
+    // The /W width of a CID; false when /W has none.
+    bool FindWidth(uint32_t cid, int32_t& width) const;
+    // Whether /W2 has metrics for a CID.
+    bool HasVertical(uint32_t cid) const { return m_vertical.Find(cid) != nullptr; }
     // The largest /W width, at least 0; /DW does not count.
     int32_t GetMaxWidth() const;
     int32_t GetDefaultWidth() const { return m_default_width; }

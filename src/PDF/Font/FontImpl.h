@@ -65,6 +65,11 @@ public:
     // A missing /Subtype raises the strict lookup's error, one that is no name the object
     // model's kind error.
     static Font::Type GetTypeFromObj(SDF::Obj* font_dict);
+    // A new standard Type 1 font in `doc`: a new indirect dictionary with /Type /Font,
+    // /Subtype /Type1, /BaseFont the standard name and /Encoding /WinAnsiEncoding, and its
+    // implementation, owned by the caller. A code outside 0..13 raises "Not a base14 font";
+    // the dictionary made first stays in the document.
+    static std::unique_ptr<FontImpl> Create(SDF::SDFDoc& doc, Font::Base14Type type);
 
     SDF::Obj* GetSDFObj() const override { return mp_font_dict; }
     virtual Font::Type GetType() const = 0;
