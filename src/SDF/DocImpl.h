@@ -10,6 +10,7 @@
 #include "SDF/DocAttachment.h"
 #include "SDF/DocImplCaches.h"
 #include "SDF/DocBase.h"
+#include "SDF/JBIG2Queue.h"
 #include "SDF/ObjStmCache.h"
 #include "SDF/SharedResourceCache.h"
 #include "SDF/TempFile.h"
@@ -176,6 +177,9 @@ public:
     DocAttachment* GetPageCache() const { return mp_page_cache.get(); }
     void SetPageCache(std::unique_ptr<DocAttachment> cache) { mp_page_cache = std::move(cache); }
 
+    // Images to compress as JBIG2 at the next save (JBIG2BatchCompress).
+    JBIG2Queue& GetJBIG2Queue() { return m_jbig2_queue; }
+
 private:
     void Open(bool check_root);
     void Repair();
@@ -221,6 +225,7 @@ private:
     Indirect* mp_default_font = nullptr;
     Indirect* mp_page_template = nullptr;
     std::unique_ptr<DocAttachment> mp_page_cache;
+    JBIG2Queue m_jbig2_queue;
 };
 
 } // namespace plx::SDF
