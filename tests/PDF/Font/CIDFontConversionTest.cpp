@@ -10,6 +10,7 @@
 #include FT_CID_H
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "FontSupport/SystemFontLocator.h"
 #include "PDF/Font.h"
 #include "PDF/Font/CFFWriter.h"
+#include "PDF/Font/CIDFont.h"
 #include "PDF/Font/FontImpl.h"
 #include "PDF/Font/FontTestSupport.h"
 #include "SDF/Array.h"
@@ -194,6 +196,24 @@ TEST_F(CIDFontConversionTest, AStandardFontGetsItsWidthsAndTheIdentityEncoding) 
     EXPECT_EQ(65u, program.CIDOf(2));
     const std::string cmap = Decoded(type0->FindObj(SDF::Name(SDF::e_ToUnicode)));
     EXPECT_NE(std::string::npos, cmap.find("<41> <0041>\n"));
+}
+
+TEST_F(CIDFontConversionTest, TheConvertedProgramKeepsGlyphZeroAndTheDrawnGlyphs) {
+    MemoryDoc doc = CatalogDoc();
+    SDF::Obj* dict = Font::Create(doc.Doc(), Font::e_helvetica).GetImpl()->GetSDFObj();
+    const uint32_t num = dict->GetObjNum();
+    CFFWriter writer;
+    // Glyph 1 is the space (blank, and its glyph index maps to no Unicode), glyph 2 "A".
+    ConvertCFFToCIDFont(doc.Doc(), dict, {Code(0x20, 1), Code(0x41, 1)}, "0", writer);
+    Font type0(doc.Obj(num));
+    auto* cid_font = dynamic_cast<CIDFont*>(type0.GetDescendant().GetImpl());
+    ASSERT_NE(nullptr, cid_font);
+    std::set<uint32_t> gids;
+    cid_font->BuildGIDSet(gids, type0, false);
+    EXPECT_EQ((std::set<uint32_t>{0, 2}), gids);
+    gids.clear();
+    cid_font->BuildGIDSet(gids, type0, true);
+    EXPECT_EQ((std::set<uint32_t>{2}), gids);
 }
 
 TEST_F(CIDFontConversionTest, NoUsedCodesGiveOneEmptyGlyphAndAOneEntryCMap) {
