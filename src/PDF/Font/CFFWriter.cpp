@@ -72,7 +72,7 @@ void CFFWriter::WriteUInt32BE(uint32_t v) {
     Put(static_cast<uint8_t>(v));
 }
 
-void CFFWriter::WriteDictInt(int32_t v) {
+bool CFFWriter::WriteShortInt(int32_t v) {
     if (v >= -107 && v <= 107) {
         Put(static_cast<uint8_t>(v + 139));
     } else if (v >= 108 && v <= 1131) {
@@ -83,9 +83,15 @@ void CFFWriter::WriteDictInt(int32_t v) {
         Put(28);
         PutUInt16(static_cast<uint16_t>(v));
     } else {
-        Put(29);
-        WriteUInt32BE(static_cast<uint32_t>(v));
+        return false;
     }
+    return true;
+}
+
+void CFFWriter::WriteDictInt(int32_t v) {
+    if (WriteShortInt(v)) return;
+    Put(29);
+    WriteUInt32BE(static_cast<uint32_t>(v));
 }
 
 void CFFWriter::WriteDictReal(double v) {
@@ -126,25 +132,15 @@ void CFFWriter::WriteDictReal(double v) {
 }
 
 void CFFWriter::WriteCharStringInt(int32_t v) {
-    if (v >= -107 && v <= 107) {
-        Put(static_cast<uint8_t>(v + 139));
-    } else if (v >= 108 && v <= 1131) {
-        PutUInt16(static_cast<uint32_t>(v + 63124));
-    } else if (v >= -1131 && v <= -108) {
-        PutUInt16(static_cast<uint32_t>(64148 - v));
-    } else if (v >= -32768 && v <= 32767) {
-        Put(28);
-        PutUInt16(static_cast<uint16_t>(v));
-    } else {
-        // Beyond the 16-bit operand: (v >> 10) * 1024 + (v & 1023).
-        WriteCharStringInt(v >> 10);
-        WriteCharStringInt(1024);
-        Put(kEscape);
-        Put(kMul);
-        WriteCharStringInt(v & 1023);
-        Put(kEscape);
-        Put(kAdd);
-    }
+    if (WriteShortInt(v)) return;
+    // Beyond the 16-bit operand: (v >> 10) * 1024 + (v & 1023).
+    WriteCharStringInt(v >> 10);
+    WriteCharStringInt(1024);
+    Put(kEscape);
+    Put(kMul);
+    WriteCharStringInt(v & 1023);
+    Put(kEscape);
+    Put(kAdd);
 }
 
 void CFFWriter::WriteCharStringNumber(double v) {

@@ -71,6 +71,9 @@ private:
     }
     void PutBytes(const void* data, size_t n);
     void PutUInt16(uint32_t v);
+    // The one-, two- and three-byte integer forms that DICTs and charstrings share; false
+    // (nothing written) beyond 16 bits.
+    bool WriteShortInt(int32_t v);
     void Target(bool char_strings);
 
     void WriteCharString(double width, const std::vector<uint8_t>& oprs,

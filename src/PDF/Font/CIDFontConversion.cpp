@@ -241,6 +241,14 @@ void ConvertCFFToCIDFont(SDF::SDFDoc& doc, SDF::Obj* font_dict, const UsedCodes&
     if (!font_dict || !font_dict->IsIndirect()) return;
     SDF::DocImpl& impl = *doc.GetImpl();
     auto* old_entry = static_cast<SDF::Indirect*>(font_dict);
+    if (FontImpl::GetTypeFromObj(font_dict) == Font::e_Type0) {
+        // A composite font needs its encoding and a descendant to be converted.
+        const SDF::Obj* descendants = font_dict->FindObj(SDF::Name(SDF::e_DescendantFonts));
+        if (!font_dict->FindObj(SDF::Name(SDF::e_Encoding)) || !descendants ||
+            !descendants->IsArray() || descendants->Size() == 0) {
+            return;
+        }
+    }
     Font font(font_dict);
     const bool simple = font.IsSimple();
     SDF::Obj* encoding = simple ? nullptr : font_dict->FindObj(SDF::Name(SDF::e_Encoding));
@@ -350,6 +358,25 @@ void ConvertCFFToCIDFont(SDF::SDFDoc& doc, SDF::Obj* font_dict, const UsedCodes&
     const uint32_t new_num = type0->GetObjNum();
     impl.Swap(old_num, new_num);
     FreeReplacedFont(impl, impl.GetObj(new_num));
+}
+
+void ConvertCreatedFonts(SDF::DocImpl& doc, SDF::Obj& fonts) {
+    SDF::SDFDoc* owner = doc.GetSDFDoc();
+    PLX_VERIFY(owner, "The document has no owner");
+    // The fonts first: converting one changes the objects the table's values resolve to.
+    std::vector<SDF::Obj*> dicts;
+    for (SDF::DictIterator it = fonts.DictBegin(); it != fonts.DictEnd(); ++it) {
+        dicts.push_back(it.Value());
+    }
+    CFFWriter writer;
+    uint32_t converted = 0;
+    for (SDF::Obj* dict : dicts) {
+        if (!dict || dict->IsFree()) continue;
+        const SDF::Obj* subst = dict->FindObj(SDF::Name(SDF::e__Subst));
+        if (!subst || !subst->IsArray()) continue;
+        ConvertCFFToCIDFont(*owner, dict, ReadUsedCodes(*subst), std::to_string(converted++),
+                            writer);
+    }
 }
 
 } // namespace plx::PDF::Fnt

@@ -5,6 +5,7 @@
 #include <string>
 
 namespace plx::SDF {
+class DocImpl;
 class Obj;
 class SDFDoc;
 } // namespace plx::SDF
@@ -41,5 +42,11 @@ void WriteHexCode(std::string& out, uint32_t code, uint32_t length);
 // object model and the filters raise.
 void ConvertCFFToCIDFont(SDF::SDFDoc& doc, SDF::Obj* font_dict, const UsedCodes& codes,
                          const std::string& suffix, CFFWriter& writer);
+
+// The save-time step over the private font registry (`fonts`, its font key to font
+// dictionary table): every font that has /_Subst is converted, in the table's order, with
+// one CFF writer and the suffixes "0", "1", ... in the order of conversion. An entry that
+// does not make a font raises what the font raises.
+void ConvertCreatedFonts(SDF::DocImpl& doc, SDF::Obj& fonts);
 
 } // namespace plx::PDF::Fnt

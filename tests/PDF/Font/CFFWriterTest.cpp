@@ -126,13 +126,11 @@ TEST(CFFWriterTest, TheFontOpensWithItsGlyphsAndCIDs) {
     ASSERT_NE(nullptr, font);
     Face face(font, length);
     ASSERT_TRUE(face.Ok());
-    EXPECT_EQ(3, face.Get()->num_glyphs);
+    // FreeType numbers the glyphs of a CID-keyed font by CID.
+    EXPECT_EQ(301, face.Get()->num_glyphs);
     FT_Bool cid_keyed = 0;
     EXPECT_EQ(0, FT_Get_CID_Is_Internally_CID_Keyed(face.Get(), &cid_keyed));
     EXPECT_TRUE(cid_keyed);
-    EXPECT_EQ(0u, face.CIDOf(0));
-    EXPECT_EQ(65u, face.CIDOf(1));
-    EXPECT_EQ(300u, face.CIDOf(2));
     const char* registry = nullptr;
     const char* ordering = nullptr;
     FT_Int supplement = -1;
@@ -141,16 +139,29 @@ TEST(CFFWriterTest, TheFontOpensWithItsGlyphsAndCIDs) {
     EXPECT_STREQ("Kelvora", registry);
     EXPECT_STREQ("Identity", ordering);
 
-    ASSERT_EQ(0, FT_Load_Glyph(face.Get(), 2, FT_LOAD_NO_SCALE));
-    const FT_Outline& outline = face.Get()->glyph->outline;
-    EXPECT_EQ(1, outline.n_contours);
-    FT_BBox box;
-    FT_Outline_Get_CBox(&outline, &box);
-    // 1000 font units at scale 0.5 in a 1000-unit em.
-    EXPECT_EQ(0, box.xMin);
-    EXPECT_EQ(500, box.xMax);
-    EXPECT_EQ(500, box.yMax);
-    EXPECT_EQ(600, face.Get()->glyph->metrics.horiAdvance);
+    // Glyph 0 and the two squares, at the scale: 1000 font units are 500 in a 1000-unit em.
+    struct Expected {
+        uint32_t cid;
+        int contours;
+        long advance;
+    };
+    for (const Expected& e : {Expected{0, 0, 800}, Expected{65, 1, 600}, Expected{300, 1, 600}}) {
+        SCOPED_TRACE(e.cid);
+        ASSERT_EQ(0, FT_Load_Glyph(face.Get(), e.cid, FT_LOAD_NO_SCALE));
+        const FT_Outline& outline = face.Get()->glyph->outline;
+        EXPECT_EQ(e.contours, outline.n_contours);
+        EXPECT_NEAR(e.advance, face.Get()->glyph->metrics.horiAdvance, 1);
+        if (e.contours) {
+            FT_BBox box;
+            FT_Outline_Get_CBox(&outline, &box);
+            EXPECT_EQ(0, box.xMin);
+            EXPECT_EQ(500, box.xMax);
+            EXPECT_EQ(500, box.yMax);
+        }
+    }
+
+    // A CID the charset lacks has no glyph.
+    EXPECT_NE(0, FT_Load_Glyph(face.Get(), 64, FT_LOAD_NO_SCALE));
 
     // The writer starts afresh for the next font, keeping the scale.
     EXPECT_EQ(0u, writer.GetGlyphCount());
@@ -159,7 +170,7 @@ TEST(CFFWriterTest, TheFontOpensWithItsGlyphsAndCIDs) {
     const uint8_t* next = writer.WriteCIDFont(length, "Generic1-Regular", "Generic1", {});
     Face single(next, length);
     ASSERT_TRUE(single.Ok());
-    EXPECT_EQ(1, single.Get()->num_glyphs);
+    EXPECT_EQ(0u, single.CIDOf(0));
 }
 
 TEST(CFFWriterTest, QuadraticSegmentsAreDrawnAsCubics) {

@@ -67,15 +67,16 @@ public:
         FT_Done_FreeType(m_library);
     }
     bool Ok() const { return m_error == 0; }
+    // FreeType numbers the glyphs of a CID-keyed font by CID: the count is the largest CID
+    // plus one, and a CID the charset lacks does not load (-1 below).
     long GlyphCount() const { return m_face->num_glyphs; }
-    uint32_t CIDOf(uint32_t glyph) const {
-        FT_UInt cid = 0;
-        FT_Get_CID_From_Glyph_Index(m_face, glyph, &cid);
-        return cid;
-    }
-    int Contours(uint32_t glyph) const {
-        if (FT_Load_Glyph(m_face, glyph, FT_LOAD_NO_SCALE) != 0) return -1;
+    int Contours(uint32_t cid) const {
+        if (FT_Load_Glyph(m_face, cid, FT_LOAD_NO_SCALE) != 0) return -1;
         return m_face->glyph->outline.n_contours;
+    }
+    long Advance(uint32_t cid) const {
+        if (FT_Load_Glyph(m_face, cid, FT_LOAD_NO_SCALE) != 0) return -1;
+        return m_face->glyph->metrics.horiAdvance;
     }
 
 private:
@@ -103,17 +104,8 @@ std::pair<int, int> BfcharCounts(const std::string& cmap) {
     return {stated, lines};
 }
 
-class CIDFontConversionTest : public test::LibraryTest {
+class CIDFontConversionTest : public test::FixtureFontTest {
 protected:
-    void SetUp() override {
-        test::LibraryTest::SetUp();
-        FontSupport::SetSystemFontLocator(test::FixtureFontLocator());
-    }
-    void TearDown() override {
-        FontSupport::SetSystemFontLocator(nullptr);
-        test::LibraryTest::TearDown();
-    }
-
     static MemoryDoc CatalogDoc(const std::vector<std::string>& more = {}) {
         test::PdfBuilder b;
         b.Add("<< /Type /Catalog >>");
@@ -153,15 +145,14 @@ TEST_F(CIDFontConversionTest, CreatedFontsBecomeType0FontsWithAnEmbeddedCIDKeyed
         EXPECT_TRUE(converted.IsEmbedded());
         Program program(type0);
         ASSERT_TRUE(program.Ok());
-        // An empty glyph 0, then one glyph per code.
-        EXPECT_EQ(1 + long(c.codes.size()), program.GlyphCount());
+        // An empty glyph 0, then one drawn glyph per code: "!", "H" and "i".
+        EXPECT_EQ(0x6A, program.GlyphCount());
         EXPECT_EQ(0, program.Contours(0));
-        EXPECT_GT(program.Contours(2), 0); // "H" is drawn; codes in byte order: ! H i
         size_t i = 0;
         for (const auto& [key, length] : c.codes) {
             const uint32_t code = key >> (32 - 8 * length);
-            EXPECT_EQ(std::u16string(1, c.text[i]), Unicode(converted, code)) << code;
-            EXPECT_EQ(converted.MapToCID(code), program.CIDOf(uint32_t(++i)));
+            EXPECT_EQ(std::u16string(1, c.text[i++]), Unicode(converted, code)) << code;
+            EXPECT_GT(program.Contours(converted.MapToCID(code)), 0) << code;
         }
     }
 }
@@ -191,9 +182,11 @@ TEST_F(CIDFontConversionTest, AStandardFontGetsItsWidthsAndTheIdentityEncoding) 
     EXPECT_EQ(667, converted.GetWidth(0x41));
     Program program(type0);
     ASSERT_TRUE(program.Ok());
-    EXPECT_EQ(3, program.GlyphCount());
-    EXPECT_EQ(32u, program.CIDOf(1));
-    EXPECT_EQ(65u, program.CIDOf(2));
+    EXPECT_EQ(66, program.GlyphCount());
+    EXPECT_EQ(0, program.Contours(32));
+    EXPECT_NEAR(278, program.Advance(32), 1);
+    EXPECT_GT(program.Contours(65), 0);
+    EXPECT_NEAR(667, program.Advance(65), 1);
     const std::string cmap = Decoded(type0->FindObj(SDF::Name(SDF::e_ToUnicode)));
     EXPECT_NE(std::string::npos, cmap.find("<41> <0041>\n"));
 }
@@ -203,17 +196,18 @@ TEST_F(CIDFontConversionTest, TheConvertedProgramKeepsGlyphZeroAndTheDrawnGlyphs
     SDF::Obj* dict = Font::Create(doc.Doc(), Font::e_helvetica).GetImpl()->GetSDFObj();
     const uint32_t num = dict->GetObjNum();
     CFFWriter writer;
-    // Glyph 1 is the space (blank, and its glyph index maps to no Unicode), glyph 2 "A".
+    // FreeType gives the program's glyphs by CID: glyph 32 is the blank space, whose index
+    // maps to U+0020 as a code, glyph 65 the drawn "A"; the CIDs between load blank.
     ConvertCFFToCIDFont(doc.Doc(), dict, {Code(0x20, 1), Code(0x41, 1)}, "0", writer);
     Font type0(doc.Obj(num));
     auto* cid_font = dynamic_cast<CIDFont*>(type0.GetDescendant().GetImpl());
     ASSERT_NE(nullptr, cid_font);
     std::set<uint32_t> gids;
     cid_font->BuildGIDSet(gids, type0, false);
-    EXPECT_EQ((std::set<uint32_t>{0, 2}), gids);
+    EXPECT_EQ((std::set<uint32_t>{0, 32, 65}), gids);
     gids.clear();
     cid_font->BuildGIDSet(gids, type0, true);
-    EXPECT_EQ((std::set<uint32_t>{2}), gids);
+    EXPECT_EQ((std::set<uint32_t>{65}), gids);
 }
 
 TEST_F(CIDFontConversionTest, NoUsedCodesGiveOneEmptyGlyphAndAOneEntryCMap) {
@@ -225,6 +219,7 @@ TEST_F(CIDFontConversionTest, NoUsedCodesGiveOneEmptyGlyphAndAOneEntryCMap) {
     Program program(doc.Obj(num));
     ASSERT_TRUE(program.Ok());
     EXPECT_EQ(1, program.GlyphCount());
+    EXPECT_NEAR(800, program.Advance(0), 1);
     const std::string cmap = Decoded(doc.Obj(num)->FindObj(SDF::Name(SDF::e_ToUnicode)));
     EXPECT_NE(std::string::npos, cmap.find("1 beginbfchar\n<00> <0000>\nendbfchar"));
 }
@@ -247,7 +242,8 @@ MemoryDoc CompositeDoc(const std::string& codespace, const std::string& cids,
     b.Add("<< /Type /Font /Subtype /Type0 /BaseFont /ABCDEF+Test /Encoding 5 0 R /ToUnicode 6 0 R "
           "/DescendantFonts [3 0 R] >>");
     b.Add("<< /Type /Font /Subtype /CIDFontType2 /BaseFont /Test /CIDSystemInfo << /Registry "
-          "(Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor 4 0 R /DW 600 >>");
+          "(Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor 4 0 R /DW 600 "
+          "/W [0 [100] 2 [200] 5 [500]] >>");
     b.Add("<< /Type /FontDescriptor /FontName /Test /Flags 32 /FontBBox [0 -200 1000 800] "
           "/ItalicAngle 0 /Ascent 800 /Descent -200 /CapHeight 700 /StemV 80 >>");
     b.Add(stream(cmap(codespace + "\n" + cids)));
@@ -272,9 +268,13 @@ TEST_F(CIDFontConversionTest, TheCharsetFollowsTheCIDsOfTheCodes) {
     EXPECT_EQ("Test", NameOf(type0, SDF::e_BaseFont));
     Program program(type0);
     ASSERT_TRUE(program.Ok());
-    EXPECT_EQ(3, program.GlyphCount());
-    EXPECT_EQ(2u, program.CIDOf(1));
-    EXPECT_EQ(5u, program.CIDOf(2));
+    // Each CID finds its own glyph, told apart by its width (glyph 0 is code 1's); CID 3
+    // has none.
+    EXPECT_EQ(6, program.GlyphCount());
+    EXPECT_NEAR(100, program.Advance(0), 1);
+    EXPECT_NEAR(200, program.Advance(2), 1);
+    EXPECT_NEAR(500, program.Advance(5), 1);
+    EXPECT_EQ(-1, program.Advance(3));
 
     // Only the codes with Unicode get a line, and the count says so.
     const std::string cmap = Decoded(type0->FindObj(SDF::Name(SDF::e_ToUnicode)));
@@ -282,7 +282,7 @@ TEST_F(CIDFontConversionTest, TheCharsetFollowsTheCIDsOfTheCodes) {
     Font converted(type0);
     EXPECT_EQ(u"B", Unicode(converted, 2));
     EXPECT_EQ(u"D", Unicode(converted, 4));
-    EXPECT_EQ(600, converted.GetWidth(4));
+    EXPECT_EQ(200, converted.GetWidth(4));
 }
 
 TEST_F(CIDFontConversionTest, ObjectsOtherFontsShareStayAndTheRestIsFreed) {
@@ -314,9 +314,10 @@ TEST_F(CIDFontConversionTest, CodesOfThreeBytesKeepTheirOwnCIDs) {
                         writer);
     Program program(doc.Obj(2));
     ASSERT_TRUE(program.Ok());
-    EXPECT_EQ(3, program.GlyphCount());
-    EXPECT_EQ(10u, program.CIDOf(1));
-    EXPECT_EQ(20u, program.CIDOf(2));
+    EXPECT_EQ(21, program.GlyphCount());
+    EXPECT_GT(program.Contours(10), 0);
+    EXPECT_GT(program.Contours(20), 0);
+    EXPECT_EQ(-1, program.Contours(15));
     const std::string cmap = Decoded(doc.Obj(2)->FindObj(SDF::Name(SDF::e_ToUnicode)));
     EXPECT_NE(std::string::npos, cmap.find("<010041> <020041>\n"));
     Font converted(doc.Obj(2));
@@ -336,6 +337,27 @@ TEST_F(CIDFontConversionTest, DirectDictionariesAndCompositeFontsWithoutEncoding
     EXPECT_EQ("Type1", NameOf(direct, SDF::e_Subtype));
     EXPECT_EQ("X", NameOf(doc.Obj(3), SDF::e_BaseFont));
     EXPECT_EQ(nullptr, doc.Obj(4)); // nothing was made
+}
+
+TEST_F(CIDFontConversionTest, TheRegisteredFontsWithUsedCodesAreConverted) {
+    MemoryDoc doc = CatalogDoc();
+    Font used = Font::CreateByName(doc.Doc(), "Arial");
+    Font unused = Font::CreateByName(doc.Doc(), "Arial,Italic");
+    SDF::Obj* used_dict = used.GetImpl()->GetSDFObj();
+    const uint32_t used_num = used_dict->GetObjNum();
+    const uint32_t unused_num = unused.GetImpl()->GetSDFObj()->GetObjNum();
+    used_dict->FindObj(SDF::Name(SDF::e__Subst))
+        ->PushBackNumber(double((uint64_t(2) << 32) | 0x00410000u));
+    used = Font();
+    unused = Font();
+    SDF::Obj* table = doc.Doc().GetImpl()->GetRoot()->FindObj(SDF::Name("__quillo_private"))
+                          ->FindObj(SDF::Name("Font"));
+    ConvertCreatedFonts(*doc.Doc().GetImpl(), *table);
+    Program program(doc.Obj(used_num));
+    ASSERT_TRUE(program.Ok());
+    EXPECT_EQ(0x42, program.GlyphCount());
+    EXPECT_GT(program.Contours(0x41), 0);
+    EXPECT_EQ("Identity-H", NameOf(doc.Obj(unused_num), SDF::e_Encoding));
 }
 
 TEST(UsedCodesTest, SubstNumbersHoldTheLengthAboveTheKey) {

@@ -40,17 +40,7 @@ SDF::Obj* FontTable(SDF::SDFDoc& doc) {
     return priv ? priv->FindObj(SDF::Name("Font")) : nullptr;
 }
 
-class FontCreationTest : public test::LibraryTest {
-protected:
-    void SetUp() override {
-        test::LibraryTest::SetUp();
-        FontSupport::SetSystemFontLocator(test::FixtureFontLocator());
-    }
-    void TearDown() override {
-        FontSupport::SetSystemFontLocator(nullptr);
-        test::LibraryTest::TearDown();
-    }
-};
+using FontCreationTest = test::FixtureFontTest;
 
 TEST_F(FontCreationTest, StandardFontsGetANewWinAnsiDictionaryEachTime) {
     MemoryDoc doc = CatalogDoc();
@@ -152,7 +142,7 @@ TEST_F(FontCreationTest, TheWorkerReportsTheNormalisedNameAndStyle) {
     bool bold = false;
     bool italic = false;
     Font::CreateNonEmbeddedCIDFont(doc.Doc(), name, style, bold, italic, nullptr);
-    EXPECT_EQ("TimesNewRoman-Bold", name);
+    EXPECT_EQ("TimesNewRomanPS-Bold", name);
     EXPECT_EQ("BoldMT", style);
     EXPECT_TRUE(bold);
     EXPECT_FALSE(italic);

@@ -47,17 +47,7 @@ std::string DescriptorName(Font font) {
     return descriptor ? descriptor->Get(SDF::Name(SDF::e_FontName)).Value()->GetName() : "";
 }
 
-class FontSubstitutionTest : public test::LibraryTest {
-protected:
-    void SetUp() override {
-        test::LibraryTest::SetUp();
-        FontSupport::SetSystemFontLocator(test::FixtureFontLocator());
-    }
-    void TearDown() override {
-        FontSupport::SetSystemFontLocator(nullptr);
-        test::LibraryTest::TearDown();
-    }
-};
+using FontSubstitutionTest = test::FixtureFontTest;
 
 TEST_F(FontSubstitutionTest, StandardFontsServeThemselvesUnlessTheirGlyphNamesAreForeign) {
     MemoryDoc plain = FontDoc("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");

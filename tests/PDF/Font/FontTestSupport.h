@@ -9,6 +9,8 @@
 #include <string>
 
 #include "Filters/ExtBufInputFilter.h"
+#include "FontSupport/SystemFontFixture.h"
+#include "FontSupport/SystemFontLocator.h"
 #include "PDF/Quillo.h"
 #include "SDF/Indirect.h"
 #include "SDF/SDFDoc.h"
@@ -43,6 +45,20 @@ class LibraryTest : public ::testing::Test {
 protected:
     void SetUp() override { Quillo::Initialize(); }
     void TearDown() override { Quillo::Terminate(); }
+};
+
+// Font tests whose system fonts are the fixture fonts (FixtureFontLocator): Arial is Glyph
+// Test Sans, drawn on a 2048-unit em.
+class FixtureFontTest : public LibraryTest {
+protected:
+    void SetUp() override {
+        LibraryTest::SetUp();
+        FontSupport::SetSystemFontLocator(FixtureFontLocator());
+    }
+    void TearDown() override {
+        FontSupport::SetSystemFontLocator(nullptr);
+        LibraryTest::TearDown();
+    }
 };
 
 } // namespace plx::test
