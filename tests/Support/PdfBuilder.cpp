@@ -14,14 +14,16 @@ int PdfBuilder::Add(const std::string& body) {
 }
 
 void PdfBuilder::Set(int num, const std::string& body, int gen) {
-    m_objects.erase(std::remove_if(m_objects.begin(), m_objects.end(),
-                                   [num](const Entry& e) { return e.num == num; }),
-                    m_objects.end());
-    m_objects.push_back(
-        {num, gen,
-         std::to_string(num) + " " + std::to_string(gen) + " obj\n" + body + "\nendobj\n"});
-    std::sort(m_objects.begin(), m_objects.end(),
-              [](const Entry& a, const Entry& b) { return a.num < b.num; });
+    // The entries stay sorted by number; adding after the last one (the usual case) costs
+    // no search through the others, so that fixtures of many objects build quickly.
+    Entry entry{num, gen,
+                std::to_string(num) + " " + std::to_string(gen) + " obj\n" + body + "\nendobj\n"};
+    const auto at = std::lower_bound(m_objects.begin(), m_objects.end(), num,
+                                     [](const Entry& e, int n) { return e.num < n; });
+    if (at != m_objects.end() && at->num == num)
+        *at = std::move(entry);
+    else
+        m_objects.insert(at, std::move(entry));
     m_next = std::max(m_next, num + 1);
 }
 
