@@ -5,9 +5,11 @@
 #include <cstdio>
 
 #include "Common/Exception.h"
-#include "PDF/Font.h"
 #include "Common/XMLEscape.h"
+#include "PDF/Font.h"
+#include "PDF/Page.h"
 #include "PDF/Text/FontNameTrim.h"
+#include "PDF/Text/TextExtractorImpl.h"
 #include "PDF/Text/TextResultBuilder.h"
 
 namespace plx::PDF {
@@ -54,7 +56,23 @@ TextExtractor::TextExtractor() : mp_result(std::make_unique<TextResultBuilder>()
 
 TextExtractor::~TextExtractor() = default;
 
-int32_t TextExtractor::GetWordCount() const { return mp_result->GetWordCount(); }
+void TextExtractor::Begin(const Page& page, const Rect* clip, int32_t flags) {
+    m_flags = ~flags;
+    mp_result->Reset(m_flags);
+    SDF::Obj* page_dict = page.GetSDFObj();
+    if (!IMPL_PLX_PageIsValid(page_dict)) {
+        mp_page = nullptr;
+        return;
+    }
+    mp_page = page_dict;
+    if (!mp_engine) mp_engine = std::make_unique<TextExtractorImpl>();
+    FlowChain flows = mp_engine->ProcessPage(page_dict, clip, static_cast<uint32_t>(m_flags));
+    if (!flows.empty()) mp_result->Flatten(flows, mp_engine->GetEmitContext());
+}
+
+int32_t TextExtractor::GetWordCount() const {
+    return mp_result->GetWordCount();
+}
 
 void TextExtractor::GetAsText(UString& out, bool dehyphenate) const {
     out = UString();
@@ -108,8 +126,7 @@ TextExtractor::Line TextExtractor::GetFirstLine() const {
 
 TextExtractor::Line TextExtractor::Line::GetNextLine() const {
     if (!mp_line || m_index >= m_count) return Line();
-    return Line(mp_line + static_cast<size_t>(mp_line[1]), mp_text, m_count, m_index + 1,
-                mp_owner);
+    return Line(mp_line + static_cast<size_t>(mp_line[1]), mp_text, m_count, m_index + 1, mp_owner);
 }
 
 uint32_t TextExtractor::Line::GetNumWords() const {
@@ -145,7 +162,9 @@ const char16_t* TextExtractor::Word::GetString() const {
     return mp_text + static_cast<size_t>(mp_word[1]);
 }
 
-int32_t TextExtractor::Word::GetStringLen() const { return static_cast<int32_t>(mp_word[2]); }
+int32_t TextExtractor::Word::GetStringLen() const {
+    return static_cast<int32_t>(mp_word[2]);
+}
 
 Rect TextExtractor::Word::GetBBox() const {
     if (IsSimpleLine()) return Rect(mp_word[3], mp_line[6], mp_word[4], mp_line[8]);

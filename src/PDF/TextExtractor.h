@@ -14,6 +14,8 @@ class Obj;
 
 namespace plx::PDF {
 
+class Page;
+class TextExtractorImpl;
 class TextResultBuilder;
 struct StyleRecord;
 
@@ -26,11 +28,11 @@ class TextExtractor {
 public:
     // Bits of Begin's flags.
     enum ProcessingFlags : int32_t {
-        e_no_ligatures = 1,        // ligatures U+FB00..U+FB17 are not expanded
-        e_no_dup_remove = 2,       // text drawn twice at nearly the same place stays
-        e_punct_break = 4,         // punctuation breaks words
-        e_remove_hidden_text = 8,  // text under opaque images and outside clips is removed
-        e_no_invisible_text = 16,  // text in rendering mode 3 is dropped
+        e_no_ligatures = 1,       // ligatures U+FB00..U+FB17 are not expanded
+        e_no_dup_remove = 2,      // text drawn twice at nearly the same place stays
+        e_punct_break = 4,        // punctuation breaks words
+        e_remove_hidden_text = 8, // text under opaque images and outside clips is removed
+        e_no_invisible_text = 16, // text in rendering mode 3 is dropped
     };
     // Bits of GetAsXML's flags.
     enum XMLOutputFlags : int32_t {
@@ -126,6 +128,14 @@ public:
     TextExtractor(const TextExtractor&) = delete;
     TextExtractor& operator=(const TextExtractor&) = delete;
 
+    // Extracts the text of `page`: only what lies within its crop box and, when `clip` is
+    // given, within that rectangle (default user space), as `flags` (ProcessingFlags) say.
+    // Replaces the result of the previous page and invalidates its views; an invalid page
+    // gives an empty result. Raises when the page's content cannot be begun; a content
+    // stream damaged further on ends the reading and keeps the text read so far. The
+    // result borrows from the page's document: read it while the document is open.
+    void Begin(const Page& page, const Rect* clip = nullptr, int32_t flags = 0);
+
     // The words written by the last Begin.
     int32_t GetWordCount() const;
     // The page text: the words of each line separated by blanks, each line ended by a line
@@ -144,6 +154,8 @@ public:
 
 private:
     std::unique_ptr<TextResultBuilder> mp_result;
+    // Kept from page to page for its storage; holds nothing of a document between pages.
+    std::unique_ptr<TextExtractorImpl> mp_engine;
     SDF::Obj* mp_page = nullptr;
     int32_t m_flags = -1;
 };

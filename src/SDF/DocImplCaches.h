@@ -41,6 +41,9 @@ struct DocImplCaches {
     std::unordered_map<GlyphKey, GlyphEntry, GlyphKeyHash> glyph_boxes;
     // Union of the outline boxes of each font; a font without an entry has shown blanks only.
     std::unordered_map<const Obj*, BoxValue> font_boxes;
+    // Type 3 glyphs whose advance the font does not give (no width, or no metrics): what
+    // their procedure paints, measured once; has_outline false when it paints nothing.
+    std::unordered_map<GlyphKey, GlyphEntry, GlyphKeyHash> type3_advances;
     // Held around every lookup and insertion of the glyph-box operations.
     std::recursive_mutex lock;
 };

@@ -8,8 +8,12 @@ namespace plx::PDF {
 
 namespace {
 
-SDF::DocImplCaches::BoxValue ToValue(const Box& b) { return {b.x1, b.y1, b.x2, b.y2}; }
-Box FromValue(const SDF::DocImplCaches::BoxValue& v) { return {v[0], v[1], v[2], v[3]}; }
+SDF::DocImplCaches::BoxValue ToValue(const Box& b) {
+    return {b.x1, b.y1, b.x2, b.y2};
+}
+Box FromValue(const SDF::DocImplCaches::BoxValue& v) {
+    return {v[0], v[1], v[2], v[3]};
+}
 
 } // namespace
 
@@ -34,8 +38,7 @@ void AddGlyphBox(SDF::DocImplCaches& cache, const SDF::Obj* font, uint32_t code,
     }
 }
 
-void AddBlankGlyph(SDF::DocImplCaches& cache, const SDF::Obj* font, uint32_t code,
-                   const Box& box) {
+void AddBlankGlyph(SDF::DocImplCaches& cache, const SDF::Obj* font, uint32_t code, const Box& box) {
     std::lock_guard<std::recursive_mutex> guard(cache.lock);
     cache.glyph_boxes[{font, code}] = {ToValue(box), false};
 }
@@ -51,6 +54,22 @@ bool GetFontBox(SDF::DocImplCaches& cache, const SDF::Obj* font, Box& box) {
 bool FontHasOnlyBlanks(SDF::DocImplCaches& cache, const SDF::Obj* font) {
     std::lock_guard<std::recursive_mutex> guard(cache.lock);
     return !cache.font_boxes.contains(font);
+}
+
+bool FindType3Advance(SDF::DocImplCaches& cache, const SDF::Obj* font, uint32_t code, Box& box,
+                      bool& painted) {
+    std::lock_guard<std::recursive_mutex> guard(cache.lock);
+    const auto it = cache.type3_advances.find({font, code});
+    if (it == cache.type3_advances.end()) return false;
+    box = FromValue(it->second.box);
+    painted = it->second.has_outline;
+    return true;
+}
+
+void AddType3Advance(SDF::DocImplCaches& cache, const SDF::Obj* font, uint32_t code, const Box& box,
+                     bool painted) {
+    std::lock_guard<std::recursive_mutex> guard(cache.lock);
+    cache.type3_advances[{font, code}] = {ToValue(box), painted};
 }
 
 } // namespace plx::PDF

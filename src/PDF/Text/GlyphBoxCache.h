@@ -23,11 +23,16 @@ bool FindGlyphBox(SDF::DocImplCaches& cache, const SDF::Obj* font, uint32_t code
 // Records a drawn glyph and grows its font's box by it.
 void AddGlyphBox(SDF::DocImplCaches& cache, const SDF::Obj* font, uint32_t code, const Box& box);
 // Records a blank glyph.
-void AddBlankGlyph(SDF::DocImplCaches& cache, const SDF::Obj* font, uint32_t code,
-                   const Box& box);
+void AddBlankGlyph(SDF::DocImplCaches& cache, const SDF::Obj* font, uint32_t code, const Box& box);
 // The union of the outline boxes seen for `font`; false when it has shown none.
 bool GetFontBox(SDF::DocImplCaches& cache, const SDF::Obj* font, Box& box);
 // True when every glyph seen for `font` was blank.
 bool FontHasOnlyBlanks(SDF::DocImplCaches& cache, const SDF::Obj* font);
+// The box that a Type 3 glyph procedure paints, measured once per font and code for the
+// advances that the font does not give; `painted` is false when it paints nothing.
+bool FindType3Advance(SDF::DocImplCaches& cache, const SDF::Obj* font, uint32_t code, Box& box,
+                      bool& painted);
+void AddType3Advance(SDF::DocImplCaches& cache, const SDF::Obj* font, uint32_t code, const Box& box,
+                     bool painted);
 
 } // namespace plx::PDF

@@ -1,0 +1,175 @@
+#include "PDF/Text/TextExtractorImpl.h"
+
+#include <algorithm>
+
+#include "Common/Exception.h"
+#include "PDF/Element.h"
+#include "PDF/ElementReader.h"
+#include "PDF/FormXObj.h"
+#include "PDF/GState.h"
+#include "PDF/Page.h"
+#include "PDF/TextExtractor.h"
+#include "SDF/DocBase.h"
+#include "SDF/Obj.h"
+#include "SDF/Name.h"
+
+namespace plx::PDF {
+
+namespace {
+
+constexpr size_t kImageReserve = 16;
+
+// The rectangle of the page that counts: the crop box within the media box; a crop box
+// wholly outside the media box as written when it has an area, else the media box.
+Rect PageRectangle(SDF::Obj* page) {
+    const Rect media = IMPL_PLX_PageGetMediaBox(page);
+    SDF::Obj* crop_obj = IMPL_PLX_PageFindInheritedAttribute(page, "CropBox");
+    if (!crop_obj || !crop_obj->IsArray() || crop_obj->Size() <= 3) return media;
+    // A damaged crop box (an entry that is no number) counts as none.
+    for (size_t i = 0; i < 4; ++i)
+        if (!crop_obj->GetAt(i)->IsNumber()) return media;
+    Rect crop;
+    crop.Attach(crop_obj);
+    Rect both;
+    if (both.IntersectRect(crop, media)) return both;
+    if (crop.x2 - crop.x1 == 0 || crop.y2 - crop.y1 == 0)
+        return IMPL_PLX_PageGetBox(page, Page::e_media);
+    return crop;
+}
+
+bool IsStream(const SDF::Obj* obj) {
+    return obj && obj->IsStream();
+}
+
+} // namespace
+
+TextExtractorImpl::TextExtractorImpl() = default;
+TextExtractorImpl::~TextExtractorImpl() = default;
+
+FlowChain TextExtractorImpl::ProcessPage(SDF::Obj* page, const Rect* clip,
+                                         uint32_t inverted_flags) {
+    m_flags = inverted_flags;
+    m_element_count = 0;
+    m_char_count = 0;
+    m_pending_blank = false;
+    m_layout.Reset(inverted_flags);
+    m_images.clear();
+    m_images.reserve(kImageReserve);
+    m_type3_procedures.clear();
+    m_frag.Clear();
+    m_state.Clear();
+    mp_page = page;
+    m_clips.clear();
+    SDF::DocBase* doc = page->GetDocBase();
+    mp_cache = doc ? doc->GetCaches() : nullptr;
+    m_context = EmitContext{page, &m_images, mp_cache};
+
+    Rect area = PageRectangle(page);
+    if (clip) {
+        Rect clipped;
+        if (!clipped.IntersectRect(area, *clip)) return {};
+        area = clipped;
+    }
+    area.Normalize();
+    m_clips.push_back(area);
+
+    // Nothing of the document is held once the page is read: the reader and the font handle
+    // go whichever way the walk ends.
+    struct Release {
+        TextExtractorImpl& engine;
+        ~Release() {
+            engine.mp_reader.reset();
+            engine.m_state.Clear();
+        }
+    } release{*this};
+    mp_reader = std::make_unique<ElementReader>();
+    mp_reader->Begin(Page(page));
+    try {
+        std::vector<SDF::Obj*> forms;
+        ProcessElements(forms);
+        mp_reader->End();
+    } catch (const Common::Exception&) {
+        // A damaged stream ends the walk; the text read so far stays.
+    }
+    return m_layout.FinishPage();
+}
+
+void TextExtractorImpl::ProcessElements(std::vector<SDF::Obj*>& forms) {
+    m_pending_blank = false;
+    const bool hidden = Given(TextExtractor::e_remove_hidden_text);
+    while (Element* element = mp_reader->Next()) {
+        ++m_element_count;
+        switch (element->GetType()) {
+        case Element::e_text_begin:
+            ProcessTextElement();
+            break;
+        case Element::e_form:
+            if (!ProcessForm(*element, forms)) return;
+            break;
+        case Element::e_path: {
+            Rect box;
+            if (hidden && element->IsClippingPath() && element->GetBBox(box)) {
+                const Rect top = m_clips.back();
+                m_clips.back().IntersectRect(top, box);
+            }
+            break;
+        }
+        case Element::e_image:
+        case Element::e_inline_image:
+            if (hidden) ProcessImageElement(*element);
+            break;
+        case Element::e_group_begin:
+            if (hidden) m_clips.push_back(m_clips.back());
+            break;
+        case Element::e_group_end:
+            if (hidden && m_clips.size() >= 2) m_clips.pop_back();
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+bool TextExtractorImpl::ProcessForm(Element& form, std::vector<SDF::Obj*>& forms) {
+    SDF::Obj* xobject = form.GetXObject();
+    // A form that draws itself is entered once; its second appearance ends the level.
+    if (std::find(forms.begin(), forms.end(), xobject) != forms.end()) return false;
+    if (forms.size() >= static_cast<size_t>(kMaxFormDepth)) return true;
+    m_clips.push_back(m_clips.back());
+    forms.push_back(xobject);
+    mp_reader->FormBegin();
+    const FormXObj view(xobject);
+    Rect bbox(0, 0, 0, 0);
+    view.GetBBox(bbox);
+    const Common::Matrix2D to_page = form.GetCTM() * view.GetMatrix();
+    const Rect top = m_clips.back();
+    m_clips.back().IntersectRect(top, bbox.Transform(to_page));
+    ProcessElements(forms);
+    mp_reader->End();
+    forms.pop_back();
+    if (m_clips.size() >= 2) m_clips.pop_back();
+    return true;
+}
+
+void TextExtractorImpl::ProcessImageElement(Element& image) {
+    Rect box;
+    if (!image.GetBBox(box)) return;
+    Rect covered;
+    if (!covered.IntersectRect(box, m_clips.back())) return;
+    GState* gs = image.GetGState();
+    bool see_through = gs->GetFillOpacity() < 1.0 || gs->GetSoftMask() || image.IsImageMask();
+    if (!see_through) {
+        SDF::Obj* xobject = image.GetType() == Element::e_image ? image.GetXObject() : nullptr;
+        SDF::Obj* smask = xobject ? xobject->FindObj(SDF::e_SMask) : nullptr;
+        if (smask) {
+            see_through = IsStream(smask);
+        } else {
+            const SDF::Obj* mask = image.GetMask();
+            see_through = mask && (mask->IsStream() || mask->IsArray());
+        }
+    }
+    m_images.push_back(
+        {m_element_count, covered.x1, covered.y1, covered.x2, covered.y2, see_through});
+}
+
+} // namespace plx::PDF

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "PDF/Rect.h"
+#include "PDF/Text/EmitContext.h"
+#include "PDF/Text/GlyphBoxes.h"
+#include "PDF/Text/LayoutBuilder.h"
+#include "PDF/Text/TextState.h"
+#include "PDF/Text/WordFrag.h"
+
+namespace plx::SDF {
+class Obj;
+struct DocImplCaches;
+} // namespace plx::SDF
+
+namespace plx::PDF {
+
+class Element;
+class ElementReader;
+
+// The text engine for one page at a time: walks the page's content with a content reader,
+// descends into forms, keeps the rectangle that limits visible text, turns every character
+// of every text object into glyphs of word fragments and runs, and hands the runs to the
+// line assembly (LayoutBuilder), which gives the page's flows.
+//
+// With e_remove_hidden_text it also follows clipping paths and saved states, and records the
+// images that may hide text drawn before them (see GetEmitContext).
+//
+// One engine may serve many pages, one after another, keeping its storage; between pages it
+// holds nothing of the document.
+class TextExtractorImpl final : private Type3GlyphMeasurer {
+public:
+    // Forms nested deeper than this are passed over (the content reader refuses a little
+    // deeper still), so that a long chain of distinct forms ends the descent, not the page.
+    static constexpr int kMaxFormDepth = 48;
+    // Glyph procedures that show text in Type 3 fonts of their own nest; beyond this depth a
+    // glyph counts as blank.
+    static constexpr size_t kMaxType3Depth = 16;
+
+    TextExtractorImpl();
+    ~TextExtractorImpl();
+    TextExtractorImpl(const TextExtractorImpl&) = delete;
+    TextExtractorImpl& operator=(const TextExtractorImpl&) = delete;
+
+    // The flows of the page `page` (a page dictionary) within its crop box and `clip`, when
+    // given, with the processing flags complemented. Raises when the content reader cannot
+    // begin on the page; a failure later in the walk ends the walk and keeps what was
+    // collected. Empty when the clip misses the page.
+    FlowChain ProcessPage(SDF::Obj* page, const Rect* clip, uint32_t inverted_flags);
+    // What the flows need while they are written: valid until the next ProcessPage and while
+    // the page's document is open.
+    const EmitContext& GetEmitContext() const { return m_context; }
+
+private:
+    bool Given(uint32_t flag) const { return (m_flags & flag) == 0; }
+
+    // The page walk.
+    void ProcessElements(std::vector<SDF::Obj*>& forms);
+    // False when the walk of the current level must end (a form that draws itself).
+    bool ProcessForm(Element& form, std::vector<SDF::Obj*>& forms);
+    void ProcessImageElement(Element& image);
+
+    // Text objects.
+    void ProcessTextElement();
+    void ProcessTextRun(Element& text);
+    bool IsOutsideClip(const Box& page_box) const;
+    void AppendFragment(std::unique_ptr<TRun>& run, bool upright);
+    void AddToRun(std::unique_ptr<TRun> run);
+    // The advance box of a character, measuring the glyph procedure of a Type 3 glyph whose
+    // font does not give its advance.
+    Box GetAdvanceBox(const TextState& state, uint32_t code, double x, double y);
+
+    // Type 3 glyph procedures.
+    bool MeasureType3Glyph(SDF::Obj* font_dict, SDF::Obj* procedure, Box& box) override;
+    void WalkType3Glyph(ElementReader& reader, std::vector<Rect>& clips, Box& result, bool& painted,
+                        std::vector<SDF::Obj*>& forms);
+    bool MeasureType3Text(Element& text, Box& box);
+
+    SDF::Obj* mp_page = nullptr;
+    std::unique_ptr<ElementReader> mp_reader;
+    WordFrag m_frag;
+    // Never empty while a page is walked: the last entry limits visible text.
+    std::vector<Rect> m_clips;
+    TextState m_state;
+    LayoutBuilder m_layout;
+    uint32_t m_flags = ~0u;
+    uint64_t m_element_count = 0;
+    uint32_t m_char_count = 0;
+    bool m_pending_blank = false;
+    SDF::DocImplCaches* mp_cache = nullptr;
+    std::vector<ImageCover> m_images;
+    EmitContext m_context;
+    // Glyph procedures being measured, innermost last.
+    std::vector<SDF::Obj*> m_type3_procedures;
+};
+
+} // namespace plx::PDF

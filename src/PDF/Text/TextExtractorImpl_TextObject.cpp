@@ -1,0 +1,211 @@
+// Text objects: every character of every text run becomes glyphs of word fragments, the
+// fragments of one run a TRun for the line assembly.
+#include "PDF/Text/TextExtractorImpl.h"
+
+#include "Common/AlmostEqual.h"
+#include "Common/Exception.h"
+#include "PDF/Element.h"
+#include "PDF/ElementReader.h"
+#include "PDF/GState.h"
+#include "PDF/Text/GlyphBoxCache.h"
+#include "PDF/Text/MappedUnits.h"
+#include "PDF/Text/TRun.h"
+#include "PDF/TextExtractor.h"
+
+namespace plx::PDF {
+
+namespace {
+
+// The units a character code may map to.
+constexpr int32_t kMaxUnits = 4;
+// Glyphs within this distance of the clip rectangle still count as inside it.
+constexpr double kClipSlack = 1.0;
+
+Common::Quad Corners(const Box& b) {
+    return {b.x1, b.y1, b.x2, b.y1, b.x2, b.y2, b.x1, b.y2};
+}
+
+Common::Quad Mapped(Box box, const Common::Matrix2D& m) {
+    Common::Quad quad;
+    TransformBox(box, m, quad);
+    return quad;
+}
+
+bool IsUpright(const Common::Matrix2D& m) {
+    return Common::AlmostEqual(m.m_b, 0) && Common::AlmostEqual(m.m_c, 0) &&
+           Common::DefinitelyLessThan(0, m.m_a) && Common::DefinitelyLessThan(0, m.m_d);
+}
+
+} // namespace
+
+void TextExtractorImpl::ProcessTextElement() {
+    while (Element* element = mp_reader->Next()) {
+        ++m_element_count;
+        const Element::Type type = element->GetType();
+        if (type == Element::e_text_end) return;
+        if (type != Element::e_text) continue;
+        try {
+            ProcessTextRun(*element);
+        } catch (const Common::Exception&) {
+            // What was handed on stays; the rest of the text object is passed over by the
+            // page walk.
+            m_frag.Clear();
+            return;
+        }
+    }
+}
+
+bool TextExtractorImpl::IsOutsideClip(const Box& b) const {
+    Rect r(b.x1, b.y1, b.x2, b.y2);
+    r.Inflate(kClipSlack);
+    const Rect& clip = m_clips.back();
+    return r.x1 > clip.x2 || clip.x1 > r.x2 || r.y1 > clip.y2 || clip.y1 > r.y2;
+}
+
+void TextExtractorImpl::AppendFragment(std::unique_ptr<TRun>& run, bool upright) {
+    if (m_frag.IsEmpty()) return;
+    if (!run) {
+        run = std::make_unique<TRun>(m_state.font_dict, m_state.run_height, m_state.color[0],
+                                     m_state.color[1], m_state.color[2], m_element_count,
+                                     m_frag.baseline);
+        run->glyph_base = m_state.glyph_base;
+        run->page_matrix = m_state.page_matrix;
+        run->upright = upright;
+    }
+    run->AddFragment(std::move(m_frag));
+    m_frag.Clear();
+}
+
+void TextExtractorImpl::AddToRun(std::unique_ptr<TRun> run) {
+    m_layout.AddToRun(std::move(run), m_state.frame.angle_code, m_state.tj_adjustment);
+}
+
+void TextExtractorImpl::ProcessTextRun(Element& text) {
+    CharIterator it = text.GetCharIterator();
+    const CharIterator end = text.GetCharIteratorEnd();
+    if (it == end) return;
+    GState& gs = *text.GetGState();
+    if (!m_state.Setup(text, gs)) return;
+    const int32_t mode = gs.GetTextRenderMode();
+    const bool invisible = mode == GState::e_invisible_text;
+    const bool no_invisible = Given(TextExtractor::e_no_invisible_text);
+    if (no_invisible && invisible && m_state.font_type != Font::e_Type3) {
+        for (; it != end; ++it) m_char_count += it.m_cur_len;
+        return;
+    }
+
+    std::unique_ptr<TRun> run;
+    m_frag.Clear();
+    if (m_pending_blank) {
+        m_pending_blank = false;
+        m_frag.flags |= WordFrag::e_blank_before;
+    }
+    const Common::Matrix2D& page = m_state.page_matrix;
+    const Common::Matrix2D& derotated = m_state.frame.derotated;
+    const bool upright = IsUpright(page);
+
+    // The element's box in text space: blanks before the first visible glyph stand for it,
+    // a blank after the last one does not widen it.
+    Box element_box;
+    bool have_visible = false, blank_pending_in_box = false;
+    Box blank_box;
+    Common::Matrix2D glyph = m_state.glyph_base;
+    for (; it != end; ++it) {
+        const uint32_t code = it.m_code;
+        const double x = it.m_x, y = it.m_y;
+        const uint32_t char_index = m_char_count;
+        m_char_count += it.m_cur_len;
+        glyph.m_h = x;
+        glyph.m_v = y;
+        double base_x = x, baseline = y;
+        derotated.Mult(base_x, baseline);
+
+        Box text_box;
+        const bool has_outline = GetGlyphBBox(mp_cache, m_state, code, text_box, *this);
+        bool visible = has_outline;
+        Box advance_box;
+        bool have_advance = false;
+        if (!has_outline && invisible && !no_invisible) {
+            // Invisible text set in a font without outlines (a recognised scan): the advance
+            // boxes stand for the glyphs, which are visible when the font has shown no glyph
+            // with an outline.
+            advance_box = text_box = GetAdvanceBox(m_state, code, x, y);
+            have_advance = true;
+            visible = !mp_cache || FontHasOnlyBlanks(*mp_cache, m_state.font_dict);
+        } else {
+            Common::Quad ignored;
+            TransformBox(text_box, glyph, ignored);
+        }
+        const Common::Quad text_quad = Corners(text_box);
+        Box placement = text_box;
+        Common::Quad ignored;
+        TransformBox(placement, derotated, ignored);
+        const Common::Quad page_quad = Mapped(text_box, page);
+
+        char16_t units[kMaxUnits] = {0xFFFE};
+        uint32_t count = 0;
+        m_state.font.MapToUnicode(code, units, kMaxUnits, count, true);
+        if (count > static_cast<uint32_t>(kMaxUnits)) count = kMaxUnits;
+        PrepareMappedUnits(units, static_cast<int>(count));
+
+        Box clip_box;
+        if (has_outline) {
+            clip_box = QuadBBox(page_quad);
+        } else {
+            if (!have_advance) advance_box = GetAdvanceBox(m_state, code, x, y);
+            clip_box = QuadBBox(Mapped(advance_box, page));
+        }
+        if (IsOutsideClip(clip_box)) continue;
+
+        if (!visible) {
+            if (m_pending_blank && run) AddToRun(std::move(run)); // two blanks end the run
+            if (!m_frag.IsEmpty()) {
+                m_frag.flags |= WordFrag::e_blank_after;
+                AppendFragment(run, upright);
+                m_frag.flags = WordFrag::e_blank_before;
+            }
+            m_pending_blank = true;
+            if (!have_visible) {
+                element_box = text_box;
+            } else {
+                if (blank_pending_in_box) GrowBox(element_box, blank_box);
+                blank_box = text_box;
+                blank_pending_in_box = true;
+            }
+            continue;
+        }
+        if (m_pending_blank) {
+            m_frag.flags |= WordFrag::e_blank_before;
+            m_pending_blank = false;
+        }
+        GlyphRecord g;
+        g.box = placement;
+        g.x = x;
+        g.y = y;
+        g.page_quad = page_quad;
+        g.text_quad = text_quad;
+        g.char_index = char_index;
+        for (uint32_t i = 0; i < count; ++i) {
+            g.unit = units[i];
+            m_frag.AddGlyph(g, baseline, glyph, page);
+        }
+        if (blank_pending_in_box) {
+            GrowBox(element_box, blank_box);
+            blank_pending_in_box = false;
+        }
+        if (!have_visible) {
+            element_box = text_box;
+            have_visible = true;
+        } else {
+            GrowBox(element_box, text_box);
+        }
+    }
+    AppendFragment(run, upright);
+    if (!run) return;
+    // The run's quadrilateral is the element's box on the page.
+    run->upright = upright;
+    run->quad = Mapped(element_box, page);
+    AddToRun(std::move(run));
+}
+
+} // namespace plx::PDF

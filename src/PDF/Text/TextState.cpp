@@ -1,0 +1,115 @@
+#include "PDF/Text/TextState.h"
+
+#include <cmath>
+
+#include "PDF/ColorSpace.h"
+#include "PDF/ColorValue.h"
+#include "PDF/Element.h"
+#include "PDF/Font/FontImpl.h"
+#include "PDF/GState.h"
+#include "PDF/Rect.h"
+
+namespace plx::PDF {
+
+namespace {
+
+// Metrics for fonts that give none (or nonsense): usual Latin values.
+constexpr double kFallbackAscent = 950;
+constexpr double kFallbackDescent = -350;
+constexpr int32_t kPatternSpace = 8;
+
+uint8_t ToByte(double component) {
+    const double v = component * 255;
+    // NaN and out-of-range values from a damaged colour become the nearest byte.
+    if (!(v > 0)) return 0;
+    return v >= 255 ? 255 : static_cast<uint8_t>(v);
+}
+
+} // namespace
+
+bool TextState::Setup(const Element& element, GState& gstate) {
+    font = gstate.GetFont();
+    font_type = font.GetType();
+    horizontal = font.IsHorizontalMode();
+    font_dict = font.GetImpl()->GetSDFObj();
+    page_matrix = element.GetCTM() * element.GetTextMatrix();
+    if (!frame.Set(page_matrix)) return false;
+
+    hscale = gstate.GetHorizontalScale() / 100;
+    font_size = gstate.GetFontSize();
+    run_height = font_size *
+                 std::sqrt(page_matrix.m_c * page_matrix.m_c + page_matrix.m_d * page_matrix.m_d);
+    tj_adjustment = element.GetPosAdjustment();
+
+    if (font_type == Font::e_Type3) {
+        type3_scale = ascent = descent = 0;
+        const Rect bbox = font.GetBBox();
+        const Common::Matrix2D font_matrix = font.GetType3FontMatrix();
+        Common::Matrix2D scale, stretch, rotation, translation;
+        font_matrix.Decompose(scale, stretch, rotation, translation);
+        type3_sx = scale.m_a;
+        type3_sy = scale.m_d;
+        if (bbox.x2 != bbox.x1 && bbox.y2 != bbox.y1 && type3_sx != 0 && type3_sy != 0) {
+            type3_scale = type3_sx;
+            descent = font_size * bbox.y1 * type3_sy;
+            ascent = font_size * bbox.y2 * type3_sy;
+        }
+        glyph_base = Common::Matrix2D(font_size * hscale, 0, 0, font_size, 0, 0) * font_matrix;
+        units_per_em = 1000;
+    } else {
+        double a = font.GetAscent(), d = font.GetDescent();
+        if (std::fabs(a - d) < 1.0) {
+            a = kFallbackAscent;
+            d = kFallbackDescent;
+        }
+        ascent = font_size * a / 1000;
+        descent = font_size * d / 1000;
+        const uint16_t upm = font.GetUnitsPerEm();
+        units_per_em = upm ? upm : 1000;
+        // Outline boxes are in font units with y growing downwards.
+        glyph_base = Common::Matrix2D(font_size * hscale / units_per_em, 0, 0,
+                                      -font_size / units_per_em, 0, 0);
+        type3_scale = type3_sx = type3_sy = 0;
+    }
+
+    const ColorSpace space = gstate.GetFillColorSpace();
+    if (space.GetType() != kPatternSpace) {
+        ColorValue rgb;
+        space.Convert2RGB(gstate.GetFillColor(), rgb);
+        for (int i = 0; i < 3; ++i) color[i] = ToByte(rgb[i]);
+    }
+    return true;
+}
+
+void TextState::Clear() {
+    font = Font();
+    font_dict = nullptr;
+    color[0] = color[1] = color[2] = 0;
+}
+
+bool TextState::NeedsType3Procedure(uint32_t code) const {
+    return font_type == Font::e_Type3 &&
+           (font.GetWidth(code) == 0 || (ascent == 0 && descent == 0));
+}
+
+Box TextState::GetAdvanceBox(uint32_t code, double x, double y) const {
+    if (font_type == Font::e_Type3)
+        return {x, y + descent, x + hscale * font_size * type3_scale * font.GetWidth(code),
+                y + ascent};
+    if (font.IsSimple())
+        return {x, y + descent, x + hscale * font_size * font.GetWidth(code) / 1000, y + ascent};
+    const Font descendant = font.GetDescendant();
+    const uint32_t cid = font.MapToCID(code);
+    if (horizontal)
+        return {x, y + descent, x + hscale * font_size * descendant.GetWidth(cid) / 1000,
+                y + ascent};
+    // Vertical writing: the glyph hangs below its origin by the vertical advance (1000-unit
+    // glyph space, usually negative), between the font's own ascent and descent.
+    double origin_x = 0, origin_y = 0;
+    const double advance =
+        font_size * descendant.GetVerticalAdvance(cid, origin_x, origin_y) / 1000;
+    return {x, y + font_size * font.GetAscent() / 1000 + advance, x + hscale * font_size,
+            y + font_size * font.GetDescent() / 1000 + advance};
+}
+
+} // namespace plx::PDF

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Common/Matrix2D.h"
+#include "PDF/Font.h"
+#include "PDF/Text/BoxGeometry.h"
+#include "PDF/Text/TextFrame.h"
+
+namespace plx::SDF {
+class Obj;
+}
+
+namespace plx::PDF {
+
+class Element;
+class GState;
+
+// What the glyphs of one text element share, computed once per element: the font and its
+// metrics at the element's size, the matrices from glyph space to text space and from text
+// space to the page, the text's direction and its fill colour.
+//
+// The state holds a handle on the font, which belongs to the font's document: Clear it
+// before the document goes.
+struct TextState {
+    // Fills the state from a text element and its graphics state; false when the element has
+    // no direction (its text matrix and CTM collapse the baseline) and is passed over. Raises
+    // "NULL ColorSpace" when the state has no fill colour space. The colour keeps its previous
+    // value for a Pattern fill.
+    bool Setup(const Element& element, GState& gstate);
+    // Lets go of the font and starts the colour again from black.
+    void Clear();
+
+    // The box, in text space, that the character `code` at text-space position (x, y)
+    // advances over, from the font's widths and metrics (never from a glyph procedure).
+    Box GetAdvanceBox(uint32_t code, double x, double y) const;
+    // True for a Type 3 glyph whose advance the font does not give (no width, or no
+    // vertical metrics): its glyph procedure has to be measured.
+    bool NeedsType3Procedure(uint32_t code) const;
+
+    Font font;
+    SDF::Obj* font_dict = nullptr; // the font's identity in runs, styles and the glyph cache
+    int32_t font_type = Font::e_Type1;
+    // Type 3: the FontMatrix's horizontal scale when the font's box has an area, else 0.
+    double type3_scale = 0;
+    // Type 3: the FontMatrix's own scales, whatever the font's box.
+    double type3_sx = 0, type3_sy = 0;
+    bool horizontal = true;
+    TextFrame frame;
+    double font_size = 0;
+    double run_height = 0;
+    double hscale = 1;
+    double ascent = 0, descent = 0;
+    double tj_adjustment = 0;
+    // Text space to the page: the text matrix followed by the CTM.
+    Common::Matrix2D page_matrix;
+    // Glyph space to text space without the character's position.
+    Common::Matrix2D glyph_base;
+    double units_per_em = 1000;
+    uint8_t color[3] = {0, 0, 0};
+};
+
+} // namespace plx::PDF

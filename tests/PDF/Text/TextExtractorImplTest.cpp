@@ -1,0 +1,310 @@
+// The engine on real pages: fixtures written here with standard fonts (the real road through
+// outlines) and with a Type 3 font of rectangle glyphs for exact geometry.
+#include "PDF/Text/TextExtractorImpl.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Common/UString.h"
+#include "PDF/ContentDoc.h"
+#include "PDF/Quillo.h"
+#include "PDF/TextExtractor.h"
+
+using plx::UString;
+using plx::PDF::Rect;
+using plx::PDF::TextExtractor;
+
+namespace {
+
+// A Type 3 font whose letters a-z are rectangles 500 wide and 700 high in a 1000-unit em
+// (the units of the FontMatrix) and whose code 32 paints nothing; its ToUnicode maps the
+// letters to capitals, so that text read through it shows the map was used.
+struct Type3Font {
+    int font, unicode;
+};
+
+Type3Font AddType3Font(plx::test::ContentDoc& doc) {
+    const int rect = doc.AddStream("", "500 0 0 0 500 700 d1 0 0 500 700 re f");
+    const int blank = doc.AddStream("", "250 0 d0");
+    const int unicode =
+        doc.AddStream("", "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+                          "1 begincodespacerange <00> <FF> endcodespacerange\n"
+                          "2 beginbfrange <61> <7A> <0041> <20> <20> <0020> endbfrange\n"
+                          "endcmap end end");
+    std::string widths = "250";
+    for (int c = 33; c <= 122; ++c) widths += c >= 97 ? " 500" : " 0";
+    const int font = doc.Add(
+        "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] "
+        "/FontMatrix [0.001 0 0 0.001 0 0] /CharProcs << /r " +
+        std::to_string(rect) + " 0 R /s " + std::to_string(blank) +
+        " 0 R >> /Encoding << /Type /Encoding /Differences [32 /s 97 /r /r /r /r /r /r /r /r "
+        "/r /r /r /r /r /r /r /r /r /r /r /r /r /r /r /r /r /r] >> /FirstChar 32 "
+        "/LastChar 122 /Widths [" +
+        widths + "] /ToUnicode " + std::to_string(unicode) + " 0 R >>");
+    return {font, unicode};
+}
+
+std::string FontRef(int num) {
+    return std::to_string(num) + " 0 R";
+}
+
+class TextExtractorImplTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { plx::Quillo::Initialize(); }
+    static void TearDownTestSuite() { plx::Quillo::Terminate(); }
+
+    // Opens a page with `content`, whose /Font resources are Helvetica as /H, Times-Roman as
+    // /T and the rectangle font as /R, plus `fonts_extra`; other resources in
+    // `resources_extra`.
+    void Open(const std::string& content, const std::string& resources_extra = "",
+              const std::string& page_extra = "", const std::string& fonts_extra = "") {
+        const Type3Font type3 = AddType3Font(m_doc);
+        const int helvetica = m_doc.Add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+        const int times = m_doc.Add("<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman >>");
+        m_doc.Open(content,
+                   "<< /Font << /H " + FontRef(helvetica) + " /T " + FontRef(times) + " /R " +
+                       FontRef(type3.font) + " " + fonts_extra + " >> " + resources_extra + " >>",
+                   page_extra);
+    }
+    std::u16string Extract(int32_t flags = 0, const Rect* clip = nullptr) {
+        m_extractor.Begin(m_doc.Page(), clip, flags);
+        UString text;
+        m_extractor.GetAsText(text, false);
+        return std::u16string(text.CStr(), text.GetLength());
+    }
+    std::vector<Rect> WordBoxes() {
+        std::vector<Rect> boxes;
+        for (auto line = m_extractor.GetFirstLine(); line.IsValid(); line = line.GetNextLine())
+            for (auto w = line.GetFirstWord(); w.IsValid(); w = w.GetNextWord())
+                boxes.push_back(w.GetBBox());
+        return boxes;
+    }
+
+    plx::test::ContentDoc m_doc;
+    TextExtractor m_extractor;
+};
+
+void ExpectBox(const Rect& expected, const Rect& actual) {
+    EXPECT_NEAR(expected.x1, actual.x1, 1e-6);
+    EXPECT_NEAR(expected.y1, actual.y1, 1e-6);
+    EXPECT_NEAR(expected.x2, actual.x2, 1e-6);
+    EXPECT_NEAR(expected.y2, actual.y2, 1e-6);
+}
+
+} // namespace
+
+TEST_F(TextExtractorImplTest, StandardFontTextGivesWordsInOrder) {
+    Open("BT /H 12 Tf 72 700 Td (Hello world) Tj 0 -14 Td (second line) Tj ET");
+    EXPECT_EQ(u"Hello world\nsecond line\n", Extract());
+    EXPECT_EQ(4, m_extractor.GetWordCount());
+    const auto first = m_extractor.GetFirstLine().GetFirstWord();
+    ASSERT_TRUE(first.IsValid());
+    const Rect box = first.GetBBox();
+    EXPECT_NEAR(72, box.x1, 1);
+    EXPECT_GT(box.x2, box.x1 + 20); // "Hello" at 12 points
+    EXPECT_LT(box.y1, 702);
+    EXPECT_GT(box.y2, 706);
+    EXPECT_EQ("Helvetica", first.GetStyle().GetFontName().ToUtf8());
+    EXPECT_DOUBLE_EQ(12, first.GetStyle().GetFontSize());
+}
+
+TEST_F(TextExtractorImplTest, Type3GlyphsTakeTheirBoxesFromWhatTheyPaint) {
+    // Rectangles 5 wide and 7 high at 10 points; the blank advances by 2.5.
+    Open("BT /R 10 Tf 100 700 Td (ab cd) Tj ET");
+    EXPECT_EQ(u"AB CD\n", Extract());
+    const std::vector<Rect> boxes = WordBoxes();
+    ASSERT_EQ(2u, boxes.size());
+    ExpectBox(Rect(100, 700, 110, 707), boxes[0]);
+    ExpectBox(Rect(112.5, 700, 122.5, 707), boxes[1]);
+}
+
+TEST_F(TextExtractorImplTest, RotatedCaptionIsReadAlongItsBaseline) {
+    // A line of body text and a caption turned a quarter turn beside it.
+    Open("BT /R 10 Tf 100 700 Td (body text) Tj ET "
+         "BT /R 10 Tf 0 1 -1 0 300 500 Tm (side caption) Tj ET");
+    const std::u16string text = Extract();
+    EXPECT_NE(std::u16string::npos, text.find(u"BODY TEXT\n"));
+    EXPECT_NE(std::u16string::npos, text.find(u"SIDE CAPTION\n"));
+    // The caption's words stand one above the other on the page.
+    for (auto line = m_extractor.GetFirstLine(); line.IsValid(); line = line.GetNextLine()) {
+        auto word = line.GetFirstWord();
+        if (std::u16string(word.GetString(), word.GetStringLen()) != u"SIDE") continue;
+        const Rect side = word.GetBBox(), caption = word.GetNextWord().GetBBox();
+        ExpectBox(Rect(293, 500, 300, 520), side);
+        ExpectBox(Rect(293, 522.5, 300, 557.5), caption);
+        return;
+    }
+    ADD_FAILURE() << "no caption line";
+}
+
+TEST_F(TextExtractorImplTest, TwoColumnsAreReadColumnByColumnAfterTheirHeading) {
+    std::string content = "BT /R 14 Tf 72 740 Td (heading across) Tj ET";
+    const char* left[] = {"left one", "left two", "left three", "left four"};
+    const char* right[] = {"right one", "right two", "right three", "right four"};
+    // Drawn column by column, as typesetters do.
+    for (const char* const* column : {left, right}) {
+        const std::string x = column == left ? "72" : "320";
+        for (int i = 0; i < 4; ++i)
+            content += " BT /R 10 Tf " + x + " " + std::to_string(700 - 12 * i) + " Td (" +
+                       column[i] + ") Tj ET";
+    }
+    Open(content);
+    EXPECT_EQ(u"HEADING ACROSS\nLEFT ONE\nLEFT TWO\nLEFT THREE\nLEFT FOUR\n"
+              u"RIGHT ONE\nRIGHT TWO\nRIGHT THREE\nRIGHT FOUR\n",
+              Extract());
+}
+
+TEST_F(TextExtractorImplTest, PageClipAndFormBoxesDropGlyphsOutsideThem) {
+    struct Case {
+        const char* name;
+        std::string content;
+        std::string page_extra;
+        const Rect* clip;
+        std::u16string expected;
+    };
+    const Rect left_half(0, 0, 300, 792), far_away(1000, 1000, 1100, 1100);
+    const Case cases[] = {
+        {"clip keeps the left half", "BT /R 10 Tf 100 700 Td (keep) Tj 300 0 Td (drop) Tj ET", "",
+         &left_half, u"KEEP\n"},
+        {"clip away from the page", "BT /R 10 Tf 100 700 Td (none) Tj ET", "", &far_away, u""},
+        {"crop box", "BT /R 10 Tf 100 700 Td (keep) Tj 0 -600 Td (drop) Tj ET",
+         "/CropBox [0 400 612 792]", nullptr, u"KEEP\n"},
+        {"form box", "q 1 0 0 1 100 100 cm /F Do Q", "", nullptr, u"IN\n"},
+        {"within one unit of the edge", "BT /R 10 Tf 300.5 700 Td (ab) Tj ET", "", &left_half,
+         u"A\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_doc = plx::test::ContentDoc();
+        const int f = m_doc.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 50 50]",
+                                      "BT /R 10 Tf 10 10 Td (in) Tj 200 0 Td (out) Tj ET");
+        Open(c.content, "/XObject << /F " + FontRef(f) + " >>", c.page_extra);
+        EXPECT_EQ(c.expected, Extract(0, c.clip));
+    }
+}
+
+TEST_F(TextExtractorImplTest, HiddenAndInvisibleTextFollowTheirSwitches) {
+    const int32_t hidden = TextExtractor::e_remove_hidden_text;
+    const int32_t invisible = TextExtractor::e_no_invisible_text;
+    struct Case {
+        const char* name;
+        std::string content;
+        int32_t flags;
+        std::u16string expected;
+    };
+    // /I is an opaque image, /M the same image with a soft mask; both cover 90..290 x 690..740.
+    const std::string under = "BT /R 10 Tf 100 700 Td (under) Tj ET ";
+    const std::string image = "q 200 0 0 50 90 690 cm /I Do Q ";
+    const Case cases[] = {
+        {"text under an opaque image goes", under + image, hidden, u""},
+        {"and stays without the switch", under + image, 0, u"UNDER\n"},
+        {"text drawn after the image stays", image + under, hidden, u"UNDER\n"},
+        {"a soft-masked image hides nothing", under + "q 200 0 0 50 90 690 cm /M Do Q", hidden,
+         u"UNDER\n"},
+        {"a clipping path drops what it cuts away",
+         "q 0 0 150 792 re W n BT /R 10 Tf 100 700 Td (ab) Tj 100 0 Td (cd) Tj ET Q", hidden,
+         u"AB\n"},
+        {"clipping paths count only with the switch",
+         "q 0 0 150 792 re W n BT /R 10 Tf 100 700 Td (ab) Tj 100 0 Td (cd) Tj ET Q", 0,
+         u"AB\nCD\n"},
+        {"invisible outline text is read", "BT 3 Tr /H 10 Tf 100 700 Td (ocr) Tj ET", 0, u"ocr\n"},
+        {"and dropped with its switch", "BT 3 Tr /H 10 Tf 100 700 Td (ocr) Tj ET", invisible, u""},
+        {"invisible Type 3 text stays", "BT 3 Tr /R 10 Tf 100 700 Td (ab) Tj ET", invisible,
+         u"AB\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_doc = plx::test::ContentDoc();
+        const int mask = m_doc.AddStream("/Type /XObject /Subtype /Image /Width 1 /Height 1 "
+                                         "/BitsPerComponent 8 /ColorSpace /DeviceGray",
+                                         std::string(1, '\x80'));
+        const int opaque = m_doc.AddStream("/Type /XObject /Subtype /Image /Width 1 /Height 1 "
+                                           "/BitsPerComponent 8 /ColorSpace /DeviceGray",
+                                           std::string(1, '\0'));
+        const int masked = m_doc.AddStream("/Type /XObject /Subtype /Image /Width 1 /Height 1 "
+                                           "/BitsPerComponent 8 /ColorSpace /DeviceGray /SMask " +
+                                               FontRef(mask),
+                                           std::string(1, '\0'));
+        Open(c.content, "/XObject << /I " + FontRef(opaque) + " /M " + FontRef(masked) + " >>");
+        EXPECT_EQ(c.expected, Extract(c.flags));
+    }
+}
+
+TEST_F(TextExtractorImplTest, TextDrawnTwiceIsKeptOnceUnlessAsked) {
+    // Fake bold: the same run drawn again a quarter point to the right.
+    Open("BT /H 10 Tf 100 700 Td (bold) Tj ET BT /H 10 Tf 100.25 700 Td (bold) Tj ET");
+    EXPECT_EQ(u"bold\n", Extract());
+    // Both copies stay; overlapping this much they stand on lines of their own.
+    EXPECT_EQ(u"bold\nbold\n", Extract(TextExtractor::e_no_dup_remove));
+}
+
+TEST_F(TextExtractorImplTest, GlyphsOfOneFontShareTheirHeight) {
+    // Lower and upper case of the standard font, turned a quarter turn so that the lines
+    // carry quadrilaterals: the words take the font's height, not their letters' own, which
+    // on the page is their width.
+    Open("BT /H 10 Tf 0 1 -1 0 100 100 Tm (ace) Tj ET BT /H 10 Tf 0 1 -1 0 300 100 Tm (ACE) Tj "
+         "ET");
+    EXPECT_EQ(u"ace\nACE\n", Extract());
+    const std::vector<Rect> boxes = WordBoxes();
+    ASSERT_EQ(2u, boxes.size());
+    EXPECT_GT(boxes[0].x2 - boxes[0].x1, 7); // more than the lowercase letters' own height
+    EXPECT_NEAR(boxes[0].x2 - boxes[0].x1, boxes[1].x2 - boxes[1].x1, 1e-9);
+}
+
+TEST_F(TextExtractorImplTest, RightToLeftMappingsKeepEveryLetter) {
+    // Code 'a' maps to LAM with a joiner after it, code 'b' to ALEF: each character's units
+    // are put in visual order and none is lost.
+    const int unicode =
+        m_doc.AddStream("", "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+                            "1 begincodespacerange <00> <FF> endcodespacerange\n"
+                            "2 beginbfchar <61> <0644200D> <62> <0627> endbfchar\n"
+                            "endcmap end end");
+    const int rect = m_doc.AddStream("", "500 0 0 0 500 700 d1 0 0 500 700 re f");
+    const int font =
+        m_doc.Add("<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 "
+                  "0.001 0 0] /CharProcs << /r " +
+                  FontRef(rect) +
+                  " >> /Encoding << /Differences [97 /r /r] >> /FirstChar 97 /LastChar 98 "
+                  "/Widths [500 500] /ToUnicode " +
+                  FontRef(unicode) + " >>");
+    Open("BT /A 10 Tf 100 700 Td (ab) Tj ET", "", "", "/A " + FontRef(font));
+    const std::u16string text = Extract();
+    EXPECT_NE(std::u16string::npos, text.find(u'\u0644'));
+    EXPECT_NE(std::u16string::npos, text.find(u'\u0627'));
+    EXPECT_NE(std::u16string::npos, text.find(u'\u200D'));
+}
+
+TEST_F(TextExtractorImplTest, FormsThatRecurseOrNestWithoutEndAreBounded) {
+    // A form that draws itself is read once; the page's text after it stays.
+    const int self = m_doc.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 612 792]",
+                                     "BT /R 10 Tf 100 600 Td (once) Tj ET /S Do");
+    Open("/S Do BT /R 10 Tf 100 400 Td (after) Tj ET", "/XObject << /S " + FontRef(self) + " >>");
+    EXPECT_EQ(u"ONCE\nAFTER\n", Extract());
+
+    // A long chain of distinct forms, each drawing the next, with text at its far end:
+    // the descent stops, the page goes on.
+    plx::test::PdfBuilder b;
+    b.Set(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    b.Set(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    const int chain = 5000;
+    b.Set(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
+             "/Resources << /Font << /H 5 0 R >> /XObject << /X 6 0 R >> >> >>");
+    b.AddStream("", "/X Do BT /H 10 Tf 100 400 Td (after) Tj ET");
+    b.Add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    for (int i = 0; i < chain; ++i) {
+        const std::string next = i + 1 < chain ? "/X Do" : "BT /H 10 Tf 100 600 Td (deep) Tj ET";
+        b.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 612 792] /Resources << /Font << "
+                    "/H 5 0 R >> /XObject << /X " +
+                        std::to_string(7 + i) + " 0 R >> >>",
+                    next);
+    }
+    plx::test::PdfFile file(b.Build("/Root 1 0 R"));
+    TextExtractor extractor;
+    extractor.Begin(plx::PDF::Page(file->GetSDFDoc().GetObj(3)));
+    UString text;
+    extractor.GetAsText(text, false);
+    EXPECT_EQ(u"after\n", std::u16string(text.CStr(), text.GetLength()));
+}
