@@ -1,9 +1,13 @@
 #pragma once
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Common/Exception.h"
@@ -56,5 +60,32 @@ inline void LoadAllObjects(plx::SDF::SDFDoc& doc) {
         }
     }
 }
+
+// An anonymous file holding the input (memfd), reached through /proc/self/fd by the layers
+// that open files by path; closed when it goes.
+class MemFile {
+public:
+    MemFile(const uint8_t* data, size_t size) : m_fd(::memfd_create("fuzz-input", MFD_CLOEXEC)) {
+        if (m_fd < 0) return;
+        size_t done = 0;
+        while (done < size) {
+            const ssize_t n = ::write(m_fd, data + done, size - done);
+            if (n <= 0) break;
+            done += static_cast<size_t>(n);
+        }
+        m_ok = done == size;
+    }
+    MemFile(const MemFile&) = delete;
+    MemFile& operator=(const MemFile&) = delete;
+    ~MemFile() {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    bool IsOpen() const { return m_ok; }
+    std::string Path() const { return "/proc/self/fd/" + std::to_string(m_fd); }
+
+private:
+    int m_fd;
+    bool m_ok = false;
+};
 
 } // namespace plx::fuzz

@@ -4,10 +4,7 @@
 // rotation and size, and the iterator positioned at the last counted page.
 //
 // The document layer opens files by path, so the bytes are handed over as an anonymous
-// in-memory file (memfd) reached through /proc/self/fd: no disk file is written.
-#include <sys/mman.h>
-#include <unistd.h>
-
+// in-memory file (MemFile): no disk file is written.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -26,32 +23,6 @@ namespace {
 
 // Bounds the work on one input: a tree whose nodes share kids can hold billions of pages.
 constexpr int32_t kMaxPages = 10000;
-
-// An anonymous file holding the input, closed when it goes.
-class MemFile {
-public:
-    MemFile(const uint8_t* data, size_t size) : m_fd(::memfd_create("fuzz-input", MFD_CLOEXEC)) {
-        if (m_fd < 0) return;
-        size_t done = 0;
-        while (done < size) {
-            const ssize_t n = ::write(m_fd, data + done, size - done);
-            if (n <= 0) break;
-            done += static_cast<size_t>(n);
-        }
-        m_ok = done == size;
-    }
-    MemFile(const MemFile&) = delete;
-    MemFile& operator=(const MemFile&) = delete;
-    ~MemFile() {
-        if (m_fd >= 0) ::close(m_fd);
-    }
-    bool IsOpen() const { return m_ok; }
-    std::string Path() const { return "/proc/self/fd/" + std::to_string(m_fd); }
-
-private:
-    int m_fd;
-    bool m_ok = false;
-};
 
 // Keeps the optimiser from dropping the answers.
 volatile double g_sink;
@@ -90,7 +61,7 @@ void WalkPages(plx::PDF::PDFDoc& doc) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > plx::fuzz::kMaxInputSize) return 0;
     plx::fuzz::InitOnce();
-    MemFile file(data, size);
+    plx::fuzz::MemFile file(data, size);
     if (!file.IsOpen()) return 0;
     try {
         plx::PDF::PDFDoc doc(plx::UString(file.Path()));
