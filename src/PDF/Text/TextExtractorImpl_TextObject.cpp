@@ -20,6 +20,9 @@ namespace {
 constexpr int32_t kMaxUnits = 4;
 // Glyphs within this distance of the clip rectangle still count as inside it.
 constexpr double kClipSlack = 1.0;
+// Two glyphs of one text element set further apart than this many text heights (character
+// spacing that places table cells) belong to different words.
+constexpr double kWordGapHeights = 1.0;
 
 Common::Quad Corners(const Box& b) {
     return {b.x1, b.y1, b.x2, b.y1, b.x2, b.y2, b.x1, b.y2};
@@ -177,6 +180,11 @@ void TextExtractorImpl::ProcessTextRun(Element& text) {
         if (m_pending_blank) {
             m_frag.flags |= WordFrag::e_blank_before;
             m_pending_blank = false;
+        } else if (!m_frag.IsEmpty() && placement.x1 - m_frag.glyphs.back().box.x2 >
+                                            kWordGapHeights * m_state.run_height) {
+            m_frag.flags |= WordFrag::e_blank_after;
+            AppendFragment(run, upright);
+            m_frag.flags = WordFrag::e_blank_before;
         }
         GlyphRecord g;
         g.box = placement;

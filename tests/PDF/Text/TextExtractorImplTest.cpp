@@ -308,3 +308,18 @@ TEST_F(TextExtractorImplTest, FormsThatRecurseOrNestWithoutEndAreBounded) {
     extractor.GetAsText(text, false);
     EXPECT_EQ(u"after\n", std::u16string(text.CStr(), text.GetLength()));
 }
+
+TEST_F(TextExtractorImplTest, WideCharacterSpacingSeparatesWords) {
+    // Letter spacing keeps a word; spacing wider than the text's height places table cells
+    // with one string, and each cell is a word of its own.
+    struct Case {
+        const char* spacing;
+        std::u16string expected;
+    } cases[] = {{"0", u"ABC\n"}, {"4", u"ABC\n"}, {"12", u"A B C\n"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.spacing);
+        m_doc = plx::test::ContentDoc();
+        Open(std::string("BT /R 10 Tf ") + c.spacing + " Tc 100 700 Td (abc) Tj ET");
+        EXPECT_EQ(c.expected, Extract());
+    }
+}
