@@ -56,6 +56,7 @@ FlowChain TextExtractorImpl::ProcessPage(SDF::Obj* page, const Rect* clip,
     m_images.clear();
     m_images.reserve(kImageReserve);
     m_type3_procedures.clear();
+    m_recent_boxes.Clear();
     m_frag.Clear();
     m_state.Clear();
     mp_page = page;

@@ -91,6 +91,7 @@ private:
     uint32_t m_char_count = 0;
     bool m_pending_blank = false;
     SDF::DocImplCaches* mp_cache = nullptr;
+    RecentGlyphBoxes m_recent_boxes;
     std::vector<ImageCover> m_images;
     EmitContext m_context;
     // Glyph procedures being measured, innermost last.

@@ -2,6 +2,8 @@
 // fragments of one run a TRun for the line assembly.
 #include "PDF/Text/TextExtractorImpl.h"
 
+#include <algorithm>
+
 #include "Common/AlmostEqual.h"
 #include "Common/Exception.h"
 #include "PDF/Element.h"
@@ -23,6 +25,9 @@ constexpr double kClipSlack = 1.0;
 // Two glyphs of one text element set further apart than this many text heights (character
 // spacing that places table cells) belong to different words.
 constexpr double kWordGapHeights = 1.0;
+// Room reserved for a word's glyphs and a run's words when they start.
+constexpr uint32_t kGlyphReserve = 12;
+constexpr size_t kFragmentReserve = 4;
 
 Common::Quad Corners(const Box& b) {
     return {b.x1, b.y1, b.x2, b.y1, b.x2, b.y2, b.x1, b.y2};
@@ -74,6 +79,7 @@ void TextExtractorImpl::AppendFragment(std::unique_ptr<TRun>& run, bool upright)
         run->glyph_base = m_state.glyph_base;
         run->page_matrix = m_state.page_matrix;
         run->upright = upright;
+        run->frags.reserve(kFragmentReserve);
     }
     run->AddFragment(std::move(m_frag));
     m_frag.Clear();
@@ -124,7 +130,11 @@ void TextExtractorImpl::ProcessTextRun(Element& text) {
         derotated.Mult(base_x, baseline);
 
         Box text_box;
-        const bool has_outline = GetGlyphBBox(mp_cache, m_state, code, text_box, *this);
+        bool has_outline = false;
+        if (!m_recent_boxes.Find(m_state.font_dict, code, text_box, has_outline)) {
+            has_outline = GetGlyphBBox(mp_cache, m_state, code, text_box, *this);
+            m_recent_boxes.Add(m_state.font_dict, code, text_box, has_outline);
+        }
         bool visible = has_outline;
         Box advance_box;
         bool have_advance = false;
@@ -186,6 +196,8 @@ void TextExtractorImpl::ProcessTextRun(Element& text) {
             AppendFragment(run, upright);
             m_frag.flags = WordFrag::e_blank_before;
         }
+        if (m_frag.glyphs.capacity() == 0)
+            m_frag.glyphs.reserve(std::min(it.m_count, kGlyphReserve));
         GlyphRecord g;
         g.box = placement;
         g.x = x;
