@@ -47,14 +47,6 @@ void ExtractPage(plx::PDF::TextExtractor& extractor, const plx::PDF::Page& page,
                                  plx::PDF::TextExtractor::e_output_style_info);
 }
 
-std::string PasswordOf(const plx::test::ManifestRow& row) {
-    const std::string key = "password=";
-    const size_t at = row.encrypted.find(key);
-    if (at == std::string::npos) return {};
-    const size_t from = at + key.size();
-    return row.encrypted.substr(from, row.encrypted.find(';', from) - from);
-}
-
 class TextCorpusTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { plx::Quillo::Initialize(); }
@@ -79,7 +71,7 @@ TEST_F(TextCorpusTest, EveryPageOfTheSampleExtracts) {
         try {
             plx::PDF::PDFDoc doc{plx::UString(row.path)};
             if (!doc.GetDocImpl().InitSecurityHandler()) {
-                const std::string password = PasswordOf(row);
+                const std::string password = plx::test::ManifestPassword(row);
                 if (password.empty() ||
                     !doc.GetDocImpl().InitStdSecurityHandler(plx::UString(password)))
                     continue;
