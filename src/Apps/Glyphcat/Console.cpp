@@ -88,7 +88,13 @@ std::string ReadLine() {
     std::cout << std::flush;
     std::string line;
     EchoOff echo_off;
-    if (!std::getline(std::cin, line)) line.clear();
+    if (!std::getline(std::cin, line)) {
+        // End of input on a terminal (Ctrl-D) ends this answer only: the next prompt reads
+        // the terminal again instead of returning at once with the echo briefly off.
+        line.clear();
+        std::cin.clear();
+        std::clearerr(stdin);
+    }
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return line;
 }
