@@ -17,7 +17,7 @@
 
 namespace plx::test {
 
-// The bytes of a font program of tests/data/Font (written by its make_fonts.py).
+// The bytes of a font program of tests/data/Font (written by tools/make_test_fonts.py).
 inline std::string ReadFontFixture(const std::string& name) {
     std::ifstream in(std::string(PLX_TEST_DATA_DIR) + "/Font/" + name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
