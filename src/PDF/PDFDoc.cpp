@@ -1,7 +1,5 @@
 #include "PDF/PDFDoc.h"
 
-#include <cstring>
-
 #include "Common/Exception.h"
 #include "Common/UString.h"
 #include "Filters/MappedFile.h"
@@ -19,7 +17,7 @@ namespace {
 
 bool IsCatalog(SDF::Obj* obj) {
     SDF::Obj* type = obj->FindObj(SDF::e_Type);
-    if (!type || !type->IsName() || std::strcmp(type->GetName(), "Catalog") != 0) return false;
+    if (!type || !type->IsName(SDF::e_Catalog)) return false;
     SDF::Obj* pages = obj->FindObj(SDF::e_Pages);
     return pages && pages->IsDict();
 }
@@ -29,7 +27,7 @@ bool IsCatalog(SDF::Obj* obj) {
 // may still hold among its objects.
 bool HasDictRoot(SDF::Obj& trailer) {
     for (auto it = trailer.DictBegin(); !it.IsEnd(); ++it) {
-        if (std::strcmp(it.Key()->GetName(), "Root") != 0) continue;
+        if (!it.Key()->IsName(SDF::e_Root)) continue;
         SDF::Obj* root = it.Value();
         try {
             return root && !(root->IsIndirect() && root->IsFree()) && root->IsDict();

@@ -1,7 +1,6 @@
 #include "PDF/PageIterator.h"
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
 
 #include "Common/Exception.h"
@@ -16,10 +15,6 @@
 namespace plx::PDF {
 
 namespace {
-
-bool IsNamed(SDF::Obj* value, const char* text) {
-    return value && value->IsName() && std::strcmp(value->GetName(), text) == 0;
-}
 
 // The number of pages the iteration stops after: the root's /Count, 1 without one.
 int64_t PageLimit(SDF::Obj* root) {
@@ -54,7 +49,8 @@ void PageIterator::MakeEnd() {
 }
 
 bool PageIterator::IsPage(SDF::Obj* node) {
-    if (IsNamed(node->FindObj(SDF::e_Type), "Page")) return true;
+    if (const SDF::Obj* type = node->FindObj(SDF::e_Type); type && type->IsName(SDF::e_Page))
+        return true;
     if (node->FindObj(SDF::e_Kids)) return false;
     return node->FindObj(SDF::e_Contents) || node->FindObj(SDF::e_Resources);
 }
@@ -116,7 +112,7 @@ SDF::Obj* PageIterator::Find(SDF::Obj* root, uint32_t page_num) {
     if (!kids) {
         SDF::Obj* type = root->FindObj(SDF::e_Type);
         // A document whose root is its only page has no page 2.
-        if (type && std::strcmp(type->GetName(), "Page") == 0)
+        if (type && type->IsName(SDF::e_Page))
             return page_num == 1 ? root : nullptr;
         PLX_RAISE("Page root is not valid.");
     }
