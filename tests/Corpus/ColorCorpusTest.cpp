@@ -143,14 +143,9 @@ void WalkResources(plx::SDF::Obj* resources, Tally& tally, std::set<const plx::S
 void WalkFile(const plx::test::ManifestRow& row, Tally& tally) {
     try {
         plx::PDF::PDFDoc doc{plx::UString(row.path)};
-        const std::string key = "password=";
-        std::string password;
-        if (const size_t at = row.encrypted.find(key); at != std::string::npos) {
-            const size_t start = at + key.size();
-            password = row.encrypted.substr(start, row.encrypted.find(';', start) - start);
-        }
-        if (row.encrypted.rfind("yes", 0) == 0 &&
-            !doc.GetDocImpl().InitStdSecurityHandler(plx::UString(password)))
+        if (plx::test::IsEncrypted(row) &&
+            !doc.GetDocImpl().InitStdSecurityHandler(
+                plx::UString(plx::test::ManifestPassword(row))))
             return;
         std::set<const plx::SDF::Obj*> seen;
         for (plx::PDF::PageIterator it = doc.PageBegin(); it != doc.PageEnd(); ++it) {

@@ -87,25 +87,20 @@ TEST_F(ContentCorpusTest, EveryPageReadsToItsEndOrIsAKnownDifference) {
     if (dir.empty()) GTEST_SKIP() << "no corpus folder";
     const std::vector<plx::test::ManifestRow> rows = plx::test::ReadManifest(dir);
     ASSERT_FALSE(rows.empty());
-    const std::map<std::string, std::string> known =
-        plx::test::ReadKnownDifferences("ContentKnownDifferences.tsv");
+    plx::test::KnownDifferenceTally tally("ContentKnownDifferences.tsv", "UNREAD PAGES");
 
     uint64_t pages = 0, complete = 0, elements = 0;
     int files = 0;
-    std::vector<std::string> unexplained;
     const auto start = std::chrono::steady_clock::now();
     for (const plx::test::ManifestRow& row : rows) {
         std::map<std::string, int> messages; // message -> pages
         try {
             plx::PDF::PDFDoc doc{plx::UString(row.path)};
             if (!doc.GetDocImpl().InitSecurityHandler()) {
-                const std::string key = "password=";
-                const size_t at = row.encrypted.find(key);
-                if (at == std::string::npos) continue;
-                const size_t from = at + key.size();
-                const std::string password =
-                    row.encrypted.substr(from, row.encrypted.find(';', from) - from);
-                if (!doc.GetDocImpl().InitStdSecurityHandler(plx::UString(password))) continue;
+                const std::string password = plx::test::ManifestPassword(row);
+                if (password.empty() ||
+                    !doc.GetDocImpl().InitStdSecurityHandler(plx::UString(password)))
+                    continue;
             }
             ++files;
             for (plx::PDF::PageIterator it = doc.PageBegin(); it != doc.PageEnd(); ++it) {
@@ -120,26 +115,16 @@ TEST_F(ContentCorpusTest, EveryPageReadsToItsEndOrIsAKnownDifference) {
             // Files that do not open are the opening tests' business.
             continue;
         }
-        if (messages.empty()) {
-            if (known.count(row.file))
-                std::cout << "now reads to the end (drop from the known list): " << row.file
-                          << "\n";
-            continue;
-        }
         std::ostringstream text;
         for (const auto& [message, count] : messages) text << count << " x " << message << "; ";
-        if (auto it = known.find(row.file); it != known.end()) {
-            std::cout << "known: " << row.file << ": " << text.str() << "(" << it->second << ")\n";
-            continue;
-        }
-        std::cout << "UNREAD PAGES: " << row.file << ": " << text.str() << "\n";
-        unexplained.push_back(row.file);
+        tally.Record(row.file, text.str());
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::cout << files << " files, " << complete << " of " << pages << " pages read to the end, "
               << elements << " elements, " << seconds << " s\n";
-    EXPECT_TRUE(unexplained.empty()) << unexplained.size() << " files with unexplained pages";
+    EXPECT_TRUE(tally.Unexplained().empty())
+        << tally.Unexplained().size() << " files with unexplained pages";
 }
 
 } // namespace

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <set>
@@ -243,17 +242,6 @@ struct Row {
     bool encrypted = false;
 };
 
-std::map<std::string, std::string> ReadKnownDifferences() {
-    std::map<std::string, std::string> known;
-    std::ifstream in(plx::test::TestDataDir() + "/Corpus/FontKnownDifferences.tsv");
-    for (std::string line; std::getline(in, line);) {
-        if (line.empty() || line[0] == '#') continue;
-        const std::vector<std::string> f = plx::test::SplitTabs(line);
-        if (f.size() >= 2) known[f[0]] = f[1];
-    }
-    return known;
-}
-
 // The empty string when we agree with pdffonts, "skip" when the file cannot be compared,
 // else what disagrees.
 std::string CheckFile(const std::string& path, const Row& row) {
@@ -299,19 +287,13 @@ TEST_F(FontCorpusTest, FontsAgreeWithPdffonts) {
     const std::string dir = plx::test::CorpusDir();
     if (dir.empty()) GTEST_SKIP() << "no corpus folder";
     if (std::system("pdffonts -v >/dev/null 2>&1") != 0) GTEST_SKIP() << "no pdffonts";
-    const std::map<std::string, std::string> known = ReadKnownDifferences();
+    plx::test::KnownDifferenceTally tally("FontKnownDifferences.tsv");
     const char* full_env = std::getenv("PLX_CORPUS_FULL");
     const bool full = full_env && std::string(full_env) == "1";
 
     std::vector<std::pair<uint32_t, Row>> ranked;
     for (const plx::test::ManifestRow& m : plx::test::ReadManifest(dir)) {
-        Row row{m.file, "", m.encrypted.rfind("yes", 0) == 0};
-        const std::string key = "password=";
-        if (const size_t at = m.encrypted.find(key); at != std::string::npos) {
-            const size_t start = at + key.size();
-            row.password =
-                m.encrypted.substr(start, m.encrypted.find_first_of("; ", start) - start);
-        }
+        const Row row{m.file, plx::test::ManifestPassword(m), plx::test::IsEncrypted(m)};
         const uint32_t hash = static_cast<uint32_t>(
             crc32(0, reinterpret_cast<const Bytef*>(m.file.data()), m.file.size()));
         ranked.emplace_back(hash, row);
@@ -321,30 +303,20 @@ TEST_F(FontCorpusTest, FontsAgreeWithPdffonts) {
               [](const auto& a, const auto& b) { return a.first < b.first; });
 
     int checked = 0, skipped = 0;
-    std::vector<std::string> unexplained;
     for (size_t i = 0; i < ranked.size(); ++i) {
         const Row& row = ranked[i].second;
-        if (!full && i >= kSampleSize && !known.count(row.file)) continue;
+        if (!full && i >= kSampleSize && !tally.IsListed(row.file)) continue;
         const std::string problem = CheckFile(dir + "/" + row.file, row);
         if (problem == "skip") {
             ++skipped;
             continue;
         }
         ++checked;
-        if (problem.empty()) {
-            if (known.count(row.file))
-                std::cout << "now agrees (drop from the known list): " << row.file << "\n";
-            continue;
-        }
-        if (auto it = known.find(row.file); it != known.end()) {
-            std::cout << "known: " << row.file << ": " << problem << " (" << it->second << ")\n";
-            continue;
-        }
-        std::cout << "DIFFERS: " << row.file << ": " << problem << "\n";
-        unexplained.push_back(row.file);
+        tally.Record(row.file, problem);
     }
     std::cout << checked << " files checked, " << skipped << " skipped\n";
-    EXPECT_TRUE(unexplained.empty()) << unexplained.size() << " unexplained disagreements";
+    EXPECT_TRUE(tally.Unexplained().empty())
+        << tally.Unexplained().size() << " unexplained disagreements";
 }
 
 } // namespace

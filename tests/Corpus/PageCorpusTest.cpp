@@ -34,13 +34,8 @@ std::vector<Row> PagedFiles(const std::string& dir) {
     for (const plx::test::ManifestRow& m : plx::test::CorpusSample(plx::test::ReadManifest(dir))) {
         if (m.pages.empty() || m.pages.find_first_not_of("0123456789") != std::string::npos)
             continue;
-        Row row{m.file, std::stoi(m.pages), m.encrypted.rfind("yes", 0) == 0, ""};
-        const std::string key = "password=";
-        if (const size_t at = m.encrypted.find(key); at != std::string::npos) {
-            const size_t start = at + key.size();
-            row.password = m.encrypted.substr(start, m.encrypted.find(';', start) - start);
-        }
-        rows.push_back(row);
+        rows.push_back({m.file, std::stoi(m.pages), plx::test::IsEncrypted(m),
+                        plx::test::ManifestPassword(m)});
     }
     return rows;
 }
@@ -85,11 +80,9 @@ TEST(PageCorpusTest, PageCountsAndBoxesMatchTheManifest) {
     if (dir.empty()) GTEST_SKIP() << "no corpus folder";
     const std::vector<Row> rows = PagedFiles(dir);
     ASSERT_FALSE(rows.empty());
-    const std::map<std::string, std::string> known =
-        plx::test::ReadKnownDifferences("PageKnownDifferences.tsv");
+    plx::test::KnownDifferenceTally tally("PageKnownDifferences.tsv");
 
     int checked = 0, skipped = 0;
-    std::vector<std::string> unexplained;
     for (const Row& row : rows) {
         const std::string problem = CheckFile(dir + "/" + row.file, row);
         if (problem == "skip") {
@@ -97,20 +90,11 @@ TEST(PageCorpusTest, PageCountsAndBoxesMatchTheManifest) {
             continue;
         }
         ++checked;
-        if (problem.empty()) {
-            if (known.count(row.file))
-                std::cout << "now agrees (drop from the known list): " << row.file << "\n";
-            continue;
-        }
-        if (auto it = known.find(row.file); it != known.end()) {
-            std::cout << "known: " << row.file << ": " << problem << " (" << it->second << ")\n";
-            continue;
-        }
-        std::cout << "DIFFERS: " << row.file << ": " << problem << "\n";
-        unexplained.push_back(row.file);
+        tally.Record(row.file, problem);
     }
     std::cout << checked << " files checked, " << skipped << " encrypted files skipped\n";
-    EXPECT_TRUE(unexplained.empty()) << unexplained.size() << " unexplained disagreements";
+    EXPECT_TRUE(tally.Unexplained().empty())
+        << tally.Unexplained().size() << " unexplained disagreements";
 }
 
 // Each page's boxes and rotation, one page a line.

@@ -3,7 +3,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
+#include <utility>
 
 #include <zlib.h>
 
@@ -36,6 +38,18 @@ std::vector<ManifestRow> ReadManifest(const std::string& dir) {
                         fields.size() > 6 ? fields[6] : std::string()});
     }
     return rows;
+}
+
+bool IsEncrypted(const ManifestRow& row) {
+    return row.encrypted.rfind("yes", 0) == 0;
+}
+
+std::string ManifestPassword(const ManifestRow& row) {
+    const std::string key = "password=";
+    const size_t at = row.encrypted.find(key);
+    if (at == std::string::npos) return std::string();
+    const size_t start = at + key.size();
+    return row.encrypted.substr(start, row.encrypted.find_first_of("; ", start) - start);
 }
 
 bool InCorpusSample(const std::string& file) {
@@ -73,12 +87,23 @@ std::map<std::string, std::string> ReadKnownDifferences(const std::string& name)
     return known;
 }
 
-std::string ManifestPassword(const ManifestRow& row) {
-    const std::string key = "password=";
-    const size_t at = row.encrypted.find(key);
-    if (at == std::string::npos) return "";
-    const size_t start = at + key.size();
-    return row.encrypted.substr(start, row.encrypted.find(';', start) - start);
+KnownDifferenceTally::KnownDifferenceTally(const std::string& table,
+                                           std::string unexplained_label)
+    : m_known(ReadKnownDifferences(table)), m_unexplained_label(std::move(unexplained_label)) {}
+
+void KnownDifferenceTally::Record(const std::string& file, const std::string& problem) {
+    const auto it = m_known.find(file);
+    if (problem.empty()) {
+        if (it != m_known.end())
+            std::cout << "now agrees (drop from the known list): " << file << "\n";
+        return;
+    }
+    if (it != m_known.end()) {
+        std::cout << "known: " << file << ": " << problem << " (" << it->second << ")\n";
+        return;
+    }
+    std::cout << m_unexplained_label << ": " << file << ": " << problem << "\n";
+    m_unexplained.push_back(file);
 }
 
 } // namespace plx::test

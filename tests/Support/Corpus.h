@@ -23,13 +23,15 @@ struct ManifestRow {
     std::string notes;     // tags separated by "; "
 };
 
-// The password that the row's "encrypted" field gives after "password=" (up to a ";"), or
-// an empty text.
-std::string ManifestPassword(const ManifestRow& row);
-
 // The rows of `dir`/MANIFEST.tsv below its header line; a row of fewer than six fields is
 // left out.
 std::vector<ManifestRow> ReadManifest(const std::string& dir);
+
+// Whether the manifest marks the file as encrypted.
+bool IsEncrypted(const ManifestRow& row);
+// The password that opens the file ("password=" in its encryption field, up to the next
+// space or ";", where the manifest's remarks begin), or empty.
+std::string ManifestPassword(const ManifestRow& row);
 
 // Whether the corpus tests check `file` (a path relative to the corpus folder). The ordinary
 // run (and CI) checks a fixed spread of about one file in kCorpusSampleDivisor, chosen by a
@@ -48,5 +50,25 @@ std::string TestDataDir();
 // File -> reason of a known-differences table of tests/data/Corpus (`name`: its file name):
 // one "file<TAB>reason" a line, "#" lines and empty lines left out.
 std::map<std::string, std::string> ReadKnownDifferences(const std::string& name);
+
+// What a corpus test makes of each file's problems against its known-differences table:
+// a problem of a listed file is known (printed with the table's reason), a listed file
+// without a problem is printed as one to drop from the table, and any other problem is
+// unexplained (printed after `unexplained_label` and kept for the test's verdict).
+class KnownDifferenceTally {
+public:
+    explicit KnownDifferenceTally(const std::string& table,
+                                  std::string unexplained_label = "DIFFERS");
+
+    // Records a file's problems, empty when it has none.
+    void Record(const std::string& file, const std::string& problem);
+    bool IsListed(const std::string& file) const { return m_known.count(file) != 0; }
+    const std::vector<std::string>& Unexplained() const { return m_unexplained; }
+
+private:
+    std::map<std::string, std::string> m_known;
+    std::string m_unexplained_label;
+    std::vector<std::string> m_unexplained;
+};
 
 } // namespace plx::test
