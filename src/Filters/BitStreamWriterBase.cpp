@@ -10,6 +10,10 @@ BitStreamWriterBase::BitStreamWriterBase(uint32_t bits_per_sample)
     m_mask = (uint64_t(1) << bits_per_sample) - 1;
 }
 
+void BitStreamWriterBase::RaiseBadWidth() {
+    PLX_RAISE("BitsPerSample per sample is not valid.");
+}
+
 void BitStreamWriterBase::EmitWholeBytes() {
     for (uint32_t held = kAccBits - m_free_bits; held >= 8; held -= 8) {
         PutByte(static_cast<uint8_t>(m_acc >> (kAccBits - 8)));

@@ -25,6 +25,16 @@ public:
         m_free_bits -= m_bits_per_sample;
         m_acc |= (uint64_t(sample) & m_mask) << m_free_bits;
     }
+    // Writes the low `width` bits of `value`, for tables of fields of mixed widths; every
+    // width from 0 to 32 is kept whole at any bit position. Raises "BitsPerSample per
+    // sample is not valid." above 32.
+    void PutBits(uint32_t value, uint32_t width) {
+        if (width > 32) [[unlikely]]
+            RaiseBadWidth();
+        if (width > m_free_bits) EmitWholeBytes();
+        m_free_bits -= width;
+        m_acc |= (uint64_t(value) & ((uint64_t(1) << width) - 1)) << m_free_bits;
+    }
 
 protected:
     static constexpr uint32_t kAccBits = 64;
@@ -33,6 +43,7 @@ protected:
     void EmitWholeBytes();
     // Emits every bit held, the last byte completed with zero bits; empties the accumulator.
     void EmitAll();
+    [[noreturn]] static void RaiseBadWidth();
 
     uint32_t m_free_bits = kAccBits;
     uint64_t m_acc = 0;

@@ -1,8 +1,11 @@
 #include "Filters/StdFile.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -15,55 +18,80 @@ namespace {
 
 constexpr size_t kCallerStreamBufferSize = 65536;
 
-const char* ModeText(int32_t mode) {
+int OpenFlags(int32_t mode) {
     switch (mode) {
     case StdFile::e_read_mode:
-        return "rb";
+        return O_RDONLY;
     case StdFile::e_write_mode:
-        return "w+b";
+        return O_RDWR | O_CREAT | O_TRUNC;
     case StdFile::e_append_mode:
-        return "a+b";
+        // Not O_APPEND: positioned writes would then ignore their offset. The writer keeps
+        // to the end of the file itself.
+        return O_RDWR | O_CREAT;
     case StdFile::e_rw_mode:
-        return "r+b";
+        return O_RDWR;
     default:
-        return nullptr;
+        return -1;
     }
 }
 
-// Opens a regular file; a folder counts as a file that cannot be opened, as stdio would
-// otherwise hand out a stream that fails on the first read.
-std::FILE* OpenRegular(const std::string& path, const char* mode) {
-    std::FILE* f = std::fopen(path.c_str(), mode);
+// Opens a regular file; a folder counts as a file that cannot be opened, since it would
+// otherwise fail only on the first read.
+int OpenRegular(const std::string& path, int flags) {
+    if (flags < 0) return -1;
+    int fd;
+    do {
+        fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
     struct stat st;
-    if (f && fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
-        std::fclose(f);
-        f = nullptr;
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        fd = -1;
     }
-    return f;
+    return fd;
+}
+
+uint64_t FileSize(int fd) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || st.st_size < 0) return 0;
+    return static_cast<uint64_t>(st.st_size);
 }
 
 } // namespace
 
 StdFile::StdFile(const UString& path, int32_t mode, size_t buf_size)
-    : BufFilter(nullptr, buf_size, mode == e_read_mode), m_owns_stream(true), m_mode(mode) {
+    : BufFilter(nullptr, buf_size, mode == e_read_mode), m_owns_fd(true), m_mode(mode) {
     InitW(path);
 }
 
 StdFile::StdFile(std::FILE* stream)
-    : BufFilter(nullptr, kCallerStreamBufferSize, false), m_stream(stream), m_owns_stream(false),
+    : BufFilter(nullptr, kCallerStreamBufferSize, false), m_owns_fd(false), m_mode(e_write_mode) {
+    // What the caller wrote through the stream goes first; then this filter continues
+    // where the stream stands rather than over its first bytes.
+    std::fflush(stream);
+    m_fd = ::fileno(stream);
+    InitCallerDescriptor(::lseek(m_fd, 0, SEEK_CUR));
+}
+
+StdFile::StdFile(int fd)
+    : BufFilter(nullptr, kCallerStreamBufferSize, false), m_fd(fd), m_owns_fd(false),
       m_mode(e_write_mode) {
-    // Continue where the caller's stream stands rather than over its first bytes.
-    const off_t at = ftello(m_stream);
-    m_pos = m_write_pos = at > 0 ? static_cast<uint64_t>(at) : 0;
+    InitCallerDescriptor(::lseek(m_fd, 0, SEEK_END));
 }
 
 StdFile::StdFile(const StdFile& other)
-    : BufFilter(nullptr, other.m_buf_size, other.m_is_input), m_stream(other.m_stream),
-      m_pos(other.m_pos), m_write_pos(other.m_write_pos), m_owns_stream(false),
+    : BufFilter(nullptr, other.m_buf_size, other.m_is_input), m_fd(other.m_fd), m_pos(other.m_pos),
+      m_write_pos(other.m_write_pos), m_owns_fd(false), m_sequential(other.m_sequential),
       m_stream_length(other.m_stream_length), m_mode(other.m_mode), m_path(other.m_path) {}
 
 StdFile::~StdFile() {
-    if (m_owns_stream && m_stream) std::fclose(m_stream);
+    if (m_owns_fd && m_fd >= 0) ::close(m_fd);
+}
+
+void StdFile::InitCallerDescriptor(off_t at) {
+    // A descriptor without a place (a pipe) is written as it comes.
+    m_sequential = at < 0;
+    m_pos = m_write_pos = at > 0 ? static_cast<uint64_t>(at) : 0;
 }
 
 void StdFile::InitW(const UString& path) {
@@ -77,17 +105,13 @@ void StdFile::InitW(const UString& path) {
     const std::string full_utf8 = full.string();
     m_path = UString(full_utf8);
 
-    const char* mode_text = ModeText(m_mode);
-    if (mode_text) m_stream = OpenRegular(full_utf8, mode_text);
+    m_fd = OpenRegular(full_utf8, OpenFlags(m_mode));
+    PLX_VERIFY_AS(m_fd >= 0, "m_stream != NULL", "Unable to open the file");
     if (m_mode == e_append_mode) {
-        PLX_VERIFY_AS(m_stream != nullptr, "m_stream != NULL", "Unable to open the file");
-        PLX_VERIFY_AS(fseeko(m_stream, 0, SEEK_END) == 0, "FFSEEK(m_stream, 0, SEEK_END) == 0",
-                      "Seek operation failed in append mode");
-        m_pos = static_cast<uint64_t>(ftello(m_stream));
+        m_pos = FileSize(m_fd);
         m_write_pos = m_pos;
         SetCount(m_pos);
     }
-    PLX_VERIFY_AS(m_stream != nullptr, "m_stream != NULL", "Unable to open the file");
 }
 
 const char* StdFile::GetName() const {
@@ -105,43 +129,40 @@ size_t StdFile::Process() {
 
 size_t StdFile::DataRead() {
     if (m_stream_length == 0) return 0;
-    if (ftello(m_stream) != static_cast<off_t>(m_pos)) {
-        // Another iterator of the stream moved it, or this filter sought.
-        PLX_VERIFY_AS(fseeko(m_stream, static_cast<off_t>(m_pos), SEEK_SET) == 0,
-                      "FFSEEK(m_stream, m_pos, e_begin) == 0", "Oparation file seek failed");
-        ResetBuffer();
-    }
     const size_t want = static_cast<size_t>(std::min<uint64_t>(m_buf_size, m_stream_length));
-    const size_t got = std::fread(mp_buf_begin, 1, want, m_stream);
-    m_stream_length -= got;
-    return got;
+    ssize_t got;
+    do {
+        got = ::pread(m_fd, mp_buf_begin, want, static_cast<off_t>(m_pos));
+    } while (got < 0 && errno == EINTR);
+    // A read error ends the data, as the end of the file does.
+    if (got <= 0) return 0;
+    m_stream_length -= static_cast<uint64_t>(got);
+    return static_cast<size_t>(got);
 }
 
 size_t StdFile::DataWrite() {
     const size_t bytes_to_write = static_cast<size_t>(mp_pos - mp_buf_begin);
-    if (m_mode != e_append_mode) {
-        // A stream without a place (a pipe) is written as it comes.
-        const off_t at = ftello(m_stream);
-        if (at >= 0 && at != static_cast<off_t>(m_write_pos)) {
-            PLX_VERIFY_AS(fseeko(m_stream, static_cast<off_t>(m_write_pos), SEEK_SET) == 0,
-                          "FFSEEK(m_stream, m_write_pos, e_begin) == 0",
-                          "Operation file seek failed");
-            ResetBuffer();
-        }
-    } else {
-        (void)fseeko(m_stream, 0, SEEK_END);
+    // Appending keeps to the end of the file, wherever the filter was sought.
+    if (m_mode == e_append_mode) m_write_pos = FileSize(m_fd);
+    size_t done = 0;
+    while (done < bytes_to_write) {
+        const ssize_t put =
+            m_sequential ? ::write(m_fd, mp_buf_begin + done, bytes_to_write - done)
+                         : ::pwrite(m_fd, mp_buf_begin + done, bytes_to_write - done,
+                                    static_cast<off_t>(m_write_pos + done));
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) break;
+        done += static_cast<size_t>(put);
     }
-    const size_t count_bytes = std::fwrite(mp_buf_begin, 1, bytes_to_write, m_stream);
-    m_write_pos += count_bytes;
-    PLX_VERIFY_AS(count_bytes == bytes_to_write, "count_bytes == bytes_to_write",
+    m_write_pos += done;
+    PLX_VERIFY_AS(done == bytes_to_write, "count_bytes == bytes_to_write",
                   "Error writing to the file");
-    return count_bytes;
+    return bytes_to_write;
 }
 
 void StdFile::Flush() {
     if (m_is_input) return;
     DataWrite();
-    std::fflush(m_stream);
     mp_pos = mp_buf_begin;
     m_left = m_buf_size;
 }
@@ -151,7 +172,7 @@ void StdFile::SetStreamLength(uint64_t n) {
 }
 
 bool StdFile::CanSeek() const {
-    return true;
+    return !m_sequential;
 }
 
 void StdFile::Seek(int64_t offset, SeekOrigin origin) {
@@ -162,31 +183,23 @@ void StdFile::Seek(int64_t offset, SeekOrigin origin) {
         m_write_pos = m_pos;
         return;
     }
-    // The stream stands after the buffered block (or at another iterator's place), so a
-    // move from the current place is made from this filter's own place.
-    int whence = SEEK_SET;
-    int64_t target = offset;
+    int64_t target = -1;
     switch (origin) {
     case e_begin:
+        target = offset;
         break;
     case e_current:
         if (__builtin_add_overflow(static_cast<int64_t>(m_pos), offset, &target)) target = -1;
         break;
     case e_end:
-        whence = SEEK_END;
+        if (__builtin_add_overflow(static_cast<int64_t>(FileSize(m_fd)), offset, &target))
+            target = -1;
         break;
     default:
-        target = -1;
+        break;
     }
-    if (target < 0 && whence == SEEK_SET) {
-        std::clearerr(m_stream);
-        PLX_RAISE("File seek failed");
-    }
-    if (fseeko(m_stream, static_cast<off_t>(target), whence) != 0) {
-        std::clearerr(m_stream);
-        PLX_RAISE("File seek failed");
-    }
-    m_pos = static_cast<uint64_t>(ftello(m_stream));
+    if (target < 0 || m_sequential) PLX_RAISE("File seek failed");
+    m_pos = static_cast<uint64_t>(target);
     ResetBuffer();
     m_write_pos = m_pos;
 }
@@ -199,6 +212,15 @@ std::unique_ptr<Filter> StdFile::CreateInputIterator() {
     PLX_VERIFY_AS(CanSeek() && IsInputFilter(), "CanSeek() && IsInputFilter()",
                   "CreateInputIterator is not supported by this filter");
     return std::unique_ptr<Filter>(new StdFile(*this));
+}
+
+bool StdFile::Truncate(uint64_t size) {
+    if (m_is_input || m_sequential) return false;
+    int rc;
+    do {
+        rc = ::ftruncate(m_fd, static_cast<off_t>(size));
+    } while (rc != 0 && errno == EINTR);
+    return rc == 0;
 }
 
 const UString& StdFile::GetFilePath() const {

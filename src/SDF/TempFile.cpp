@@ -32,8 +32,8 @@ constexpr size_t kCopyBlockSize = 65536;
 
 // The path through which this process reaches an open descriptor's file, whatever the
 // file's name has become since.
-UString DescriptorPath(std::FILE* stream) {
-    return UString("/proc/self/fd/" + std::to_string(::fileno(stream)));
+UString DescriptorPath(int fd) {
+    return UString("/proc/self/fd/" + std::to_string(fd));
 }
 
 std::string SystemErrorText(int error, const std::string& path) {
@@ -100,46 +100,39 @@ const UString& TempFile::GenerateFileName() {
 }
 
 void TempFile::OpenTempFile() {
-    if (m_stream) return;
+    if (m_fd >= 0) return;
     const std::string path = GenerateFileName().ToUtf8();
     // Created new and private: the file may hold decrypted data, and a file or link that
     // someone placed under this name beforehand must not be written through.
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-        m_stream = ::fdopen(fd, "w+b");
-        if (!m_stream) ::close(fd);
-    }
-    PLX_VERIFY_AS(m_stream != nullptr, "m_stream != NULL",
+    m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    PLX_VERIFY_AS(m_fd >= 0, "m_stream != NULL",
                   "Could not open a temporary file. Make sure to close unused documents.");
 }
 
 std::unique_ptr<Filters::Filter> TempFile::CreateOutputFilter() {
     OpenTempFile();
-    return std::make_unique<Filters::StdFile>(m_stream);
+    return std::make_unique<Filters::StdFile>(m_fd);
 }
 
 std::unique_ptr<Filters::Filter> TempFile::CreateInputFilter() {
     OpenTempFile();
-    std::fflush(m_stream);
-    return std::make_unique<Filters::MappedFile>(DescriptorPath(m_stream));
+    return std::make_unique<Filters::MappedFile>(DescriptorPath(m_fd));
 }
 
 bool TempFile::CopyTo(const UString& dest) {
     m_error_message = UString();
     std::string failed_path = m_path.ToUtf8();
     int error = ENOENT;
-    if (m_stream && std::fflush(m_stream) == 0) {
+    if (m_fd >= 0) {
         const std::string dest_path = dest.ToUtf8();
         failed_path = dest_path;
         const int to = ::open(dest_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
         if (to < 0) {
             error = errno;
         } else {
-            error = CopyDescriptor(::fileno(m_stream), to);
+            error = CopyDescriptor(m_fd, to);
             if (::close(to) != 0 && error == 0) error = errno;
         }
-    } else if (m_stream) {
-        error = errno;
     }
     if (error == 0) return true;
     m_error_message = UString(SystemErrorText(error, failed_path));
@@ -151,9 +144,9 @@ UString TempFile::GetErrorMessage() const {
 }
 
 bool TempFile::RemoveFile() {
-    if (m_stream) {
-        std::fclose(m_stream);
-        m_stream = nullptr;
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
     }
     if (m_path.IsEmpty()) return true;
     std::error_code ec;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdio>
 #include <memory>
 #include <initializer_list>
 #include <string>
@@ -66,7 +65,7 @@ public:
     static void RemoveStaleTempFiles(std::initializer_list<const char*> prefixes);
 
 private:
-    std::FILE* m_stream = nullptr;
+    int m_fd = -1;
     UString m_path;
     UString m_error_message;
 };

@@ -1,5 +1,7 @@
 #include "Filters/BitStreamBufWriter.h"
+#include "Filters/BitStreamFltWriter.h"
 #include "Filters/BitStreamReader.h"
+#include "Filters/MemoryFilter.h"
 
 #include <gtest/gtest.h>
 
@@ -100,4 +102,38 @@ TEST(BitStreamBufWriterTest, RaisesInsteadOfWritingPastTheBlock) {
     EXPECT_RAISES_MSG(w.Flush(), "Bit stream buffer overflow");
     EXPECT_RAISES_MSG(BitStreamBufWriter(buf.data(), buf.data(), 40),
                       "BitsPerSample per sample is not valid.");
+}
+
+TEST(BitStreamFltWriterTest, FieldsOfMixedWidthsReachTheFilterMostSignificantBitFirst) {
+    struct Field {
+        uint32_t value, width;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Field> fields;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"three bits then five", {{5, 3}, {1, 5}}, {0xA1}},
+        {"nine bits pad the second byte", {{0x1FF, 9}}, {0xFF, 0x80}},
+        {"nothing written, nothing flushed", {}, {}},
+        {"higher bits are masked off", {{0x1FF, 8}, {0, 0}}, {0xFF}},
+        // A 32-bit field after a partial byte keeps every one of its bits.
+        {"32 bits at bit 3", {{0, 3}, {0xFFFFFFFF, 32}, {0, 5}}, {0x1F, 0xFF, 0xFF, 0xFF, 0xE0}},
+        {"31 bits at bit 7", {{1, 7}, {0x7FFFFFFF, 31}, {0, 2}}, {0x03, 0xFF, 0xFF, 0xFF, 0xFC}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        plx::Filters::MemoryFilter out(16, false);
+        plx::Filters::BitStreamFltWriter writer(&out);
+        for (const Field& f : c.fields) writer.PutBits(f.value, f.width);
+        writer.Flush();
+        EXPECT_EQ(c.bytes, std::vector<uint8_t>(out.GetBuffer(), out.GetBuffer() + out.Count()));
+        // The writer starts over after a flush.
+        writer.PutBits(0xC, 4);
+        writer.Flush();
+        EXPECT_EQ(0xC0, out.GetBuffer()[out.Count() - 1]);
+    }
+    plx::Filters::MemoryFilter out(16, false);
+    plx::Filters::BitStreamFltWriter writer(&out);
+    EXPECT_RAISES_MSG(writer.PutBits(0, 33), "BitsPerSample per sample is not valid.");
 }

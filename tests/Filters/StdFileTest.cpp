@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "Filters/FilterReader.h"
@@ -210,6 +211,46 @@ TEST_F(StdFileTest, CallerStreamIsWrittenWhereItStands) {
     }
     std::fclose(stream);
     EXPECT_EQ("head:body", Get("caller"));
+}
+
+TEST_F(StdFileTest, DescriptorOutputsContinueAtTheEndAndCanCutTheFile) {
+    Put("fd", "0123");
+    const int fd = ::open(PathOf("fd").c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    for (const char* piece : {"ab", "cd"}) {
+        StdFile f(fd);
+        EXPECT_EQ(4 + 2 * (piece[0] == 'c'), f.Tell());
+        FilterWriter w(&f);
+        w.WriteBuffer(piece, 2);
+        w.Flush();
+    }
+    EXPECT_EQ("0123abcd", Get("fd"));
+    {
+        StdFile f(fd);
+        EXPECT_TRUE(f.Truncate(5));
+    }
+    ::close(fd);
+    EXPECT_EQ("0123a", Get("fd"));
+    StdFile in(Path("fd"), StdFile::e_read_mode, 16);
+    EXPECT_FALSE(in.Truncate(0));
+}
+
+TEST_F(StdFileTest, PipeIsWrittenAsItComes) {
+    int fds[2];
+    ASSERT_EQ(0, ::pipe(fds));
+    {
+        StdFile f(fds[1]);
+        EXPECT_FALSE(f.CanSeek());
+        FilterWriter w(&f);
+        w.WriteBuffer("pipe", 4);
+        w.Flush();
+        EXPECT_RAISES(f.Seek(0, Filter::e_begin), "false", "File seek failed");
+    }
+    ::close(fds[1]);
+    char got[8] = {};
+    EXPECT_EQ(4, ::read(fds[0], got, sizeof got));
+    ::close(fds[0]);
+    EXPECT_EQ("pipe", std::string(got));
 }
 
 TEST_F(StdFileTest, IsSameFileComparesIdentity) {
