@@ -4,6 +4,8 @@
 
 #include "Common/Exception.h"
 #include "Filters/Filter.h"
+#include "SDF/FileStream.h"
+#include "SDF/Indirect.h"
 
 namespace plx::SDF {
 
@@ -14,6 +16,16 @@ std::atomic<uint64_t> g_next_serial{1};
 DocBase::DocBase() : m_serial(g_next_serial.fetch_add(1, std::memory_order_relaxed)) {}
 
 DocBase::~DocBase() = default;
+
+void DocBase::ApplyWrittenStreams() {
+    std::vector<WrittenStream> places;
+    places.swap(m_written_streams);
+    for (const WrittenStream& place : places) {
+        if (place.entry && place.entry->Resolve(false) != place.stream) continue;
+        place.stream->MoveData(place.data_offset, place.obj_num, place.gen_num,
+                               place.set_length, place.length);
+    }
+}
 
 std::unique_ptr<Filters::Filter> DocBase::CreateInputIterator() {
     return nullptr;

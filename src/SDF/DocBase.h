@@ -16,6 +16,7 @@ class Filter;
 
 namespace plx::SDF {
 
+class FileStream;
 class Indirect;
 class Obj;
 class SDFDoc;
@@ -117,6 +118,23 @@ public:
     bool WritesHexStrings() const { return m_hex_strings; }
     void SetHexStrings(bool on) { m_hex_strings = on; }
 
+    // Where a save put the bytes of a stream. Writing a stream only notes its new place; the
+    // stream keeps reading its old bytes until the document reads the saved output
+    // (ApplyWrittenStreams), so a save that fails half-way leaves every stream readable
+    // (DropWrittenStreams forgets the notes).
+    struct WrittenStream {
+        Indirect* entry;    // the stream's entry, null for a stream outside a table
+        FileStream* stream; // applied only while it is still the entry's value
+        uint64_t data_offset;
+        uint32_t obj_num;
+        uint16_t gen_num;
+        bool set_length;
+        uint64_t length;
+    };
+    void NoteWrittenStream(const WrittenStream& place) { m_written_streams.push_back(place); }
+    void ApplyWrittenStreams();
+    void DropWrittenStreams() { m_written_streams.clear(); }
+
 private:
     int32_t m_issue_level = 0;
     IssueRecorder m_issues;
@@ -126,6 +144,7 @@ private:
     bool m_hex_strings = false;
     std::string m_header;
     uint64_t m_serial;
+    std::vector<WrittenStream> m_written_streams;
 };
 
 } // namespace plx::SDF

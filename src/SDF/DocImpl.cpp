@@ -34,6 +34,7 @@ constexpr size_t kCopyBlock = 20000;
 } // namespace
 
 DocImpl::DocImpl(SDFDoc* owner) : mp_owner(owner) {
+    m_created_empty = true;
     MakeEmpty();
 }
 
@@ -194,7 +195,9 @@ Indirect* DocImpl::AddObj(Obj* value) {
             return value->IsIndirect() ? static_cast<Indirect*>(value) : value->GetOwner();
         }
     }
-    if (!m_xref.Empty()) {
+    // While a save writes, a free number may still be named by a reference that the walk
+    // has not reached: what the save makes takes a new number.
+    if (!m_xref.Empty() && !m_writing_body) {
         Indirect* head = m_xref.GetEntry(0);
         const uint32_t next = head ? static_cast<uint32_t>(head->GetOffset()) : 0;
         if (head && next != 0 && next < m_xref.Size()) {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 #include <mutex>
 #include <vector>
 
@@ -13,17 +15,21 @@
 #include "SDF/JBIG2Queue.h"
 #include "SDF/ObjStmCache.h"
 #include "SDF/SharedResourceCache.h"
+#include "SDF/SigDictTracker.h"
 #include "SDF/TempFile.h"
 #include "SDF/XRefTable.h"
 
 namespace plx::Filters {
 class Filter;
+class FilterWriter;
 }
 
 namespace plx::SDF {
 
 class Obj;
 class ObjParser;
+class ObjVisitor;
+class ProgressMonitor;
 class SecurityHandler;
 class SDFDoc;
 
@@ -180,10 +186,107 @@ public:
     // Images to compress as JBIG2 at the next save (JBIG2BatchCompress).
     JBIG2Queue& GetJBIG2Queue() { return m_jbig2_queue; }
 
+    // Saving (the flags are SDFDoc::SaveFlags). Every save first sets the hexadecimal-
+    // strings switch from the flags and drops e_incremental_update when the security
+    // changes, the document was made empty, or with e_linearize. Afterwards the document
+    // reads what was written, its entries holding their new places. A failure raises
+    // "An error occurred while trying to save the file. ..." with the cause; the document
+    // then still reads its previous input, and an update appended to an existing file is
+    // cut off again.
+    void Save(const UString& path, uint32_t flags, ProgressMonitor* progress,
+              const char* header);
+    // Into a buffer of the document's (valid until the next save or the document's end).
+    // With e_update_only a save that stays incremental returns only the appended update.
+    void SaveToBuffer(const uint8_t** out, size_t* out_size, uint32_t flags,
+                      ProgressMonitor* progress, const char* header);
+    // Makes `input` (an input that can seek; null detaches) the document's input, with a
+    // new object parser; the shared resources are dropped and the places of the streams
+    // written by the last save take effect. Raises "The filter can't read or seek.".
+    void ReOpen(std::unique_ptr<Filters::Filter> input);
+    // The pre-save fix-ups: the hooked image and font steps, /ID, /Rights and /UR3, and
+    // /Encrypt from the handler set. Returns the entry of the /Encrypt dictionary to write,
+    // or null.
+    Indirect* PrepareSave(ProgressMonitor* progress);
+    void FinalizeFontData();
+    // A new file identifier (SDFDoc::GenerateFileID).
+    void GenerateFileID(uint8_t out[16]);
+    // Header, objects, cross-reference section and "%%EOF" into `out`; a document with
+    // nothing to save (unmodified, flags 0 or those of the last save) is copied as read.
+    void WriteBody(Filters::Filter& out, uint32_t flags, ProgressMonitor* progress,
+                   const char* header);
+    // "n g obj", CR, the object ("null" when there is none), CR, "endobj", CR.
+    void WriteObject(Filters::FilterWriter& writer, Indirect& entry, bool load);
+    void CopyOriginal(Filters::Filter& out);
+    // The cross-reference section: a table and the trailer, or a stream; then
+    // "startxref" unless `omit_table`. Clears every modified flag.
+    void WriteXRef(Filters::FilterWriter& writer, bool omit_table, bool incremental,
+                   bool use_stream, uint32_t max_second);
+    // Writes the cross-reference stream `stm` for the entries first..last at `position`.
+    void WriteXRefStream(Filters::FilterWriter& writer, bool incremental, uint32_t first,
+                         uint32_t last, uint64_t max_offset, uint32_t max_second,
+                         uint64_t position, uint64_t forced_prev, Indirect& stm);
+    void ClearModifiedFlags();
+    // Packs the small objects reached from the catalog and the pages into new object
+    // streams of at most 100 objects; their numbers and the streams' go into `set`.
+    void BuildObjectStreams(std::vector<uint32_t>& set);
+    // A new object stream holding the objects of `entries` (each becomes compressed in
+    // it), moved to `target` when not 0; null for no entries.
+    Indirect* CreateObjectStream(Indirect* const* entries, size_t count, uint32_t target);
+    // Marks every entry reachable from the trailer; references to free numbers become
+    // references to new null objects.
+    void MarkReferencedObjects();
+    size_t GetXRefSize() { m_xref.MergePending(); return m_xref.Size(); }
+    // Loads the entry's object when needed and lets `visitor` visit it.
+    void AcceptOnObj(Indirect& entry, ObjVisitor& visitor);
+    bool IsCreatedEmpty() const { return m_created_empty; }
+    SigDictTracker& GetSigDictTracker() { return m_sig_tracker; }
+    // The header text of the last full save, and the flags of the last save.
+    const std::string& GetSavedHeader() const { return m_saved_header; }
+    uint32_t GetSaveFlags() const { return m_save_flags; }
+
+    // Strings are encrypted for the handler set, unless it is held aside (the /Encrypt
+    // dictionary, the trailer and object streams' contents are written plain).
+    bool EncryptsWrittenStrings() const override;
+    void EncryptWrittenString(uint32_t obj_num, uint16_t gen_num,
+                              std::vector<uint8_t>& bytes) override;
+    void SetStringEncryption(bool on) { m_encrypt_output = on; }
+    bool GetStringEncryption() const { return m_encrypt_output; }
+
+    // Steps of the pre-save fix-up that live above this layer, installed by the library's
+    // start-up (null: the step is skipped). The image step compresses the images queued
+    // for JBIG2 and must not raise. The font step gets the library's private /Font
+    // dictionary of the catalog (names of created fonts -> font dictionaries) and converts
+    // each font for writing; what it raises stops the save.
+    using ImageCompressionHook = void (*)(DocImpl& doc);
+    using FontConversionHook = void (*)(DocImpl& doc, Obj& fonts);
+    static void SetImageCompressionHook(ImageCompressionHook hook);
+    static void SetFontConversionHook(FontConversionHook hook);
+
 private:
     void Open(bool check_root);
     void Repair();
     void MakeEmpty();
+    // The save steps behind Save and SaveToBuffer, without the wrapping of failures.
+    void SaveToPath(const UString& path, uint32_t flags, ProgressMonitor* progress,
+                    const char* header);
+    void SaveIntoBuffer(const uint8_t** out, size_t* out_size, uint32_t flags,
+                        ProgressMonitor* progress, const char* header);
+    uint32_t ApplyIncrementalVeto(uint32_t flags);
+    // What a failed save puts back, so that the document goes on as before it: the
+    // modified flags, the place of the last cross-reference section and its form (and the
+    // streams' noted new places are forgotten).
+    struct SaveSnapshot {
+        std::vector<uint32_t> modified;
+        uint64_t xref_offset = 0;
+        bool xref_streams = false;
+    };
+    SaveSnapshot TakeSnapshot();
+    void RestoreSnapshot(const SaveSnapshot& snap);
+    // Writes the body into `out`, then the signature values when signatures are pending
+    // (reading the output back through `readback`).
+    void WriteBodyAndSignatures(Filters::Filter& out, uint32_t flags, ProgressMonitor* progress,
+                                const char* header,
+                                const std::function<std::unique_ptr<Filters::Filter>()>& readback);
     // What the Init functions start from. False when the document is unencrypted; with
     // `require_standard`, raises unless /Filter is /Standard.
     struct SecHdlrInfo {
@@ -226,6 +329,18 @@ private:
     Indirect* mp_page_template = nullptr;
     std::unique_ptr<DocAttachment> mp_page_cache;
     JBIG2Queue m_jbig2_queue;
+
+    // Saving.
+    bool m_created_empty = false;
+    uint32_t m_save_flags = 0;
+    std::string m_saved_header;
+    std::vector<uint32_t> m_obj_stm_set;
+    bool m_writing_body = false;
+    SigDictTracker m_sig_tracker;
+    // The buffer of the last buffer save, which the document then reads.
+    // A saved file that could not be copied over the document's own file, which the
+    // document then reads.
+    std::unique_ptr<TempFile> mp_save_temp;
 };
 
 } // namespace plx::SDF

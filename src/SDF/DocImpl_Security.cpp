@@ -177,11 +177,13 @@ DocImpl::CreateNamedDecryptionFilter(std::unique_ptr<Filters::Filter> input, uin
 std::unique_ptr<Filters::Filter>
 DocImpl::CreateEncryptionFilter(std::unique_ptr<Filters::Filter> input, uint32_t obj_num,
                                 uint16_t gen_num) {
-    if (!m_sec_hdlr) return input;
+    // Held aside while a save writes what must stay plain (see EncryptsWrittenStrings).
+    if (!m_sec_hdlr || !m_encrypt_output) return input;
     return m_sec_hdlr->CreateEncryptionFilter(std::move(input), obj_num, gen_num);
 }
 
 bool DocImpl::UsesAESStreams(bool for_saving) const {
+    if (for_saving && !m_encrypt_output) return false;
     const auto* h = dynamic_cast<const StdSecurityHandler*>(for_saving ? m_sec_hdlr.get()
                                                                        : m_sec_hdlr_in_use.get());
     return h && h->IsAES();

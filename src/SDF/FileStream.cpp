@@ -247,6 +247,8 @@ void FileStream::WriteStream(FilterWriter& writer, bool count_only) {
     Filter& out = *writer.GetFilter();
     const int64_t data_position = out.Tell();
 
+    uint32_t obj_num = m_obj_num;
+    uint16_t gen_num = m_gen_num;
     if (count_only) {
         // As many bytes as writing produces, so that a count agrees with the write.
         out.SetCount(out.Count() + written_length);
@@ -254,18 +256,35 @@ void FileStream::WriteStream(FilterWriter& writer, bool count_only) {
         std::unique_ptr<Filter> data = GetRawStream(true);
         if (d->HasSecurityHandler()) {
             if (const Indirect* owner = GetOwner()) {
-                m_obj_num = owner->GetObjNum();
-                m_gen_num = owner->GetGenNum();
+                obj_num = owner->GetObjNum();
+                gen_num = owner->GetGenNum();
             }
-            data = d->CreateEncryptionFilter(std::move(data), m_obj_num, m_gen_num);
+            data = d->CreateEncryptionFilter(std::move(data), obj_num, gen_num);
         }
         FilterReader reader(data.get());
         writer.WriteFilter(reader);
     }
     WriteText(writer, "\nendstream");
     if (count_only) return;
-    if (length_changes) SetLength(written_length);
-    m_data_offset = static_cast<uint64_t>(data_position);
+    const DocBase::WrittenStream place{GetOwner(),
+                                       this,
+                                       static_cast<uint64_t>(data_position),
+                                       obj_num,
+                                       gen_num,
+                                       length_changes,
+                                       written_length};
+    if (place.entry)
+        d->NoteWrittenStream(place);
+    else
+        MoveData(place.data_offset, obj_num, gen_num, length_changes, written_length);
+}
+
+void FileStream::MoveData(uint64_t data_offset, uint32_t obj_num, uint16_t gen_num,
+                          bool set_length, uint64_t length) {
+    if (set_length) SetLength(length);
+    m_data_offset = data_offset;
+    m_obj_num = obj_num;
+    m_gen_num = gen_num;
     m_is_new = false;
 }
 

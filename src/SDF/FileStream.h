@@ -53,10 +53,14 @@ public:
     Obj* Clone() const override;
     // The dictionary, CR, "stream", LF, the data (decrypted as stored, encrypted for the
     // document's saving handler), LF, "endstream"; /Length follows a change of the data's
-    // size between AES and other encryption. Afterwards the stream's bytes are the ones
-    // written: its data offset is where they went in the writer's filter, and it is no
-    // longer new.
+    // size between AES and other encryption. The stream still reads its old bytes: where
+    // the data went in the writer's filter is noted with the document, which moves the
+    // stream there (MoveData) once it reads the written output.
     void Write(Filters::FilterWriter& writer) override;
+    // The stream's bytes are now at `data_offset` of the document's file, encrypted under
+    // (obj_num, gen_num); with `set_length`, /Length becomes `length`. No longer new.
+    void MoveData(uint64_t data_offset, uint32_t obj_num, uint16_t gen_num, bool set_length,
+                  uint64_t length);
     // The number of bytes Write would produce now, with nothing changed; a /Length held
     // in a reference is replaced by a number when the size changes with encryption.
     uint64_t CountEncodedLength();

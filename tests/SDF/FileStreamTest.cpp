@@ -330,6 +330,9 @@ TEST(FileStreamTest, WriteEmitsStreamSyntaxAndMovesTheDataToTheOutput) {
     const std::string written(reinterpret_cast<const char*>(out.GetBuffer()), out.Count());
     EXPECT_EQ("xx<</Length 7>>\rstream\npayload\nendstream", written);
     auto* fstm = static_cast<FileStream*>(stm->Resolve());
+    // The stream reads its old bytes until the document reads what was written.
+    EXPECT_EQ(at, fstm->GetDataOffset());
+    doc.ApplyWrittenStreams();
     EXPECT_EQ(written.find("payload"), fstm->GetDataOffset());
     EXPECT_FALSE(fstm->IsNewStream());
 }
@@ -349,6 +352,9 @@ TEST(FileStreamTest, WritingIntoAESChangesLengthForPaddingAndVector) {
     ASSERT_EQ(head, written.substr(0, head.size()));
     EXPECT_EQ(head.size() + 128 + 10, written.size());
     EXPECT_EQ("\nendstream", written.substr(written.size() - 10));
+    // The stored bytes keep their length until the written ones are read.
+    EXPECT_EQ(100, stm->FindObj(e_Length)->GetNumber());
+    doc.ApplyWrittenStreams();
     EXPECT_EQ(128, stm->FindObj(e_Length)->GetNumber());
     EXPECT_EQ(stm->GetObjNum(), static_cast<FileStream*>(stm->Resolve())->GetEncryptionObjNum());
 }
