@@ -32,20 +32,13 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Minimum wall time in microseconds of each command line given, run in turn $rounds times.
-min_times() {
-    local -a best
-    local r i start end t
-    for ((r = 0; r < rounds; ++r)); do
-        for ((i = 1; i <= $#; ++i)); do
-            start=${EPOCHREALTIME/./}
-            eval "${!i}" >/dev/null 2>&1
-            end=${EPOCHREALTIME/./}
-            t=$((end - start))
-            if [ -z "${best[$i]:-}" ] || [ "$t" -lt "${best[$i]}" ]; then best[$i]=$t; fi
-        done
-    done
-    for ((i = 1; i <= $#; ++i)); do echo "${best[$i]}"; done
+# Wall time of one run of a command line, in microseconds.
+once() {
+    local start end
+    start=${EPOCHREALTIME/./}
+    eval "$1" >/dev/null 2>&1
+    end=${EPOCHREALTIME/./}
+    echo $((end - start))
 }
 
 ms() { awk -v us="$1" 'BEGIN { printf "%9.1f ms", us / 1000 }'; }
@@ -54,10 +47,14 @@ echo "file: $(basename "$manual") ($(stat -c %s "$manual") bytes), best of $roun
 printf "%-24s %14s %14s %8s %12s %12s\n" "save" "plx-save" "qpdf" "ratio" "plx bytes" "qpdf bytes"
 row() {
     local name=$1 plx_cmd=$2 qpdf_cmd=$3
-    local times plx qp
-    times=($(min_times "$plx_cmd" "$qpdf_cmd"))
-    plx=${times[0]}
-    qp=${times[1]}
+    local plx="" qp="" r t
+    # The two commands take turns, so that a change of load hits both alike.
+    for ((r = 0; r < rounds; ++r)); do
+        t=$(once "$plx_cmd")
+        if [ -z "$plx" ] || [ "$t" -lt "$plx" ]; then plx=$t; fi
+        t=$(once "$qpdf_cmd")
+        if [ -z "$qp" ] || [ "$t" -lt "$qp" ]; then qp=$t; fi
+    done
     printf "%-24s %14s %14s %8s %12s %12s\n" "$name" "$(ms "$plx")" "$(ms "$qp")" \
         "$(awk -v a="$qp" -v b="$plx" 'BEGIN { printf "%.2f", a / b }')" \
         "$(stat -c %s "$work/plx.pdf")" "$(stat -c %s "$work/qpdf.pdf")"
