@@ -125,6 +125,29 @@ TEST(DocSaveTest, EveryFormReadsBackWithTheSameObjects) {
     }
 }
 
+// Counts the steps of a save.
+class CountingMonitor : public ProgressMonitor {
+public:
+    void SetRange(int32_t lower, int32_t upper) override { m_range = upper - lower; }
+    void SetStep(int32_t step) override { m_step = step; }
+    void StepIt() override { ++m_steps; }
+    int32_t m_range = -1, m_step = 0, m_steps = 0;
+};
+
+TEST(DocSaveTest, SaveIntoAFilterWritesTheBufferSaveAndReportsProgress) {
+    auto doc = Open(SmallFile());
+    doc->GetObj(5)->Put(Name("Subject"), new Str("changed"));
+    plx::Filters::MemoryFilter out(64, false);
+    CountingMonitor monitor;
+    doc->Save(out, SDFDoc::e_no_object_streams, &monitor, "%PDF-1.4");
+    const std::string saved(reinterpret_cast<const char*>(out.GetBuffer()), out.Count());
+    EXPECT_EQ(0u, saved.rfind("%PDF-1.4\r%\xE2\xE3\xCF\xD3\r\n", 0));
+    ExpectSmallFileContent(saved);
+    EXPECT_EQ(6, monitor.m_range);
+    EXPECT_EQ(1, monitor.m_step);
+    EXPECT_EQ(6, monitor.m_steps);
+}
+
 TEST(DocSaveTest, IncrementalIsDroppedForNewDocuments) {
     // A document made empty has no bytes to append to.
     SDFDoc fresh;
