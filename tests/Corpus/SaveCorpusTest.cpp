@@ -3,7 +3,8 @@
 // it again with the same password and compares the text of every page (the text runs of
 // its content, forms entered) with the text read before the save. A file that qpdf --check
 // already finds damaged may keep its damage, or fail to save with a clear message: it is
-// listed, not counted.
+// listed, not counted; so are the files of SaveKnownDifferences.tsv, whose damage qpdf
+// only warns about.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -64,15 +65,6 @@ std::vector<std::string> DocumentText(plx::PDF::PDFDoc& doc) {
     return pages;
 }
 
-// The password of an encrypted manifest row ("" when it opens without one).
-std::string PasswordOf(const plx::test::ManifestRow& row) {
-    const std::string key = "password=";
-    const size_t at = row.encrypted.find(key);
-    if (at == std::string::npos) return "";
-    const size_t from = at + key.size();
-    return row.encrypted.substr(from, row.encrypted.find(';', from) - from);
-}
-
 bool Unlock(plx::PDF::PDFDoc& doc, const std::string& password) {
     if (doc.GetDocImpl().InitSecurityHandler()) return true;
     return !password.empty() && doc.GetDocImpl().InitStdSecurityHandler(plx::UString(password));
@@ -125,10 +117,10 @@ TEST_F(SaveCorpusTest, SavedFilesPassQpdfAndKeepTheirText) {
         {"incremental", plx::SDF::SDFDoc::e_incremental_update},
     };
     int files = 0, saves = 0;
-    std::vector<std::string> failures;
+    plx::test::KnownDifferenceTally tally("SaveKnownDifferences.tsv", "FAILED");
     const auto start = std::chrono::steady_clock::now();
     for (const plx::test::ManifestRow& row : plx::test::CorpusSample(plx::test::ReadManifest(dir))) {
-        const std::string password = PasswordOf(row);
+        const std::string password = plx::test::ManifestPassword(row);
         std::vector<std::string> before;
         try {
             plx::PDF::PDFDoc doc{plx::UString(row.path)};
@@ -139,6 +131,7 @@ TEST_F(SaveCorpusTest, SavedFilesPassQpdfAndKeepTheirText) {
         }
         ++files;
         const bool damaged = qpdf && !QpdfCheck(row.path, password).empty();
+        std::string problems;
         for (const Variant& v : variants) {
             const std::string out = (work / "saved.pdf").string();
             std::string problem;
@@ -163,22 +156,21 @@ TEST_F(SaveCorpusTest, SavedFilesPassQpdfAndKeepTheirText) {
             } catch (const plx::Common::Exception& e) {
                 problem = e.GetMessage();
             }
-            if (problem.empty()) continue;
-            if (damaged) {
-                std::cout << "damaged before: " << row.file << " (" << v.name << "): " << problem
-                          << "\n";
-                continue;
-            }
-            std::cout << "FAILED " << row.file << " (" << v.name << "): " << problem << "\n";
-            failures.push_back(row.file);
+            if (!problem.empty()) problems += "(" + std::string(v.name) + ") " + problem + "; ";
         }
+        if (damaged && !problems.empty()) {
+            std::cout << "damaged before: " << row.file << ": " << problems << "\n";
+            continue;
+        }
+        tally.Record(row.file, problems);
     }
     std::filesystem::remove_all(work);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::cout << files << " files, " << saves << " saves, " << failures.size() << " failures, "
-              << seconds << " s\n";
-    EXPECT_TRUE(failures.empty()) << failures.size() << " saves failed their checks";
+    std::cout << files << " files, " << saves << " saves, " << tally.Unexplained().size()
+              << " files failing, " << seconds << " s\n";
+    EXPECT_TRUE(tally.Unexplained().empty())
+        << tally.Unexplained().size() << " files whose saves failed their checks";
 }
 
 } // namespace
