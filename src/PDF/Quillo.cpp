@@ -14,6 +14,7 @@
 #include "FontSupport/FreeTypeMutex.h"
 #include "PDF/BitmapCache/RecentlyUsedCache.h"
 #include "PDF/Font/Base14Font.h"
+#include "PDF/Font/CIDFontConversion.h"
 #include "PDF/Font/FontFileRegistry.h"
 #include "PDF/Font/FontImpl.h"
 #include "PDF/Font/GlyphNameCaches.h"
@@ -26,6 +27,7 @@
 #include "Platform/TempFolder.h"
 #include "Platform/XmpToolkit.h"
 #include "SDF/DocImpl.h"
+#include "SDF/JBIG2BatchCompress.h"
 #include "SDF/SecurityManager.h"
 #include "SDF/TempFile.h"
 
@@ -123,6 +125,10 @@ void Quillo::Initialize() {
     SDF::DocImpl::SetRenameHook(&Common::RecentlyUsedCacheImpl::OnFileNameChanged);
     // The decode-filter factory learns from the image layer how a JPEG 2000 image decodes.
     SDF::SetJPXDecodeParamsProvider(&PDF::ImageJPXDecodeParams);
+    // The save's pre-save steps that need the library started: queued bi-level images
+    // compressed as JBIG2, and the fonts the library created made into embedded CID fonts.
+    SDF::DocImpl::SetImageCompressionHook(&SDF::JBIG2BatchCompress);
+    SDF::DocImpl::SetFontConversionHook(&PDF::Fnt::ConvertCreatedFonts);
     g_initialized = true;
 
     // The XMP toolkit is started by its first user (Platform::UseXmpToolkit): reading
@@ -139,6 +145,8 @@ void Quillo::Terminate() {
     TaskQueueManager::Shutdown();
     SDF::DocImpl::SetRenameHook(nullptr);
     SDF::SetJPXDecodeParamsProvider(nullptr);
+    SDF::DocImpl::SetImageCompressionHook(nullptr);
+    SDF::DocImpl::SetFontConversionHook(nullptr);
     if (g_com_result != Platform::kComChangedMode) Platform::UninitializeComApartment();
     // The security-handler registry is made again (with the standard handler) on next use.
     SDF::SecurityManager::Terminate();

@@ -11,12 +11,20 @@
 #include "Common/Task.h"
 #include "Common/TaskQueueImpl.h"
 #include "FontSupport/FreeTypeLibrary.h"
+#include "FontSupport/SystemFontLocator.h"
 #include "PDF/BitmapCache/RecentlyUsedCache.h"
+#include "PDF/Font.h"
 #include "PDF/Font/Base14Font.h"
+#include "PDF/Font/FontImpl.h"
+#include "PDF/Font/FontTestSupport.h"
 #include "PDF/Resource.h"
 #include "SDF/DocImpl.h"
+#include "SDF/Name.h"
+#include "SDF/Obj.h"
+#include "SDF/SDFDoc.h"
 #include "SDF/SecurityHandler.h"
 #include "SDF/SecurityManager.h"
+#include "Support/PdfBuilder.h"
 
 namespace plx {
 namespace {
@@ -196,6 +204,60 @@ TEST_F(QuilloTest, SetResourcesPathAcceptsOnlyAReadableFile) {
         EXPECT_EQ(file.string(), Quillo::GetResourcesPath().ToUtf8());
     }
     fs::remove(file);
+}
+
+// The save's pre-save steps come with the library's start: a queued bi-level image is
+// written as JBIG2 and a created font with used codes as a Type 0 font with an embedded
+// program; after Terminate a save leaves queued images as they are.
+TEST_F(QuilloTest, StartUpInstallsTheSaveTimeImageAndFontSteps) {
+    test::PdfBuilder b;
+    b.Add("<< /Type /Catalog /Pages 2 0 R >>");
+    b.Add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    b.Add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 10 10] >>");
+    b.Add("<< /Type /XObject /Subtype /Image /Width 8 /Height 2 /ColorSpace /DeviceGray "
+          "/BitsPerComponent 1 /Filter /ASCIIHexDecode /Length 5 >>\nstream\n0FF0>\nendstream");
+    const std::string file = b.Build("/Root 1 0 R");
+    auto filter_of_image = [](SDF::SDFDoc& doc) {
+        const SDF::Obj* filter = doc.GetObj(4)->FindObj(SDF::Name(SDF::e_Filter));
+        return filter && filter->IsName() ? std::string(filter->GetName()) : "";
+    };
+
+    Quillo::Initialize();
+    FontSupport::SetSystemFontLocator(test::FixtureFontLocator());
+    uint32_t font_num = 0;
+    std::string saved;
+    {
+        test::MemoryDoc doc(file);
+        doc.Doc().GetImpl()->GetJBIG2Queue().images.push_back(doc.Doc().GetObj(4));
+        PDF::Font font = PDF::Font::CreateByName(doc.Doc(), "Arial");
+        SDF::Obj* dict = font.GetImpl()->GetSDFObj();
+        font_num = dict->GetObjNum();
+        dict->FindObj(SDF::Name(SDF::e__Subst))
+            ->PushBackNumber(double((uint64_t(2) << 32) | 0x00410000u));
+        font = PDF::Font();
+        const uint8_t* bytes = nullptr;
+        size_t size = 0;
+        doc.Doc().Save(&bytes, &size, 0, nullptr, "%PDF-1.7");
+        saved.assign(reinterpret_cast<const char*>(bytes), size);
+    }
+    FontSupport::SetSystemFontLocator(nullptr);
+    test::MemoryDoc reread(saved);
+    EXPECT_EQ("JBIG2Decode", filter_of_image(reread.Doc()));
+    SDF::Obj* type0 = reread.Obj(font_num);
+    EXPECT_TRUE(type0->FindObj(SDF::Name(SDF::e_Subtype))->IsName(SDF::e_Type0));
+    SDF::Obj* descriptor = type0->FindObj(SDF::Name(SDF::e_DescendantFonts))
+                               ->GetAt(0)
+                               ->FindObj(SDF::Name(SDF::e_FontDescriptor));
+    EXPECT_NE(nullptr, descriptor->FindObj(SDF::Name(SDF::e_FontFile3)));
+    EXPECT_EQ(nullptr, reread.Obj(1)->FindObj(SDF::Name("__quillo_private")));
+
+    Quillo::Terminate();
+    test::MemoryDoc doc(file);
+    doc.Doc().GetImpl()->GetJBIG2Queue().images.push_back(doc.Doc().GetObj(4));
+    const uint8_t* bytes = nullptr;
+    size_t size = 0;
+    doc.Doc().Save(&bytes, &size, SDF::SDFDoc::e_no_object_streams, nullptr, "%PDF-1.7");
+    EXPECT_EQ("ASCIIHexDecode", filter_of_image(doc.Doc()));
 }
 
 } // namespace
