@@ -341,7 +341,11 @@ Indirect* DocImpl::PrepareSave(ProgressMonitor* progress) {
     FinalizeFontData();
     Obj* trailer = GetTrailer();
     PLX_VERIFY(trailer, "The document has no trailer");
-    if (!trailer->FindObj(e_ID)) {
+    // A file encrypted without /ID had its key derived from an empty identifier: a new /ID
+    // would make readers derive another key for strings and streams still encrypted with
+    // the old one. While that encryption is kept, the file goes on without /ID.
+    const bool keeps_encryption = m_sec_hdlr && !m_sec_hdlr->IsModified();
+    if (!trailer->FindObj(e_ID) && !keeps_encryption) {
         uint8_t id[16];
         GenerateFileID(id);
         Obj* ids = trailer->PutArray(e_ID);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Common/Crypto/MD5.h"
+#include "Common/Crypto/RC4.h"
 #include "Filters/CountFilter.h"
 #include "Filters/FilterWriter.h"
 #include "SDF/Bool.h"
@@ -65,10 +66,12 @@ std::string Title(SDFDoc& doc) {
     return Text(doc.GetObj(5)->FindObj(Name("Title")));
 }
 
-// Opens `bytes` afresh and checks that it holds the small file's content.
-void ExpectSmallFileContent(const std::string& bytes) {
+// Opens `bytes` afresh (with `password` when given) and checks that it holds the small
+// file's content.
+void ExpectSmallFileContent(const std::string& bytes, const char* password = nullptr) {
     auto doc = Open(bytes);
     EXPECT_FALSE(doc->GetImpl()->IsRepaired());
+    if (password) ASSERT_TRUE(doc->GetImpl()->InitStdSecurityHandler(UString(password)));
     EXPECT_EQ("Hello", Title(*doc));
     EXPECT_EQ("BT ET", plx::test::StreamText(*doc->GetImpl(), 4));
     EXPECT_TRUE(doc->GetObj(3)->FindObj(e_MediaBox));
@@ -578,6 +581,70 @@ TEST(DocSaveTest, EncryptedDocumentKeepsItsPasswordsAndEncryptsWhatItWrites) {
                           plx::test::StreamText(*reread->GetImpl(), 4));
             }
         }
+    }
+}
+
+// An RC4 file of revision 2 (40-bit key) whose trailer has no /ID, so that its key comes
+// from an empty identifier; user password "user", owner password "owner". Object 4 is its
+// page content "BT ET" and object 5 its /Info with the title "Hello", both encrypted.
+std::string EncryptedFileWithoutIdentifier() {
+    static const uint8_t kPad[32] = {0x28, 0xBF, 0x4E, 0x5E, 0x4E, 0x75, 0x8A, 0x41,
+                                     0x64, 0x00, 0x4E, 0x56, 0xFF, 0xFA, 0x01, 0x08,
+                                     0x2E, 0x2E, 0x00, 0xB6, 0xD0, 0x68, 0x3E, 0x80,
+                                     0x2F, 0x0C, 0xA9, 0xFE, 0x64, 0x53, 0x69, 0x7A};
+    auto padded = [](const std::string& password) {
+        return password + std::string(reinterpret_cast<const char*>(kPad), 32 - password.size());
+    };
+    auto md5 = [](const std::string& bytes) {
+        uint8_t digest[16];
+        Crypto::MD5(reinterpret_cast<const uint8_t*>(bytes.data()),
+                    static_cast<int32_t>(bytes.size()), digest);
+        return std::string(reinterpret_cast<const char*>(digest), 16);
+    };
+    auto rc4 = [](const std::string& key, std::string bytes) {
+        Crypto::RC4State state;
+        Crypto::RC4SetKey(state, reinterpret_cast<const uint8_t*>(key.data()),
+                          static_cast<int>(key.size()));
+        auto* data = reinterpret_cast<uint8_t*>(bytes.data());
+        Crypto::RC4Crypt(state, data, data, bytes.size());
+        return bytes;
+    };
+    auto hex = [](const std::string& bytes) {
+        static constexpr char kDigits[] = "0123456789ABCDEF";
+        std::string text = "<";
+        for (unsigned char c : bytes) text += {kDigits[c >> 4], kDigits[c & 15]};
+        return text + ">";
+    };
+    const std::string owner_key = rc4(md5(padded("owner")).substr(0, 5), padded("user"));
+    const std::string permissions("\xFC\xFF\xFF\xFF", 4); // -4
+    const std::string key = md5(padded("user") + owner_key + permissions).substr(0, 5);
+    auto object_key = [&](int num) {
+        return md5(key + std::string{char(num), 0, 0, 0, 0}).substr(0, 10);
+    };
+    PdfBuilder b;
+    b.Add("<< /Type /Catalog /Pages 2 0 R >>");
+    b.Add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    b.Add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R >>");
+    b.AddStream("", rc4(object_key(4), "BT ET"));
+    b.Add("<< /Title " + hex(rc4(object_key(5), "Hello")) + " >>");
+    b.Add("<< /Filter /Standard /V 1 /R 2 /P -4 /O " + hex(owner_key) + " /U " +
+          hex(rc4(key, std::string(reinterpret_cast<const char*>(kPad), 32))) + " >>");
+    return b.Build("/Root 1 0 R /Info 5 0 R /Encrypt 6 0 R");
+}
+
+// Its key does not survive a new identifier: every save keeps the file without one.
+TEST(DocSaveTest, EncryptedFileWithoutIdentifierKeepsOpeningAfterASave) {
+    const std::string file = EncryptedFileWithoutIdentifier();
+    for (uint32_t flags : {0u, uint32_t(SDFDoc::e_no_object_streams),
+                           uint32_t(SDFDoc::e_incremental_update)}) {
+        SCOPED_TRACE(flags);
+        auto doc = Open(file);
+        ASSERT_TRUE(doc->GetImpl()->InitStdSecurityHandler(UString("user")));
+        ASSERT_EQ("Hello", Title(*doc));
+        doc->GetObj(1)->SetModified(true);
+        const std::string saved = SaveToString(*doc, flags);
+        EXPECT_EQ(nullptr, Open(saved)->GetTrailer()->FindObj(e_ID));
+        ExpectSmallFileContent(saved, "user");
     }
 }
 
