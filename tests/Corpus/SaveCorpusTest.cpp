@@ -1,10 +1,11 @@
 // Saves every corpus file that opens in full (with and without object streams) and as an
-// incremental update, checks each result with qpdf --check (when qpdf is installed), opens
-// it again with the same password and compares the text of every page (the text runs of
-// its content, forms entered) with the text read before the save. A file that qpdf --check
-// already finds damaged may keep its damage, or fail to save with a clear message: it is
-// listed, not counted; so are the files of SaveKnownDifferences.tsv, whose damage qpdf
-// only warns about.
+// incremental update, with its catalog marked changed so that every save writes; checks
+// each result with qpdf --check (when qpdf is installed), opens it again with the same
+// password and compares the plain text of every page with the text read before the save.
+// A file that qpdf --check already finds damaged (an error, or a cross-reference table it has
+// to rebuild) may keep its damage, or fail to save with a clear message: that is listed,
+// not counted; its text must still read back the same. Other differences with a reason go
+// in SaveKnownDifferences.tsv.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -19,48 +20,34 @@
 
 #include "Common/Exception.h"
 #include "Common/UString.h"
-#include "PDF/Element.h"
-#include "PDF/ElementReader.h"
 #include "PDF/PDFDoc.h"
 #include "PDF/Page.h"
 #include "PDF/PageIterator.h"
 #include "PDF/Quillo.h"
+#include "PDF/TextExtractor.h"
 #include "SDF/DocImpl.h"
 #include "SDF/SDFDoc.h"
 #include "Support/Corpus.h"
+#include "Support/SaveChecks.h"
 
 namespace {
 
-constexpr int kMaxFormDepth = 16;
-
-void CollectText(plx::PDF::ElementReader& reader, int depth, std::string& text) {
-    while (plx::PDF::Element* el = reader.Next()) {
-        if (el->GetType() == plx::PDF::Element::e_text) {
-            text += el->GetTextString().ToUtf8();
-            text += '\n';
-        } else if (el->GetType() == plx::PDF::Element::e_form && depth < kMaxFormDepth) {
-            reader.FormBegin();
-            CollectText(reader, depth + 1, text);
-            reader.End();
-        }
-    }
-}
-
-// The text of every page; a page that cannot be read gives its message instead, so that
-// the same failure before and after the save compares equal.
+// The plain text of every page as glyphcat writes it; a page that cannot be read gives its
+// message instead, so that the same failure before and after the save compares equal.
 std::vector<std::string> DocumentText(plx::PDF::PDFDoc& doc) {
     std::vector<std::string> pages;
+    plx::PDF::TextExtractor extractor;
     for (plx::PDF::PageIterator it = doc.PageBegin(); it != doc.PageEnd(); ++it) {
         std::string text;
         try {
-            plx::PDF::ElementReader reader;
-            reader.Begin(*it);
-            CollectText(reader, 0, text);
-            reader.End();
+            extractor.Begin(*it);
+            plx::UString page_text;
+            extractor.GetAsText(page_text, true);
+            text = page_text.ToUtf8();
         } catch (const plx::Common::Exception& e) {
-            text += "[unread: " + e.GetMessage() + "]";
+            text = "[unread: " + e.GetMessage() + "]";
         }
-        pages.push_back(text);
+        pages.push_back(std::move(text));
     }
     return pages;
 }
@@ -74,22 +61,30 @@ bool HaveQpdf() {
     return std::system("qpdf --version >/dev/null 2>&1") == 0;
 }
 
-// qpdf's verdict on `path`: empty when --check passes (warnings included), else its output.
-std::string QpdfCheck(const std::string& path, const std::string& password) {
+// What qpdf --check says of `path` (with `password`), cut to 400 bytes.
+struct QpdfVerdict {
+    bool passed = true;   // no error (warnings allowed)
+    bool damaged = false; // qpdf found the file damaged: an error, or a table it rebuilt
+    std::string text;
+};
+
+QpdfVerdict QpdfCheck(const std::string& path, const std::string& password) {
     const std::string out = path + ".check";
     std::string command = "qpdf";
     if (!password.empty()) command += " '--password=" + password + "'";
     command += " --check '" + path + "' >'" + out + "' 2>&1";
     const int status = std::system(command.c_str());
-    std::string text;
-    if (status != 0 && WEXITSTATUS(status) != 3) {
+    QpdfVerdict verdict;
+    {
         std::ifstream in(out);
-        std::getline(in, text, '\0');
-        if (text.size() > 400) text.resize(400);
-        if (text.empty()) text = "status " + std::to_string(status);
+        std::getline(in, verdict.text, '\0');
     }
     std::filesystem::remove(out);
-    return text;
+    verdict.passed = status == 0 || (WIFEXITED(status) && WEXITSTATUS(status) == 3);
+    verdict.damaged = !verdict.passed || verdict.text.find("file is damaged") != std::string::npos;
+    if (verdict.text.size() > 400) verdict.text.resize(400);
+    if (verdict.text.empty()) verdict.text = "status " + std::to_string(status);
+    return verdict;
 }
 
 class SaveCorpusTest : public ::testing::Test {
@@ -103,8 +98,8 @@ TEST_F(SaveCorpusTest, SavedFilesPassQpdfAndKeepTheirText) {
     if (dir.empty()) GTEST_SKIP() << "no corpus folder";
     const bool qpdf = HaveQpdf();
     if (!qpdf) std::cout << "qpdf is not installed: the results are not checked by it\n";
-    const std::filesystem::path work = std::filesystem::temp_directory_path() /
-                                       ("plx-save-corpus-" + std::to_string(::getpid()));
+    const std::filesystem::path work =
+        std::filesystem::temp_directory_path() / ("plx-save-corpus-" + std::to_string(::getpid()));
     std::filesystem::create_directories(work);
 
     struct Variant {
@@ -119,7 +114,8 @@ TEST_F(SaveCorpusTest, SavedFilesPassQpdfAndKeepTheirText) {
     int files = 0, saves = 0;
     plx::test::KnownDifferenceTally tally("SaveKnownDifferences.tsv", "FAILED");
     const auto start = std::chrono::steady_clock::now();
-    for (const plx::test::ManifestRow& row : plx::test::CorpusSample(plx::test::ReadManifest(dir))) {
+    for (const plx::test::ManifestRow& row :
+         plx::test::CorpusSample(plx::test::ReadManifest(dir))) {
         const std::string password = plx::test::ManifestPassword(row);
         std::vector<std::string> before;
         try {
@@ -130,38 +126,40 @@ TEST_F(SaveCorpusTest, SavedFilesPassQpdfAndKeepTheirText) {
             continue; // files that do not open are the opening tests' business
         }
         ++files;
-        const bool damaged = qpdf && !QpdfCheck(row.path, password).empty();
-        std::string problems;
+        // Of a file that qpdf finds damaged, a save may fail with a clear message and its
+        // result may fail qpdf's check; its text must still read back the same.
+        const bool damaged = qpdf && QpdfCheck(row.path, password).damaged;
+        std::string problems, excused;
         for (const Variant& v : variants) {
             const std::string out = (work / "saved.pdf").string();
-            std::string problem;
+            const std::string label = "(" + std::string(v.name) + ") ";
             try {
                 plx::PDF::PDFDoc doc{plx::UString(row.path)};
                 Unlock(doc, password);
-                const std::string header = doc.GetDocImpl().GetHeader().empty()
-                                               ? "%PDF-1.7"
-                                               : doc.GetDocImpl().GetHeader();
-                doc.GetSDFDoc().Save(plx::UString(out), v.flags, nullptr,
-                                     v.flags == 0 && header < "%PDF-1.5" ? "%PDF-1.5"
-                                                                         : header.c_str());
+                plx::test::MarkCatalogChanged(doc.GetDocImpl());
+                const std::string header = plx::test::SaveHeader(doc.GetDocImpl(), v.flags);
+                doc.GetSDFDoc().Save(plx::UString(out), v.flags, nullptr, header.c_str());
                 ++saves;
-                if (qpdf) problem = QpdfCheck(out, password);
-                if (problem.empty()) {
-                    plx::PDF::PDFDoc saved{plx::UString(out)};
-                    if (!Unlock(saved, password))
-                        problem = "the saved file does not open with the same password";
-                    else if (DocumentText(saved) != before)
-                        problem = "the text differs";
-                }
             } catch (const plx::Common::Exception& e) {
-                problem = e.GetMessage();
+                (damaged ? excused : problems) += label + e.GetMessage() + "; ";
+                continue;
             }
-            if (!problem.empty()) problems += "(" + std::string(v.name) + ") " + problem + "; ";
+            if (qpdf) {
+                const QpdfVerdict verdict = QpdfCheck(out, password);
+                if (!verdict.passed) (damaged ? excused : problems) += label + verdict.text + "; ";
+            }
+            try {
+                plx::PDF::PDFDoc saved{plx::UString(out)};
+                if (!Unlock(saved, password))
+                    problems += label + "the saved file does not open with the same password; ";
+                else if (DocumentText(saved) != before)
+                    problems += label + "the text differs; ";
+            } catch (const plx::Common::Exception& e) {
+                problems += label + "the saved file does not open: " + e.GetMessage() + "; ";
+            }
         }
-        if (damaged && !problems.empty()) {
-            std::cout << "damaged before: " << row.file << ": " << problems << "\n";
-            continue;
-        }
+        if (!excused.empty())
+            std::cout << "damaged before (qpdf): " << row.file << ": " << excused << "\n";
         tally.Record(row.file, problems);
     }
     std::filesystem::remove_all(work);

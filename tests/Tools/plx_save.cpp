@@ -1,6 +1,7 @@
 // plx-save: opens a PDF and saves it with the library's save flags; the corpus checks and
 // reviewers use it. Exits 0 on success, 1 with the library's message on failure, 2 on a
-// bad command line.
+// bad command line. The document's catalog is marked changed before the save, so that
+// every save writes (a document with nothing changed would be copied as read).
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -12,6 +13,7 @@
 #include "PDF/Quillo.h"
 #include "SDF/DocImpl.h"
 #include "SDF/SDFDoc.h"
+#include "Support/SaveChecks.h"
 
 namespace {
 
@@ -56,16 +58,6 @@ bool ParseArgs(int argc, char** argv, Options& opts) {
     return opts.files.size() == 2;
 }
 
-// The header of a full save: the file's own, raised to 1.5 when object streams are
-// written.
-std::string HeaderFor(const plx::SDF::DocImpl& doc, uint32_t flags) {
-    std::string header = doc.GetHeader().empty() ? "%PDF-1.7" : doc.GetHeader();
-    const bool compress = !(flags & plx::SDF::SDFDoc::e_no_object_streams);
-    if (compress && header.compare(0, 5, "%PDF-") == 0 && header.substr(5) < "1.5")
-        header = "%PDF-1.5";
-    return header;
-}
-
 int Run(const Options& opts) {
     plx::PDF::PDFDoc doc{plx::UString(opts.files[0])};
     plx::SDF::DocImpl& impl = doc.GetDocImpl();
@@ -76,7 +68,8 @@ int Run(const Options& opts) {
                      opts.files[0].c_str());
         return 1;
     }
-    const std::string header = HeaderFor(impl, opts.flags);
+    plx::test::MarkCatalogChanged(impl);
+    const std::string header = plx::test::SaveHeader(impl, opts.flags);
     plx::SDF::SDFDoc& sdf = doc.GetSDFDoc();
     if (!opts.to_buffer) {
         sdf.Save(plx::UString(opts.files[1]), opts.flags, nullptr, header.c_str());
