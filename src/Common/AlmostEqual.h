@@ -1,7 +1,9 @@
 #pragma once
 
+#include <bit>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 
 namespace plx::Common {
 
@@ -9,8 +11,16 @@ namespace plx::Common {
 // The tolerance is one DBL_EPSILON scaled by the power of two of the larger magnitude
 // (frexp's exponent), so it grows with the numbers compared.
 inline double ComparisonTolerance(double a, double b) {
+    // The text engine compares several numbers per glyph: for normal magnitudes the power of
+    // two is built from the exponent bits (m = f x 2^e with f in [0.5, 1) has the biased
+    // exponent e + 1022, and DBL_EPSILON x 2^e = 2^(e - 52)), which gives the same value as
+    // frexp and ldexp without the two library calls.
+    const double m = std::fmax(std::fabs(a), std::fabs(b));
+    const uint64_t biased = (std::bit_cast<uint64_t>(m) >> 52) & 0x7FF;
+    if (biased > 52 && biased < 0x7FF) return std::bit_cast<double>((biased - 51) << 52);
+    // Zero, subnormal, tiny, infinite and NaN magnitudes.
     int exponent = 0;
-    std::frexp(std::fmax(std::fabs(a), std::fabs(b)), &exponent);
+    std::frexp(m, &exponent);
     return std::ldexp(DBL_EPSILON, exponent);
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <limits>
 
@@ -38,6 +39,32 @@ TEST(AlmostEqualTest, ToleranceScalesWithMagnitude) {
         SCOPED_TRACE(testing::Message() << c.a << " vs " << c.b);
         EXPECT_EQ(c.equal, AlmostEqual(c.a, c.b));
         EXPECT_EQ(c.less, DefinitelyLessThan(c.a, c.b));
+    }
+}
+
+// The tolerance is built from the exponent bits for normal magnitudes: it must be the power
+// of two that frexp and ldexp give, at both ends of the normal range and around them.
+TEST(AlmostEqualTest, ToleranceIsTheScaledEpsilonOfTheLargerMagnitude) {
+    const double denormal_min = std::numeric_limits<double>::denorm_min();
+    const double values[] = {0,        denormal_min, 1e-310,  2.2250738585072014e-308,
+                             1e-300,   4.9e-308,     1e-200,  0.5,
+                             1,        1.5,          -3,      1024,
+                             1e300,    std::numeric_limits<double>::max()};
+    for (double a : values) {
+        for (double b : {0.0, 1e-305, 0.75, -7.0}) {
+            SCOPED_TRACE(testing::Message() << a << " and " << b);
+            int exponent = 0;
+            std::frexp(std::fmax(std::fabs(a), std::fabs(b)), &exponent);
+            EXPECT_EQ(std::ldexp(DBL_EPSILON, exponent),
+                      plx::Common::ComparisonTolerance(a, b));
+        }
+    }
+    // Scaled steps through every binary exponent of the normal range.
+    for (double m = std::numeric_limits<double>::min(); std::isfinite(m); m *= 2.03125) {
+        int exponent = 0;
+        std::frexp(m, &exponent);
+        ASSERT_EQ(std::ldexp(DBL_EPSILON, exponent), plx::Common::ComparisonTolerance(m, -m))
+            << m;
     }
 }
 

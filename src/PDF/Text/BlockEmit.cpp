@@ -69,17 +69,22 @@ void TRun::Emit(TextResultBuilder& out, const EmitContext& context) {
 
     for (size_t f = 0; f < frags.size(); ++f) {
         for (const GlyphRecord& g : frags[f].glyphs) {
-            Box box = QuadBBox(g.page_quad);
-            if (covering < covers.size() && IsHiddenUnder(covers, covering, box)) continue;
+            Box box;
+            if (covering < covers.size()) {
+                box = QuadBBox(g.page_quad);
+                if (IsHiddenUnder(covers, covering, box)) continue;
+            } else if (!use_font_box) {
+                box = QuadBBox(g.page_quad);
+            }
             Common::Quad quad = g.page_quad;
             if (use_font_box) {
                 const double bottom = font_box.y1 + g.y, top = font_box.y2 + g.y;
                 const double ys[4] = {bottom, bottom, top, top};
+                const Common::Matrix2D& m = page_matrix;
                 for (int k = 0; k < 4; ++k) {
-                    double x = g.text_quad[2 * k], y = ys[k];
-                    page_matrix.Mult(x, y);
-                    quad[2 * k] = x;
-                    quad[2 * k + 1] = y;
+                    const double x = g.text_quad[2 * k], y = ys[k];
+                    quad[2 * k] = m.m_a * x + m.m_c * y + m.m_h;
+                    quad[2 * k + 1] = m.m_b * x + m.m_d * y + m.m_v;
                 }
                 box = QuadBBox(quad);
             }

@@ -10,9 +10,9 @@
 namespace plx::PDF {
 
 TRun::TRun(SDF::Obj* font_dict, double run_height, uint8_t red, uint8_t green, uint8_t blue,
-           uint64_t index, double base)
-    : Block(e_run), font(font_dict), element_index(index), color{red, green, blue},
-      baseline(base) {
+           uint64_t index, double base, std::pmr::memory_resource* storage)
+    : Block(e_run), frags(storage), font(font_dict), element_index(index),
+      color{red, green, blue}, baseline(base) {
     height = run_height;
 }
 

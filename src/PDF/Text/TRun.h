@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory_resource>
 #include <vector>
 
 #include "Common/Matrix2D.h"
@@ -16,9 +17,11 @@ namespace plx::PDF {
 // height of the text and the two matrices of the element.
 class TRun final : public Block {
 public:
-    // `font` is the font dictionary (borrowed from the document; null for none).
+    // `font` is the font dictionary (borrowed from the document; null for none). The list of
+    // fragments is kept in `storage` (the engine's page storage; the heap by default).
     TRun(SDF::Obj* font, double height, uint8_t red, uint8_t green, uint8_t blue,
-         uint64_t element_index, double baseline);
+         uint64_t element_index, double baseline,
+         std::pmr::memory_resource* storage = std::pmr::get_default_resource());
 
     // Appends `frag` (its glyphs are moved out): the first fragment gives the run its box and
     // quad, later ones grow them.
@@ -32,7 +35,7 @@ public:
     Block* Join(Block* other) override;
     void Emit(TextResultBuilder& out, const EmitContext& context) override;
 
-    std::vector<WordFrag> frags;
+    std::pmr::vector<WordFrag> frags;
     SDF::Obj* font;
     // The run handed to the line assembly just before this one; compared, never followed.
     const TRun* prev = nullptr;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <vector>
 
 #include "PDF/Rect.h"
@@ -39,6 +40,8 @@ public:
     // Glyph procedures that show text in Type 3 fonts of their own nest; beyond this depth a
     // glyph counts as blank.
     static constexpr size_t kMaxType3Depth = 16;
+    // The first block of the page storage; later blocks grow geometrically.
+    static constexpr size_t kPageStorageStart = 64 * 1024;
 
     TextExtractorImpl();
     ~TextExtractorImpl();
@@ -46,7 +49,8 @@ public:
     TextExtractorImpl& operator=(const TextExtractorImpl&) = delete;
 
     // The flows of the page `page` (a page dictionary) within its crop box and `clip`, when
-    // given, with the processing flags complemented. Raises when the content reader cannot
+    // given, with the processing flags complemented. Their glyphs live in the engine's page
+    // storage: the flows must be released before the next ProcessPage and before the engine. Raises when the content reader cannot
     // begin on the page; a failure later in the walk ends the walk and keeps what was
     // collected. Empty when the clip misses the page.
     FlowChain ProcessPage(SDF::Obj* page, const Rect* clip, uint32_t inverted_flags);
@@ -81,7 +85,11 @@ private:
 
     SDF::Obj* mp_page = nullptr;
     std::unique_ptr<ElementReader> mp_reader;
-    WordFrag m_frag;
+    // The glyphs and fragment lists of the page's runs: taken in order and given back all at
+    // once when the next page starts, so that the glyph loop never waits on the heap. Declared
+    // before everything that holds runs.
+    std::pmr::monotonic_buffer_resource m_page_storage{kPageStorageStart};
+    WordFrag m_frag{&m_page_storage};
     // Never empty while a page is walked: the last entry limits visible text.
     std::vector<Rect> m_clips;
     TextState m_state;

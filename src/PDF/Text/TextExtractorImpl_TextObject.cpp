@@ -75,7 +75,7 @@ void TextExtractorImpl::AppendFragment(std::unique_ptr<TRun>& run, bool upright)
     if (!run) {
         run = std::make_unique<TRun>(m_state.font_dict, m_state.run_height, m_state.color[0],
                                      m_state.color[1], m_state.color[2], m_element_count,
-                                     m_frag.baseline);
+                                     m_frag.baseline, &m_page_storage);
         run->glyph_base = m_state.glyph_base;
         run->page_matrix = m_state.page_matrix;
         run->upright = upright;
@@ -153,7 +153,9 @@ void TextExtractorImpl::ProcessTextRun(Element& text) {
         Box placement = text_box;
         Common::Quad ignored;
         TransformBox(placement, derotated, ignored);
-        const Common::Quad page_quad = Mapped(text_box, page);
+        Box page_box = text_box;
+        Common::Quad page_quad;
+        TransformBox(page_box, page, page_quad);
 
         char16_t units[kMaxUnits] = {0xFFFE};
         uint32_t count = 0;
@@ -163,7 +165,7 @@ void TextExtractorImpl::ProcessTextRun(Element& text) {
 
         Box clip_box;
         if (has_outline) {
-            clip_box = QuadBBox(page_quad);
+            clip_box = page_box;
         } else {
             if (!have_advance) advance_box = GetAdvanceBox(m_state, code, x, y);
             clip_box = QuadBBox(Mapped(advance_box, page));

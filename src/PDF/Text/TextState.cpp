@@ -1,5 +1,6 @@
 #include "PDF/Text/TextState.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "PDF/ColorSpace.h"
@@ -72,19 +73,35 @@ bool TextState::Setup(const Element& element, GState& gstate) {
         type3_scale = type3_sx = type3_sy = 0;
     }
 
-    const ColorSpace space = gstate.GetFillColorSpace();
-    if (space.GetType() != kPatternSpace) {
-        ColorValue rgb;
-        space.Convert2RGB(gstate.GetFillColor(), rgb);
-        for (int i = 0; i < 3; ++i) color[i] = ToByte(rgb[i]);
-    }
+    SetColor(gstate);
     return true;
+}
+
+void TextState::SetColor(GState& gstate) {
+    ColorSpace space = gstate.GetFillColorSpace();
+    const ColorValue& value = gstate.GetFillColor();
+    // Only colours of up to four components (held inline) are remembered.
+    const bool same = value.IsInline() && m_converted_space.GetImpl() &&
+                      m_converted_space.GetImpl() == space.GetImpl() &&
+                      std::equal(m_converted, m_converted + 4, value.Data());
+    if (same) return;
+    if (space.GetType() == kPatternSpace) return;
+    ColorValue rgb;
+    space.Convert2RGB(value, rgb);
+    for (int i = 0; i < 3; ++i) color[i] = ToByte(rgb[i]);
+    if (value.IsInline()) {
+        std::copy(value.Data(), value.Data() + 4, m_converted);
+        m_converted_space = std::move(space);
+    } else {
+        m_converted_space = ColorSpace();
+    }
 }
 
 void TextState::Clear() {
     font = Font();
     font_dict = nullptr;
     color[0] = color[1] = color[2] = 0;
+    m_converted_space = ColorSpace();
 }
 
 bool TextState::NeedsType3Procedure(uint32_t code) const {

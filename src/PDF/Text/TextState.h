@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Common/Matrix2D.h"
+#include "PDF/ColorSpace.h"
 #include "PDF/Font.h"
 #include "PDF/Text/BoxGeometry.h"
 #include "PDF/Text/TextFrame.h"
@@ -58,6 +59,15 @@ struct TextState {
     Common::Matrix2D glyph_base;
     double units_per_em = 1000;
     uint8_t color[3] = {0, 0, 0};
+
+private:
+    void SetColor(GState& gstate);
+
+    // The fill colour that `color` was converted from: text elements mostly repeat the colour
+    // of the one before, whose conversion is then not repeated. The handle keeps the space
+    // alive, so that no other space can take its address while it is remembered.
+    ColorSpace m_converted_space;
+    double m_converted[4] = {0, 0, 0, 0};
 };
 
 } // namespace plx::PDF

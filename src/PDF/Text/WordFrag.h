@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory_resource>
 #include <vector>
 
 #include "Common/Matrix2D.h"
@@ -30,6 +31,10 @@ struct WordFrag {
         e_blank_after = 4,
     };
 
+    WordFrag() = default;
+    // Glyphs are kept in `storage` (the engine's page storage, released between pages).
+    explicit WordFrag(std::pmr::memory_resource* storage) : glyphs(storage) {}
+
     // Appends a glyph: the first one gives the fragment its box and quad, later ones grow
     // them. `glyph_matrix` (the glyph base moved to the origin) and `page_matrix` are those
     // of the glyph; either being all zero raises "Glyph mtx uninitialized. Quad/bbox
@@ -40,7 +45,7 @@ struct WordFrag {
     void Clear();
     bool IsEmpty() const { return glyphs.empty(); }
 
-    std::vector<GlyphRecord> glyphs;
+    std::pmr::vector<GlyphRecord> glyphs;
     uint8_t flags = 0;
     Box box;
     double baseline = 0;
