@@ -51,20 +51,29 @@ private:
     size_t m_first = 0;
 };
 
-// From candidate `p`, the block among those overlapping it vertically that a reader meets
-// first: one wholly to its left, or one reaching clearly lower on the same column edge.
-size_t PickAmongOverlapping(const BlockPool& pool, size_t p) {
-    for (size_t at = pool.Next(p); at < pool.End(); at = pool.Next(at)) {
+// From candidate `start`, the block among those overlapping it vertically that a reader
+// meets first: one wholly to its left, or one beside it with the same top that reaches
+// clearly lower. Only the blocks of the candidate's own row are looked at: a pick that
+// moved on to a tall block must not drag the start down the page to blocks beside that
+// one (a page's columns would then be read before the heading rows above them), and a block
+// wholly to the right, or starting lower, is met after the pick.
+size_t PickAmongOverlapping(const BlockPool& pool, size_t start) {
+    const Block& row = pool.At(start);
+    size_t p = start;
+    for (size_t at = pool.Next(start); at < pool.End(); at = pool.Next(at)) {
         const Block& b = pool.At(at);
+        if (VerticalSeparation(row, b) > 0) break;
         const Block& cur = pool.At(p);
-        if (VerticalSeparation(cur, b) > 0) break;
         if (cur.box.x1 >= b.box.x2) {
             p = at;
             continue;
         }
+        if (b.box.x1 >= cur.box.x2) continue;
         const double t = std::min(0.3 * b.height, 0.3 * cur.height);
         const double dy = b.box.y1 - cur.box.y1;
-        if (std::fabs(dy) > t && std::fabs(b.box.x2 - cur.box.x2) > t && dy < 0) p = at;
+        if (std::fabs(dy) > t && std::fabs(b.box.x2 - cur.box.x2) > t && dy < 0 &&
+            b.box.y2 >= cur.box.y2 - t)
+            p = at;
     }
     return p;
 }

@@ -160,6 +160,46 @@ TEST(LayoutBuilderTest, ABlockLeftOfTheFirstAndBesideItStartsTheFlow) {
     EXPECT_EQ("left\nright\n", Render(flows));
 }
 
+TEST(LayoutBuilderTest, AFlowStartsInTheTopRowNotBesideATallBlockOfIt) {
+    // The first block is picked among the blocks beside the top one only: a tall block of
+    // the top row (a column drawn together with its header, a heading merged with the line
+    // below it) must not move the start down to the blocks beside it, and a block starting
+    // lower or lying wholly to the right is read after the top one.
+    struct Case {
+        const char* name;
+        std::vector<Placed> runs;
+        const char* starts_with;
+    } cases[] = {
+        {"a table drawn column by column below its header row",
+         {{u"Code", 0, 200},
+          {u"Name", 100, 200},
+          {u"Amount", 300, 200},
+          {u"1.00", 300, 188},
+          {u"2.00", 300, 176},
+          {u"3.00", 300, 164},
+          {u"c1", 0, 188},
+          {u"c2", 0, 176},
+          {u"c3", 0, 164}},
+         "Code\n"},
+        {"a wide heading paragraph reaching down beside the top of the right column",
+         {{u"TheAuthorsOfThePaperAndTheirAffiliationsInOneWideLineAcrossTheColumns", 0, 300},
+          {u"Abstract", 0, 288},
+          {u"rightcolumnlinenumber1", 210, 296},
+          {u"rightcolumnlinenumber2", 210, 284},
+          {u"rightcolumnlinenumber3", 210, 272},
+          {u"leftcolumnline1", 0, 260},
+          {u"leftcolumnline2", 0, 248},
+          {u"leftcolumnline3", 0, 236}},
+         "TheAuthors"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FlowChain flows = Assemble(c.runs);
+        const std::string text = Render(flows);
+        EXPECT_EQ(0u, text.find(c.starts_with)) << text;
+    }
+}
+
 TEST(LayoutBuilderTest, EmptyPageGivesNoFlow) {
     LayoutBuilder builder;
     EXPECT_TRUE(builder.FinishPage().empty());
