@@ -1,0 +1,68 @@
+#include "PDF/Annot.h"
+
+#include <iterator>
+
+#include "Common/EnumNameMappers.h"
+#include "PDF/Annots/Movie.h"
+#include "PDF/Annots/Popup.h"
+#include "PDF/Annots/Screen.h"
+#include "PDF/Annots/Watermark.h"
+
+namespace plx::PDF {
+
+namespace {
+
+using Maker = std::unique_ptr<Annot> (*)(SDF::Obj*);
+
+template <class Kind> std::unique_ptr<Annot> Make(SDF::Obj* dict) {
+    return std::make_unique<Kind>(dict);
+}
+
+// The class of each subtype code, one row per code; a null row makes a plain Annot.
+// TODO(#26): the rows of the markup kinds (all but popups, movies, screens, watermarks).
+// TODO(#27): the widget's row.
+constexpr Maker kMakers[] = {
+    nullptr,                 // 0 Text
+    nullptr,                 // 1 Link
+    nullptr,                 // 2 FreeText
+    nullptr,                 // 3 Line
+    nullptr,                 // 4 Square
+    nullptr,                 // 5 Circle
+    nullptr,                 // 6 Polygon
+    nullptr,                 // 7 PolyLine
+    nullptr,                 // 8 Highlight
+    nullptr,                 // 9 Underline
+    nullptr,                 // 10 Squiggly
+    nullptr,                 // 11 StrikeOut
+    nullptr,                 // 12 Stamp
+    nullptr,                 // 13 Caret
+    nullptr,                 // 14 Ink
+    Make<Annots::Popup>,     // 15 Popup
+    nullptr,                 // 16 FileAttachment
+    nullptr,                 // 17 Sound
+    Make<Annots::Movie>,     // 18 Movie
+    nullptr,                 // 19 Widget
+    Make<Annots::Screen>,    // 20 Screen
+    nullptr,                 // 21 PrinterMark
+    nullptr,                 // 22 TrapNet
+    Make<Annots::Watermark>, // 23 Watermark
+    nullptr,                 // 24 3D
+    nullptr,                 // 25 Redact
+    nullptr,                 // 26 Projection
+    nullptr,                 // 27 RichMedia
+};
+static_assert(std::size(kMakers) == Annot::e_Unknown);
+
+} // namespace
+
+std::unique_ptr<Annot> Annot::Create(int32_t type, SDF::Obj* dict) {
+    if (type >= 0 && type < static_cast<int32_t>(std::size(kMakers)) && kMakers[type])
+        return kMakers[type](dict);
+    return std::make_unique<Annot>(dict);
+}
+
+std::unique_ptr<Annot> Annot::Create(const char* subtype, SDF::Obj* dict) {
+    return Create(AnnotTypeNames().GetType(subtype), dict);
+}
+
+} // namespace plx::PDF
