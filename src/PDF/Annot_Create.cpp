@@ -3,9 +3,14 @@
 #include <iterator>
 
 #include "Common/EnumNameMappers.h"
+#include "PDF/Annots/Highlight.h"
+#include "PDF/Annots/Link.h"
 #include "PDF/Annots/Movie.h"
 #include "PDF/Annots/Popup.h"
 #include "PDF/Annots/Screen.h"
+#include "PDF/Annots/Squiggly.h"
+#include "PDF/Annots/StrikeOut.h"
+#include "PDF/Annots/Underline.h"
 #include "PDF/Annots/Watermark.h"
 
 namespace plx::PDF {
@@ -19,21 +24,22 @@ template <class Kind> std::unique_ptr<Annot> Make(SDF::Obj* dict) {
 }
 
 // The class of each subtype code, one row per code; a null row makes a plain Annot.
-// TODO(#26): the rows of the markup kinds (all but popups, movies, screens, watermarks).
+// TODO(#26): the rows of the free text, icons, stamps, lines, shapes, ink, caret and
+// redaction.
 // TODO(#27): the widget's row.
 constexpr Maker kMakers[] = {
     nullptr,                 // 0 Text
-    nullptr,                 // 1 Link
+    Make<Annots::Link>,      // 1 Link
     nullptr,                 // 2 FreeText
     nullptr,                 // 3 Line
     nullptr,                 // 4 Square
     nullptr,                 // 5 Circle
     nullptr,                 // 6 Polygon
     nullptr,                 // 7 PolyLine
-    nullptr,                 // 8 Highlight
-    nullptr,                 // 9 Underline
-    nullptr,                 // 10 Squiggly
-    nullptr,                 // 11 StrikeOut
+    Make<Annots::Highlight>, // 8 Highlight
+    Make<Annots::Underline>, // 9 Underline
+    Make<Annots::Squiggly>,  // 10 Squiggly
+    Make<Annots::StrikeOut>, // 11 StrikeOut
     nullptr,                 // 12 Stamp
     nullptr,                 // 13 Caret
     nullptr,                 // 14 Ink
