@@ -3,13 +3,18 @@
 #include <iterator>
 
 #include "Common/EnumNameMappers.h"
+#include "PDF/Annots/FileAttachment.h"
+#include "PDF/Annots/FreeText.h"
 #include "PDF/Annots/Highlight.h"
 #include "PDF/Annots/Link.h"
 #include "PDF/Annots/Movie.h"
 #include "PDF/Annots/Popup.h"
+#include "PDF/Annots/RubberStamp.h"
 #include "PDF/Annots/Screen.h"
+#include "PDF/Annots/Sound.h"
 #include "PDF/Annots/Squiggly.h"
 #include "PDF/Annots/StrikeOut.h"
+#include "PDF/Annots/Text.h"
 #include "PDF/Annots/Underline.h"
 #include "PDF/Annots/Watermark.h"
 
@@ -24,38 +29,37 @@ template <class Kind> std::unique_ptr<Annot> Make(SDF::Obj* dict) {
 }
 
 // The class of each subtype code, one row per code; a null row makes a plain Annot.
-// TODO(#26): the rows of the free text, icons, stamps, lines, shapes, ink, caret and
-// redaction.
+// TODO(#26): the rows of the lines, shapes, ink, caret and redaction.
 // TODO(#27): the widget's row.
 constexpr Maker kMakers[] = {
-    nullptr,                 // 0 Text
-    Make<Annots::Link>,      // 1 Link
-    nullptr,                 // 2 FreeText
-    nullptr,                 // 3 Line
-    nullptr,                 // 4 Square
-    nullptr,                 // 5 Circle
-    nullptr,                 // 6 Polygon
-    nullptr,                 // 7 PolyLine
-    Make<Annots::Highlight>, // 8 Highlight
-    Make<Annots::Underline>, // 9 Underline
-    Make<Annots::Squiggly>,  // 10 Squiggly
-    Make<Annots::StrikeOut>, // 11 StrikeOut
-    nullptr,                 // 12 Stamp
-    nullptr,                 // 13 Caret
-    nullptr,                 // 14 Ink
-    Make<Annots::Popup>,     // 15 Popup
-    nullptr,                 // 16 FileAttachment
-    nullptr,                 // 17 Sound
-    Make<Annots::Movie>,     // 18 Movie
-    nullptr,                 // 19 Widget
-    Make<Annots::Screen>,    // 20 Screen
-    nullptr,                 // 21 PrinterMark
-    nullptr,                 // 22 TrapNet
-    Make<Annots::Watermark>, // 23 Watermark
-    nullptr,                 // 24 3D
-    nullptr,                 // 25 Redact
-    nullptr,                 // 26 Projection
-    nullptr,                 // 27 RichMedia
+    Make<Annots::Text>,           // 0 Text
+    Make<Annots::Link>,           // 1 Link
+    Make<Annots::FreeText>,       // 2 FreeText
+    nullptr,                      // 3 Line
+    nullptr,                      // 4 Square
+    nullptr,                      // 5 Circle
+    nullptr,                      // 6 Polygon
+    nullptr,                      // 7 PolyLine
+    Make<Annots::Highlight>,      // 8 Highlight
+    Make<Annots::Underline>,      // 9 Underline
+    Make<Annots::Squiggly>,       // 10 Squiggly
+    Make<Annots::StrikeOut>,      // 11 StrikeOut
+    Make<Annots::RubberStamp>,    // 12 Stamp
+    nullptr,                      // 13 Caret
+    nullptr,                      // 14 Ink
+    Make<Annots::Popup>,          // 15 Popup
+    Make<Annots::FileAttachment>, // 16 FileAttachment
+    Make<Annots::Sound>,          // 17 Sound
+    Make<Annots::Movie>,          // 18 Movie
+    nullptr,                      // 19 Widget
+    Make<Annots::Screen>,         // 20 Screen
+    nullptr,                      // 21 PrinterMark
+    nullptr,                      // 22 TrapNet
+    Make<Annots::Watermark>,      // 23 Watermark
+    nullptr,                      // 24 3D
+    nullptr,                      // 25 Redact
+    nullptr,                      // 26 Projection
+    nullptr,                      // 27 RichMedia
 };
 static_assert(std::size(kMakers) == Annot::e_Unknown);
 

@@ -7,7 +7,17 @@
 #include <typeinfo>
 
 #include "Common/UString.h"
+#include "PDF/Annots/FileAttachment.h"
+#include "PDF/Annots/FreeText.h"
+#include "PDF/Annots/Highlight.h"
+#include "PDF/Annots/Link.h"
 #include "PDF/Annots/Markup.h"
+#include "PDF/Annots/RubberStamp.h"
+#include "PDF/Annots/Sound.h"
+#include "PDF/Annots/Squiggly.h"
+#include "PDF/Annots/StrikeOut.h"
+#include "PDF/Annots/Text.h"
+#include "PDF/Annots/Underline.h"
 #include "PDF/Annots/Movie.h"
 #include "PDF/Annots/Popup.h"
 #include "PDF/Annots/Screen.h"
@@ -29,7 +39,17 @@ TEST(AnnotTest, FactoryMakesTheClassOfEachSubtype) {
         int32_t code;
         const std::type_info& cls;
     } cases[] = {
+        {"Text", 0, typeid(Annots::Text)},
+        {"Link", 1, typeid(Annots::Link)},
+        {"FreeText", 2, typeid(Annots::FreeText)},
+        {"Highlight", 8, typeid(Annots::Highlight)},
+        {"Underline", 9, typeid(Annots::Underline)},
+        {"Squiggly", 10, typeid(Annots::Squiggly)},
+        {"StrikeOut", 11, typeid(Annots::StrikeOut)},
+        {"Stamp", 12, typeid(Annots::RubberStamp)},
         {"Popup", 15, typeid(Annots::Popup)},
+        {"FileAttachment", 16, typeid(Annots::FileAttachment)},
+        {"Sound", 17, typeid(Annots::Sound)},
         {"Movie", 18, typeid(Annots::Movie)},
         {"Screen", 20, typeid(Annots::Screen)},
         {"Watermark", 23, typeid(Annots::Watermark)},
