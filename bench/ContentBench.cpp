@@ -4,7 +4,6 @@
 // pages per second. bench/content.sh prints the times beside `mutool draw -F txt`.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,13 +14,10 @@
 #include "PDF/ElementReader.h"
 #include "PDF/PDFDoc.h"
 #include "PDF/PageIterator.h"
-#include "PDF/Quillo.h"
 #include "PDF/Rect.h"
 #include "bench/CorpusManuals.h"
 
 namespace {
-
-using plx::bench::LargestManuals;
 
 struct Counts {
     uint64_t elements = 0;
@@ -59,17 +55,9 @@ void ReadDocument(const std::string& path, bool metrics, Counts& counts) {
 }
 
 void Run(benchmark::State& state, bool metrics) {
-    if (static_cast<size_t>(state.range(0)) >= LargestManuals().size()) {
-        state.SkipWithError("corpus file missing");
-        return;
-    }
-    static const bool initialised = [] {
-        plx::Quillo::Initialize();
-        return true;
-    }();
-    (void)initialised;
-    const std::string& path = LargestManuals()[state.range(0)];
-    state.SetLabel(std::filesystem::path(path).filename().string());
+    const std::string* manual = plx::bench::PickManual(state);
+    if (!manual) return;
+    const std::string& path = *manual;
     Counts counts;
     for (auto _ : state) {
         counts = Counts();

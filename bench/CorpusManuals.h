@@ -1,5 +1,7 @@
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -7,6 +9,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "PDF/Quillo.h"
 
 namespace plx::bench {
 
@@ -28,6 +32,27 @@ inline const std::vector<std::string>& LargestManuals() {
         return paths;
     }();
     return files;
+}
+
+// The manual that the benchmark's first argument picks among LargestManuals, with the state
+// labelled by its file name and, when `start_library` is set, the library started once per
+// process; null, with the benchmark marked skipped, when the corpus lacks it.
+inline const std::string* PickManual(benchmark::State& state, bool start_library = true) {
+    const auto index = static_cast<size_t>(state.range(0));
+    if (index >= LargestManuals().size()) {
+        state.SkipWithError("corpus file missing");
+        return nullptr;
+    }
+    if (start_library) {
+        static const bool started = [] {
+            Quillo::Initialize();
+            return true;
+        }();
+        (void)started;
+    }
+    const std::string& path = LargestManuals()[index];
+    state.SetLabel(std::filesystem::path(path).filename().string());
+    return &path;
 }
 
 } // namespace plx::bench

@@ -22,30 +22,22 @@
 
 namespace {
 
-using plx::bench::LargestManuals;
-
 std::unique_ptr<plx::SDF::SDFDoc> Open(const std::string& path) {
     return std::make_unique<plx::SDF::SDFDoc>(std::make_unique<plx::Filters::MappedFile>(
         plx::UString(path.c_str(), -1, plx::UString::e_utf8)));
 }
 
-bool Skip(benchmark::State& state) {
-    if (static_cast<size_t>(state.range(0)) < LargestManuals().size()) return false;
-    state.SkipWithError("corpus file missing");
-    return true;
-}
-
 void BM_OpenStructure(benchmark::State& state) {
-    if (Skip(state)) return;
-    const std::string& path = LargestManuals()[state.range(0)];
-    state.SetLabel(std::filesystem::path(path).filename().string());
+    const std::string* manual = plx::bench::PickManual(state, false);
+    if (!manual) return;
+    const std::string& path = *manual;
     for (auto _ : state) benchmark::DoNotOptimize(Open(path));
 }
 
 void BM_OpenAndLoadEveryObject(benchmark::State& state) {
-    if (Skip(state)) return;
-    const std::string& path = LargestManuals()[state.range(0)];
-    state.SetLabel(std::filesystem::path(path).filename().string());
+    const std::string* manual = plx::bench::PickManual(state, false);
+    if (!manual) return;
+    const std::string& path = *manual;
     size_t objects = 0;
     for (auto _ : state) {
         auto doc = Open(path);
@@ -62,9 +54,9 @@ void BM_OpenAndLoadEveryObject(benchmark::State& state) {
 }
 
 void BM_RepairScan(benchmark::State& state) {
-    if (Skip(state)) return;
-    const std::string& path = LargestManuals()[state.range(0)];
-    state.SetLabel(std::filesystem::path(path).filename().string());
+    const std::string* manual = plx::bench::PickManual(state, false);
+    if (!manual) return;
+    const std::string& path = *manual;
     auto doc = Open(path);
     const auto bytes = std::filesystem::file_size(path);
     for (auto _ : state) {
@@ -91,8 +83,9 @@ const std::vector<uint8_t>& FileBytes(const std::string& path, bool damaged) {
 // Opening from memory, intact (0) or without its "startxref" (1), so that the repair
 // scan's cost shows beside the ordinary open's.
 void BM_OpenIntactOrRepaired(benchmark::State& state) {
-    if (Skip(state)) return;
-    const std::string& path = LargestManuals()[state.range(0)];
+    const std::string* manual = plx::bench::PickManual(state, false);
+    if (!manual) return;
+    const std::string& path = *manual;
     const bool damaged = state.range(1) != 0;
     state.SetLabel(std::filesystem::path(path).filename().string() +
                    (damaged ? " repaired" : " intact"));

@@ -4,20 +4,16 @@
 // units of text written.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <string>
 
 #include "Common/Exception.h"
 #include "Common/UString.h"
 #include "PDF/PDFDoc.h"
 #include "PDF/PageIterator.h"
-#include "PDF/Quillo.h"
 #include "PDF/TextExtractor.h"
 #include "bench/CorpusManuals.h"
 
 namespace {
-
-using plx::bench::LargestManuals;
 
 struct Counts {
     uint64_t pages = 0;
@@ -41,17 +37,9 @@ void ExtractDocument(const std::string& path, Counts& counts) {
 }
 
 void BM_ExtractText(benchmark::State& state) {
-    if (static_cast<size_t>(state.range(0)) >= LargestManuals().size()) {
-        state.SkipWithError("corpus file missing");
-        return;
-    }
-    static const bool initialised = [] {
-        plx::Quillo::Initialize();
-        return true;
-    }();
-    (void)initialised;
-    const std::string& path = LargestManuals()[state.range(0)];
-    state.SetLabel(std::filesystem::path(path).filename().string());
+    const std::string* manual = plx::bench::PickManual(state);
+    if (!manual) return;
+    const std::string& path = *manual;
     Counts counts;
     for (auto _ : state) {
         counts = Counts();

@@ -21,7 +21,6 @@
 #include "PDF/Font.h"
 #include "PDF/GState.h"
 #include "PDF/Page.h"
-#include "PDF/Quillo.h"
 #include "PDF/Rect.h"
 #include "SDF/Indirect.h"
 #include "SDF/Obj.h"
@@ -184,12 +183,7 @@ struct Walk {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > plx::fuzz::kMaxInputSize) return 0;
-    plx::fuzz::InitOnce();
-    static const bool initialised = [] {
-        plx::Quillo::Initialize();
-        return true;
-    }();
-    (void)initialised;
+    plx::fuzz::StartLibraryOnce();
     const std::string pdf = BuildDocument(data, size);
     try {
         auto input = std::make_unique<plx::Filters::MemoryFilter>(pdf.size(), true);

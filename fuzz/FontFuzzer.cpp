@@ -18,7 +18,6 @@
 #include "Filters/ExtBufInputFilter.h"
 #include "PDF/Font.h"
 #include "PDF/Font/FontImpl.h"
-#include "PDF/Quillo.h"
 #include "SDF/DocImpl.h"
 #include "SDF/FileStream.h"
 #include "SDF/Indirect.h"
@@ -148,12 +147,7 @@ plx::SDF::Obj* DictionaryFont(plx::SDF::SDFDoc& doc, const uint8_t* data, size_t
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2 || size > plx::fuzz::kMaxInputSize) return 0;
-    plx::fuzz::InitOnce();
-    static const bool initialised = [] {
-        plx::Quillo::Initialize();
-        return true;
-    }();
-    (void)initialised;
+    plx::fuzz::StartLibraryOnce();
     try {
         plx::SDF::SDFDoc doc;
         plx::SDF::Obj* font = nullptr;

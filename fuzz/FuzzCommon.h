@@ -13,6 +13,7 @@
 #include "Common/Exception.h"
 #include "Filters/DecodeLimit.h"
 #include "Filters/FilterReader.h"
+#include "PDF/Quillo.h"
 #include "SDF/DocImpl.h"
 #include "SDF/Indirect.h"
 #include "SDF/Obj.h"
@@ -31,6 +32,17 @@ inline void InitOnce() {
         return true;
     }();
     (void)done;
+}
+
+// InitOnce, and the library started once per process (the targets that read pages: fonts,
+// CMaps and the standard resources need it).
+inline void StartLibraryOnce() {
+    InitOnce();
+    static const bool started = [] {
+        plx::Quillo::Initialize();
+        return true;
+    }();
+    (void)started;
 }
 
 // Bounds the work on one input: a small file may list millions of objects, and many of

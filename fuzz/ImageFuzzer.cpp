@@ -13,7 +13,6 @@
 #include "PDF/Image/Image.h"
 #include "PDF/Image/Image2RGB.h"
 #include "PDF/Image/ImageConv.h"
-#include "PDF/Quillo.h"
 #include "PDF/Rect.h"
 #include "PDF/Shading.h"
 #include "PDF/Shading/ShadingImpl.h"
@@ -62,12 +61,7 @@ void UseShading(plx::SDF::Obj* obj) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > plx::fuzz::kMaxInputSize) return 0;
-    plx::fuzz::InitOnce();
-    static const bool started = [] {
-        plx::Quillo::Initialize();
-        return true;
-    }();
-    (void)started;
+    plx::fuzz::StartLibraryOnce();
     try {
         plx::SDF::SDFDoc doc(std::make_unique<plx::Filters::ExtBufInputFilter>(data, size), true);
         plx::SDF::DocImpl& impl = *doc.GetImpl();

@@ -13,7 +13,6 @@
 #include "PDF/PDFDoc.h"
 #include "PDF/Page.h"
 #include "PDF/PageIterator.h"
-#include "PDF/Quillo.h"
 #include "PDF/Rect.h"
 #include "PDF/TextExtractor.h"
 #include "SDF/DocImpl.h"
@@ -64,12 +63,7 @@ void ReadResult(const plx::PDF::TextExtractor& extractor) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > plx::fuzz::kMaxInputSize) return 0;
-    plx::fuzz::InitOnce();
-    static const bool initialised = [] {
-        plx::Quillo::Initialize();
-        return true;
-    }();
-    (void)initialised;
+    plx::fuzz::StartLibraryOnce();
     // The last byte chooses the processing flags, so that every switch is reached.
     const int32_t flags = size > 0 ? data[size - 1] & 31 : 0;
     plx::fuzz::MemFile file(data, size);

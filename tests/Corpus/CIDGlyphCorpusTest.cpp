@@ -151,30 +151,18 @@ void ReadLevel(plx::PDF::ElementReader& reader, int depth, Totals& totals, Probl
 // Every glyph of every page of a file; false when the file does not open (the opening
 // tests' business).
 bool CheckFile(const plx::test::ManifestRow& row, Totals& totals, Problems& problems) {
-    try {
-        plx::PDF::PDFDoc doc{plx::UString(row.path)};
-        if (plx::test::IsEncrypted(row) &&
-            !doc.GetDocImpl().InitStdSecurityHandler(
-                plx::UString(plx::test::ManifestPassword(row))))
-            return false;
-        int number = 0;
-        for (plx::PDF::PageIterator it = doc.PageBegin(); it != doc.PageEnd(); ++it) {
-            ++number;
+    const bool opened = plx::test::ForEachPage(
+        row,
+        [&](const plx::PDF::Page& page, int) {
             ++totals.pages;
-            try {
-                plx::PDF::ElementReader reader;
-                reader.Begin(*it);
-                ReadLevel(reader, 0, totals, problems);
-                reader.End();
-            } catch (const plx::Common::Exception& e) {
-                ++problems[std::string("page raises: ") + e.GetMessage()];
-            }
-        }
-    } catch (const plx::Common::Exception&) {
-        return false;
-    }
-    ++totals.files;
-    return true;
+            plx::PDF::ElementReader reader;
+            reader.Begin(page);
+            ReadLevel(reader, 0, totals, problems);
+            reader.End();
+        },
+        [&](const std::string& message) { ++problems["page raises: " + message]; });
+    if (opened) ++totals.files;
+    return opened;
 }
 
 class CIDGlyphCorpusTest : public ::testing::Test {

@@ -94,27 +94,19 @@ TEST_F(ContentCorpusTest, EveryPageReadsToItsEndOrIsAKnownDifference) {
     const auto start = std::chrono::steady_clock::now();
     for (const plx::test::ManifestRow& row : rows) {
         std::map<std::string, int> messages; // message -> pages
-        try {
-            plx::PDF::PDFDoc doc{plx::UString(row.path)};
-            if (!doc.GetDocImpl().InitSecurityHandler()) {
-                const std::string password = plx::test::ManifestPassword(row);
-                if (password.empty() ||
-                    !doc.GetDocImpl().InitStdSecurityHandler(plx::UString(password)))
-                    continue;
-            }
-            ++files;
-            for (plx::PDF::PageIterator it = doc.PageBegin(); it != doc.PageEnd(); ++it) {
+        const bool opened = plx::test::ForEachPage(
+            row,
+            [&](const plx::PDF::Page& page, int) {
                 ++pages;
-                const PageResult r = ReadPage(*it, elements);
+                const PageResult r = ReadPage(page, elements);
                 if (r.complete)
                     ++complete;
                 else
                     ++messages[r.message];
-            }
-        } catch (const plx::Common::Exception&) {
-            // Files that do not open are the opening tests' business.
-            continue;
-        }
+            },
+            [&](const std::string& message) { ++messages[message]; });
+        if (!opened) continue; // files that do not open are the opening tests' business
+        ++files;
         std::ostringstream text;
         for (const auto& [message, count] : messages) text << count << " x " << message << "; ";
         tally.Record(row.file, text.str());

@@ -68,27 +68,16 @@ TEST_F(TextCorpusTest, EveryPageOfTheSampleExtracts) {
     const auto start = std::chrono::steady_clock::now();
     for (const plx::test::ManifestRow& row : rows) {
         std::map<std::string, int> messages; // message -> pages
-        try {
-            plx::PDF::PDFDoc doc{plx::UString(row.path)};
-            if (!doc.GetDocImpl().InitSecurityHandler()) {
-                const std::string password = plx::test::ManifestPassword(row);
-                if (password.empty() ||
-                    !doc.GetDocImpl().InitStdSecurityHandler(plx::UString(password)))
-                    continue;
-            }
-            ++files;
-            plx::PDF::TextExtractor extractor;
-            for (plx::PDF::PageIterator it = doc.PageBegin(); it != doc.PageEnd(); ++it) {
+        plx::PDF::TextExtractor extractor;
+        const bool opened = plx::test::ForEachPage(
+            row,
+            [&](const plx::PDF::Page& page, int) {
                 ++counts.pages;
-                try {
-                    ExtractPage(extractor, *it, counts);
-                } catch (const plx::Common::Exception& e) {
-                    ++messages[e.GetMessage()];
-                }
-            }
-        } catch (const plx::Common::Exception&) {
-            continue; // files that do not open are the opening tests' business
-        }
+                ExtractPage(extractor, page, counts);
+            },
+            [&](const std::string& message) { ++messages[message]; });
+        if (!opened) continue; // files that do not open are the opening tests' business
+        ++files;
         if (messages.empty()) continue;
         std::string text;
         for (const auto& [message, count] : messages)

@@ -9,6 +9,13 @@
 
 #include <zlib.h>
 
+#include "Common/Exception.h"
+#include "Common/UString.h"
+#include "PDF/Page.h"
+#include "PDF/PageIterator.h"
+#include "PDF/PDFDoc.h"
+#include "SDF/DocImpl.h"
+
 namespace plx::test {
 
 std::string CorpusDir() {
@@ -50,6 +57,30 @@ std::string ManifestPassword(const ManifestRow& row) {
     if (at == std::string::npos) return std::string();
     const size_t start = at + key.size();
     return row.encrypted.substr(start, row.encrypted.find_first_of("; ", start) - start);
+}
+
+bool ForEachPage(const ManifestRow& row,
+                 const std::function<void(const PDF::Page&, int)>& visit,
+                 const std::function<void(const std::string&)>& failed) {
+    try {
+        PDF::PDFDoc doc{UString(row.path)};
+        if (!doc.GetDocImpl().InitSecurityHandler()) {
+            const std::string password = ManifestPassword(row);
+            if (password.empty() || !doc.GetDocImpl().InitStdSecurityHandler(UString(password)))
+                return false;
+        }
+        int number = 0;
+        for (PDF::PageIterator it = doc.PageBegin(); it != doc.PageEnd(); ++it) {
+            try {
+                visit(*it, ++number);
+            } catch (const Common::Exception& e) {
+                failed(e.GetMessage());
+            }
+        }
+    } catch (const Common::Exception&) {
+        return false;
+    }
+    return true;
 }
 
 bool InCorpusSample(const std::string& file) {

@@ -1,9 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
+
+namespace plx::PDF {
+class Page;
+}
 
 namespace plx::test {
 
@@ -32,6 +37,14 @@ bool IsEncrypted(const ManifestRow& row);
 // The password that opens the file ("password=" in its encryption field, up to the next
 // space or ";", where the manifest's remarks begin), or empty.
 std::string ManifestPassword(const ManifestRow& row);
+
+// Opens the row's document (with the empty password, else the manifest's) and hands each of
+// its pages in order to `visit` with its 1-based number; a library exception raised by
+// `visit` goes to `failed` with its message and the walk goes on with the next page. False,
+// without a visit, when the document does not open (the opening tests' business).
+bool ForEachPage(const ManifestRow& row,
+                 const std::function<void(const PDF::Page&, int)>& visit,
+                 const std::function<void(const std::string&)>& failed);
 
 // Whether the corpus tests check `file` (a path relative to the corpus folder). The ordinary
 // run (and CI) checks a fixed spread of about one file in kCorpusSampleDivisor, chosen by a
