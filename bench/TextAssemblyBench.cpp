@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "PDF/Text/EmitContext.h"
@@ -34,13 +35,21 @@ std::unique_ptr<TRun> Cell(double x, double y, int glyphs, uint64_t element) {
     return run;
 }
 
-// `rows` rows of `columns` cells of `glyphs` glyphs, drawn row by row.
-void AssemblePage(int rows, int columns, int glyphs, double column_step, TextResultBuilder& out) {
-    LayoutBuilder builder;
+// `rows` rows of `columns` cells of `glyphs` glyphs, in drawing order (row by row).
+std::vector<std::unique_ptr<TRun>> PageCells(int rows, int columns, int glyphs,
+                                             double column_step) {
+    std::vector<std::unique_ptr<TRun>> cells;
     uint64_t element = 0;
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < columns; ++c)
-            builder.AddToRun(Cell(c * column_step, 800 - 12.0 * r, glyphs, ++element), 0, 0);
+            cells.push_back(Cell(c * column_step, 800 - 12.0 * r, glyphs, ++element));
+    return cells;
+}
+
+void AssemblePage(int rows, int columns, int glyphs, double column_step, TextResultBuilder& out) {
+    LayoutBuilder builder;
+    for (auto& cell : PageCells(rows, columns, glyphs, column_step))
+        builder.AddToRun(std::move(cell), 0, 0);
     FlowChain flows = builder.FinishPage();
     out.Reset(~0);
     out.Flatten(flows, EmitContext());
@@ -67,3 +76,37 @@ static void BM_IndexLines(benchmark::State& state) {
     state.SetComplexityN(rows * 4);
 }
 BENCHMARK(BM_IndexLines)->RangeMultiplier(2)->Range(128, 2048)->Complexity();
+
+// One stage of the two dense pages at a time (the others run with the clock stopped):
+// stage 0 the line assembly of the runs in drawing order, 1 the merging of blocks and the
+// flows (FinishPage), 2 the writing of the flows into the result; page 0 the table above,
+// 1 the index of 2,048 rows.
+static void BM_DensePageStage(benchmark::State& state) {
+    const int64_t stage = state.range(0);
+    const bool index = state.range(1) != 0;
+    state.SetLabel(std::string(stage == 0 ? "assembly" : stage == 1 ? "flows" : "writing") +
+                   (index ? ", index" : ", table"));
+    TextResultBuilder out;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto cells = index ? PageCells(2048, 4, 8, 150) : PageCells(60, 12, 5, 45);
+        LayoutBuilder builder;
+        auto timed = [&](int64_t which, auto&& work) {
+            if (stage == which) state.ResumeTiming();
+            work();
+            if (stage == which) state.PauseTiming();
+        };
+        timed(0, [&] {
+            for (auto& cell : cells) builder.AddToRun(std::move(cell), 0, 0);
+        });
+        FlowChain flows;
+        timed(1, [&] { flows = builder.FinishPage(); });
+        timed(2, [&] {
+            out.Reset(~0);
+            out.Flatten(flows, EmitContext());
+        });
+        flows.clear();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_DensePageStage)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMicrosecond);
