@@ -698,6 +698,95 @@ def group_password_echo(d):
         check(hidden, what + ": the password is not echoed", seen)
         check(echo, what + ": echo restored", seen)
 
+
+TEXT_FORMS = (["-f", "plain"], ["--nodehyphen"], ["-f", "wordlist"],
+              ["-f", "wordlist", "--output_bbox"], ["-f", "xml"],
+              ["-f", "xml", "--output_bbox", "--xml_words_as_elements", "--xml_output_styles"],
+              ["-f", "textruns"], ["--wordcount"], ["--charcount"])
+
+
+def group_text_forms(d):
+    """Every text form reads encrypted and damaged files as it reads the plain one."""
+    from pdf_fixtures import PROSE
+    plain = os.path.join(d, "prose.pdf")
+    write(plain, PROSE)
+    expected = {}
+    for form in TEXT_FORMS:
+        rc, out = run(form + ["prose.pdf"], d)
+        check(rc == 0 and "Error" not in out and len(out.splitlines()) > 2, "%s runs" % form, out)
+        expected[tuple(form)] = out[len(plain) + 1:]
+    # A damaged cross-reference table is rebuilt; the text is the same.
+    damaged = PROSE.replace(b"xref\n", b"\n\n\nxref\n")
+    write(os.path.join(d, "damaged.pdf"), damaged)
+    cases = [("damaged", "damaged.pdf", [])]
+    if shutil.which("qpdf"):
+        for name, key_args in CIPHERS:
+            encrypt(plain, os.path.join(d, name + ".pdf"), "user", "owner", key_args)
+            cases += [(name + " user", name + ".pdf", ["-p", "user"]),
+                      (name + " owner", name + ".pdf", ["-p", "owner"])]
+    for what, name, args in cases:
+        for form in TEXT_FORMS:
+            rc, out = run(["--noprompt"] + args + form + [name], d)
+            check(rc == 0 and out == os.path.join(d, name) + "\n" + expected[tuple(form)],
+                  "%s: %s" % (what, form), out)
+    # A page whose content cannot be read is reported; the pages around it are converted,
+    # on the console and into their files.
+    write(os.path.join(d, "broken.pdf"), pdf([
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 /MediaBox [0 0 612 792]"
+        " /Resources << /Font << /F1 9 0 R >> >> >>",
+        "<< /Type /Page /Parent 2 0 R /Contents 6 0 R >>",
+        "<< /Type /Page /Parent 2 0 R /Contents [7 0 R] >>",
+        "<< /Type /Page /Parent 2 0 R /Contents 8 0 R >>",
+        ("", "BT /F1 12 Tf 72 700 Td (First page survives.) Tj ET"),
+        ("/Filter /NoSuchFilter", "garbage"),
+        ("", "BT /F1 12 Tf 72 700 Td (Third page too.) Tj ET"),
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"]))
+    failed = "Error: A PDF error occurred during processing\n"
+    for form in TEXT_FORMS:
+        rc, out = run(form + ["broken.pdf"], d)
+        first, _, third = out.partition(failed)
+        check(rc == 6 and out.count(failed) == 1 and
+              ("First" in first or first.endswith(("3\n", "21\n"))) and
+              ("Third" in third or third in ("3\n", "16\n")),
+              "damaged page: %s" % form, out)
+        rc, out = run(form + ["-o", "out", "broken.pdf"], d)
+        files = sorted(os.listdir(os.path.join(d, "out")))
+        check(rc == 6 and len(files) == 3 and
+              all(len(read(os.path.join(d, "out", f))) > 3 for f in (files[0], files[2])),
+              "damaged page into files: %s" % form, out)
+        shutil.rmtree(os.path.join(d, "out"))
+    # A missing page is reported and the others are converted; a clip keeps the text
+    # inside it only.
+    rc, out = run(["-a", "1,5", "prose.pdf"], d)
+    check(rc == 6 and out.endswith("Error: Page number 5 not found.\n\n") and
+          "quick brown fox" in out, "missing page", out)
+    rc, out = run(["-a", "1", "-c", "0,700,612,792", "prose.pdf"], d)
+    check(rc == 0 and "Reading order test" in out and "quick brown" not in out, "clip", out)
+
+
+def group_folder_progress(d):
+    """A folder converted into files prints one line a file at verbosity 1, nothing at 0."""
+    from pdf_fixtures import PROSE
+    names = ["doc%03d.pdf" % i for i in range(40)]
+    for name in names:
+        write(os.path.join(d, "in", name), PROSE)
+    write(os.path.join(d, "in", "notes.txt"), b"not converted")
+    for form in (["-f", "plain"], ["-f", "xml", "--output_bbox"], ["--wordcount"]):
+        rc, out = run(form + ["-o", "out", "in"], d)
+        check(rc == 0 and sorted(out.splitlines(True)) ==
+              [os.path.join(d, "in", name) + "\n" for name in names],
+              "%s: one line a file" % form, out)
+        ext = ".xml" if "xml" in form else ".txt"
+        check(sorted(os.listdir(os.path.join(d, "out", "in"))) ==
+              sorted(n[:-4] + "_%d%s" % (k, ext) for n in names for k in (1, 2)),
+              "%s: two files a document" % form, out)
+        shutil.rmtree(os.path.join(d, "out"))
+    rc, out = run(["--verb", "0", "-o", "out", "in"], d)
+    check(rc == 0 and out == "", "nothing at verbosity 0", out)
+
+
 with tempfile.TemporaryDirectory() as tmp:
     globals()["group_" + GROUP](os.path.realpath(tmp))
 print("ok:", GROUP)
+

@@ -98,9 +98,9 @@ public:
         return info;
     }
 
-    const plx::PDF::TextExtractor& BeginText(const plx::PDF::Rect*, uint32_t) override {
-        // TODO(#21): run the extractor once the engine can walk a page.
-        PLX_RAISE("Not Implemented");
+    const plx::PDF::TextExtractor& BeginText(const plx::PDF::Rect* clip, uint32_t flags) override {
+        m_extractor.Begin(m_page, clip, static_cast<int32_t>(flags));
+        return m_extractor;
     }
     void WriteTextRuns(AppOptions& opts) override { WritePageTextRuns(m_page, opts); }
 
