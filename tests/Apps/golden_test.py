@@ -19,17 +19,56 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 GOLDEN = os.path.join(HERE, "..", "golden", "Apps")
 PROGRAM = os.path.abspath(sys.argv[1])
 FIXTURES = {"prose.pdf": pdf_fixtures.PROSE, "columns.pdf": pdf_fixtures.COLUMNS,
-            "empty.pdf": pdf_fixtures.EMPTY_PAGE}
+            "empty.pdf": pdf_fixtures.EMPTY_PAGE, "escapes.pdf": pdf_fixtures.ESCAPES}
+ALL = ["prose.pdf", "columns.pdf", "escapes.pdf", "empty.pdf"]
 
 # (golden name, arguments); every fixture is in the current folder.
 CASES = [
-    ("pageinfo", ["--pageinfo", "prose.pdf", "columns.pdf"]),
+    # Plain text: dehyphenated by default; the layout form extracts and writes nothing.
+    ("plain", ALL),
+    ("plain-nodehyphen", ["--nodehyphen", "prose.pdf"]),
+    ("plain-noligatures", ["--noligatures", "-a", "1", "prose.pdf"]),
+    ("plain-clip", ["-c", "300,0,612,792", "columns.pdf"]),
+    ("layout", ["-f", "layout", "prose.pdf", "escapes.pdf"]),
+    ("layout-files", ["-f", "layout", "-o", "out", "prose.pdf"]),
+    # Word lists, with and without boxes.
+    ("wordlist", ["-f", "wordlist"] + ALL),
+    ("wordlist-bbox", ["-f", "wordlist", "--output_bbox"] + ALL),
+    ("wordlist-punct-break", ["-f", "wordlist", "--punct_break", "-a", "1", "prose.pdf"]),
+    # XML plain, with each flag and with all of them.
+    ("xml", ["-f", "xml"] + ALL),
+    ("xml-bbox", ["-f", "xml", "--output_bbox", "prose.pdf", "escapes.pdf"]),
+    ("xml-words", ["-f", "xml", "--xml_words_as_elements", "prose.pdf", "escapes.pdf"]),
+    ("xml-styles", ["-f", "xml", "--xml_output_styles", "prose.pdf", "escapes.pdf"]),
+    ("xml-all", ["-f", "XML", "--output_bbox", "--xml_words_as_elements",
+                 "--xml_output_styles", "columns.pdf"]),
+    ("xml-files-utf8", ["-f", "xml", "--output_bbox", "-o", "out", "prose.pdf", "escapes.pdf"]),
+    ("xml-files-utf16", ["-f", "xml", "-e", "UTF16", "--xml_output_styles", "-o", "out",
+                         "escapes.pdf"]),
+    # Text runs as the content shows them.
     ("textruns", ["-f", "textruns", "prose.pdf", "columns.pdf", "empty.pdf"]),
+    ("textruns-escapes", ["-f", "textruns", "escapes.pdf"]),
     ("textruns-files-utf8", ["-f", "textruns", "-o", "out", "prose.pdf", "empty.pdf"]),
     ("textruns-files-utf16-digits",
      ["-f", "textruns", "-e", "UTF16", "--digits", "3", "-o", "out", "prose.pdf"]),
     ("textruns-files-prefix", ["-f", "textruns", "--prefix", "run", "-a", "2", "-o", "out",
                                "prose.pdf"]),
+    # Counts: the word count wins over the character count, which counts after
+    # dehyphenation even with --nodehyphen.
+    ("wordcount", ["--wordcount"] + ALL),
+    ("charcount", ["--charcount"] + ALL),
+    ("charcount-nodehyphen", ["--charcount", "--nodehyphen", "prose.pdf"]),
+    ("wordcount-and-charcount", ["--wordcount", "--charcount", "prose.pdf"]),
+    ("pageinfo", ["--pageinfo", "prose.pdf", "columns.pdf"]),
+    ("pageinfo-files-xml", ["--pageinfo", "-f", "xml", "-o", "out", "columns.pdf"]),
+    # One file a page: counter, digits, prefix, UTF-8 and UTF-16, empty pages.
+    ("plain-files-utf8", ["-o", "out", "prose.pdf", "escapes.pdf", "empty.pdf"]),
+    ("plain-files-utf16", ["-e", "utf-16", "-o", "out", "prose.pdf", "escapes.pdf"]),
+    ("plain-files-digits", ["--digits", "4", "-a", "2", "-o", "out", "prose.pdf"]),
+    ("plain-files-prefix", ["--prefix", "page", "-o", "out", "prose.pdf"]),
+    ("wordlist-files-bbox", ["-f", "wordlist", "--output_bbox", "-o", "out", "escapes.pdf"]),
+    ("wordcount-files", ["--wordcount", "-o", "out", "prose.pdf"]),
+    ("charcount-files-utf16", ["--charcount", "-e", "UTF16", "-o", "out", "escapes.pdf"]),
 ]
 
 
