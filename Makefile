@@ -4,7 +4,7 @@ BUILD_RELEASE := build/release
 BUILD_TEST := build/asan
 BUILD_BENCH := build/bench
 PREFIX ?= /usr/local
-ARGS ?= --pageinfo samples/hello.pdf
+ARGS ?= samples/hello.pdf
 
 .PHONY: all deps release test bench fuzz run install clean
 
