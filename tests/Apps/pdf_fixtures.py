@@ -97,18 +97,19 @@ EMPTY_PAGE = text_doc(["0 0 1 rg 72 72 200 200 re f\n"])
 
 # Text that every output form must escape or encode: XML's special characters, a quote
 # inside a text run, letters beyond Latin-1 and one beyond the Basic Multilingual Plane
-# (the letters A to C of a ToUnicode map: U+03A9, U+20AC and U+1F600).
+# (the letters A to C of a ToUnicode map: U+03A9, U+20AC and U+1F600), and a U+0000 (D),
+# which must not end the console's text.
 ESCAPES = pdf([
     "<< /Type /Catalog /Pages 2 0 R >>",
     "<< /Type /Pages /Kids [3 0 R] /Count 1 /MediaBox [0 0 612 792] >>",
     "<< /Type /Page /Parent 2 0 R /Contents 4 0 R"
     " /Resources << /Font << /F1 5 0 R /F2 6 0 R >> >> >>",
     ("", "BT /F1 12 Tf 72 700 Td (Fish & chips <cheap> \"quoted\" it's) Tj ET\n"
-         "BT /F2 12 Tf 72 670 Td (A B C) Tj ET\n"),
+         "BT /F2 12 Tf 72 670 Td (A B C D) Tj ET\n"),
     "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
     "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /ToUnicode 7 0 R >>",
     ("", "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
          "/CMapName /Escapes def 1 begincodespacerange <00> <FF> endcodespacerange\n"
-         "3 beginbfchar <41> <03A9> <42> <20AC> <43> <D83DDE00> endbfchar\n"
+         "4 beginbfchar <41> <03A9> <42> <20AC> <43> <D83DDE00> <44> <0000> endbfchar\n"
          "endcmap CMapName currentdict /CMap defineresource pop end end\n"),
 ])

@@ -84,6 +84,18 @@ void AppendUtf8(std::string& out, const std::u16string& units) {
     }
 }
 
+void EscapeNul(std::string& ascii) {
+    std::string escaped;
+    escaped.reserve(ascii.size() + 16);
+    for (char c : ascii) {
+        if (c == '\0')
+            escaped += "\\U0000";
+        else
+            escaped += c;
+    }
+    ascii.swap(escaped);
+}
+
 std::string ReadLine() {
     std::cout << std::flush;
     std::string line;
@@ -127,6 +139,10 @@ void WriteOutput(AppOptions& opts, const plx::UString& text) {
     if (opts.m_to_console) {
         opts.m_buffer.resize(text.ToAsciiBuffer(nullptr, 0));
         text.ToAsciiBuffer(opts.m_buffer.data(), opts.m_buffer.size());
+        // The message reaches the callback as a NUL-terminated string: a U+0000 of the page
+        // text would end it and lose the rest of the page, so it is escaped like any unit
+        // the console cannot show.
+        if (opts.m_buffer.find('\0') != std::string::npos) EscapeNul(opts.m_buffer);
         opts.Message(e_message, opts.m_buffer);
         return;
     }
