@@ -3,15 +3,23 @@
 #include <iterator>
 
 #include "Common/EnumNameMappers.h"
+#include "PDF/Annots/Caret.h"
+#include "PDF/Annots/Circle.h"
 #include "PDF/Annots/FileAttachment.h"
 #include "PDF/Annots/FreeText.h"
 #include "PDF/Annots/Highlight.h"
+#include "PDF/Annots/Ink.h"
+#include "PDF/Annots/Line.h"
 #include "PDF/Annots/Link.h"
 #include "PDF/Annots/Movie.h"
+#include "PDF/Annots/PolyLine.h"
+#include "PDF/Annots/Polygon.h"
 #include "PDF/Annots/Popup.h"
+#include "PDF/Annots/Redaction.h"
 #include "PDF/Annots/RubberStamp.h"
 #include "PDF/Annots/Screen.h"
 #include "PDF/Annots/Sound.h"
+#include "PDF/Annots/Square.h"
 #include "PDF/Annots/Squiggly.h"
 #include "PDF/Annots/StrikeOut.h"
 #include "PDF/Annots/Text.h"
@@ -29,24 +37,23 @@ template <class Kind> std::unique_ptr<Annot> Make(SDF::Obj* dict) {
 }
 
 // The class of each subtype code, one row per code; a null row makes a plain Annot.
-// TODO(#26): the rows of the lines, shapes, ink, caret and redaction.
 // TODO(#27): the widget's row.
 constexpr Maker kMakers[] = {
     Make<Annots::Text>,           // 0 Text
     Make<Annots::Link>,           // 1 Link
     Make<Annots::FreeText>,       // 2 FreeText
-    nullptr,                      // 3 Line
-    nullptr,                      // 4 Square
-    nullptr,                      // 5 Circle
-    nullptr,                      // 6 Polygon
-    nullptr,                      // 7 PolyLine
+    Make<Annots::Line>,           // 3 Line
+    Make<Annots::Square>,         // 4 Square
+    Make<Annots::Circle>,         // 5 Circle
+    Make<Annots::Polygon>,        // 6 Polygon
+    Make<Annots::PolyLine>,       // 7 PolyLine
     Make<Annots::Highlight>,      // 8 Highlight
     Make<Annots::Underline>,      // 9 Underline
     Make<Annots::Squiggly>,       // 10 Squiggly
     Make<Annots::StrikeOut>,      // 11 StrikeOut
     Make<Annots::RubberStamp>,    // 12 Stamp
-    nullptr,                      // 13 Caret
-    nullptr,                      // 14 Ink
+    Make<Annots::Caret>,          // 13 Caret
+    Make<Annots::Ink>,            // 14 Ink
     Make<Annots::Popup>,          // 15 Popup
     Make<Annots::FileAttachment>, // 16 FileAttachment
     Make<Annots::Sound>,          // 17 Sound
@@ -57,7 +64,7 @@ constexpr Maker kMakers[] = {
     nullptr,                      // 22 TrapNet
     Make<Annots::Watermark>,      // 23 Watermark
     nullptr,                      // 24 3D
-    nullptr,                      // 25 Redact
+    Make<Annots::Redaction>,      // 25 Redact
     nullptr,                      // 26 Projection
     nullptr,                      // 27 RichMedia
 };

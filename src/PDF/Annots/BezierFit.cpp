@@ -19,15 +19,22 @@ Vec2 Evaluate(const Vec2* ctrl, size_t degree, double u) {
     Vec2 tmp[4];
     for (size_t i = 0; i <= degree; ++i) tmp[i] = ctrl[i];
     for (size_t level = 1; level <= degree; ++level)
-        for (size_t i = 0; i <= degree - level; ++i)
-            tmp[i] = tmp[i] * (1.0 - u) + tmp[i + 1] * u;
+        for (size_t i = 0; i <= degree - level; ++i) tmp[i] = tmp[i] * (1.0 - u) + tmp[i + 1] * u;
     return tmp[0];
 }
 
-double B0(double u) { return (1.0 - u) * (1.0 - u) * (1.0 - u); }
-double B1(double u) { return 3 * u * (1.0 - u) * (1.0 - u); }
-double B2(double u) { return 3 * u * u * (1.0 - u); }
-double B3(double u) { return u * u * u; }
+double B0(double u) {
+    return (1.0 - u) * (1.0 - u) * (1.0 - u);
+}
+double B1(double u) {
+    return 3 * u * (1.0 - u) * (1.0 - u);
+}
+double B2(double u) {
+    return 3 * u * u * (1.0 - u);
+}
+double B3(double u) {
+    return u * u * u;
+}
 
 class Fitter {
 public:
@@ -49,8 +56,8 @@ private:
         const Vec2 p0 = m_pts[r.first], p3 = m_pts[r.last];
         if (r.last - r.first == 1) {
             const double dist = (p3 - p0).Length() / 3.0;
-            m_out.push_back({p0, p0 + r.left_tangent.ScaledTo(dist),
-                             p3 + r.right_tangent.ScaledTo(dist), p3});
+            m_out.push_back(
+                {p0, p0 + r.left_tangent.ScaledTo(dist), p3 + r.right_tangent.ScaledTo(dist), p3});
             return;
         }
         if (!ChordLengthParameters(r)) {
@@ -138,7 +145,8 @@ private:
         split = (r.last - r.first + 1) / 2;
         double max_dist = 0;
         for (size_t i = r.first + 1; i < r.last; ++i) {
-            const double dist = (Evaluate(seg.data(), 3, u[i - r.first]) - m_pts[i]).SquaredLength();
+            const double dist =
+                (Evaluate(seg.data(), 3, u[i - r.first]) - m_pts[i]).SquaredLength();
             if (dist >= max_dist) {
                 max_dist = dist;
                 split = i;

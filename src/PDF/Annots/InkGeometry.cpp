@@ -45,15 +45,24 @@ Vec2 ExtendEndPointByLength(Vec2 p, Vec2 q, double length, int32_t direction) {
     const double s = length / std::sqrt(2.0);
     const auto down = [](double v, double by) { return std::fmax(v - by, 0.0); };
     switch (direction) {
-    case 0: return {q.x, q.y + length};
-    case 1: return {q.x + s, q.y + s};
-    case 2: return {q.x + length, q.y};
-    case 3: return {q.x + s, down(q.y, s)};
-    case 4: return {q.x, down(q.y, length)};
-    case 5: return {down(q.x, s), down(q.y, s)};
-    case 6: return {down(q.x, length), q.y};
-    case 7: return {down(q.x, s), q.y + s};
-    default: return q;
+    case 0:
+        return {q.x, q.y + length};
+    case 1:
+        return {q.x + s, q.y + s};
+    case 2:
+        return {q.x + length, q.y};
+    case 3:
+        return {q.x + s, down(q.y, s)};
+    case 4:
+        return {q.x, down(q.y, length)};
+    case 5:
+        return {down(q.x, s), down(q.y, s)};
+    case 6:
+        return {down(q.x, length), q.y};
+    case 7:
+        return {down(q.x, s), q.y + s};
+    default:
+        return q;
     }
 }
 
@@ -102,7 +111,8 @@ Rect PointsRect(Vec2 p, Vec2 q) {
     return r;
 }
 
-void GroupConsecutive(const std::vector<uint32_t>& values, std::vector<std::vector<uint32_t>>& out) {
+void GroupConsecutive(const std::vector<uint32_t>& values,
+                      std::vector<std::vector<uint32_t>>& out) {
     out.clear();
     for (size_t i = 0; i < values.size(); ++i) {
         // Compared in 64 bits, so that the largest value is not followed by 0.

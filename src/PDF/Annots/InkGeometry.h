@@ -19,7 +19,9 @@ namespace InkGeometry {
 using Quad = std::array<Vec2, 4>;
 
 inline constexpr Vec2 kNoPoint{-1, -1};
-inline bool IsValidPoint(Vec2 p) { return p.x >= 0 && p.y >= 0; }
+inline bool IsValidPoint(Vec2 p) {
+    return p.x >= 0 && p.y >= 0;
+}
 
 // (p3 - p1) x (p2 - p1): positive when p1, p2, p3 turn clockwise, negative when they turn
 // counter-clockwise, 0 when they are collinear.

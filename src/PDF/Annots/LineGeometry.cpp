@@ -6,8 +6,7 @@
 
 namespace plx::PDF::Annots {
 
-LeaderLines LeaderLines::Compute(Vec2 p1, Vec2 p2, double length, double extension,
-                                 double offset) {
+LeaderLines LeaderLines::Compute(Vec2 p1, Vec2 p2, double length, double extension, double offset) {
     const double a = std::atan2(p2.y - p1.y, p2.x - p1.x);
     const Vec2 along = Vec2::Dir(a);
     const Vec2 across = Vec2::Dir(a - LineEnding::kHalfPi);
@@ -26,8 +25,8 @@ CaptionLayout CaptionLayout::Compute(Vec2 p1, Vec2 p2, double text_width, double
     const double t = (len - text_width) * 0.5 / len;
     const Vec2 start = p1 + t * d;
     const double dy = top ? 4.0 + v_offset : text_height / -3.0 + v_offset;
-    out.origin = start + dy * Vec2::Dir(out.angle + LineEnding::kHalfPi) +
-                 h_offset * Vec2::Dir(out.angle);
+    out.origin =
+        start + dy * Vec2::Dir(out.angle + LineEnding::kHalfPi) + h_offset * Vec2::Dir(out.angle);
     if (top) {
         out.first_start = out.second_start = (p1 + p2) / 2.0;
     } else if (t < 0) {

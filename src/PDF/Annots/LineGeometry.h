@@ -6,8 +6,8 @@ namespace plx::PDF::Annots {
 
 // The leader lines of a line annotation from p1 to p2: one across each end point, reaching
 // `length` to the right of the line's direction (clockwise) and `extension` to its left,
-// each moved `offset` along the line, outwards from its end point. Each is drawn from its `from` to its
-// `to` point.
+// each moved `offset` along the line, outwards from its end point. Each is drawn from its `from` to
+// its `to` point.
 struct LeaderLines {
     Vec2 start_from, start_to, end_from, end_to;
 
@@ -27,8 +27,8 @@ struct CaptionLayout {
     Vec2 second_start; // start of the half that ends at p2
 
     // `text_width` and `text_height` are the measured caption box; p1 and p2 must differ.
-    static CaptionLayout Compute(Vec2 p1, Vec2 p2, double text_width, double text_height,
-                                 bool top, double h_offset, double v_offset);
+    static CaptionLayout Compute(Vec2 p1, Vec2 p2, double text_width, double text_height, bool top,
+                                 double h_offset, double v_offset);
 };
 
 } // namespace plx::PDF::Annots

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "PDF/Point.h"
+
 namespace plx::PDF::Annots {
 
 // A point or direction of the plane with the arithmetic that the annotation geometry
@@ -11,6 +13,9 @@ struct Vec2 {
 
     constexpr Vec2() = default;
     constexpr Vec2(double x_, double y_) : x(x_), y(y_) {}
+    // Points of annotation dictionaries convert both ways.
+    constexpr Vec2(const Point& p) : x(p.x), y(p.y) {}
+    constexpr operator Point() const { return Point{x, y}; }
 
     // The unit vector at `angle` radians, counter-clockwise from the positive x axis.
     static Vec2 Dir(double angle) { return {std::cos(angle), std::sin(angle)}; }
@@ -44,6 +49,8 @@ struct Vec2 {
     }
 };
 
-inline constexpr Vec2 operator*(double s, Vec2 v) { return v * s; }
+inline constexpr Vec2 operator*(double s, Vec2 v) {
+    return v * s;
+}
 
 } // namespace plx::PDF::Annots

@@ -7,12 +7,20 @@
 #include <typeinfo>
 
 #include "Common/UString.h"
+#include "PDF/Annots/Caret.h"
+#include "PDF/Annots/Circle.h"
 #include "PDF/Annots/FileAttachment.h"
 #include "PDF/Annots/FreeText.h"
 #include "PDF/Annots/Highlight.h"
+#include "PDF/Annots/Ink.h"
+#include "PDF/Annots/Line.h"
 #include "PDF/Annots/Link.h"
 #include "PDF/Annots/Markup.h"
+#include "PDF/Annots/PolyLine.h"
+#include "PDF/Annots/Polygon.h"
+#include "PDF/Annots/Redaction.h"
 #include "PDF/Annots/RubberStamp.h"
+#include "PDF/Annots/Square.h"
 #include "PDF/Annots/Sound.h"
 #include "PDF/Annots/Squiggly.h"
 #include "PDF/Annots/StrikeOut.h"
@@ -42,17 +50,25 @@ TEST(AnnotTest, FactoryMakesTheClassOfEachSubtype) {
         {"Text", 0, typeid(Annots::Text)},
         {"Link", 1, typeid(Annots::Link)},
         {"FreeText", 2, typeid(Annots::FreeText)},
+        {"Line", 3, typeid(Annots::Line)},
+        {"Square", 4, typeid(Annots::Square)},
+        {"Circle", 5, typeid(Annots::Circle)},
+        {"Polygon", 6, typeid(Annots::Polygon)},
+        {"PolyLine", 7, typeid(Annots::PolyLine)},
         {"Highlight", 8, typeid(Annots::Highlight)},
         {"Underline", 9, typeid(Annots::Underline)},
         {"Squiggly", 10, typeid(Annots::Squiggly)},
         {"StrikeOut", 11, typeid(Annots::StrikeOut)},
         {"Stamp", 12, typeid(Annots::RubberStamp)},
+        {"Caret", 13, typeid(Annots::Caret)},
+        {"Ink", 14, typeid(Annots::Ink)},
         {"Popup", 15, typeid(Annots::Popup)},
         {"FileAttachment", 16, typeid(Annots::FileAttachment)},
         {"Sound", 17, typeid(Annots::Sound)},
         {"Movie", 18, typeid(Annots::Movie)},
         {"Screen", 20, typeid(Annots::Screen)},
         {"Watermark", 23, typeid(Annots::Watermark)},
+        {"Redact", 25, typeid(Annots::Redaction)},
         {"PrinterMark", 21, typeid(Annot)},
         {"TrapNet", 22, typeid(Annot)},
         {"3D", 24, typeid(Annot)},

@@ -22,7 +22,8 @@ std::vector<CubicSegment> Fit(const std::vector<Vec2>& points, double error = kE
 
 Vec2 At(const CubicSegment& s, double u) {
     const double v = 1 - u;
-    return s[0] * (v * v * v) + s[1] * (3 * u * v * v) + s[2] * (3 * u * u * v) + s[3] * (u * u * u);
+    return s[0] * (v * v * v) + s[1] * (3 * u * v * v) + s[2] * (3 * u * u * v) +
+           s[3] * (u * u * u);
 }
 
 // The distance from `p` to the chain, sampled finely enough for strokes of a few hundred

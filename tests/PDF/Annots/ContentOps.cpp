@@ -51,12 +51,16 @@ std::vector<ContentOp> ParseContentOps(const std::string& content) {
 }
 
 std::vector<ContentOp> PathOps(const std::vector<ContentOp>& ops) {
-    static const std::set<std::string> kPath = {"m", "l", "c",  "re", "h", "S",
+    static const std::set<std::string> kPath = {"m", "l", "c",  "re", "h",  "S",
                                                 "s", "f", "f*", "B",  "B*", "n"};
     std::vector<ContentOp> out;
     for (const ContentOp& op : ops)
         if (kPath.count(op.op)) out.push_back(op);
     return out;
+}
+
+std::vector<ContentOp> AppearancePathOps(const PDF::Annot& annot) {
+    return PathOps(ParseContentOps(AppearanceText(annot)));
 }
 
 void ExpectOps(const std::vector<ExpectedOp>& expected, const std::vector<ContentOp>& actual,

@@ -23,7 +23,7 @@ TEST(InkGeometryTest, CrossProductSignGivesTheTurnAndQuadTestUsesIt) {
     EXPECT_EQ(1, CrossProduct({0, 0}, {0, 1}, {1, 0}));
     EXPECT_EQ(0, CrossProduct({0, 0}, {1, 1}, {2, 2}));
     EXPECT_TRUE(IsPointInQuad(kSquare, {10, 5}));
-    EXPECT_TRUE(IsPointInQuad(kSquare, {5, 5})); // on an edge
+    EXPECT_TRUE(IsPointInQuad(kSquare, {5, 5}));   // on an edge
     EXPECT_TRUE(IsPointInQuad(kSquare, {15, 10})); // a corner
     EXPECT_FALSE(IsPointInQuad(kSquare, {16, 5}));
     EXPECT_FALSE(IsPointInQuad(kSquare, {10, -0.1}));

@@ -25,8 +25,8 @@ protected:
                                            LineEnding::Style style, bool fill,
                                            Rect* box = nullptr) {
         const std::string content = Write([&] {
-            const Rect r = DrawLineEnding(from, to, width, style, m_builder, m_writer.GetImpl(),
-                                          fill);
+            const Rect r =
+                DrawLineEnding(from, to, width, style, m_builder, m_writer.GetImpl(), fill);
             if (box) *box = r;
         });
         return PathOps(ParseContentOps(content));
@@ -149,8 +149,8 @@ TEST_F(LineEndingTest, ShapesTurnWithTheSegment) {
 }
 
 TEST_F(LineEndingTest, PlainSegmentKeepsTheFillFlagAndAnswersItsStrokedBox) {
-    for (LineEnding::Style style : {LineEnding::e_None, LineEnding::e_Unknown,
-                                    static_cast<LineEnding::Style>(42)}) {
+    for (LineEnding::Style style :
+         {LineEnding::e_None, LineEnding::e_Unknown, static_cast<LineEnding::Style>(42)}) {
         for (bool before : {false, true}) {
             SCOPED_TRACE(std::to_string(style) + (before ? " filled before" : ""));
             m_builder.GetElement().SetPathFill(before);

@@ -52,7 +52,8 @@ TEST(LineGeometryTest, CaptionIsCentredAndCutsTheLineOpenOrSitsOnTop) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const CaptionLayout l = CaptionLayout::Compute({0, 0}, {100, 0}, c.width, 14.4, c.top, 0, 0);
+        const CaptionLayout l =
+            CaptionLayout::Compute({0, 0}, {100, 0}, c.width, 14.4, c.top, 0, 0);
         EXPECT_NEAR(0, l.angle, 1e-12);
         ExpectNear(c.origin, l.origin);
         ExpectNear(c.first_start, l.first_start);
