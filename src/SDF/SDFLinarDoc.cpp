@@ -1,20 +1,135 @@
 #include "SDF/SDFLinarDoc.h"
 
+#include <exception>
 #include <string>
 
 #include "Common/Exception.h"
 #include "Filters/CountFilter.h"
+#include "Filters/ExtBufInputFilter.h"
 #include "Filters/Filter.h"
 #include "Filters/FilterWriter.h"
+#include "Filters/MappedFile.h"
+#include "Filters/MemoryFilter.h"
 #include "SDF/DocImpl.h"
 #include "SDF/FileStream.h"
 #include "SDF/Indirect.h"
+#include "SDF/LinInfo.h"
+#include "SDF/TempFile.h"
 
 namespace plx::SDF {
 
+namespace {
+
+constexpr size_t kInitialBuffer = 65536;
+
+// Runs one linearized save: every failure becomes the save's own exception, raised after
+// `cleanup` ran in every case.
+template <typename Fn, typename Cleanup> void RunLinearizedSave(Fn&& save, Cleanup&& cleanup) {
+    std::string message;
+    try {
+        save();
+    } catch (const Common::Exception& e) {
+        message = "An error occurred during linearization: " + e.GetMessage();
+    } catch (const std::exception& e) {
+        message = std::string("An error occurred during linearization: ") + e.what();
+    }
+    cleanup();
+    if (!message.empty())
+        Common::RaiseAt("!exception_during_lin", __LINE__, __FILE__,
+                        "plx::SDF::SDFLinarDoc::Save", "%s", message.c_str());
+}
+
+} // namespace
+
 SDFLinarDoc::SDFLinarDoc(std::unique_ptr<Filters::Filter> input) : SDFDoc(std::move(input), true) {}
 
-SDFLinarDoc::~SDFLinarDoc() = default;
+SDFLinarDoc::~SDFLinarDoc() {
+    FreeLinearizationData();
+}
+
+void SDFLinarDoc::Save(const uint8_t** out, size_t* out_size, uint32_t flags,
+                       ProgressMonitor* progress, const char* header) {
+    if (!(flags & e_linearize)) {
+        SDFDoc::Save(out, out_size, flags, progress, header);
+        return;
+    }
+    DocImpl& doc = *GetImpl();
+    RunLinearizedSave(
+        [&] {
+            doc.PrepareSave(progress);
+            doc.SetHexStrings((flags & e_hex_strings) != 0);
+            auto buffer = std::make_unique<Filters::MemoryFilter>(kInitialBuffer, false);
+            try {
+                SaveLinearized(*buffer, header, !(flags & e_no_object_streams));
+                if (doc.GetSigDictTracker().GetCount() > 0) {
+                    Filters::FilterWriter writer(buffer.get());
+                    Filters::ExtBufInputFilter reader(buffer->GetBuffer(),
+                                                      static_cast<size_t>(buffer->Count()));
+                    doc.GetSigDictTracker().WriteSigValues(reader, writer);
+                    writer.FlushAll();
+                }
+            } catch (...) {
+                doc.DropWrittenStreams();
+                throw;
+            }
+            const uint64_t count = buffer->Count();
+            buffer->SwitchToInput();
+            const uint8_t* bytes = buffer->GetBuffer();
+            doc.ReOpen(std::move(buffer));
+            doc.ApplySecurityHandler();
+            *out = bytes;
+            *out_size = static_cast<size_t>(count);
+        },
+        [&] { FreeLinearizationData(); });
+}
+
+void SDFLinarDoc::Save(const UString& path, uint32_t flags, ProgressMonitor* progress,
+                       const char* header) {
+    if (!(flags & e_linearize)) {
+        SDFDoc::Save(path, flags, progress, header);
+        return;
+    }
+    DocImpl& doc = *GetImpl();
+    RunLinearizedSave(
+        [&] {
+            doc.PrepareSave(progress);
+            doc.SetHexStrings((flags & e_hex_strings) != 0);
+            // The file is written aside first: the document may be reading the destination.
+            auto temp = std::make_unique<TempFile>();
+            try {
+                std::unique_ptr<Filters::Filter> output = temp->CreateOutputFilter();
+                SaveLinearized(*output, header, !(flags & e_no_object_streams));
+                Filters::FilterWriter(output.get()).FlushAll();
+                if (doc.GetSigDictTracker().GetCount() > 0) {
+                    std::unique_ptr<Filters::Filter> reader = temp->CreateInputFilter();
+                    Filters::FilterWriter writer(output.get());
+                    doc.GetSigDictTracker().WriteSigValues(*reader, writer);
+                    writer.FlushAll();
+                }
+            } catch (...) {
+                doc.DropWrittenStreams();
+                throw;
+            }
+            doc.ReOpen(nullptr);
+            if (!temp->CopyTo(path)) {
+                // The saved file is complete in the temporary file: the document reads it
+                // there, and the failure names it.
+                const UString temp_path = temp->GenerateFileName();
+                doc.ReOpen(temp->CreateInputFilter());
+                doc.ApplySecurityHandler();
+                doc.SetFileName(temp_path);
+                mp_save_temp = std::move(temp);
+                PLX_VERIFY_AS(false, "success", "%s", temp_path.ToUtf8().c_str());
+            }
+            auto mapped = std::make_unique<Filters::MappedFile>(path);
+            const UString mapped_path = mapped->GetFilePath();
+            doc.ReOpen(std::move(mapped));
+            doc.ApplySecurityHandler();
+            doc.SetFileName(mapped_path);
+            mp_save_temp.reset();
+        },
+        [&] { FreeLinearizationData(); });
+}
 
 uint64_t SDFLinarDoc::WriteObjectCounted(Indirect& entry) {
     try {
