@@ -14,33 +14,11 @@
 #include "SDF/Name.h"
 #include "SDF/ObjStreamGrouper.h"
 #include "SDF/ObjStreamVisitor.h"
+#include "SDF/PageLeaves.h"
 
 namespace plx::SDF {
 
 namespace {
-
-// The leaf pages of the page tree under `pages`, in order. Each node is entered once, so
-// a tree that refers back to itself ends.
-std::vector<Indirect*> CollectPages(Obj* pages) {
-    std::vector<Indirect*> found;
-    std::unordered_set<const Obj*> seen;
-    std::vector<Obj*> todo{pages};
-    while (!todo.empty()) {
-        Obj* node = todo.back();
-        todo.pop_back();
-        if (!node || !seen.insert(node->Resolve()).second) continue;
-        if (!node->IsDict()) continue;
-        Obj* kids = node->FindObj(e_Kids);
-        Obj* type = node->FindObj(e_Type);
-        const bool is_page = (type && type->IsName(e_Page)) || !kids || !kids->IsArray();
-        if (is_page) {
-            if (node->IsIndirect()) found.push_back(static_cast<Indirect*>(node));
-            continue;
-        }
-        for (size_t i = kids->Size(); i-- > 0;) todo.push_back(kids->GetAt(i));
-    }
-    return found;
-}
 
 bool NameStartsWith(const Obj* value, const char* prefix) {
     return value && value->IsName() &&
@@ -74,7 +52,7 @@ void DocImpl::BuildObjectStreams(std::vector<uint32_t>& set) {
         if (root->IsIndirect()) root->SetMark(true);
         if (Obj* encrypt = trailer->FindObj(e_Encrypt); encrypt && encrypt->IsIndirect())
             encrypt->SetMark(true);
-        const std::vector<Indirect*> pages = CollectPages(root->FindObj(e_Pages));
+        const std::vector<Indirect*> pages = CollectPageLeaves(root->FindObj(e_Pages));
         for (Indirect* page : pages) {
             page->SetMark(true);
             Obj* annots = page->FindObj(e_Annots);

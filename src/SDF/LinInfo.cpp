@@ -63,6 +63,15 @@ void ObjStates::Swap(uint32_t a, uint32_t b) {
     Set(b, sa);
 }
 
+PlainStrings::PlainStrings(DocImpl& doc, bool active)
+    : m_doc(doc), m_saved(doc.GetStringEncryption()) {
+    if (active) doc.SetStringEncryption(false);
+}
+
+PlainStrings::~PlainStrings() {
+    m_doc.SetStringEncryption(m_saved);
+}
+
 bool AssignObjNum(uint32_t& counter, Indirect& obj, DocImpl& doc, GroupList* groups) {
     const uint32_t n = obj.GetObjNum();
     if (n < counter) return false;

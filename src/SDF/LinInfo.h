@@ -133,6 +133,21 @@ struct OrderRun {
     uint32_t hint_num = 0, shared_end = 0, end = 0;
 };
 
+// Keeps the strings written while it lives plain: the trailer, the /Encrypt dictionary,
+// the cross-reference streams and the contents of object streams (encrypted with their
+// stream) are never encrypted string by string. `active` false changes nothing.
+class PlainStrings {
+public:
+    explicit PlainStrings(DocImpl& doc, bool active = true);
+    ~PlainStrings();
+    PlainStrings(const PlainStrings&) = delete;
+    PlainStrings& operator=(const PlainStrings&) = delete;
+
+private:
+    DocImpl& m_doc;
+    bool m_saved;
+};
+
 // Gives `obj` the next number of the new order or puts it into `groups` (may be null):
 // false when it is already numbered (below `counter`) or went into a group; true when it
 // now has number counter - 1. Signature dictionaries and signature widgets are always

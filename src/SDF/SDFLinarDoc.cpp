@@ -1,6 +1,7 @@
 #include "SDF/SDFLinarDoc.h"
 
 #include <exception>
+#include <functional>
 #include <string>
 
 #include "Common/Exception.h"
@@ -47,6 +48,27 @@ SDFLinarDoc::~SDFLinarDoc() {
     FreeLinearizationData();
 }
 
+void SDFLinarDoc::WriteLinearized(Filters::Filter& out, uint32_t flags, ProgressMonitor* progress,
+                                  const char* header, const ReadBack& readback) {
+    DocImpl& doc = *GetImpl();
+    doc.PrepareSave(progress);
+    doc.SetHexStrings((flags & e_hex_strings) != 0);
+    try {
+        SaveLinearized(out, header, !(flags & e_no_object_streams));
+        Filters::FilterWriter writer(&out);
+        writer.FlushAll();
+        if (doc.GetSigDictTracker().GetCount() > 0) {
+            std::unique_ptr<Filters::Filter> reader = readback();
+            doc.GetSigDictTracker().WriteSigValues(*reader, writer);
+            writer.FlushAll();
+        }
+    } catch (...) {
+        // The streams stay where the document reads them now.
+        doc.DropWrittenStreams();
+        throw;
+    }
+}
+
 void SDFLinarDoc::Save(const uint8_t** out, size_t* out_size, uint32_t flags,
                        ProgressMonitor* progress, const char* header) {
     if (!(flags & e_linearize)) {
@@ -56,22 +78,12 @@ void SDFLinarDoc::Save(const uint8_t** out, size_t* out_size, uint32_t flags,
     DocImpl& doc = *GetImpl();
     RunLinearizedSave(
         [&] {
-            doc.PrepareSave(progress);
-            doc.SetHexStrings((flags & e_hex_strings) != 0);
             auto buffer = std::make_unique<Filters::MemoryFilter>(kInitialBuffer, false);
-            try {
-                SaveLinearized(*buffer, header, !(flags & e_no_object_streams));
-                if (doc.GetSigDictTracker().GetCount() > 0) {
-                    Filters::FilterWriter writer(buffer.get());
-                    Filters::ExtBufInputFilter reader(buffer->GetBuffer(),
-                                                      static_cast<size_t>(buffer->Count()));
-                    doc.GetSigDictTracker().WriteSigValues(reader, writer);
-                    writer.FlushAll();
-                }
-            } catch (...) {
-                doc.DropWrittenStreams();
-                throw;
-            }
+            Filters::MemoryFilter* mem = buffer.get();
+            WriteLinearized(*buffer, flags, progress, header, [mem] {
+                return std::make_unique<Filters::ExtBufInputFilter>(
+                    mem->GetBuffer(), static_cast<size_t>(mem->Count()));
+            });
             const uint64_t count = buffer->Count();
             buffer->SwitchToInput();
             const uint8_t* bytes = buffer->GetBuffer();
@@ -92,23 +104,12 @@ void SDFLinarDoc::Save(const UString& path, uint32_t flags, ProgressMonitor* pro
     DocImpl& doc = *GetImpl();
     RunLinearizedSave(
         [&] {
-            doc.PrepareSave(progress);
-            doc.SetHexStrings((flags & e_hex_strings) != 0);
             // The file is written aside first: the document may be reading the destination.
             auto temp = std::make_unique<TempFile>();
-            try {
+            {
                 std::unique_ptr<Filters::Filter> output = temp->CreateOutputFilter();
-                SaveLinearized(*output, header, !(flags & e_no_object_streams));
-                Filters::FilterWriter(output.get()).FlushAll();
-                if (doc.GetSigDictTracker().GetCount() > 0) {
-                    std::unique_ptr<Filters::Filter> reader = temp->CreateInputFilter();
-                    Filters::FilterWriter writer(output.get());
-                    doc.GetSigDictTracker().WriteSigValues(*reader, writer);
-                    writer.FlushAll();
-                }
-            } catch (...) {
-                doc.DropWrittenStreams();
-                throw;
+                WriteLinearized(*output, flags, progress, header,
+                                [&] { return temp->CreateInputFilter(); });
             }
             doc.ReOpen(nullptr);
             if (!temp->CopyTo(path)) {

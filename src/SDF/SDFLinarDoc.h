@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -64,6 +65,12 @@ public:
     uint64_t WriteObjectCounted(Indirect& entry);
 
 private:
+    // A new input over what the save wrote so far (to complete signatures).
+    using ReadBack = std::function<std::unique_ptr<Filters::Filter>()>;
+    // The pre-save fix-ups, the linearized file into `out`, flushed, and the signature
+    // values; on failure the document keeps reading its streams where it did.
+    void WriteLinearized(Filters::Filter& out, uint32_t flags, ProgressMonitor* progress,
+                         const char* header, const ReadBack& readback);
     // The ordering without the wrapping of failures.
     void OrderObjects(bool use_object_streams);
     void NormalisePages(const std::vector<Indirect*>& pages);

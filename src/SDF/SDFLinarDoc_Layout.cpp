@@ -18,6 +18,7 @@
 namespace plx::SDF {
 
 using lindetail::LinInfo;
+using lindetail::PlainStrings;
 
 namespace {
 
@@ -45,23 +46,6 @@ void SeekTo(Filters::FilterWriter& writer, uint64_t position) {
     writer.Flush();
     writer.GetFilter()->Seek(static_cast<int64_t>(position), Filters::Filter::e_begin);
 }
-
-// Keeps the strings written while it lives plain (the trailer, the /Encrypt dictionary
-// and the cross-reference streams are never encrypted).
-class PlainOutput {
-public:
-    explicit PlainOutput(DocImpl& doc, bool active = true)
-        : m_doc(doc), m_saved(doc.GetStringEncryption()) {
-        if (active) doc.SetStringEncryption(false);
-    }
-    ~PlainOutput() { m_doc.SetStringEncryption(m_saved); }
-    PlainOutput(const PlainOutput&) = delete;
-    PlainOutput& operator=(const PlainOutput&) = delete;
-
-private:
-    DocImpl& m_doc;
-    bool m_saved;
-};
 
 // The trailer as a plain dictionary without the keys of a cross-reference stream.
 Obj* PrepareTrailer(DocImpl& doc) {
@@ -129,7 +113,7 @@ void SDFLinarDoc::SaveLinearized(Filters::Filter& out_filter, const char* header
         if (!entry || entry->GetEntryType() == Indirect::e_compressed) continue;
         entry->SetOffset(running);
         entry->SetEntryType(Indirect::e_in_use);
-        PlainOutput plain(doc, entry == encrypt);
+        PlainStrings plain(doc, entry == encrypt);
         running += WriteObjectCounted(*entry);
     }
 
@@ -142,7 +126,7 @@ void SDFLinarDoc::SaveLinearized(Filters::Filter& out_filter, const char* header
             if (!entry || entry->GetEntryType() == Indirect::e_compressed) continue;
             entry->SetOffset(Position(out));
             if (sigs.IsTracked(entry) && sigs.WriteObj(out, *entry)) continue;
-            PlainOutput plain(doc, entry == encrypt);
+            PlainStrings plain(doc, entry == encrypt);
             doc.WriteObject(out, *entry, true);
         }
     };
@@ -178,7 +162,7 @@ void SDFLinarDoc::SaveLinearized(Filters::Filter& out_filter, const char* header
     }
     trailer->Put(Name(e_Prev), new Number(kPrevPlaceholder));
     {
-        PlainOutput plain(doc);
+        PlainStrings plain(doc);
         trailer->Write(out);
     }
     WriteText(out, "\rstartxref\r 0\r%%EOF\r");
@@ -202,7 +186,7 @@ void SDFLinarDoc::SaveLinearized(Filters::Filter& out_filter, const char* header
     const uint64_t main_xref_pos = Position(out);
     uint64_t main_entries_pos = main_xref_pos;
     {
-        PlainOutput plain(doc);
+        PlainStrings plain(doc);
         if (!use_object_streams) {
             WriteText(out, "xref\r0 ");
             WriteDecimal(out, first_num);
@@ -259,7 +243,7 @@ void SDFLinarDoc::SaveLinearized(Filters::Filter& out_filter, const char* header
     // The first-page section's cross-reference data, over its first version.
     SeekTo(out, first_entries_pos);
     {
-        PlainOutput plain(doc);
+        PlainStrings plain(doc);
         if (!use_object_streams) {
             for (uint32_t num = first_num; num < size; ++num) xref.GetEntry(num)->WriteXRefEntry(out);
             WriteText(out, "trailer\r");

@@ -18,22 +18,6 @@ using lindetail::OrderRun;
 
 namespace {
 
-// Turns the string encryption of written objects off while it lives: the objects inside an
-// object stream are encrypted with the stream, not one string at a time.
-class PlainStrings {
-public:
-    explicit PlainStrings(DocImpl& doc) : m_doc(doc), m_saved(doc.GetStringEncryption()) {
-        doc.SetStringEncryption(false);
-    }
-    ~PlainStrings() { m_doc.SetStringEncryption(m_saved); }
-    PlainStrings(const PlainStrings&) = delete;
-    PlainStrings& operator=(const PlainStrings&) = delete;
-
-private:
-    DocImpl& m_doc;
-    bool m_saved;
-};
-
 size_t NonEmpty(const GroupList* list) {
     return list ? list->CountNonEmpty() : 0;
 }
@@ -165,7 +149,7 @@ void SDFLinarDoc::Renumber(OrderRun& run) {
     std::unordered_map<Indirect*, Indirect*> stream_of;
     std::vector<Indirect*> l1_stms, l2_stms, l3_stms;
     {
-        PlainStrings plain(doc);
+        lindetail::PlainStrings plain(doc);
         l1_stms = MakeStreams(doc, l1, l1_streams, stream_of);
         l2_stms = MakeStreams(doc, l2, l2_streams, stream_of);
         l3_stms = MakeStreams(doc, l3, l3_streams, stream_of);
