@@ -1,7 +1,8 @@
 #!/bin/bash
-# A full save of the largest debian-docs manual, with and without object streams, by
-# plx-save against qpdf --object-streams=generate and --object-streams=disable on the
-# same file, side by side.
+# A full save and a linearized save of the largest debian-docs manual, with and without
+# object streams, by plx-save against qpdf --object-streams=generate and
+# --object-streams=disable (with --linearize for the linearized rows) on the same file,
+# side by side.
 #
 #   bench/save.sh [BUILD_DIR]
 #
@@ -63,3 +64,7 @@ row "object streams" "$plxsave '$manual' '$work/plx.pdf'" \
     "qpdf --object-streams=generate '$manual' '$work/qpdf.pdf'"
 row "no object streams" "$plxsave --no-object-streams '$manual' '$work/plx.pdf'" \
     "qpdf --object-streams=disable '$manual' '$work/qpdf.pdf'"
+row "linearized" "$plxsave --linearize '$manual' '$work/plx.pdf'" \
+    "qpdf --linearize --object-streams=generate '$manual' '$work/qpdf.pdf'"
+row "linearized, no obj. str." "$plxsave --linearize --no-object-streams '$manual' '$work/plx.pdf'" \
+    "qpdf --linearize --object-streams=disable '$manual' '$work/qpdf.pdf'"

@@ -177,7 +177,6 @@ void SDFLinarDoc::OrderObjects(bool use_object_streams) {
     // What a viewer needs before the first page: the catalog's entries it opens with, all
     // they reach (an interactive form's fields and widgets too), outside object streams so
     // that they stay in this part of the file.
-    GroupList* l1 = run.l1.get();
     if (Obj* prefs = catalog->FindObj(e_ViewerPreferences); prefs && prefs->IsIndirect())
         ObjLinVisitor(run.counter, doc, run.visited, nullptr).Run(prefs);
     if (Obj* mode = catalog->FindObj(e_PageMode)) {
@@ -187,7 +186,7 @@ void SDFLinarDoc::OrderObjects(bool use_object_streams) {
     for (PredefinedName key : {e_OpenAction, e_AcroForm})
         if (Obj* value = catalog->FindObj(key); value && value->IsIndirect())
             ObjLinVisitor(run.counter, doc, run.visited, nullptr).Run(value);
-    PlaceOne(run, doc, catalog->FindObj(e_Names), l1);
+    PlaceOne(run, doc, catalog->FindObj(e_Names), nullptr);
     // The encryption dictionary is never packed into an object stream.
     if (Obj* encrypt = trailer->FindObj(e_Encrypt))
         ObjLinVisitor(run.counter, doc, run.visited, nullptr).Run(encrypt);

@@ -64,16 +64,16 @@ void SharedObjects::VisitIndirect(Indirect& obj) {
         return;
     }
     if (state == kShared) return;
+    auto first = m_first_seen.find(&obj);
+    // A page that reaches an object a second time does not share it with itself.
+    if (state == kSeenOnce && first != m_first_seen.end() && first->second == m_current) return;
     m_states.Set(num, kShared);
     if (m_info.thumb_set.count(&obj)) return;
     own.insert(&obj);
     obj.SetMark(true);
-    if (state == kSeenOnce) {
-        auto first = m_first_seen.find(&obj);
-        if (first != m_first_seen.end()) {
-            m_info.records[first->second].own.insert(&obj);
-            m_first_seen.erase(first);
-        }
+    if (first != m_first_seen.end()) {
+        m_info.records[first->second].own.insert(&obj);
+        m_first_seen.erase(first);
     }
     m_info.shared.push_back(&obj);
     m_shared_set.insert(&obj);

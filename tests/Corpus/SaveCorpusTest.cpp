@@ -1,6 +1,8 @@
-// Saves every corpus file that opens in full (with and without object streams) and as an
-// incremental update, with its catalog marked changed so that every save writes; checks
-// each result with qpdf --check (when qpdf is installed), opens it again with the same
+// Saves every corpus file that opens in full (with and without object streams), as an
+// incremental update and linearized (with and without object streams), with its catalog
+// marked changed so that every save writes; checks each result with qpdf --check (when
+// qpdf is installed; a linearized file must also pass --check-linearization without a
+// warning), opens it again with the same
 // password and compares the plain text of every page with the text read before the save.
 // A file that qpdf --check already finds damaged (an error, or a cross-reference table it has
 // to rebuild) may keep its damage, or fail to save with a clear message: that is listed,
@@ -28,6 +30,7 @@
 #include "SDF/DocImpl.h"
 #include "SDF/SDFDoc.h"
 #include "Support/Corpus.h"
+#include "Support/Qpdf.h"
 #include "Support/SaveChecks.h"
 
 namespace {
@@ -55,10 +58,6 @@ std::vector<std::string> DocumentText(plx::PDF::PDFDoc& doc) {
 bool Unlock(plx::PDF::PDFDoc& doc, const std::string& password) {
     if (doc.GetDocImpl().InitSecurityHandler()) return true;
     return !password.empty() && doc.GetDocImpl().InitStdSecurityHandler(plx::UString(password));
-}
-
-bool HaveQpdf() {
-    return std::system("qpdf --version >/dev/null 2>&1") == 0;
 }
 
 // What qpdf --check says of `path` (with `password`), cut to 400 bytes.
@@ -96,7 +95,7 @@ protected:
 TEST_F(SaveCorpusTest, SavedFilesPassQpdfAndKeepTheirText) {
     const std::string dir = plx::test::CorpusDir();
     if (dir.empty()) GTEST_SKIP() << "no corpus folder";
-    const bool qpdf = HaveQpdf();
+    const bool qpdf = plx::test::HaveQpdf();
     if (!qpdf) std::cout << "qpdf is not installed: the results are not checked by it\n";
     const std::filesystem::path work =
         std::filesystem::temp_directory_path() / ("plx-save-corpus-" + std::to_string(::getpid()));
@@ -110,6 +109,9 @@ TEST_F(SaveCorpusTest, SavedFilesPassQpdfAndKeepTheirText) {
         {"full", 0},
         {"full without object streams", plx::SDF::SDFDoc::e_no_object_streams},
         {"incremental", plx::SDF::SDFDoc::e_incremental_update},
+        {"linearized", plx::SDF::SDFDoc::e_linearize},
+        {"linearized without object streams",
+         plx::SDF::SDFDoc::e_linearize | plx::SDF::SDFDoc::e_no_object_streams},
     };
     int files = 0, saves = 0;
     plx::test::KnownDifferenceTally tally("SaveKnownDifferences.tsv", "FAILED");
@@ -147,6 +149,11 @@ TEST_F(SaveCorpusTest, SavedFilesPassQpdfAndKeepTheirText) {
             if (qpdf) {
                 const QpdfVerdict verdict = QpdfCheck(out, password);
                 if (!verdict.passed) (damaged ? excused : problems) += label + verdict.text + "; ";
+                if (verdict.passed && (v.flags & plx::SDF::SDFDoc::e_linearize)) {
+                    const std::string lin =
+                        plx::test::QpdfProblems(out, password, "--check-linearization", true);
+                    if (!lin.empty()) (damaged ? excused : problems) += label + lin + "; ";
+                }
             }
             try {
                 plx::PDF::PDFDoc saved{plx::UString(out)};

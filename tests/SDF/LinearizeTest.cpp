@@ -4,7 +4,6 @@
 // qpdf's verdict on the results when qpdf is installed.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -20,6 +19,7 @@
 #include "SDF/SDFLinarDoc.h"
 #include "Support/Files.h"
 #include "Support/PdfBuilder.h"
+#include "Support/Qpdf.h"
 #include "Support/Raises.h"
 #include "DocFixture.h"
 
@@ -103,24 +103,17 @@ std::string Save(SDFLinarDoc& doc, uint32_t flags) {
 }
 
 // qpdf's complaints about a linearized file: empty when --check-linearization and --check
-// pass without a warning. Skips the calling test when qpdf is not installed.
+// pass without a warning, or when qpdf is not installed.
 std::string QpdfComplaints(const std::string& pdf) {
-    if (std::system("qpdf --version >/dev/null 2>&1") != 0) return "";
-    const std::filesystem::path dir = std::filesystem::temp_directory_path();
-    const std::string stem = (dir / ("plx-lin-" + std::to_string(::getpid()))).string();
-    std::ofstream(stem + ".pdf", std::ios::binary) << pdf;
+    if (!plx::test::HaveQpdf()) return "";
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("plx-lin-" + std::to_string(::getpid()) + ".pdf"))
+                                 .string();
+    std::ofstream(path, std::ios::binary) << pdf;
     std::string problems;
-    for (const char* check : {"--check-linearization", "--check"}) {
-        const std::string cmd = std::string("qpdf ") + check + " " + stem + ".pdf >" + stem +
-                                ".out 2>&1";
-        const int status = std::system(cmd.c_str());
-        const std::string out = plx::test::ReadFile(stem + ".out");
-        if (status != 0 || out.find("WARNING") != std::string::npos ||
-            out.find("ERROR") != std::string::npos)
-            problems += std::string(check) + ": " + out;
-    }
-    std::filesystem::remove(stem + ".pdf");
-    std::filesystem::remove(stem + ".out");
+    for (const char* check : {"--check-linearization", "--check"})
+        problems += plx::test::QpdfProblems(path, "", check, true);
+    std::filesystem::remove(path);
     return problems;
 }
 
@@ -164,6 +157,37 @@ TEST(LinearizeTest, OrdersPagesSharedObjectsAndTheRestWithoutObjectStreams) {
     EXPECT_FALSE(old[2]->FindObj(e_MediaBox));
     EXPECT_FALSE(old[2]->FindObj(e_Resources));
     doc->FreeLinearizationData();
+}
+
+TEST(LinearizeTest, AnObjectOnePageReachesTwiceIsNotShared) {
+    // Page 2 names the font (5) twice and its image's colour space (7) is also a page
+    // resource; page 3 has neither.
+    PdfBuilder b;
+    b.Add("<< /Type /Catalog /Pages 2 0 R >>");
+    b.Add("<< /Type /Pages /Kids [3 0 R 4 0 R 8 0 R] /Count 3 /MediaBox [0 0 100 100] >>");
+    b.Add("<< /Type /Page /Parent 2 0 R >>");
+    b.Add("<< /Type /Page /Parent 2 0 R /Resources << /Font << /F1 5 0 R /F2 5 0 R >> "
+          "/ColorSpace << /C 7 0 R >> /XObject << /Im 6 0 R >> >> >>");
+    b.Add("<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>");
+    b.AddStream("/Subtype /Image /Width 1 /Height 1 /BitsPerComponent 8 /ColorSpace 7 0 R", "A");
+    b.Add("[/Indexed /DeviceRGB 0 <000000>]");
+    b.Add("<< /Type /Page /Parent 2 0 R >>");
+    for (bool object_streams : {false, true}) {
+        SCOPED_TRACE(object_streams);
+        auto doc = Open(b.Build("/Root 1 0 R"));
+        Indirect* page2 = doc->GetObj(4);
+        std::vector<Indirect*> own = {doc->GetObj(5), doc->GetObj(6), doc->GetObj(7)};
+        doc->LinearizeObjects(object_streams);
+        const lindetail::LinInfo* info = doc->GetLinInfo();
+        ASSERT_TRUE(info);
+        EXPECT_TRUE(info->shared.empty());
+        EXPECT_EQ(4u, info->counts[1]);
+        for (Indirect* obj : own) {
+            EXPECT_LT(page2->GetObjNum(), obj->GetObjNum());
+            EXPECT_GE(info->pages[1].last->GetObjNum(), obj->GetObjNum());
+        }
+        doc->FreeLinearizationData();
+    }
 }
 
 TEST(LinearizeTest, RenumbersIntoObjectStreams) {
