@@ -15,6 +15,7 @@
 #include "SDF/Number.h"
 #include "SDF/ObjLinVisitor.h"
 #include "SDF/PageLeaves.h"
+#include "SDF/QueuedVisitor.h"
 #include "SDF/RemainingObjLinearizer.h"
 #include "SDF/SharedObjects.h"
 
@@ -37,6 +38,34 @@ constexpr double kPlaceholder = 1845000000000000000.0;
 class FreeRefVisitor : public ContainerVisitor {
 public:
     void VisitIndirect(Indirect& obj) override { lindetail::FillFreeReference(obj); }
+};
+
+// Marks, for the time of the pages' walks, the objects not numbered yet that the catalog's
+// entries (other than the page tree) and the trailer's reach, without entering pages. A
+// reader counts such an object with those entries, not with a page that reaches it too, so
+// it belongs to neither a page's range nor the shared objects; its place comes later.
+class KeyedObjectMarker : public QueuedVisitor {
+public:
+    KeyedObjectMarker(DocImpl& doc, uint32_t first_unplaced)
+        : QueuedVisitor(doc), m_first_unplaced(first_unplaced) {}
+
+    void VisitIndirect(Indirect& obj) override {
+        if (obj.IsFree() || lindetail::IsPageTreeNode(obj) || !m_seen.insert(&obj).second) return;
+        if (obj.GetObjNum() >= m_first_unplaced && !obj.IsMarked()) {
+            obj.SetMark(true);
+            m_marked.push_back(&obj);
+        }
+        Queue(obj);
+    }
+    // Unmarks what is still waiting for its place.
+    void Release() {
+        for (Indirect* obj : m_marked) obj->SetMark(false);
+    }
+
+private:
+    uint32_t m_first_unplaced;
+    std::unordered_set<Indirect*> m_seen;
+    std::vector<Indirect*> m_marked;
 };
 
 Indirect* AsEntry(Obj* value) {
@@ -175,15 +204,15 @@ void SDFLinarDoc::OrderObjects(bool use_object_streams) {
     catalog->SetMark(true);
 
     // What a viewer needs before the first page: the catalog's entries it opens with, all
-    // they reach (an interactive form's fields and widgets too), outside object streams so
-    // that they stay in this part of the file.
+    // they reach (an interactive form's fields and widgets, the article threads with their
+    // beads), outside object streams so that they stay in this part of the file.
     if (Obj* prefs = catalog->FindObj(e_ViewerPreferences); prefs && prefs->IsIndirect())
         ObjLinVisitor(run.counter, doc, run.visited, nullptr).Run(prefs);
     if (Obj* mode = catalog->FindObj(e_PageMode)) {
         run.outlines_first = mode->IsName(e_UseOutlines);
         PlaceOne(run, doc, mode, nullptr);
     }
-    for (PredefinedName key : {e_OpenAction, e_AcroForm})
+    for (PredefinedName key : {e_OpenAction, e_AcroForm, e_Threads})
         if (Obj* value = catalog->FindObj(key); value && value->IsIndirect())
             ObjLinVisitor(run.counter, doc, run.visited, nullptr).Run(value);
     PlaceOne(run, doc, catalog->FindObj(e_Names), nullptr);
@@ -199,8 +228,13 @@ void SDFLinarDoc::OrderObjects(bool use_object_streams) {
     AssignObjNum(run.counter, *hint, doc, nullptr);
     run.hint_num = hint->GetObjNum();
 
+    KeyedObjectMarker keyed(doc, run.counter);
+    for (Obj* dict : {static_cast<Obj*>(catalog), trailer})
+        for (DictIterator it = dict->DictBegin(), end = dict->DictEnd(); it != end; ++it)
+            if (!it.Key()->IsName(e_Pages) && !it.Key()->IsName(e_Root)) keyed.Run(it.Value());
     lindetail::SharedObjects(pages, run.counter, doc, info, run.visited, run.first_page_objs);
     OrderOtherPages(pages, run);
+    keyed.Release();
     OrderRest(pages, run);
     Renumber(run);
 }

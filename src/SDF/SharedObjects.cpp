@@ -44,17 +44,20 @@ void SharedObjects::WalkPage(Indirect& page) {
 }
 
 void SharedObjects::VisitIndirect(Indirect& obj) {
+    if (obj.IsFree()) {
+        FillFreeReference(obj);
+        return;
+    }
+    // A page reached from another (a link's destination) is never entered, not even the
+    // first page, whose objects would otherwise all count as this page's references.
+    if (IsPageTreeNode(obj)) return;
     std::set<Indirect*>& own = m_info.records[m_current].own;
     if (m_first_page_objs.count(&obj) || m_shared_set.count(&obj)) {
         // Listed for this page; what it reaches is judged from this page.
         if (own.insert(&obj).second) Queue(obj);
         return;
     }
-    if (obj.IsFree()) {
-        FillFreeReference(obj);
-        return;
-    }
-    if (IsPageTreeNode(obj) || obj.IsMarked()) return;
+    if (obj.IsMarked()) return;
     const uint32_t num = obj.GetObjNum();
     const uint8_t state = m_states.Get(num);
     if (state == kUnseen) {
