@@ -40,10 +40,10 @@ public:
     void VisitIndirect(Indirect& obj) override { lindetail::FillFreeReference(obj); }
 };
 
-// Marks, for the time of the pages' walks, the objects not numbered yet that the catalog's
-// entries (other than the page tree) and the trailer's reach, without entering pages. A
-// reader counts such an object with those entries, not with a page that reaches it too, so
-// it belongs to neither a page's range nor the shared objects; its place comes later.
+// Marks, for the time of the pages' numbering, the objects not placed yet that the
+// catalog's entries (other than the page tree) and the trailer's reach, without entering
+// pages. A reader counts such an object with those entries, not with the one page that
+// reaches it too, so it stays out of that page's range; its place comes later.
 class KeyedObjectMarker : public QueuedVisitor {
 public:
     KeyedObjectMarker(DocImpl& doc, uint32_t first_unplaced)
@@ -206,15 +206,15 @@ void SDFLinarDoc::OrderObjects(bool use_object_streams) {
     // What a viewer needs before the first page: the catalog's entries it opens with, all
     // they reach (an interactive form's fields and widgets, the article threads with their
     // beads), outside object streams so that they stay in this part of the file.
-    if (Obj* prefs = catalog->FindObj(e_ViewerPreferences); prefs && prefs->IsIndirect())
+    if (Obj* prefs = catalog->FindObj(e_ViewerPreferences))
         ObjLinVisitor(run.counter, doc, run.visited, nullptr).Run(prefs);
     if (Obj* mode = catalog->FindObj(e_PageMode)) {
         run.outlines_first = mode->IsName(e_UseOutlines);
         PlaceOne(run, doc, mode, nullptr);
     }
+    // A direct value is walked too: what it refers to opens with the document all the same.
     for (PredefinedName key : {e_OpenAction, e_AcroForm, e_Threads})
-        if (Obj* value = catalog->FindObj(key); value && value->IsIndirect())
-            ObjLinVisitor(run.counter, doc, run.visited, nullptr).Run(value);
+        ObjLinVisitor(run.counter, doc, run.visited, nullptr).Run(catalog->FindObj(key));
     PlaceOne(run, doc, catalog->FindObj(e_Names), nullptr);
     // The encryption dictionary is never packed into an object stream.
     if (Obj* encrypt = trailer->FindObj(e_Encrypt))
@@ -228,11 +228,13 @@ void SDFLinarDoc::OrderObjects(bool use_object_streams) {
     AssignObjNum(run.counter, *hint, doc, nullptr);
     run.hint_num = hint->GetObjNum();
 
+    lindetail::SharedObjects(pages, run.counter, doc, info, run.visited, run.first_page_objs);
+    // What the pages share is marked shared now; of the rest, what the catalog's other
+    // entries reach stays out of the pages' ranges.
     KeyedObjectMarker keyed(doc, run.counter);
     for (Obj* dict : {static_cast<Obj*>(catalog), trailer})
         for (DictIterator it = dict->DictBegin(), end = dict->DictEnd(); it != end; ++it)
             if (!it.Key()->IsName(e_Pages) && !it.Key()->IsName(e_Root)) keyed.Run(it.Value());
-    lindetail::SharedObjects(pages, run.counter, doc, info, run.visited, run.first_page_objs);
     OrderOtherPages(pages, run);
     keyed.Release();
     OrderRest(pages, run);
