@@ -101,8 +101,7 @@ TEST(LinkTest, AppearanceStrokesTheBorderAroundEachQuadrilateral) {
     doc.Open();
     Link a(doc.Obj(plain)), b(doc.Obj(underline)), c(doc.Obj(outside)), d(doc.Obj(no_border));
     for (Link* link : {&a, &b, &c, &d}) link->RefreshAppearanceImpl();
-    EXPECT_EQ("1 0 0 RG\n2 w\n1 1 m\n99 1 l\n99 19 l\n1 19 l\nh\nS\n",
-              AppearanceText(a));
+    EXPECT_EQ("1 0 0 RG\n2 w\n1 1 m\n99 1 l\n99 19 l\n1 19 l\nh\nS\n", AppearanceText(a));
     EXPECT_EQ("[0 0 100 20]", Entry(a.GetSDFObj(), "Rect"));
     EXPECT_EQ("[0 0 100 20]", Entry(a.GetAppearance(), "BBox"));
     EXPECT_EQ("0 0 0 1 K\n0.5 0.5 m\n99.5 0.5 l\nh\nS\n", AppearanceText(b));

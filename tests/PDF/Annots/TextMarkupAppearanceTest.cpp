@@ -47,8 +47,7 @@ TEST(TextMarkupAppearanceTest, HighlightFillsInYellowWithMultiply) {
     a.RefreshAppearance();
     b.RefreshAppearance();
     const std::string text = AppearanceText(a);
-    EXPECT_EQ("/G0 gs\n1 1 0 rg\n0 0 m\n0 0 l\n100 0 l\n100 10 l\n0 10 l\nh\nf\n",
-              text);
+    EXPECT_EQ("/G0 gs\n1 1 0 rg\n0 0 m\n0 0 l\n100 0 l\n100 10 l\n0 10 l\nh\nf\n", text);
     plx::SDF::Obj* gs =
         a.GetAppearance()->FindObj(plx::SDF::e_Resources)->FindObj(plx::SDF::Name("ExtGState"));
     const std::string state = plx::test::WriteToString(*gs->DictBegin().Value()->Resolve());
@@ -69,9 +68,9 @@ TEST(TextMarkupAppearanceTest, SquigglyArches) {
     // No height: the arches would have no length; a straight line is drawn and it ends.
     const int flat = doc.Add("<< /Subtype /Squiggly /Rect [0 5 100 5] >>");
     // A very long, very thin line of text: the arches are bounded.
-    const int thin =
-        doc.Add("<< /Subtype /Squiggly /Rect [0 0 1000000 1] /QuadPoints [0 0.000001 1000000 0.000001 0 0 "
-                "1000000 0] >>");
+    const int thin = doc.Add(
+        "<< /Subtype /Squiggly /Rect [0 0 1000000 1] /QuadPoints [0 0.000001 1000000 0.000001 0 0 "
+        "1000000 0] >>");
     doc.Open();
     Annot a(doc.Obj(long_quad)), b(doc.Obj(short_quad)), c(doc.Obj(flat)), d(doc.Obj(thin));
     for (Annot* annot : {&a, &b, &c, &d}) annot->RefreshAppearance();
@@ -115,8 +114,7 @@ TEST(TextMarkupAppearanceTest, StrokeStateFromBorderColorAndOpacity) {
     doc.Open();
     Annot annot(doc.Obj(styled));
     annot.RefreshAppearance();
-    EXPECT_EQ("/G0 gs\n0.5 SCN\n2 w\n[3 1 ] 0 d\n0 0 m\n100 0 l\nS\n",
-              AppearanceText(annot));
+    EXPECT_EQ("/G0 gs\n0.5 SCN\n2 w\n[3 1 ] 0 d\n0 0 m\n100 0 l\nS\n", AppearanceText(annot));
     // The 2-wide line reaches one unit around its ends and below the rectangle, which grows
     // to it.
     EXPECT_EQ("[-1 -1 101 10]", Entry(annot.GetSDFObj(), "Rect"));
