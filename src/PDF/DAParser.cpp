@@ -253,4 +253,31 @@ void DAParser::Execute(const char* op, ElementBuilderImpl& element, ContentResou
 #undef PLX_DA_COUNT
 }
 
+namespace {
+
+bool IsDAWhiteSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\0';
+}
+
+} // namespace
+
+void DAParser::StripFontOperator(std::string& da) {
+    for (;;) {
+        const size_t tf = da.find(" Tf");
+        if (tf == std::string::npos) break;
+        const size_t after = tf + 3;
+        if (after < da.size() && !IsDAWhiteSpace(da[after])) break;
+        const size_t slash = da.rfind('/');
+        // Each round erases at least the "/", so the loop ends with the slashes.
+        if (slash == std::string::npos) break;
+        if (slash > tf)
+            da.erase(slash);
+        else
+            da.erase(slash, after - slash);
+    }
+    if (da.empty()) return;
+    if (!IsDAWhiteSpace(da.back())) da.push_back(' ');
+    if (!IsDAWhiteSpace(da.front())) da.insert(da.begin(), ' ');
+}
+
 } // namespace plx::PDF

@@ -36,6 +36,12 @@ public:
     const std::string& GetFontName() const { return m_font_name; }
     double GetFontSize() const { return m_font_size; }
 
+    // Removes every font selection ("/Name size Tf") from a default-appearance string, so
+    // that the rest (its colours) can follow a font the caller chose, and pads the string
+    // with a blank at each end. A " Tf" with no name before it (no "/" anywhere) stops the
+    // stripping: what is left is kept as it is.
+    static void StripFontOperator(std::string& da);
+
 private:
     void Execute(const char* op, ElementBuilderImpl& element, ContentResources& resources);
     double Num(size_t i) const;

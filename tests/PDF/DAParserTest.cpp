@@ -109,3 +109,25 @@ TEST_F(DAParserTest, TheSecondResourceDictionaryIsSearchedFirst) {
 }
 
 } // namespace
+
+TEST(DAParserStripTest, FontSelectionGoesAndTheRestIsPadded) {
+    struct Case {
+        const char* da;
+        const char* stripped;
+    } cases[] = {
+        {"/Helv 12 Tf 0 0 1 rg", " 0 0 1 rg "},
+        {"0 g /ZaDb 0 Tf", " 0 g "},
+        {"/F1 9 Tf 1 g /F2 8 Tf", " 1 g "},
+        {"/F1 12 Tf /GS0 gs", " "},     // a name after the Tf goes with everything after it
+        {"0 g 12 Tf", " 0 g 12 Tf "},   // a Tf without a name is kept, and the loop ends
+        {"/F1 12 Tfx 0 g", " /F1 12 Tfx 0 g "},
+        {"", ""},
+        {"/F1 12 Tf", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.da);
+        std::string da = c.da;
+        DAParser::StripFontOperator(da);
+        EXPECT_EQ(c.stripped, da);
+    }
+}
