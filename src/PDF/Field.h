@@ -6,6 +6,9 @@
 
 #include "Common/UString.h"
 
+namespace plx::Common {
+class Matrix2D;
+}
 namespace plx::SDF {
 class Obj;
 class SDFDoc;
@@ -13,8 +16,13 @@ class SDFDoc;
 
 namespace plx::PDF {
 
+class Element;
+class ElementBuilder;
 class ElementBuilderImpl;
+class ElementWriterImpl;
+class Font;
 class GState;
+class Rect;
 
 // A form field: a value over one field dictionary of a document, which may be a
 // non-terminal field (it has /Kids), a terminal field, a terminal field merged with its
@@ -99,12 +107,54 @@ public:
     // parse reached.
     GState& ParseDefaultAppearance();
 
+    // The rotation of the widget's own MK dictionary: /R when it is 90, 180 or 270, else 0.
+    // An /R that is no number raises the object model's error.
+    static double GetMKRotation(const SDF::Obj* dict);
+
+    // Variable text: writes the field's value (or a list box's rows) through `writer`,
+    // inside the text object the caller has begun, laid out in the field's rectangle
+    // `rect` (as read from /Rect) with a border of width `border_width` (already doubled
+    // for beveled and inset borders). Automatic font sizes are bounded searches. A value of
+    // a kind other than string, stream or array writes nothing; a font that cannot be made
+    // raises "Bad font".
+    void LayoutText(const Rect& rect, double border_width, ElementWriterImpl& writer);
+    // Breaks `text` into lines no wider than `width` at CR, LF and after spaces (a word too
+    // wide alone is cut where it fits; when not one unit fits, the rest is not shown).
+    // Writes each line aligned by `q` (0 left, 1 centred, 2 right) at `mtx` when `writer` is
+    // given, moving `mtx` down by `leading` per line; answers the number of lines.
+    static int32_t LayoutLines(const UString& text, const Font& font, double width, int32_t q,
+                               Common::Matrix2D& mtx, double leading, ElementBuilder& builder,
+                               ElementWriterImpl* writer);
+    // One run per character cell of the inherited /MaxLen cells across `box`; nothing
+    // without a positive /MaxLen. Centred and right alignment fill the last cells.
+    void LayoutComb(const UString& text, const Common::Matrix2D& mtx, const Font& font, int32_t q,
+                    const Rect& box, ElementBuilder& builder, ElementWriterImpl& writer) const;
+    // At least as many units in right-to-left ranges as outside them (true when empty).
+    static bool IsRightToLeft(const UString& text);
+
+    // Draws what comes before the variable text of a fresh appearance: the MK background,
+    // the MK border (`border_style` coded 0 solid, 1 dashed, 2 beveled, 3 inset, 4
+    // underline; `border_width` as the border record gives it) with the bands of beveled
+    // and inset borders, and the clip of the text. Nothing without /Rect or MK.
+    void DrawFrame(ElementWriterImpl& writer, int32_t border_style, double border_width) const;
+
+    // Bytes of a stream /V that are shown; the rest of such a value is left out.
+    static constexpr size_t kMaxStreamValueBytes = size_t(1) << 20;
+
     // The field's document (null for a dictionary of none).
     SDF::SDFDoc* GetDoc() const;
     // The form of the field's document, or null.
     SDF::Obj* GetAcroForm() const;
 
 private:
+    // The text shown for the inherited /V (else /DV); false for a value of a kind that is
+    // not laid out.
+    bool GetValueText(UString& text) const;
+    void LayoutListBox(const Rect& box, double bw, ElementBuilder& builder, Element& run,
+                       const Font& font, ElementWriterImpl& writer) const;
+    static void WriteAlignedLine(Element& run, double width, int32_t q, const Common::Matrix2D& mtx,
+                                 ElementWriterImpl* writer);
+
     SDF::Obj* mp_dict;
     std::unique_ptr<ElementBuilderImpl> mp_builder;
 };
