@@ -19,13 +19,15 @@ namespace {
 
 const char* const kUsage =
     "usage: plx-save [-p PASSWORD] [--incremental] [--no-object-streams] [--hex-strings]\n"
-    "                [--remove-unreferenced] [--linearize] [--to-buffer] IN OUT\n";
+    "                [--remove-unreferenced] [--linearize] [--to-buffer] [--refresh-fields]\n"
+    "                IN OUT\n";
 
 struct Options {
     std::string password;
     bool has_password = false;
     uint32_t flags = 0;
     bool to_buffer = false;
+    bool refresh_fields = false; // regenerate field appearances a form asks for, then save
     std::vector<std::string> files;
 };
 
@@ -49,6 +51,8 @@ bool ParseArgs(int argc, char** argv, Options& opts) {
             opts.flags |= SDFDoc::e_linearize;
         } else if (arg == "--to-buffer") {
             opts.to_buffer = true;
+        } else if (arg == "--refresh-fields") {
+            opts.refresh_fields = true;
         } else if (arg.size() > 1 && arg[0] == '-') {
             return false;
         } else {
@@ -68,6 +72,7 @@ int Run(const Options& opts) {
                      opts.files[0].c_str());
         return 1;
     }
+    if (opts.refresh_fields) doc.RefreshFieldAppearances();
     plx::test::MarkCatalogChanged(impl);
     const std::string header = plx::test::SaveHeader(impl, opts.flags);
     plx::SDF::SDFDoc& sdf = doc.GetSDFDoc();
