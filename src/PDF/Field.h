@@ -1,5 +1,6 @@
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -121,10 +122,11 @@ public:
     // Breaks `text` into lines no wider than `width` at CR, LF and after spaces (a word too
     // wide alone is cut where it fits; when not one unit fits, the rest is not shown).
     // Writes each line aligned by `q` (0 left, 1 centred, 2 right) at `mtx` when `writer` is
-    // given, moving `mtx` down by `leading` per line; answers the number of lines.
+    // given, moving `mtx` down by `leading` per line; answers the number of lines. A count
+    // without writer stops at `max_lines` (the callers' question is then answered).
     static int32_t LayoutLines(const UString& text, const Font& font, double width, int32_t q,
                                Common::Matrix2D& mtx, double leading, ElementBuilder& builder,
-                               ElementWriterImpl* writer);
+                               ElementWriterImpl* writer, int32_t max_lines = INT32_MAX);
     // One run per character cell of the inherited /MaxLen cells across `box`; nothing
     // without a positive /MaxLen. Centred and right alignment fill the last cells.
     void LayoutComb(const UString& text, const Common::Matrix2D& mtx, const Font& font, int32_t q,

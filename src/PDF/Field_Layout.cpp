@@ -243,7 +243,10 @@ void Field::LayoutText(const Rect& rect_in, double bw, ElementWriterImpl& writer
             gs.SetFont(font, size);
             run.UpdateTextMetrics();
             Common::Matrix2D dry;
-            const int32_t n = LayoutLines(text, font, W, q, dry, leading, builder, nullptr);
+            // Past this many lines the text is too high at this size, however many follow.
+            const double enough = std::floor((target + 1.0) / leading) + 1;
+            const int32_t n =
+                LayoutLines(text, font, W, q, dry, leading, builder, nullptr, SDF::ToInt32(enough));
             const double r = target - n * leading;
             if (std::abs(r) < 1.0) break;
             if (r > 0)
@@ -276,7 +279,7 @@ void Field::LayoutText(const Rect& rect_in, double bw, ElementWriterImpl& writer
     m.m_h += bw + xpad;
     m.m_v += top - ypad;
     Common::Matrix2D dry = m;
-    if (LayoutLines(text, font, wrap, q, dry, leading, builder, nullptr) > 1)
+    if (LayoutLines(text, font, wrap, q, dry, leading, builder, nullptr, 2) > 1)
         m.m_v += (ypad + lh) - size * 0.8;
     LayoutLines(text, font, wrap, q, m, leading, builder, &writer);
 }
@@ -385,7 +388,7 @@ void Field::LayoutListBox(const Rect& box, double bw, ElementBuilder& builder, E
 
 int32_t Field::LayoutLines(const UString& text, const Font& font, double width, int32_t q,
                            Common::Matrix2D& mtx, double leading, ElementBuilder& builder,
-                           ElementWriterImpl* writer) {
+                           ElementWriterImpl* writer, int32_t max_lines) {
     const char16_t* units = text.CStr();
     const size_t len = text.GetLength();
     int32_t n = 0;
@@ -400,6 +403,7 @@ int32_t Field::LayoutLines(const UString& text, const Font& font, double width, 
         WriteAlignedLine(*run, width, q, mtx, writer);
     };
     while (p < len) {
+        if (!writer && n >= max_lines) return n;
         if (IsLineEnd(units[p])) {
             if (line_width > 0) emit(start, p);
             ++n;
