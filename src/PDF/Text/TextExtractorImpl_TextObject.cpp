@@ -193,7 +193,7 @@ void TextExtractorImpl::ProcessTextRun(Element& text) {
             m_frag.flags |= WordFrag::e_blank_before;
             m_pending_blank = false;
         } else if (!m_frag.IsEmpty() && placement.x1 - m_frag.glyphs.back().box.x2 >
-                                            kWordGapHeights * m_state.run_height) {
+                                            kWordGapHeights * std::abs(m_state.run_height)) {
             m_frag.flags |= WordFrag::e_blank_after;
             AppendFragment(run, upright);
             m_frag.flags = WordFrag::e_blank_before;

@@ -312,14 +312,19 @@ TEST_F(TextExtractorImplTest, FormsThatRecurseOrNestWithoutEndAreBounded) {
 TEST_F(TextExtractorImplTest, WideCharacterSpacingSeparatesWords) {
     // Letter spacing keeps a word; spacing wider than the text's height places table cells
     // with one string, and each cell is a word of its own.
+    // A negative size under a half-turned matrix draws upright text; its gaps compare with
+    // the text's height, never with a negative one.
     struct Case {
-        const char* spacing;
+        const char* setup;
         std::u16string expected;
-    } cases[] = {{"0", u"ABC\n"}, {"4", u"ABC\n"}, {"12", u"A B C\n"}};
+    } cases[] = {{"/R 10 Tf 0 Tc 100 700 Td", u"ABC\n"},
+                 {"/R 10 Tf 4 Tc 100 700 Td", u"ABC\n"},
+                 {"/R 10 Tf 12 Tc 100 700 Td", u"A B C\n"},
+                 {"/R -10 Tf 0 Tc -1 0 0 -1 100 700 Tm", u"ABC\n"}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.spacing);
+        SCOPED_TRACE(c.setup);
         m_doc = plx::test::ContentDoc();
-        Open(std::string("BT /R 10 Tf ") + c.spacing + " Tc 100 700 Td (abc) Tj ET");
+        Open(std::string("BT ") + c.setup + " (abc) Tj ET");
         EXPECT_EQ(c.expected, Extract());
     }
 }
