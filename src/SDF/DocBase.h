@@ -85,6 +85,9 @@ public:
     // Whether streams are AES-encrypted: as stored in the file (`for_saving` false, the
     // handler in use) or as saving will write them (true, the handler set).
     virtual bool UsesAESStreams(bool for_saving) const { return false; }
+    // False when the handler read (or, for saving, written) keeps metadata streams in the
+    // clear (/EncryptMetadata false).
+    virtual bool EncryptsMetadata(bool for_saving) const { return true; }
 
     // The cache of resources built from this document's objects (fonts, colour spaces,
     // functions, shadings); null when the document keeps none. The document clears it

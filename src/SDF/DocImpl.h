@@ -137,6 +137,7 @@ public:
                                                             uint16_t gen_num) override;
     bool HasSecurityHandler() const override { return m_sec_hdlr != nullptr; }
     bool UsesAESStreams(bool for_saving) const override;
+    bool EncryptsMetadata(bool for_saving) const override;
     // Cleared by the destructor before any object is deleted.
     SharedResourceCache* GetSharedResourceCache() override { return &m_shared_resources; }
     DocImplCaches* GetCaches() override { return &m_caches; }

@@ -189,4 +189,10 @@ bool DocImpl::UsesAESStreams(bool for_saving) const {
     return h && h->IsAES();
 }
 
+bool DocImpl::EncryptsMetadata(bool for_saving) const {
+    const auto* h = dynamic_cast<const StdSecurityHandler*>(for_saving ? m_sec_hdlr.get()
+                                                                       : m_sec_hdlr_in_use.get());
+    return !h || h->GetEncryptMetadata();
+}
+
 } // namespace plx::SDF

@@ -69,6 +69,13 @@ uint64_t FileStream::GetRawStreamLength() const {
     return ToUInt64(Get(e_Length).Value()->GetNumber());
 }
 
+bool FileStream::IsClearMetadata(bool for_saving) const {
+    const DocBase* d = GetDocBase();
+    if (!d || d->EncryptsMetadata(for_saving)) return false;
+    const Obj* type = FindObj(e_Type);
+    return type && type->IsName(e_Metadata);
+}
+
 std::unique_ptr<Filter> FileStream::GetRawStream(bool decrypt) const {
     DocBase* d = GetDocBase();
     PLX_VERIFY(d, "Stm -> NULL doc");
@@ -84,7 +91,7 @@ std::unique_ptr<Filter> FileStream::GetRawStream(bool decrypt) const {
         input->Seek(static_cast<int64_t>(m_data_offset), Filter::e_begin);
     }
     input->SetStreamLength(length);
-    if (decrypt && !m_is_new)
+    if (decrypt && !m_is_new && !IsClearMetadata(false))
         return d->CreateDecryptionFilter(std::move(input), m_obj_num, m_gen_num);
     return input;
 }
@@ -224,8 +231,8 @@ void FileStream::WriteStream(FilterWriter& writer, bool count_only) {
     PLX_VERIFY(d, "Stm -> NULL doc");
     // AES adds an initialisation vector and padding: when exactly one of the stored and the
     // written bytes are AES-encrypted, the written length differs from the stored one.
-    const bool stored_aes = !m_is_new && d->UsesAESStreams(false);
-    const bool written_aes = d->UsesAESStreams(true);
+    const bool stored_aes = !m_is_new && d->UsesAESStreams(false) && !IsClearMetadata(false);
+    const bool written_aes = d->UsesAESStreams(true) && !IsClearMetadata(true);
     const uint64_t stored_length = GetRawStreamLength();
     const bool length_changes = stored_aes != written_aes;
     uint64_t written_length = stored_length;
@@ -254,7 +261,7 @@ void FileStream::WriteStream(FilterWriter& writer, bool count_only) {
         out.SetCount(out.Count() + written_length);
     } else {
         std::unique_ptr<Filter> data = GetRawStream(true);
-        if (d->HasSecurityHandler()) {
+        if (d->HasSecurityHandler() && !IsClearMetadata(true)) {
             if (const Indirect* owner = GetOwner()) {
                 obj_num = owner->GetObjNum();
                 gen_num = owner->GetGenNum();

@@ -72,6 +72,9 @@ public:
     // A new input over the encoded bytes, decrypted by the document when `decrypt` is set
     // and the bytes come from its file. Raises "Stm -> NULL doc" outside a document.
     std::unique_ptr<Filters::Filter> GetRawStream(bool decrypt) const override;
+    // A metadata stream that the document's handler keeps unencrypted (read, or written
+    // when for_saving).
+    bool IsClearMetadata(bool for_saving) const;
     // The decoded bytes, through the decoders /Filter and /DecodeParms name (with
     // `skip_last`, all but the last one). Raises "Too many filters" past kMaxFilters.
     std::unique_ptr<Filters::Filter> GetDecodedStream(bool skip_last) const override;

@@ -584,6 +584,27 @@ TEST(DocSaveTest, EncryptedDocumentKeepsItsPasswordsAndEncryptsWhatItWrites) {
     }
 }
 
+// Metadata kept in the clear by /EncryptMetadata false is read as stored and written as
+// stored, never run through the AES cipher.
+TEST(DocSaveTest, ClearMetadataStaysReadableThroughEverySave) {
+    const std::string expected =
+        "<?xml version=\"1.0\"?><x:xmpmeta xmlns:x=\"adobe:ns:meta/\">clear metadata</x:xmpmeta>";
+    auto doc = Open(plx::test::ReadFile(plx::test::TestDataDir() +
+                                        "/SDF/encrypted_r4_clear_metadata.pdf"));
+    ASSERT_TRUE(doc->GetImpl()->InitStdSecurityHandler(UString("user")));
+    const uint32_t metadata =
+        doc->GetTrailer()->FindObj(e_Root)->FindObj(e_Metadata)->GetObjNum();
+    EXPECT_EQ(expected, plx::test::StreamText(*doc->GetImpl(), metadata));
+    for (uint32_t flags : {0u, uint32_t(SDFDoc::e_no_object_streams)}) {
+        SCOPED_TRACE(flags);
+        const std::string saved = SaveToString(*doc, flags);
+        EXPECT_NE(std::string::npos, saved.find("clear metadata"));
+        auto reread = Open(saved);
+        ASSERT_TRUE(reread->GetImpl()->InitStdSecurityHandler(UString("user")));
+        EXPECT_EQ(expected, plx::test::StreamText(*reread->GetImpl(), metadata));
+    }
+}
+
 // An RC4 file of revision 2 (40-bit key) whose trailer has no /ID, so that its key comes
 // from an empty identifier; user password "user", owner password "owner". Object 4 is its
 // page content "BT ET" and object 5 its /Info with the title "Hello", both encrypted.
