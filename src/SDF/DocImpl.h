@@ -32,6 +32,7 @@ class ObjVisitor;
 class ProgressMonitor;
 class SecurityHandler;
 class SDFDoc;
+class StdSecurityHandler;
 
 // The low-level document behind every SDFDoc: it owns the input filter of an opened file,
 // the cross-reference table with every object, the object parser and the temporary file.
@@ -264,6 +265,9 @@ public:
     static void SetFontConversionHook(FontConversionHook hook);
 
 private:
+    // The standard handler that reads the file, or (for_saving) the one a save writes with;
+    // null for any other handler.
+    const StdSecurityHandler* StdHandler(bool for_saving) const;
     void Open(bool check_root);
     void Repair();
     void MakeEmpty();

@@ -182,16 +182,19 @@ DocImpl::CreateEncryptionFilter(std::unique_ptr<Filters::Filter> input, uint32_t
     return m_sec_hdlr->CreateEncryptionFilter(std::move(input), obj_num, gen_num);
 }
 
+const StdSecurityHandler* DocImpl::StdHandler(bool for_saving) const {
+    return dynamic_cast<const StdSecurityHandler*>(for_saving ? m_sec_hdlr.get()
+                                                              : m_sec_hdlr_in_use.get());
+}
+
 bool DocImpl::UsesAESStreams(bool for_saving) const {
     if (for_saving && !m_encrypt_output) return false;
-    const auto* h = dynamic_cast<const StdSecurityHandler*>(for_saving ? m_sec_hdlr.get()
-                                                                       : m_sec_hdlr_in_use.get());
+    const StdSecurityHandler* h = StdHandler(for_saving);
     return h && h->IsAES();
 }
 
 bool DocImpl::EncryptsMetadata(bool for_saving) const {
-    const auto* h = dynamic_cast<const StdSecurityHandler*>(for_saving ? m_sec_hdlr.get()
-                                                                       : m_sec_hdlr_in_use.get());
+    const StdSecurityHandler* h = StdHandler(for_saving);
     return !h || h->GetEncryptMetadata();
 }
 

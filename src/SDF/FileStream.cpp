@@ -231,8 +231,9 @@ void FileStream::WriteStream(FilterWriter& writer, bool count_only) {
     PLX_VERIFY(d, "Stm -> NULL doc");
     // AES adds an initialisation vector and padding: when exactly one of the stored and the
     // written bytes are AES-encrypted, the written length differs from the stored one.
+    const bool written_clear = IsClearMetadata(true);
     const bool stored_aes = !m_is_new && d->UsesAESStreams(false) && !IsClearMetadata(false);
-    const bool written_aes = d->UsesAESStreams(true) && !IsClearMetadata(true);
+    const bool written_aes = d->UsesAESStreams(true) && !written_clear;
     const uint64_t stored_length = GetRawStreamLength();
     const bool length_changes = stored_aes != written_aes;
     uint64_t written_length = stored_length;
@@ -261,7 +262,7 @@ void FileStream::WriteStream(FilterWriter& writer, bool count_only) {
         out.SetCount(out.Count() + written_length);
     } else {
         std::unique_ptr<Filter> data = GetRawStream(true);
-        if (d->HasSecurityHandler() && !IsClearMetadata(true)) {
+        if (d->HasSecurityHandler() && !written_clear) {
             if (const Indirect* owner = GetOwner()) {
                 obj_num = owner->GetObjNum();
                 gen_num = owner->GetGenNum();
