@@ -5,16 +5,12 @@
 #include "PDF/Text/GlyphBoxCache.h"
 #include "PDF/Text/TPara.h"
 #include "PDF/Text/TextResultBuilder.h"
+#include "PDF/Text/WordGap.h"
 #include "PDF/TextExtractor.h"
 
 namespace plx::PDF {
 
 namespace {
-
-// Word breaks between neighbouring runs: a gap wider than 0.03 of the height and than 0.3 of
-// the mean character width.
-constexpr double kMinBreakGap = 0.03;
-constexpr double kBreakWidthFactor = 0.3;
 
 bool Encloses(const ImageCover& cover, const Box& b) {
     return cover.x1 <= b.x1 && b.x2 <= cover.x2 && cover.y1 <= b.y1 && b.y2 <= cover.y2;
@@ -40,9 +36,7 @@ bool IsHiddenUnder(const std::vector<ImageCover>& covers, size_t first, const Bo
 bool StartsWord(const TRun& a, const TRun& b) {
     if (b.prev == &a && (a.frags.back().flags & WordFrag::e_blank_after)) return true;
     if (b.frags.front().flags & WordFrag::e_blank_before) return true;
-    const double gap = b.box.x1 - a.box.x2;
-    return gap > kMinBreakGap * b.height &&
-           gap > kBreakWidthFactor * (a.GetMeanCharWidth() + b.GetMeanCharWidth()) * 0.5;
+    return IsWordGap(b.box.x1 - a.box.x2, b.height, a.GetMeanCharWidth(), b.GetMeanCharWidth());
 }
 
 } // namespace

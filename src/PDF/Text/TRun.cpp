@@ -6,6 +6,7 @@
 
 #include "PDF/Text/LineJoin.h"
 #include "PDF/Text/TPara.h"
+#include "PDF/Text/WordGap.h"
 
 namespace plx::PDF {
 
@@ -30,9 +31,7 @@ void TRun::AddFragment(WordFrag&& frag) {
 }
 
 double TRun::GetMeanCharWidth() const {
-    const double per_glyph =
-        glyph_count > 0 ? std::fabs(box.x2 - box.x1) / glyph_count : 0.0;
-    return std::max(0.3 * height, per_glyph);
+    return MeanCharWidth(std::fabs(box.x2 - box.x1), glyph_count, height);
 }
 
 Block* TRun::IsJoinable(Block* other) {

@@ -12,6 +12,7 @@
 #include "PDF/Text/GlyphBoxCache.h"
 #include "PDF/Text/MappedUnits.h"
 #include "PDF/Text/TRun.h"
+#include "PDF/Text/WordGap.h"
 #include "PDF/TextExtractor.h"
 
 namespace plx::PDF {
@@ -22,9 +23,6 @@ namespace {
 constexpr int32_t kMaxUnits = 4;
 // Glyphs within this distance of the clip rectangle still count as inside it.
 constexpr double kClipSlack = 1.0;
-// Two glyphs of one text element set further apart than this many text heights (character
-// spacing that places table cells) belong to different words.
-constexpr double kWordGapHeights = 1.0;
 // Room reserved for a word's glyphs and a run's words when they start.
 constexpr uint32_t kGlyphReserve = 12;
 constexpr size_t kFragmentReserve = 4;
@@ -37,6 +35,13 @@ Common::Quad Mapped(Box box, const Common::Matrix2D& m) {
     Common::Quad quad;
     TransformBox(box, m, quad);
     return quad;
+}
+
+// Two neighbouring glyphs of one text element set apart like words (character spacing that
+// makes the word spaces of a string, or places table cells) belong to different words.
+bool IsSpacedApart(const Box& before, const Box& after, double height) {
+    return IsWordGap(after.x1 - before.x2, height, MeanCharWidth(before.x2 - before.x1, 1, height),
+                     MeanCharWidth(after.x2 - after.x1, 1, height));
 }
 
 bool IsUpright(const Common::Matrix2D& m) {
@@ -121,7 +126,7 @@ void TextExtractorImpl::ProcessTextRun(Element& text) {
     Common::Matrix2D glyph = m_state.glyph_base;
     for (; it != end; ++it) {
         const uint32_t code = it.m_code;
-        const double x = it.m_x, y = it.m_y;
+        const double x = m_state.flip_x * it.m_x, y = m_state.flip_y * it.m_y;
         const uint32_t char_index = m_char_count;
         m_char_count += it.m_cur_len;
         glyph.m_h = x;
@@ -192,8 +197,8 @@ void TextExtractorImpl::ProcessTextRun(Element& text) {
         if (m_pending_blank) {
             m_frag.flags |= WordFrag::e_blank_before;
             m_pending_blank = false;
-        } else if (!m_frag.IsEmpty() && placement.x1 - m_frag.glyphs.back().box.x2 >
-                                            kWordGapHeights * std::abs(m_state.run_height)) {
+        } else if (!m_frag.IsEmpty() && IsSpacedApart(m_frag.glyphs.back().box, placement,
+                                                      m_state.run_height)) {
             m_frag.flags |= WordFrag::e_blank_after;
             AppendFragment(run, upright);
             m_frag.flags = WordFrag::e_blank_before;

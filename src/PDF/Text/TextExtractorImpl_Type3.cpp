@@ -137,8 +137,8 @@ bool TextExtractorImpl::MeasureType3Text(Element& text, Box& box) {
         Box glyph_box;
         if (!GetGlyphBBox(mp_cache, state, it.m_code, glyph_box, *this)) continue;
         Common::Matrix2D glyph = state.glyph_base;
-        glyph.m_h = it.m_x;
-        glyph.m_v = it.m_y;
+        glyph.m_h = state.flip_x * it.m_x;
+        glyph.m_v = state.flip_y * it.m_y;
         Common::Quad ignored;
         TransformBox(glyph_box, state.page_matrix * glyph, ignored);
         if (!found)

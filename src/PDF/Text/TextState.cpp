@@ -34,10 +34,21 @@ bool TextState::Setup(const Element& element, GState& gstate) {
     horizontal = font.IsHorizontalMode();
     font_dict = font.GetImpl()->GetSDFObj();
     page_matrix = element.GetCTM() * element.GetTextMatrix();
+    // A negative font size turns the glyphs and their advance by half a turn in text space; a
+    // negative horizontal scale mirrors them left to right. Folding both into the text matrix
+    // keeps the size, the scale, the run heights and the glyph boxes positive and lets the
+    // frame see the direction in which the text really runs and which way is up; character
+    // positions are turned with it (see flip_x and flip_y).
+    font_size = gstate.GetFontSize();
+    hscale = gstate.GetHorizontalScale() / 100;
+    flip_y = font_size < 0 ? -1 : 1;
+    flip_x = (hscale < 0) != (font_size < 0) ? -1 : 1;
+    font_size = std::fabs(font_size);
+    hscale = std::fabs(hscale);
+    if (flip_x < 0 || flip_y < 0)
+        page_matrix = page_matrix * Common::Matrix2D(flip_x, 0, 0, flip_y, 0, 0);
     if (!frame.Set(page_matrix)) return false;
 
-    hscale = gstate.GetHorizontalScale() / 100;
-    font_size = gstate.GetFontSize();
     run_height = font_size *
                  std::sqrt(page_matrix.m_c * page_matrix.m_c + page_matrix.m_d * page_matrix.m_d);
     tj_adjustment = element.GetPosAdjustment();

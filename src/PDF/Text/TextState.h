@@ -48,9 +48,15 @@ struct TextState {
     double type3_sx = 0, type3_sy = 0;
     bool horizontal = true;
     TextFrame frame;
+    // The size and the horizontal scale (1 for 100 %) of the text, never negative: their
+    // signs are folded into page_matrix.
     double font_size = 0;
-    double run_height = 0;
     double hscale = 1;
+    // The factors (1 or -1) that take the element's character positions into the text space
+    // of page_matrix: x is negated when the text advances backwards (a negative font size or
+    // a negative horizontal scale, not both), y when the font size is negative.
+    double flip_x = 1, flip_y = 1;
+    double run_height = 0;
     double ascent = 0, descent = 0;
     double tj_adjustment = 0;
     // Text space to the page: the text matrix followed by the CTM.

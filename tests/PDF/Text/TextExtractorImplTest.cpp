@@ -310,21 +310,55 @@ TEST_F(TextExtractorImplTest, FormsThatRecurseOrNestWithoutEndAreBounded) {
 }
 
 TEST_F(TextExtractorImplTest, WideCharacterSpacingSeparatesWords) {
-    // Letter spacing keeps a word; spacing wider than the text's height places table cells
-    // with one string, and each cell is a word of its own.
+    // Letter spacing keeps a word; character spacing as wide as a word space, or wider
+    // (table cells placed with one string), gives each glyph a word of its own.
     // A negative size under a half-turned matrix draws upright text; its gaps compare with
     // the text's height, never with a negative one.
     struct Case {
         const char* setup;
         std::u16string expected;
     } cases[] = {{"/R 10 Tf 0 Tc 100 700 Td", u"ABC\n"},
-                 {"/R 10 Tf 4 Tc 100 700 Td", u"ABC\n"},
+                 {"/R 10 Tf 1 Tc 100 700 Td", u"ABC\n"},
+                 {"/R 10 Tf 4 Tc 100 700 Td", u"A B C\n"},
                  {"/R 10 Tf 12 Tc 100 700 Td", u"A B C\n"},
                  {"/R -10 Tf 0 Tc -1 0 0 -1 100 700 Tm", u"ABC\n"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.setup);
         m_doc = plx::test::ContentDoc();
         Open(std::string("BT ") + c.setup + " (abc) Tj ET");
+        EXPECT_EQ(c.expected, Extract());
+    }
+}
+
+TEST_F(TextExtractorImplTest, CharacterSpacingThatSetsAWordSpaceBreaksTheWord) {
+    // A producer that writes "a clarinet" as the string "ac" with a space's worth of
+    // character spacing, then moves on to "larinet" without it.
+    Open("BT /R 10 Tf 100 700 Td 2.5 Tc (ab) Tj 12.5 0 Td 0 Tc (cd) Tj ET");
+    EXPECT_EQ(u"A BCD\n", Extract());
+}
+
+TEST_F(TextExtractorImplTest, NegativeSizesAndScalesReadAlongTheTextsOwnDirection) {
+    // A negative font size turns the glyphs half a turn, a negative horizontal scale mirrors
+    // them: the text reads along the direction in which it advances, lines and words in the
+    // order a reader of the turned text meets them.
+    struct Case {
+        const char* content;
+        std::u16string expected;
+    } cases[] = {
+        // Upside down: the second block, lower on the page, stands above the first for its
+        // reader.
+        {"BT /R -10 Tf 1 0 0 1 300 700 Tm (ab cd) Tj 1 0 0 1 300 640 Tm (ef) Tj ET",
+         u"EF\nAB CD\n"},
+        // Upside down and mirrored under a flipped matrix: upright again.
+        {"BT -100 Tz /R -10 Tf 1 0 0 -1 100 700 Tm (ab cd) Tj 1 0 0 -1 100 686 Tm (ef) Tj ET",
+         u"AB CD\nEF\n"},
+        // Mirrored only: the text advances to the left.
+        {"BT -100 Tz /R 10 Tf 300 700 Td (ab cd) Tj ET", u"AB CD\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content);
+        m_doc = plx::test::ContentDoc();
+        Open(c.content);
         EXPECT_EQ(c.expected, Extract());
     }
 }

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <algorithm>
+
+namespace plx::PDF {
+
+// A character counts at least this many text heights wide when gaps are measured against
+// character widths, so that runs of narrow glyphs (i, l, punctuation) do not make every
+// small gap a word space.
+constexpr double kMinCharWidthHeights = 0.3;
+
+// The mean width of a character over `width` taken by `glyphs` glyphs of text `height` high.
+inline double MeanCharWidth(double width, double glyphs, double height) {
+    return std::max(kMinCharWidthHeights * height, glyphs > 0 ? width / glyphs : 0.0);
+}
+
+// True when a horizontal gap between two pieces of text of one line reads as a word space:
+// wider than 0.03 of the text's height and than 0.3 of the mean character width of the two
+// sides. Used between the glyphs of one text element and between the runs of a line, so
+// that spacing reads the same whether the producer set it with character spacing inside a
+// string or by placing each word on its own.
+inline bool IsWordGap(double gap, double height, double char_width_a, double char_width_b) {
+    constexpr double kMinBreakGap = 0.03;
+    constexpr double kBreakWidthFactor = 0.3;
+    return gap > kMinBreakGap * height &&
+           gap > kBreakWidthFactor * (char_width_a + char_width_b) * 0.5;
+}
+
+} // namespace plx::PDF
