@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Annotation check on real files: plx-annotate adds one annotation of every kind to page 1
-of a few corpus files; each result must pass `qpdf --check`, and each annotation must have
-drawn something: page 1 is rendered before and after (grey, the crop box, with pdftoppm and
-with mutool draw) and some pixel inside every annotation's rectangle must differ in one of
-the two renderings.
+of a few corpus files; each result must pass `qpdf --check`, and every annotation it lists
+must have an appearance that draws something: page 1 is rendered before and after (grey,
+the crop box, with pdftoppm and with mutool draw) and some pixel inside every annotation's
+rectangle must differ in one of the two renderings.
 
 Usage: annotate_check.py PLX_ANNOTATE
 The corpus is read from PLX_CORPUS_DIR (default: ../shared/corpus beside the project);
@@ -125,7 +125,10 @@ def check_file(tool, corpus, name, password, work):
     drawn = 0
     for line in lines[1:]:
         fields = line.split()
+        if not fields:
+            continue
         if len(fields) != 5:
+            faults.append("%s: no appearance generated" % fields[0])
             continue
         rect = [float(v) for v in fields[1:]]
         if not any(differs(b, a, pixel_box(rect, page)) for b, a in images):

@@ -5,18 +5,19 @@
 // "SUBTYPE -" for a kind that draws nothing; the annotation checks render the page and look
 // at those rectangles. Exits 0 on success, 1 with the library's
 // message on failure, 2 on a bad command line.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
-#include <exception>
-#include <string>
-#include <vector>
+#include <initializer_list>
+#include <numbers>
+#include <utility>
 
-#include "Common/Exception.h"
+#include "Filters/Filter.h"
 #include "PDF/Annot.h"
 #include "PDF/PDFDoc.h"
 #include "PDF/Page.h"
 #include "PDF/PageIterator.h"
-#include "PDF/Quillo.h"
 #include "PDF/Rect.h"
 #include "SDF/DocImpl.h"
 #include "SDF/Indirect.h"
@@ -24,34 +25,126 @@
 #include "SDF/Obj.h"
 #include "SDF/SDFDoc.h"
 #include "Support/SaveChecks.h"
+#include "Tools/DocumentTool.h"
 
 namespace {
 
 using plx::PDF::Rect;
 using plx::SDF::Obj;
+using plx::SDF::PredefinedName;
 
 const char* const kUsage = "usage: plx-annotate [-p PASSWORD] IN OUT\n";
 
 // Kind-specific entries of one annotation whose rectangle is `cell`.
 using Setup = void (*)(Obj* annot, const Rect& cell);
 
+void PutNumbers(Obj* annot, PredefinedName key, std::initializer_list<double> values) {
+    Obj* array = annot->PutArray(key);
+    for (double v : values) array->PushBackNumber(v);
+}
+
+void PutNames(Obj* annot, PredefinedName key, std::initializer_list<const char*> names) {
+    Obj* array = annot->PutArray(key);
+    for (const char* name : names) array->PushBackName(name);
+}
+
 // The quadrilateral of a cell's middle third, as text markup marks a line of text.
 void PutTextQuad(Obj* annot, const Rect& cell) {
     const double h = (cell.y2 - cell.y1) / 3;
-    Obj* q = annot->PutArray(plx::SDF::e_QuadPoints);
-    for (double v :
-         {cell.x1, cell.y2 - h, cell.x2, cell.y2 - h, cell.x1, cell.y1 + h, cell.x2, cell.y1 + h})
-        q->PushBackNumber(v);
+    PutNumbers(
+        annot, plx::SDF::e_QuadPoints,
+        {cell.x1, cell.y2 - h, cell.x2, cell.y2 - h, cell.x1, cell.y1 + h, cell.x2, cell.y1 + h});
 }
 
 void PutColor(Obj* annot, double r, double g, double b) {
-    Obj* c = annot->PutArray(plx::SDF::e_C);
-    for (double v : {r, g, b}) c->PushBackNumber(v);
+    PutNumbers(annot, plx::SDF::e_C, {r, g, b});
+}
+
+void PutInteriorColor(Obj* annot, double r, double g, double b) {
+    PutNumbers(annot, plx::SDF::e_IC, {r, g, b});
 }
 
 void PutBorderWidth(Obj* annot, double width) {
-    Obj* border = annot->PutArray(plx::SDF::e_Border);
-    for (double v : {0.0, 0.0, width}) border->PushBackNumber(v);
+    PutNumbers(annot, plx::SDF::e_Border, {0.0, 0.0, width});
+}
+
+// The point at fractions (u, v) of a cell's width and height from its lower left corner.
+struct CellPoint {
+    double x, y;
+    CellPoint(const Rect& cell, double u, double v)
+        : x(cell.x1 + u * (cell.x2 - cell.x1)), y(cell.y1 + v * (cell.y2 - cell.y1)) {}
+};
+
+// Points at fractions of a cell, appended to `array` as x y pairs.
+void PushCellPoints(Obj* array, const Rect& cell,
+                    std::initializer_list<std::pair<double, double>> fractions) {
+    for (const auto& [u, v] : fractions) {
+        const CellPoint p(cell, u, v);
+        array->PushBackNumber(p.x);
+        array->PushBackNumber(p.y);
+    }
+}
+
+// A free text whose box takes the cell's right part (RD keeps the rest of Rect clear),
+// with a callout from the lower left corner that ends in an arrow.
+void SetUpFreeText(Obj* a, const Rect& cell) {
+    a->PutString(plx::SDF::e_Contents, "Free text laid out in lines");
+    a->PutString(plx::SDF::e_DA, "0 0 1 RG /Helv 0 Tf");
+    PutBorderWidth(a, 1);
+    PutNumbers(a, plx::SDF::e_RD, {0.4 * (cell.x2 - cell.x1), 0, 0, 0});
+    a->PutName(plx::SDF::e_IT, "FreeTextCallout");
+    PushCellPoints(a->PutArray(plx::SDF::e_CL), cell, {{0.05, 0.1}, {0.25, 0.5}, {0.4, 0.5}});
+    a->PutName(plx::SDF::e_LE, "ClosedArrow");
+}
+
+// A horizontal line across the middle with an arrow at each end and leader lines of a
+// quarter of the cell's height.
+void SetUpLine(Obj* a, const Rect& cell) {
+    PushCellPoints(a->PutArray(plx::SDF::e_L), cell, {{0.1, 0.5}, {0.9, 0.5}});
+    PutNames(a, plx::SDF::e_LE, {"OpenArrow", "ClosedArrow"});
+    a->PutNumber(plx::SDF::e_LL, (cell.y2 - cell.y1) / 4);
+    a->PutNumber(plx::SDF::e_LLE, 4);
+    PutBorderWidth(a, 2);
+    PutColor(a, 0, 0, 1);
+    PutInteriorColor(a, 0.6, 0.8, 1);
+}
+
+// A wave and a loop, fitted with Bezier curves (the default smoothing).
+void SetUpInk(Obj* a, const Rect& cell) {
+    Obj* strokes = a->PutArray(plx::SDF::e_InkList);
+    Obj* wave = strokes->PushBackArray();
+    for (int k = 0; k <= 40; ++k) {
+        const CellPoint p(cell, 0.05 + 0.9 * k / 40.0, 0.7 + 0.2 * std::sin(k / 4.0));
+        wave->PushBackNumber(p.x);
+        wave->PushBackNumber(p.y);
+    }
+    Obj* loop = strokes->PushBackArray();
+    for (int k = 0; k <= 24; ++k) {
+        const double t = 2 * std::numbers::pi * k / 24.0;
+        const CellPoint p(cell, 0.5 + 0.3 * std::cos(t), 0.3 + 0.2 * std::sin(t));
+        loop->PushBackNumber(p.x);
+        loop->PushBackNumber(p.y);
+    }
+    PutBorderWidth(a, 2);
+    PutColor(a, 0.6, 0, 0.6);
+}
+
+// A speaker over a sound of a few silent samples (the sound is required).
+void SetUpSound(Obj* a, const Rect&) {
+    const uint8_t silence[8] = {128, 128, 128, 128, 128, 128, 128, 128};
+    Obj* sound = a->GetDoc()->CreateIndirectStream(silence, sizeof silence, nullptr);
+    sound->PutName(plx::SDF::e_Type, plx::SDF::e_Sound);
+    sound->PutNumber(plx::SDF::e_R, 8000);
+    a->Put(plx::SDF::e_Sound, sound);
+    PutColor(a, 0.5, 0.5, 0.5);
+}
+
+// The paragraph sign grows a caret's rectangle 10 units to the right and 15 down, so the
+// caret starts that much inside the cell.
+void SetUpCaret(Obj* a, const Rect& cell) {
+    a->PutRect(plx::SDF::e_Rect, cell.x1, cell.y1 + 15, cell.x2 - 10, cell.y2);
+    a->PutName(plx::SDF::e_Sy, "P");
+    PutColor(a, 0, 0.5, 0);
 }
 
 // One row per kind: its Subtype and what it needs besides Type, Subtype, Rect and P. The
@@ -71,12 +164,7 @@ const struct Kind {
          PutBorderWidth(a, 2);
          PutColor(a, 0, 0, 1);
      }},
-    {"FreeText",
-     [](Obj* a, const Rect&) {
-         a->PutString(plx::SDF::e_Contents, "Free text laid out in lines");
-         a->PutString(plx::SDF::e_DA, "0 0 1 RG /Helv 0 Tf");
-         PutBorderWidth(a, 1);
-     }},
+    {"FreeText", SetUpFreeText},
     {"Highlight", [](Obj* a, const Rect& cell) { PutTextQuad(a, cell); }},
     {"Underline",
      [](Obj* a, const Rect& cell) {
@@ -97,32 +185,43 @@ const struct Kind {
     {"FileAttachment",
      [](Obj* a, const Rect&) {
          a->PutName(plx::SDF::e_Name, "Graph");
+         // The file the attachment stands for: required, though nothing here opens it.
+         a->PutString(plx::SDF::e_FS, "graph.csv");
          PutColor(a, 0.2, 0.4, 1);
      }},
-    {"Sound", [](Obj* a, const Rect&) { PutColor(a, 0.5, 0.5, 0.5); }},
+    {"Sound", SetUpSound},
+    {"Line", SetUpLine},
+    {"Square",
+     [](Obj* a, const Rect&) {
+         PutBorderWidth(a, 3);
+         PutColor(a, 0, 0, 0.5);
+         PutInteriorColor(a, 1, 1, 0.6);
+     }},
+    {"Circle",
+     [](Obj* a, const Rect&) {
+         PutBorderWidth(a, 2);
+         PutColor(a, 0.8, 0, 0);
+         PutInteriorColor(a, 0.6, 1, 0.6);
+     }},
+    {"Polygon",
+     [](Obj* a, const Rect& cell) {
+         PushCellPoints(a->PutArray("Vertices"), cell,
+                        {{0.5, 0.9}, {0.9, 0.6}, {0.75, 0.1}, {0.25, 0.1}, {0.1, 0.6}});
+         PutColor(a, 0, 0.4, 0);
+         PutInteriorColor(a, 0.7, 0.9, 1);
+     }},
+    {"PolyLine",
+     [](Obj* a, const Rect& cell) {
+         PushCellPoints(a->PutArray("Vertices"), cell,
+                        {{0.1, 0.2}, {0.35, 0.8}, {0.6, 0.2}, {0.9, 0.8}});
+         PutNames(a, plx::SDF::e_LE, {"Circle", "Diamond"});
+         PutColor(a, 0, 0, 0);
+         PutInteriorColor(a, 1, 0.5, 0);
+     }},
+    {"Ink", SetUpInk},
+    {"Caret", SetUpCaret},
+    {"Redact", [](Obj* a, const Rect&) { PutColor(a, 1, 0, 0); }},
 };
-
-struct Options {
-    std::string password;
-    bool has_password = false;
-    std::vector<std::string> files;
-};
-
-bool ParseArgs(int argc, char** argv, Options& opts) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "-p") {
-            if (++i >= argc) return false;
-            opts.password = argv[i];
-            opts.has_password = true;
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            return false;
-        } else {
-            opts.files.push_back(arg);
-        }
-    }
-    return opts.files.size() == 2;
-}
 
 // The page's /Annots array, made when missing (or when it is not an array).
 Obj* AnnotsOf(Obj* page) {
@@ -143,21 +242,11 @@ Rect Cell(const Rect& box, size_t index, size_t columns, size_t rows) {
                 box.x1 + (col + 1) * cw - pad, box.y2 - row * ch - pad);
 }
 
-int Run(const Options& opts) {
-    plx::PDF::PDFDoc doc{plx::UString(opts.files[0])};
-    plx::SDF::DocImpl& impl = doc.GetDocImpl();
-    const bool opened = opts.has_password ? impl.InitStdSecurityHandler(plx::UString(opts.password))
-                                          : impl.InitSecurityHandler();
-    if (!opened) {
-        std::fprintf(stderr, "plx-annotate: %s: the password does not open the document\n",
-                     opts.files[0].c_str());
-        return 1;
-    }
+int Run(const plx::test::DocumentTool& tool) {
+    plx::PDF::PDFDoc doc{plx::UString(tool.In())};
+    if (!tool.OpenSecurity(doc)) return 1;
     plx::PDF::PageIterator first = doc.GetPageIterator(1);
-    if (first.IsEnd()) {
-        std::fprintf(stderr, "plx-annotate: %s: the document has no page\n", opts.files[0].c_str());
-        return 1;
-    }
+    if (first.IsEnd()) return tool.Fail(tool.In(), "the document has no page");
     const plx::PDF::Page page = first.Current();
     Rect box = page.GetCropBox();
     box.Normalize();
@@ -188,27 +277,20 @@ int Run(const Options& opts) {
         const Rect r = annot.GetRect();
         std::printf("%s %g %g %g %g\n", kind.subtype, r.x1, r.y1, r.x2, r.y2);
     }
-    sdf.Save(plx::UString(opts.files[1]), 0, nullptr, plx::test::SaveHeader(impl, 0).c_str());
+    sdf.Save(plx::UString(tool.Out()), 0, nullptr,
+             plx::test::SaveHeader(doc.GetDocImpl(), 0).c_str());
     return 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    Options opts;
-    if (!ParseArgs(argc, argv, opts)) {
+    plx::test::DocumentTool tool("plx-annotate");
+    bool ok = true;
+    for (int i = 1; ok && i < argc; ++i) ok = tool.TakeArg(argc, argv, i);
+    if (!ok || !tool.HasFiles()) {
         std::fputs(kUsage, stderr);
         return 2;
     }
-    int status = 1;
-    try {
-        plx::Quillo::Initialize();
-        status = Run(opts);
-    } catch (const plx::Common::Exception& e) {
-        std::fprintf(stderr, "plx-annotate: %s\n", e.GetMessage().c_str());
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "plx-annotate: %s\n", e.what());
-    }
-    plx::Quillo::Terminate();
-    return status;
+    return tool.Run([&] { return Run(tool); });
 }

@@ -2,18 +2,16 @@
 // reviewers use it. Exits 0 on success, 1 with the library's message on failure, 2 on a
 // bad command line. The document's catalog is marked changed before the save, so that
 // every save writes (a document with nothing changed would be copied as read).
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <exception>
 #include <string>
-#include <vector>
 
-#include "Common/Exception.h"
 #include "PDF/PDFDoc.h"
-#include "PDF/Quillo.h"
 #include "SDF/DocImpl.h"
 #include "SDF/SDFDoc.h"
 #include "Support/SaveChecks.h"
+#include "Tools/DocumentTool.h"
 
 namespace {
 
@@ -23,23 +21,16 @@ const char* const kUsage =
     "                IN OUT\n";
 
 struct Options {
-    std::string password;
-    bool has_password = false;
     uint32_t flags = 0;
     bool to_buffer = false;
     bool refresh_fields = false; // regenerate field appearances a form asks for, then save
-    std::vector<std::string> files;
 };
 
-bool ParseArgs(int argc, char** argv, Options& opts) {
+bool ParseArgs(int argc, char** argv, plx::test::DocumentTool& tool, Options& opts) {
     using plx::SDF::SDFDoc;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "-p") {
-            if (++i >= argc) return false;
-            opts.password = argv[i];
-            opts.has_password = true;
-        } else if (arg == "--incremental") {
+        if (arg == "--incremental") {
             opts.flags |= SDFDoc::e_incremental_update;
         } else if (arg == "--no-object-streams") {
             opts.flags |= SDFDoc::e_no_object_streams;
@@ -53,61 +44,42 @@ bool ParseArgs(int argc, char** argv, Options& opts) {
             opts.to_buffer = true;
         } else if (arg == "--refresh-fields") {
             opts.refresh_fields = true;
-        } else if (arg.size() > 1 && arg[0] == '-') {
+        } else if (!tool.TakeArg(argc, argv, i)) {
             return false;
-        } else {
-            opts.files.push_back(arg);
         }
     }
-    return opts.files.size() == 2;
+    return tool.HasFiles();
 }
 
-int Run(const Options& opts) {
-    plx::PDF::PDFDoc doc{plx::UString(opts.files[0])};
+int Run(const plx::test::DocumentTool& tool, const Options& opts) {
+    plx::PDF::PDFDoc doc{plx::UString(tool.In())};
+    if (!tool.OpenSecurity(doc)) return 1;
     plx::SDF::DocImpl& impl = doc.GetDocImpl();
-    const bool opened = opts.has_password ? impl.InitStdSecurityHandler(plx::UString(opts.password))
-                                          : impl.InitSecurityHandler();
-    if (!opened) {
-        std::fprintf(stderr, "plx-save: %s: the password does not open the document\n",
-                     opts.files[0].c_str());
-        return 1;
-    }
     if (opts.refresh_fields) doc.RefreshFieldAppearances();
     plx::test::MarkCatalogChanged(impl);
     const std::string header = plx::test::SaveHeader(impl, opts.flags);
     plx::SDF::SDFDoc& sdf = doc.GetSDFDoc();
     if (!opts.to_buffer) {
-        sdf.Save(plx::UString(opts.files[1]), opts.flags, nullptr, header.c_str());
+        sdf.Save(plx::UString(tool.Out()), opts.flags, nullptr, header.c_str());
         return 0;
     }
     const uint8_t* bytes = nullptr;
     size_t size = 0;
     sdf.Save(&bytes, &size, opts.flags, nullptr, header.c_str());
-    std::FILE* out = std::fopen(opts.files[1].c_str(), "wb");
-    if (!out || std::fwrite(bytes, 1, size, out) != size || std::fclose(out) != 0) {
-        std::fprintf(stderr, "plx-save: %s: %s\n", opts.files[1].c_str(), std::strerror(errno));
-        return 1;
-    }
+    std::FILE* out = std::fopen(tool.Out().c_str(), "wb");
+    if (!out || std::fwrite(bytes, 1, size, out) != size || std::fclose(out) != 0)
+        return tool.Fail(tool.Out(), std::strerror(errno));
     return 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    plx::test::DocumentTool tool("plx-save");
     Options opts;
-    if (!ParseArgs(argc, argv, opts)) {
+    if (!ParseArgs(argc, argv, tool, opts)) {
         std::fputs(kUsage, stderr);
         return 2;
     }
-    int status = 1;
-    try {
-        plx::Quillo::Initialize();
-        status = Run(opts);
-    } catch (const plx::Common::Exception& e) {
-        std::fprintf(stderr, "plx-save: %s\n", e.GetMessage().c_str());
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "plx-save: %s\n", e.what());
-    }
-    plx::Quillo::Terminate();
-    return status;
+    return tool.Run([&] { return Run(tool, opts); });
 }
