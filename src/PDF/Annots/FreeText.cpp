@@ -9,6 +9,7 @@
 #include "Common/UString.h"
 #include "PDF/Annots/AnnotsUtil.h"
 #include "PDF/Annots/FreeTextLayout.h"
+#include "PDF/Annots/LineEnding.h"
 #include "PDF/Annots/RectMapping.h"
 #include "PDF/Annots/RoundedRect.h"
 #include "PDF/ColorSpace.h"
@@ -16,6 +17,7 @@
 #include "PDF/ElementBuilder.h"
 #include "PDF/ElementBuilderImpl.h"
 #include "PDF/ElementWriter.h"
+#include "PDF/ElementWriterImpl.h"
 #include "PDF/Font.h"
 #include "PDF/GState.h"
 #include "PDF/Page.h"
@@ -28,8 +30,8 @@ namespace plx::PDF::Annots {
 namespace {
 
 constexpr char kDefaultDA[] = " 1 0 0 RG 0 0 1 rg /Helv 12 Tf ";
-// The callout ending when LE is missing ("None" in LineEndingNames()).
-constexpr int32_t kNoEnding = 9;
+// The callout ending when LE is missing.
+constexpr int32_t kNoEnding = LineEnding::e_None;
 
 // Parses DA (with DR as resources) into the state of `element`; answers the parser.
 void ParseDA(SDF::Obj* dict, SDF::Obj* da, ElementBuilderImpl& element, DAParser& parser) {
@@ -224,12 +226,12 @@ void FreeText::RefreshAppearanceImpl() {
     if (GetIntentName() == e_FreeTextCallout) {
         Point p1, p2, p3;
         GetCalloutLinePoints(p1, p2, p3);
-        // TODO(#26): the ending of GetCalloutLineEnding at p1, drawn with the line endings.
+        // The knee's segment first, then the pointing one with its ending at p1, both in
+        // the border's stroke colour and line state.
         builder.PathBegin();
         ElementBuilderImpl& path = builder.GetElement();
         path.MoveTo(p3.x, p3.y);
         path.LineTo(p2.x, p2.y);
-        path.LineTo(p1.x, p1.y);
         builder.PathEnd();
         path.SetPathStroke(true);
         path.SetPathFill(false);
@@ -241,6 +243,8 @@ void FreeText::RefreshAppearanceImpl() {
         Rect line_box;
         path.GetBBox(line_box);
         writer.WriteElement(path);
+        const auto ending = static_cast<LineEnding::Style>(GetCalloutLineEnding());
+        line_box.UnionRect(DrawLineEnding(p2, p1, w, ending, builder, writer.GetImpl(), false));
         ExpandRect(line_box);
     }
 

@@ -8,6 +8,7 @@
 #include "Common/UString.h"
 #include "PDF/Annot.h"
 #include "PDF/Annots/AnnotDoc.h"
+#include "PDF/Annots/ContentOps.h"
 #include "PDF/Annots/FreeText.h"
 #include "PDF/Font.h"
 #include "SDF/Obj.h"
@@ -166,17 +167,58 @@ TEST_F(FreeTextAppearanceTest, NothingDrawnOrRaisedBeforeDrawing) {
     EXPECT_EQ("none", Entry(doc.m_doc.Obj(bare), "AP"));
 }
 
-TEST_F(FreeTextAppearanceTest, CalloutLineAndRectangle) {
-    FreeTextDoc doc;
-    const int num = doc.Add("/DA (/Helv 10 Tf) /Contents (a) /Border [0 0 1] "
-                            "/IT /FreeTextCallout /CL [150 80 120 60 100 25]");
-    doc.m_doc.Open();
-    Annot annot = doc.Refreshed(num);
-    const std::string content = AppearanceText(annot);
-    EXPECT_NE(std::string::npos, content.find("100 25 m\n120 60 l\n150 80 l\nS\n")) << content;
-    const Rect r = annot.GetRect();
-    EXPECT_GE(r.x2, 150);
-    EXPECT_GE(r.y2, 80);
+// The callout [150 80 120 60 100 25] with a border of 1: the knee's segment from p3 (100, 25)
+// to p2 (120, 60) on its own, then the segment to p1 (150, 80) with its ending there. The
+// segment's direction is a = atan2(20, 30); an ending's size is 5 * 1 + 2 = 7, so an open
+// arrow's barbs end 7 away from the tip at a turn of 30 degrees either side of the way
+// back, at (146.8974, 73.7251) and (143.0145, 79.5495), and a closed arrow's base lies
+// 7 cos 30° back along the line, at (144.9560, 76.6373). The fill flag is off: closed
+// shapes are stroked only.
+TEST_F(FreeTextAppearanceTest, CalloutEndsInItsLineEndingAtTheFirstPoint) {
+    const struct {
+        const char* le;
+        std::vector<plx::test::ExpectedOp> ending;
+    } cases[] = {
+        {"", {{"m", {120, 60}}, {"l", {150, 80}}, {"S", {}}}},
+        {"/LE /OpenArrow",
+         {{"m", {120, 60}},
+          {"l", {150, 80}},
+          {"m", {146.8974, 73.7251}},
+          {"l", {150, 80}},
+          {"l", {143.0145, 79.5495}},
+          {"S", {}}}},
+        {"/LE /ClosedArrow",
+         {{"m", {120, 60}},
+          {"l", {144.9560, 76.6373}},
+          {"l", {146.8974, 73.7251}},
+          {"l", {150, 80}},
+          {"l", {143.0145, 79.5495}},
+          {"l", {144.9560, 76.6373}},
+          {"S", {}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.le);
+        FreeTextDoc doc;
+        const int num = doc.Add(std::string("/DA (/Helv 10 Tf) /Contents (a) /Border [0 0 1] "
+                                            "/IT /FreeTextCallout /CL [150 80 120 60 100 25] ") +
+                                c.le);
+        doc.m_doc.Open();
+        Annot annot = doc.Refreshed(num);
+        const std::vector<plx::test::ContentOp> ops = plx::test::AppearancePathOps(annot);
+        // The border's rectangle, then the knee's segment and the ending.
+        ASSERT_GE(ops.size(), 5u);
+        EXPECT_EQ("re", ops[0].op);
+        std::vector<plx::test::ExpectedOp> expected = {
+            {"S", {}}, {"m", {100, 25}}, {"l", {120, 60}}, {"S", {}}};
+        expected.insert(expected.end(), c.ending.begin(), c.ending.end());
+        // Numbers are written to six significant digits.
+        plx::test::ExpectOps(expected, {ops.begin() + 1, ops.end()}, 1e-3);
+        const Rect r = annot.GetRect();
+        EXPECT_EQ(0, r.x1);
+        EXPECT_EQ(0, r.y1);
+        EXPECT_GE(r.x2, 150);
+        EXPECT_GE(r.y2, 80);
+    }
 }
 
 } // namespace
