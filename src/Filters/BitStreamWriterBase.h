@@ -29,8 +29,12 @@ public:
     // width from 0 to 32 is kept whole at any bit position. Raises "BitsPerSample per
     // sample is not valid." above 32.
     void PutBits(uint32_t value, uint32_t width) {
-        if (width > 32) [[unlikely]]
+        // One compare sends both 0 and widths above 32 aside; a width of 0 must not reach
+        // the shift below, which would move an empty accumulator by all 64 bits.
+        if (width - 1 >= 32) [[unlikely]] {
+            if (width == 0) return;
             RaiseBadWidth();
+        }
         if (width > m_free_bits) EmitWholeBytes();
         m_free_bits -= width;
         m_acc |= (uint64_t(value) & ((uint64_t(1) << width) - 1)) << m_free_bits;

@@ -183,6 +183,9 @@ void StdFile::Seek(int64_t offset, SeekOrigin origin) {
         m_write_pos = m_pos;
         return;
     }
+    // Bytes written but not yet sent belong where they were written: they go out before the
+    // place moves (and before the end of the file is taken as the origin).
+    if (!m_is_input) Flush();
     int64_t target = -1;
     switch (origin) {
     case e_begin:

@@ -17,8 +17,8 @@ namespace plx::Filters {
 // the file in blocks of the buffer size, each at its own offset (pread, pwrite), so the
 // descriptor has no shared place to keep in step.
 //
-// An output writes its window only in Process and Flush: call Flush (or
-// FilterWriter::FlushAll) before destroying it, and before seeking it.
+// An output writes its window in Process, Flush and Seek: call Flush (or
+// FilterWriter::FlushAll) before destroying it.
 //
 // Iterators (CreateInputIterator) share the descriptor without owning it, each with its
 // own place. They are used by one thread at a time and must not outlive the filter that
@@ -49,7 +49,8 @@ public:
     void SetStreamLength(uint64_t n) override;
     bool CanSeek() const override;
     // Raises "File seek failed" for a target before the first byte, or on a pipe. A
-    // forward move inside the current input window keeps the window.
+    // forward move inside the current input window keeps the window. An output first
+    // writes what its window holds, at the place where it was written.
     void Seek(int64_t offset, SeekOrigin origin) override;
     int64_t Tell() override;
     // Input only: a new filter sharing the stream and continuing at this filter's place.

@@ -41,9 +41,10 @@ uint64_t Position(Filters::FilterWriter& writer) {
     return static_cast<uint64_t>(writer.GetFilter()->Tell());
 }
 
-// Moves the output to `position`; what was written before reaches the filter first.
+// Moves the output to `position`; what the writer holds reaches the filter first, which
+// writes it in place before it moves.
 void SeekTo(Filters::FilterWriter& writer, uint64_t position) {
-    writer.Flush();
+    writer.ReturnWindow();
     writer.GetFilter()->Seek(static_cast<int64_t>(position), Filters::Filter::e_begin);
 }
 

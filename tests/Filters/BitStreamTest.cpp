@@ -117,6 +117,9 @@ TEST(BitStreamFltWriterTest, FieldsOfMixedWidthsReachTheFilterMostSignificantBit
         {"nine bits pad the second byte", {{0x1FF, 9}}, {0xFF, 0x80}},
         {"nothing written, nothing flushed", {}, {}},
         {"higher bits are masked off", {{0x1FF, 8}, {0, 0}}, {0xFF}},
+        // A width of 0 writes nothing, also into an empty accumulator.
+        {"width 0 alone", {{0xFFFFFFFF, 0}}, {}},
+        {"width 0 before, between and after", {{1, 0}, {5, 3}, {1, 0}, {0x1F, 5}, {1, 0}}, {0xBF}},
         // A 32-bit field after a partial byte keeps every one of its bits.
         {"32 bits at bit 3", {{0, 3}, {0xFFFFFFFF, 32}, {0, 5}}, {0x1F, 0xFF, 0xFF, 0xFF, 0xE0}},
         {"31 bits at bit 7", {{1, 7}, {0x7FFFFFFF, 31}, {0, 2}}, {0x03, 0xFF, 0xFF, 0xFF, 0xFC}},

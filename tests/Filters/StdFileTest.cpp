@@ -144,6 +144,26 @@ TEST_F(StdFileTest, ReadWriteModeIsAnOutputOverExistingFile) {
                   "Unable to open the file");
 }
 
+TEST_F(StdFileTest, OutputSeekWritesPendingBytesWhereTheyWereWritten) {
+    {
+        StdFile f(Path("out"), StdFile::e_write_mode, 64);
+        FilterWriter w(&f);
+        w.WriteBuffer("abcdefgh", 8);
+        w.ReturnWindow(); // handed to the file, not yet written
+        f.Seek(2, Filter::e_begin);
+        w.WriteBuffer("XY", 2);
+        w.ReturnWindow();
+        f.Seek(0, Filter::e_end); // the end counts the bytes still pending
+        EXPECT_EQ(8, f.Tell());
+        w.WriteUChar('!');
+        w.ReturnWindow();
+        f.Seek(-1, Filter::e_current);
+        w.WriteUChar('?');
+        w.Flush();
+    }
+    EXPECT_EQ("abXYefgh?", Get("out"));
+}
+
 TEST_F(StdFileTest, SeekInsideWindowAndBackwards) {
     const std::string data = Pattern(1000);
     Put("in", data);
