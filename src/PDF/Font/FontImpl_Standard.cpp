@@ -17,9 +17,11 @@ namespace plx::PDF {
 
 namespace {
 
-// Built together under the resources lock; read without a lock once built.
+// Each font is built on its first use, under the resources lock, and read without a lock
+// once built. Building one decodes its whole font program, so a document that needs one
+// standard font must not pay for all fourteen.
 struct StandardFonts {
-    std::atomic<bool> built{false};
+    std::atomic<FontImpl*> ready[Fnt::kStandardFontCount] = {};
     std::unique_ptr<FontImpl> fonts[Fnt::kStandardFontCount];
 };
 
@@ -33,25 +35,26 @@ StandardFonts& Table() {
 FontImpl* FontImpl::GetStandardFontImpl(Font::Base14Type code) {
     if (code < 0 || code >= Font::e_null) return nullptr;
     StandardFonts& table = Table();
-    if (!table.built.load(std::memory_order_acquire)) {
-        if (!Quillo::IsInitialized()) return nullptr;
-        Resource::LockGuard guard = Resource::Lock();
-        if (!table.built.load(std::memory_order_relaxed)) {
-            for (size_t i = 0; i < Fnt::kStandardFontCount; ++i) {
-                const SDF::Name name(Fnt::GetBase14Font(static_cast<int>(i)).name);
-                table.fonts[i] = Resource::GetBase14Font(name);
-            }
-            table.built.store(true, std::memory_order_release);
-        }
+    if (FontImpl* font = table.ready[code].load(std::memory_order_acquire)) return font;
+    if (!Quillo::IsInitialized()) return nullptr;
+    Resource::LockGuard guard = Resource::Lock();
+    FontImpl* font = table.ready[code].load(std::memory_order_relaxed);
+    if (!font) {
+        const SDF::Name name(Fnt::GetBase14Font(static_cast<int>(code)).name);
+        table.fonts[code] = Resource::GetBase14Font(name);
+        font = table.fonts[code].get();
+        table.ready[code].store(font, std::memory_order_release);
     }
-    return table.fonts[code].get();
+    return font;
 }
 
 void FontImpl::ReleaseStandardFontImpls() {
     Resource::LockGuard guard = Resource::Lock();
     StandardFonts& table = Table();
-    table.built.store(false, std::memory_order_release);
-    for (std::unique_ptr<FontImpl>& font : table.fonts) font.reset();
+    for (size_t i = 0; i < Fnt::kStandardFontCount; ++i) {
+        table.ready[i].store(nullptr, std::memory_order_release);
+        table.fonts[i].reset();
+    }
 }
 
 bool FontImpl::GetStandardGlyphPath(Font::Base14Type code, const char* glyph_name, double width,
