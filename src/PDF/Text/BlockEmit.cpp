@@ -36,7 +36,7 @@ bool IsHiddenUnder(const std::vector<ImageCover>& covers, size_t first, const Bo
 bool StartsWord(const TRun& a, const TRun& b) {
     if (b.prev == &a && (a.frags.back().flags & WordFrag::e_blank_after)) return true;
     if (b.frags.front().flags & WordFrag::e_blank_before) return true;
-    return IsWordGap(b.box.x1 - a.box.x2, b.height, a.GetMeanCharWidth(), b.GetMeanCharWidth());
+    return IsWordGap(b.box.x1 - (a.box.x2 - a.overhang), b.height, a.GetMeanCharWidth(), b.GetMeanCharWidth());
 }
 
 } // namespace

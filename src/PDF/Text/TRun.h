@@ -43,6 +43,10 @@ public:
     uint8_t color[3];
     int32_t glyph_count = 0;
     double baseline;
+    // How far the ink of the run's last glyph reaches beyond where the pen stops after it
+    // (an italic f), when that glyph makes the run's right edge; 0 otherwise. Word spaces
+    // after the run are measured from the pen.
+    double overhang = 0;
     // The element's glyph matrix without the character's position (font size, horizontal
     // scale and the font's own matrix) and its text-to-page matrix.
     Common::Matrix2D glyph_base;

@@ -73,6 +73,15 @@ private:
     bool IsOutsideClip(const Box& page_box) const;
     void AppendFragment(std::unique_ptr<TRun>& run, bool upright);
     void AddToRun(std::unique_ptr<TRun> run);
+    // The last visible glyph of a text element: its code, origin in text space and the right
+    // edge of its box in the frame of the text.
+    struct LastGlyph {
+        uint32_t code = 0;
+        double x = 0, y = 0;
+        double ink_x2 = -1e300;
+    };
+    // Sets the run's overhang from its last glyph, `last`.
+    void NoteOverhang(TRun& run, const LastGlyph& last);
     // The advance box of a character, measuring the glyph procedure of a Type 3 glyph whose
     // font does not give its advance.
     Box GetAdvanceBox(const TextState& state, uint32_t code, double x, double y);

@@ -26,6 +26,7 @@ constexpr double kClipSlack = 1.0;
 // Room reserved for a word's glyphs and a run's words when they start.
 constexpr uint32_t kGlyphReserve = 12;
 constexpr size_t kFragmentReserve = 4;
+constexpr double kNoSpacing = 1e300;
 
 Common::Quad Corners(const Box& b) {
     return {b.x1, b.y1, b.x2, b.y1, b.x2, b.y2, b.x1, b.y2};
@@ -38,9 +39,12 @@ Common::Quad Mapped(Box box, const Common::Matrix2D& m) {
 }
 
 // Two neighbouring glyphs of one text element set apart like words (character spacing that
-// makes the word spaces of a string, or places table cells) belong to different words.
-bool IsSpacedApart(const Box& before, const Box& after, double height) {
-    return IsWordGap(after.x1 - before.x2, height, MeanCharWidth(before.x2 - before.x1, 1, height),
+// makes the word spaces of a string, or places table cells) belong to different words. The
+// gap is at least the character spacing (`spacing`, in the boxes' frame): the ink of a glyph
+// may reach over it (an italic f), the pen does not.
+bool IsSpacedApart(const Box& before, const Box& after, double height, double spacing) {
+    return IsWordGap(std::max(after.x1 - before.x2, spacing), height,
+                     MeanCharWidth(before.x2 - before.x1, 1, height),
                      MeanCharWidth(after.x2 - after.x1, 1, height));
 }
 
@@ -90,6 +94,15 @@ void TextExtractorImpl::AppendFragment(std::unique_ptr<TRun>& run, bool upright)
     m_frag.Clear();
 }
 
+void TextExtractorImpl::NoteOverhang(TRun& run, const LastGlyph& last) {
+    // Only the glyph that makes the run's right edge matters to the gap after the run.
+    if (run.frags.empty() || last.ink_x2 < run.box.x2) return;
+    const Box advance = GetAdvanceBox(m_state, last.code, last.x, last.y);
+    const Common::Matrix2D& d = m_state.frame.derotated;
+    const double pen = d.m_a * advance.x2 + d.m_c * last.y + d.m_h;
+    run.overhang = std::max(0.0, last.ink_x2 - pen);
+}
+
 void TextExtractorImpl::AddToRun(std::unique_ptr<TRun> run) {
     m_layout.AddToRun(std::move(run), m_state.frame.angle_code, m_state.tj_adjustment);
 }
@@ -117,6 +130,11 @@ void TextExtractorImpl::ProcessTextRun(Element& text) {
     const Common::Matrix2D& page = m_state.page_matrix;
     const Common::Matrix2D& derotated = m_state.frame.derotated;
     const bool upright = IsUpright(page);
+    // Vertical text advances along y: its character spacing parts no glyphs along x.
+    const double spacing =
+        m_state.horizontal ? m_state.char_spacing * derotated.m_a : -kNoSpacing;
+    // The last visible glyph: the pen stop after it tells how far its ink overhangs.
+    LastGlyph last;
 
     // The element's box in text space: blanks before the first visible glyph stand for it,
     // a blank after the last one does not widen it.
@@ -178,7 +196,10 @@ void TextExtractorImpl::ProcessTextRun(Element& text) {
         if (IsOutsideClip(clip_box)) continue;
 
         if (!visible) {
-            if (m_pending_blank && run) AddToRun(std::move(run)); // two blanks end the run
+            if (m_pending_blank && run) { // two blanks end the run
+                NoteOverhang(*run, last);
+                AddToRun(std::move(run));
+            }
             if (!m_frag.IsEmpty()) {
                 m_frag.flags |= WordFrag::e_blank_after;
                 AppendFragment(run, upright);
@@ -198,7 +219,7 @@ void TextExtractorImpl::ProcessTextRun(Element& text) {
             m_frag.flags |= WordFrag::e_blank_before;
             m_pending_blank = false;
         } else if (!m_frag.IsEmpty() && IsSpacedApart(m_frag.glyphs.back().box, placement,
-                                                      m_state.run_height)) {
+                                                      m_state.run_height, spacing)) {
             m_frag.flags |= WordFrag::e_blank_after;
             AppendFragment(run, upright);
             m_frag.flags = WordFrag::e_blank_before;
@@ -216,6 +237,7 @@ void TextExtractorImpl::ProcessTextRun(Element& text) {
             g.unit = units[i];
             m_frag.AddGlyph(g, baseline, glyph, page);
         }
+        last = {code, x, y, placement.x2};
         if (blank_pending_in_box) {
             GrowBox(element_box, blank_box);
             blank_pending_in_box = false;
@@ -232,6 +254,7 @@ void TextExtractorImpl::ProcessTextRun(Element& text) {
     // The run's quadrilateral is the element's box on the page.
     run->upright = upright;
     run->quad = Mapped(element_box, page);
+    NoteOverhang(*run, last);
     AddToRun(std::move(run));
 }
 

@@ -45,6 +45,9 @@ bool TextState::Setup(const Element& element, GState& gstate) {
     flip_x = (hscale < 0) != (font_size < 0) ? -1 : 1;
     font_size = std::fabs(font_size);
     hscale = std::fabs(hscale);
+    // The spacing is not scaled by the font size: a negative size turns the advance round
+    // but leaves the spacing's direction, so in the turned space it acts the other way.
+    char_spacing = gstate.GetCharSpacing() * flip_y * hscale;
     if (flip_x < 0 || flip_y < 0)
         page_matrix = page_matrix * Common::Matrix2D(flip_x, 0, 0, flip_y, 0, 0);
     if (!frame.Set(page_matrix)) return false;

@@ -56,6 +56,9 @@ struct TextState {
     // of page_matrix: x is negated when the text advances backwards (a negative font size or
     // a negative horizontal scale, not both), y when the font size is negative.
     double flip_x = 1, flip_y = 1;
+    // The character spacing as it moves each glyph along the text's direction, in the text
+    // space of page_matrix (negative when it draws glyphs together).
+    double char_spacing = 0;
     double run_height = 0;
     double ascent = 0, descent = 0;
     double tj_adjustment = 0;

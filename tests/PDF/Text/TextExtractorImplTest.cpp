@@ -57,17 +57,32 @@ protected:
     static void TearDownTestSuite() { plx::Quillo::Terminate(); }
 
     // Opens a page with `content`, whose /Font resources are Helvetica as /H, Times-Roman as
-    // /T and the rectangle font as /R, plus `fonts_extra`; other resources in
-    // `resources_extra`.
+    // /T, Times-Italic as /I and the rectangle font as /R, plus `fonts_extra`; other resources
+    // in `resources_extra`.
     void Open(const std::string& content, const std::string& resources_extra = "",
               const std::string& page_extra = "", const std::string& fonts_extra = "") {
         const Type3Font type3 = AddType3Font(m_doc);
         const int helvetica = m_doc.Add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
         const int times = m_doc.Add("<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman >>");
+        const int italic = m_doc.Add("<< /Type /Font /Subtype /Type1 /BaseFont /Times-Italic >>");
         m_doc.Open(content,
-                   "<< /Font << /H " + FontRef(helvetica) + " /T " + FontRef(times) + " /R " +
-                       FontRef(type3.font) + " " + fonts_extra + " >> " + resources_extra + " >>",
+                   "<< /Font << /H " + FontRef(helvetica) + " /T " + FontRef(times) + " /I " +
+                       FontRef(italic) + " /R " + FontRef(type3.font) + " " + fonts_extra +
+                       " >> " + resources_extra + " >>",
                    page_extra);
+    }
+    struct TextCase {
+        std::string content;
+        std::u16string expected;
+    };
+    // Checks the plain text of each case's content, each on a page of its own.
+    void ExpectTexts(const std::vector<TextCase>& cases) {
+        for (const TextCase& c : cases) {
+            SCOPED_TRACE(c.content);
+            m_doc = plx::test::ContentDoc();
+            Open(c.content);
+            EXPECT_EQ(c.expected, Extract());
+        }
     }
     std::u16string Extract(int32_t flags = 0, const Rect* clip = nullptr) {
         m_extractor.Begin(m_doc.Page(), clip, flags);
@@ -314,20 +329,11 @@ TEST_F(TextExtractorImplTest, WideCharacterSpacingSeparatesWords) {
     // (table cells placed with one string), gives each glyph a word of its own.
     // A negative size under a half-turned matrix draws upright text; its gaps compare with
     // the text's height, never with a negative one.
-    struct Case {
-        const char* setup;
-        std::u16string expected;
-    } cases[] = {{"/R 10 Tf 0 Tc 100 700 Td", u"ABC\n"},
-                 {"/R 10 Tf 1 Tc 100 700 Td", u"ABC\n"},
-                 {"/R 10 Tf 4 Tc 100 700 Td", u"A B C\n"},
-                 {"/R 10 Tf 12 Tc 100 700 Td", u"A B C\n"},
-                 {"/R -10 Tf 0 Tc -1 0 0 -1 100 700 Tm", u"ABC\n"}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.setup);
-        m_doc = plx::test::ContentDoc();
-        Open(std::string("BT ") + c.setup + " (abc) Tj ET");
-        EXPECT_EQ(c.expected, Extract());
-    }
+    ExpectTexts({{"BT /R 10 Tf 0 Tc 100 700 Td (abc) Tj ET", u"ABC\n"},
+                 {"BT /R 10 Tf 1 Tc 100 700 Td (abc) Tj ET", u"ABC\n"},
+                 {"BT /R 10 Tf 4 Tc 100 700 Td (abc) Tj ET", u"A B C\n"},
+                 {"BT /R 10 Tf 12 Tc 100 700 Td (abc) Tj ET", u"A B C\n"},
+                 {"BT /R -10 Tf 0 Tc -1 0 0 -1 100 700 Tm (abc) Tj ET", u"ABC\n"}});
 }
 
 TEST_F(TextExtractorImplTest, CharacterSpacingThatSetsAWordSpaceBreaksTheWord) {
@@ -341,10 +347,7 @@ TEST_F(TextExtractorImplTest, NegativeSizesAndScalesReadAlongTheTextsOwnDirectio
     // A negative font size turns the glyphs half a turn, a negative horizontal scale mirrors
     // them: the text reads along the direction in which it advances, lines and words in the
     // order a reader of the turned text meets them.
-    struct Case {
-        const char* content;
-        std::u16string expected;
-    } cases[] = {
+    ExpectTexts({
         // Upside down: the second block, lower on the page, stands above the first for its
         // reader.
         {"BT /R -10 Tf 1 0 0 1 300 700 Tm (ab cd) Tj 1 0 0 1 300 640 Tm (ef) Tj ET",
@@ -354,11 +357,14 @@ TEST_F(TextExtractorImplTest, NegativeSizesAndScalesReadAlongTheTextsOwnDirectio
          u"AB CD\nEF\n"},
         // Mirrored only: the text advances to the left.
         {"BT -100 Tz /R 10 Tf 300 700 Td (ab cd) Tj ET", u"AB CD\n"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.content);
-        m_doc = plx::test::ContentDoc();
-        Open(c.content);
-        EXPECT_EQ(c.expected, Extract());
-    }
+    });
+}
+
+TEST_F(TextExtractorImplTest, InkReachingPastThePenHidesNoWordSpace) {
+    // The italic f reaches well past its advance: the space after it is measured from where
+    // the pen stops, whether a kern of the array or character spacing makes it.
+    ExpectTexts({{"BT /I 12 Tf 100 700 Td [(of)-250(t)10(hr)30(ee)] TJ ET", u"of three\n"},
+                 {"BT /I 12 Tf 100 700 Td [(of)-20(t)] TJ ET", u"oft\n"},
+                 {"BT /I 12 Tf 100 700 Td 2.5 Tc (fa) Tj ET", u"f a\n"},
+                 {"BT /I 12 Tf 100 700 Td 0.2 Tc (fa) Tj ET", u"fa\n"}});
 }
