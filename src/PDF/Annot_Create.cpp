@@ -25,6 +25,7 @@
 #include "PDF/Annots/Text.h"
 #include "PDF/Annots/Underline.h"
 #include "PDF/Annots/Watermark.h"
+#include "PDF/Annots/Widget.h"
 
 namespace plx::PDF {
 
@@ -37,7 +38,6 @@ template <class Kind> std::unique_ptr<Annot> Make(SDF::Obj* dict) {
 }
 
 // The class of each subtype code, one row per code; a null row makes a plain Annot.
-// TODO(#27): the widget's row.
 constexpr Maker kMakers[] = {
     Make<Annots::Text>,           // 0 Text
     Make<Annots::Link>,           // 1 Link
@@ -58,7 +58,7 @@ constexpr Maker kMakers[] = {
     Make<Annots::FileAttachment>, // 16 FileAttachment
     Make<Annots::Sound>,          // 17 Sound
     Make<Annots::Movie>,          // 18 Movie
-    nullptr,                      // 19 Widget
+    Make<Annots::Widget>,         // 19 Widget
     Make<Annots::Screen>,         // 20 Screen
     nullptr,                      // 21 PrinterMark
     nullptr,                      // 22 TrapNet

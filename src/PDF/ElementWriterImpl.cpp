@@ -215,6 +215,11 @@ void ElementWriterImpl::WriteElement(Element& element) {
     }
 }
 
+void ElementWriterImpl::WriteBuffer(const uint8_t* data, size_t size) {
+    WriteTextArray();
+    m_writer.WriteBuffer(data, size);
+}
+
 void ElementWriterImpl::WritePlacedElement(Element& element) {
     WriteTextArray();
     if (m_own_text) CloseOwnTextObject();

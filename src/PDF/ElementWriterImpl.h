@@ -71,6 +71,10 @@ public:
     // Writes only the difference between `gs` (the element's state) and the written state.
     // With `reset_transform` the element's transform attribute is the identity afterwards.
     void WriteGStateChanges(Element& element, Element::Type type, GState& gs, bool reset_transform);
+    // Bytes composed by the caller (a field's default-appearance colours after BT), written
+    // as they are after the pending text. The writer does not read them: the state it keeps
+    // as written does not follow what they set.
+    void WriteBuffer(const uint8_t* data, size_t size);
     // Stores the content and answers the stream that received it (borrowed from the
     // document).
     SDF::Obj* End();

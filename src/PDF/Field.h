@@ -140,6 +140,25 @@ public:
     // and inset borders, and the clip of the text. Nothing without /Rect or MK.
     void DrawFrame(ElementWriterImpl& writer, int32_t border_style, double border_width) const;
 
+    // Appearance regeneration, in memory: the field-level step of a widget's refresh (the
+    // form loses /XFA; text and choice fields get a new appearance, check boxes and radio
+    // buttons an /AS that follows their value).
+    void RefreshAppearance();
+    // The normal appearance of a text or choice field: the old appearance's content around
+    // its variable-text block kept (a fresh one with the frame when the old one does not fit
+    // /Rect), the block laid out anew. Nothing without a /Rect of four entries.
+    void GenerateTextAppearance();
+    // /AS of a check box or radio button from its value (see the .cpp for the rules).
+    void RefreshButtonState();
+    // Whether the appearance lacks or does not fit `rect` (BBox extents within 0.01, turned
+    // by MK /R 90 or 270).
+    static bool NeedsNewAppearance(const SDF::Obj* dict, const Rect& rect);
+    // A fresh normal appearance: the frame and an empty variable-text block; replaces /AP.
+    void ResetTextAppearance();
+    // Matrix, FormType, Type, Subtype and BBox of an appearance of `w` by `h`, turned by the
+    // MK /R of `dict`.
+    static void SetupAppearanceForm(SDF::Obj* stream, double w, double h, const SDF::Obj* dict);
+
     // Bytes of a stream /V that are shown; the rest of such a value is left out.
     static constexpr size_t kMaxStreamValueBytes = size_t(1) << 20;
 

@@ -1,8 +1,13 @@
 #include "PDF/PDFDoc.h"
 
+#include <exception>
+
 #include "Common/Exception.h"
 #include "Common/UString.h"
 #include "Filters/MappedFile.h"
+#include "PDF/Annots/Widget.h"
+#include "PDF/Field.h"
+#include "PDF/PDFAcroFormsImpl.h"
 #include "PDF/PageNumberCache.h"
 #include "SDF/DocImpl.h"
 #include "SDF/Indirect.h"
@@ -36,6 +41,14 @@ bool HasDictRoot(SDF::Obj& trailer) {
         }
     }
     return false;
+}
+
+// Every terminal field taken as a widget and refreshed; the form then stops asking.
+void RegenerateFieldAppearances(SDF::SDFDoc& doc, SDF::Obj* form) {
+    acroforms::FieldIterator it = acroforms::GetFieldIterator(doc);
+    for (SDF::Obj* field = it.Current(); field; field = it.Next())
+        Annots::Widget(field).RefreshAppearance(false);
+    form->PutBool(SDF::e_NeedAppearances, false);
 }
 
 } // namespace
@@ -93,9 +106,20 @@ void PDFDoc::RefreshFieldAppearances() {
     if (!form || !form->IsDict()) return;
     SDF::Obj* need = form->FindObj(SDF::e_NeedAppearances);
     if (!need || !need->IsBool() || !need->GetBool()) return;
-    // Regenerating the widgets' appearances needs the annotation layer, which the library
-    // does not have yet: until it has, the fields keep the appearances they carry and
-    // /NeedAppearances stays true, as after a failed regeneration.
+    // A form whose regeneration fails (a damaged field ends it) gets one more try without the
+    // appearances the widgets carried; when that fails too, the form keeps asking, which
+    // readers of the document then answer themselves. Nothing of it may stop the caller.
+    try {
+        RegenerateFieldAppearances(*mp_doc, form);
+    } catch (const std::exception&) {
+        try {
+            acroforms::FieldIterator it = acroforms::GetFieldIterator(*mp_doc);
+            for (SDF::Obj* field = it.Current(); field; field = it.Next())
+                Field(field).EraseAppearances();
+            RegenerateFieldAppearances(*mp_doc, form);
+        } catch (const std::exception&) {
+        }
+    }
 }
 
 void PDFDoc::RepairRoot() {

@@ -30,13 +30,6 @@ std::string MatrixOf(const std::string& content, const std::string& run) {
     return content.substr(line + 1, tm - line - 1);
 }
 
-size_t Count(const std::string& content, const std::string& what) {
-    size_t n = 0;
-    for (size_t at = content.find(what); at != std::string::npos; at = content.find(what, at + 1))
-        ++n;
-    return n;
-}
-
 // Text and choice fields laid out in an embedded font whose every character is 500 units
 // wide, so that a run of n characters at size s is n * s / 2 long.
 class FieldLayoutTest : public plx::test::FormTest {

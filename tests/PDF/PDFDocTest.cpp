@@ -203,8 +203,7 @@ TEST(PDFDocTest, RefreshFieldAppearancesLeavesTheFormAsItIs) {
                            "/AcroForm 7",
                            "/AcroForm << >>",
                            "/AcroForm << /NeedAppearances false >>",
-                           "/AcroForm << /NeedAppearances /true >>",
-                           "/AcroForm << /NeedAppearances true /Fields [] >>"};
+                           "/AcroForm << /NeedAppearances /true >>"};
     for (const char* form : forms) {
         SCOPED_TRACE(form);
         PdfFile f(ThreePages("/Count 3", form));

@@ -57,6 +57,14 @@ protected:
             if (c == '\r') c = '\n';
         return text;
     }
+    // How often `what` occurs in `content` (overlapping occurrences counted).
+    static size_t Count(const std::string& content, const std::string& what) {
+        size_t n = 0;
+        for (size_t at = content.find(what); at != std::string::npos;
+             at = content.find(what, at + 1))
+            ++n;
+        return n;
+    }
     // Writes a new stream of the document with `write` and answers its decoded text.
     std::string Write(const std::function<void()>& write) {
         m_writer.Begin(Sdf());

@@ -48,6 +48,18 @@ SDF::Obj* GetMKDict(SDF::Obj* an_obj) {
     return mk;
 }
 
+ColorValue GetMKColor(SDF::Obj* an_obj, const SDF::Name& key) {
+    ColorValue color;
+    ReadNumbers(GetMKDict(an_obj)->FindObj(key), color.Data(), color.Size());
+    return color;
+}
+
+int32_t GetMKColorCompNum(SDF::Obj* an_obj, const SDF::Name& key) {
+    const SDF::Obj* array = GetMKDict(an_obj)->FindObj(key);
+    if (!array || !array->IsArray()) return 0;
+    return static_cast<int32_t>(std::min<size_t>(array->Size(), INT32_MAX));
+}
+
 namespace {
 constexpr size_t kQuadSize = 8;
 }
