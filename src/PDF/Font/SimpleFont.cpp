@@ -64,6 +64,23 @@ uint32_t HexValue(const char* p, size_t n) {
     return value;
 }
 
+// Whether the encoding names its codes by their own decimal numbers ("/9" at 9, "/115" at
+// 115): some producers name every glyph so, and reading such names in base 16 turns the
+// whole text into unrelated characters. True when at least one name is all decimal digits
+// and every such name reads as its code.
+bool NamesCodesInDecimal(const char* const* encoding) {
+    bool any = false;
+    for (size_t code = 0; code < 256; ++code) {
+        const char* name = encoding[code];
+        if (!name) continue;
+        const size_t len = std::strlen(name);
+        if (len == 0 || std::strspn(name, "0123456789") != len) continue;
+        if (len > 3 || std::strtoul(name, nullptr, 10) != code) return false;
+        any = true;
+    }
+    return any;
+}
+
 // A number of a font dictionary as an integer truncated toward zero, clamped so that a
 // damaged value cannot overflow.
 int64_t TruncatedNumber(const SDF::Obj* value) {
@@ -257,7 +274,9 @@ void SimpleFont::BuildUnicodeTable() {
                     const bool long_names =
                         std::any_of(m_glyph_names.begin(), m_glyph_names.end(),
                                     [](const std::string& n) { return n.size() >= 4; });
-                    if (long_names || l[0] == 'A' || l[0] == 'a' || l[0] == 'g') base = 10;
+                    if (long_names || l[0] == 'A' || l[0] == 'a' || l[0] == 'g' ||
+                        NamesCodesInDecimal(m_encoding.data()))
+                        base = 10;
                     if (l[0] == 'g') offset = 30;
                 }
                 if (GetType() == Font::e_TrueType) {

@@ -146,6 +146,29 @@ TEST_F(SimpleFontTest, NumberRuleOfNamesAndItsBase) {
     }
 }
 
+TEST_F(SimpleFontTest, DigitNamesThatSpellTheirCodesReadInDecimal) {
+    struct Case {
+        const char* differences;
+        uint32_t code;
+        std::u16string expected;
+    } cases[] = {
+        // Every digit name is its own code in decimal: decimal, also below four characters.
+        {"[9 /9 /10 65 /65 115 /115]", 115, u"s"},
+        {"[9 /9 /10 65 /65 115 /115]", 10, u"\n"},
+        // Codes named by their hexadecimal numbers stay hexadecimal.
+        {"[32 /20 65 /41]", 65, u"A"},
+        // One digit name away from its code keeps the hexadecimal reading for all.
+        {"[65 /65 66 /67]", 65, u"e"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.differences) + " code " + std::to_string(c.code));
+        MemoryDoc doc(Type1File(std::string("/BaseFont /Foo /Encoding << /Differences ") +
+                                c.differences + " >> /Widths [1]"));
+        Type1Font font(doc.Obj(1));
+        EXPECT_EQ(c.expected, Unicode(font, c.code, 4));
+    }
+}
+
 TEST_F(SimpleFontTest, ToUnicodeComesFirst) {
     PdfBuilder b;
     b.Add("<< /Type /Font /Subtype /Type1 /BaseFont /Courier /ToUnicode 2 0 R >>");
