@@ -121,7 +121,21 @@ bool FontImpl::IsFixedWidth() const {
 }
 
 bool FontImpl::IsSerif() const {
-    return (m_flags & kSerif) != 0;
+    if (m_flags & kSerif) return true;
+    if (mp_font_descriptor && mp_font_descriptor != mp_subst_descriptor) return false;
+    switch (GetBase14Type()) {
+    case Font::e_times_roman:
+    case Font::e_times_bold:
+    case Font::e_times_italic:
+    case Font::e_times_bolditalic:
+    case Font::e_courier:
+    case Font::e_courier_bold:
+    case Font::e_courier_oblique:
+    case Font::e_courier_boldoblique:
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool FontImpl::IsSymbolic() const {

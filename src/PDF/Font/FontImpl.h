@@ -89,6 +89,8 @@ public:
     virtual uint16_t GetUnitsPerEm();
     // Base: the descriptor's flags.
     virtual bool IsFixedWidth() const;
+    // The descriptor's flag; a standard font that came without a descriptor answers for
+    // its own face (Times and Courier are serif).
     virtual bool IsSerif() const;
     // False when Nonsymbolic is set, else the Symbolic flag.
     virtual bool IsSymbolic() const;

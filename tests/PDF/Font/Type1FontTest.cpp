@@ -76,6 +76,28 @@ TEST_F(Type1FontTest, StandardFontWithoutDescriptorTakesItsRecord) {
                   "Non-standard font is missing the descriptor");
 }
 
+TEST_F(Type1FontTest, StandardFontWithoutDescriptorIsSerifByItsFace) {
+    struct Case {
+        std::string file;
+        bool serif;
+    } cases[] = {
+        {BareFile("/Subtype /Type1 /BaseFont /Times-Roman"), true},
+        {BareFile("/Subtype /Type1 /BaseFont /Times-BoldItalic"), true},
+        {BareFile("/Subtype /Type1 /BaseFont /Courier"), true},
+        {BareFile("/Subtype /Type1 /BaseFont /Helvetica"), false},
+        {BareFile("/Subtype /Type1 /BaseFont /Symbol"), false},
+        // A descriptor's flags speak for the font, whatever its name.
+        {Type1File("/Subtype /Type1 /BaseFont /Times-Roman", "/Flags 32"), false},
+        {Type1File("/Subtype /Type1 /BaseFont /Helvetica", "/Flags 34"), true},
+    };
+    for (const Case& c : cases) {
+        MemoryDoc doc(c.file);
+        Type1Font font(doc.Obj(1));
+        SCOPED_TRACE(font.GetName());
+        EXPECT_EQ(c.serif, font.IsSerif());
+    }
+}
+
 TEST_F(Type1FontTest, SymbolKeepsItsBuiltInEncodingUnderDifferences) {
     MemoryDoc doc(BareFile("/Subtype /Type1 /BaseFont /Symbol /Encoding << /BaseEncoding "
                            "/WinAnsiEncoding /Differences [98 /gamma] >>"));
