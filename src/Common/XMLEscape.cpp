@@ -33,7 +33,16 @@ constexpr bool IsTabbedControl(unsigned c) {
 
 void XMLEscapeChar(char32_t cp, char* buf) {
     constexpr size_t kSize = 11;
-    if (IsForbiddenInXML(cp)) cp = kReplacement;
+    // The same characters that the UTF-8 form writes in place of what XML cannot hold:
+    // a tab for the controls and the two noncharacters, nothing for a lone surrogate.
+    if (IsTabbedControl(cp) || cp == 0xFFFE || cp == 0xFFFF) {
+        cp = '\t';
+    } else if (IsLowSurrogate(cp) || IsHighSurrogate(cp)) {
+        buf[0] = '\0';
+        return;
+    } else if (IsForbiddenInXML(cp)) {
+        cp = kReplacement;
+    }
     const char* entity = nullptr;
     switch (cp) {
     case '"':

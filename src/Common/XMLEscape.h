@@ -12,7 +12,9 @@ namespace plx::Common {
 // The escaped form of one code point as NUL-terminated ASCII in `buf` (at least 11 bytes):
 // "&quot;", "&amp;", "&lt;", "&gt;", a printable ASCII character itself, otherwise a
 // hexadecimal character reference of at least 2, 4 (from U+00FF) or 6 (from U+FFFF)
-// digits. A code point that XML forbids is written as the reference of U+FFFD.
+// digits. What XML forbids follows ToXMLUTF8, so that both encodings of a text agree:
+// controls, U+FFFE and U+FFFF give the reference of a tab, a lone surrogate gives an
+// empty text; a value beyond Unicode gives the reference of U+FFFD.
 void XMLEscapeChar(char32_t cp, char* buf);
 
 // ASCII text: each unit through XMLEscapeChar, a surrogate pair as one reference.

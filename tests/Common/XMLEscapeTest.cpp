@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using namespace plx::Common;
 using plx::UString;
@@ -41,14 +42,14 @@ TEST(XMLEscapeTest, EscapeCharPicksTheShortestAllowedForm) {
         {0xFFFD, "&#xFFFD;"},
         {0x1F600, "&#x01F600;"},
         {0x10FFFF, "&#x10FFFF;"},
-        // Characters that XML forbids even as references become U+FFFD.
-        {0x00, "&#xFFFD;"},
-        {0x07, "&#xFFFD;"},
-        {0x1F, "&#xFFFD;"},
-        {0xD800, "&#xFFFD;"},
-        {0xDFFF, "&#xFFFD;"},
-        {0xFFFE, "&#xFFFD;"},
-        {0xFFFF, "&#xFFFD;"},
+        // Characters that XML forbids even as references: what the UTF-8 form writes.
+        {0x00, "&#x09;"},
+        {0x07, "&#x09;"},
+        {0x1F, "&#x09;"},
+        {0xD800, ""},
+        {0xDFFF, ""},
+        {0xFFFE, "&#x09;"},
+        {0xFFFF, "&#x09;"},
         {0x110000, "&#xFFFD;"},
         {0xFFFFFFFF, "&#xFFFD;"},
     };
@@ -58,12 +59,30 @@ TEST(XMLEscapeTest, EscapeCharPicksTheShortestAllowedForm) {
     }
 }
 
-TEST(XMLEscapeTest, EscapeAsciiJoinsPairsAndReplacesLoneSurrogates) {
+TEST(XMLEscapeTest, EscapeAsciiJoinsPairsAndDropsLoneSurrogates) {
     EXPECT_EQ("&#x1F600;", XMLEscapeAscii(Units({0xD83D, 0xDE00})));
     EXPECT_EQ("a&#x0A;&#xE9;&lt;", XMLEscapeAscii(UString(u"a\n\u00E9<")));
-    EXPECT_EQ("&#xFFFD;A&#xFFFD;", XMLEscapeAscii(Units({0xD800, 0x41, 0xDC00})));
-    EXPECT_EQ("x&#xFFFD;", XMLEscapeAscii(Units({0x78, 0xD83D})));
-    EXPECT_EQ("&#xFFFD;&#xFFFD;", XMLEscapeAscii(Units({0x01, 0xFFFF})));
+    EXPECT_EQ("A", XMLEscapeAscii(Units({0xD800, 0x41, 0xDC00})));
+    EXPECT_EQ("x", XMLEscapeAscii(Units({0x78, 0xD83D})));
+    EXPECT_EQ("&#x09;&#x09;", XMLEscapeAscii(Units({0x01, 0xFFFF})));
+}
+
+// Both encodings of the XML form write the same characters for what XML cannot hold.
+TEST(XMLEscapeTest, AsciiAndUTF8AgreeOnForbiddenCharacters) {
+    const std::u16string texts[] = {
+        {0x41, 0x0000, 0x42}, {0x0007, 0x001F}, {0xFFFE, 0x43, 0xFFFF},
+        {0xD800, 0x44},       {0x45, 0xDC00},   {0xD83D, 0xDE00, 0x0000},
+    };
+    for (const std::u16string& text : texts) {
+        SCOPED_TRACE(::testing::PrintToString(std::vector<int>(text.begin(), text.end())));
+        // The ASCII form's references read back as the UTF-8 form's characters.
+        std::string ascii = XMLEscapeAscii(Units(text));
+        for (size_t at; (at = ascii.find("&#x09;")) != std::string::npos;)
+            ascii.replace(at, 6, "\t");
+        if (size_t at = ascii.find("&#x1F600;"); at != std::string::npos)
+            ascii.replace(at, 9, "\xF0\x9F\x98\x80");
+        EXPECT_EQ(XMLEscapeUTF8(Units(text)), ascii);
+    }
 }
 
 TEST(XMLEscapeTest, ToXMLUTF8ReplacesWhatXMLCannotHold) {

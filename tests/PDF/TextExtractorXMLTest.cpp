@@ -16,7 +16,8 @@ using plx::PDF::TextExtractor;
 
 namespace {
 
-// Two fonts: 1 Helvetica (not serif), 2 a subset of Times-Roman with a style (serif).
+// Three fonts: 1 Helvetica (not serif), 2 a subset of Times-Roman with a style (serif),
+// 6 Times-Roman without a descriptor (serif by its face).
 std::string FontsFile() {
     plx::test::PdfBuilder b;
     b.Add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /FontDescriptor 3 0 R >>");
@@ -25,6 +26,7 @@ std::string FontsFile() {
     b.Add("<< /Type /FontDescriptor /FontName /Helvetica /Flags 32 >>");
     b.Add("<< /Type /FontDescriptor /FontName /Times-Roman /Flags 34 >>");
     b.Add("<< /Type /Catalog >>");
+    b.Add("<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman >>");
     return b.Build("/Root 5 0 R");
 }
 
@@ -105,4 +107,18 @@ TEST_F(TextExtractorXMLTest, SerifFontsAndSubsetNamesInTheStyle) {
     EXPECT_NE(std::string::npos,
               Xml(TextExtractor::e_output_style_info)
                   .find(" style=\"font-family:Times-Roman; font-size:10; color: #FF0000;\""));
+}
+
+TEST_F(TextExtractorXMLTest, StandardSerifFontWithoutDescriptorIsStyledSerif) {
+    Fill(u"Plain", 6);
+    EXPECT_NE(std::string::npos,
+              Xml(TextExtractor::e_output_style_info)
+                  .find(" style=\"font-family:Times-Roman; font-size:10; color: #FF0000;\""));
+}
+
+TEST_F(TextExtractorXMLTest, NulInTheTextIsATabInBothEncodings) {
+    Fill(std::u16string(u"a\0b c", 5));
+    EXPECT_NE(std::string::npos, Xml(0).find("<Line>\na\tb c</Line>"));
+    const std::string utf16 = Xml(TextExtractor::e_output_utf16);
+    EXPECT_NE(std::string::npos, utf16.find("<Line>\na&#x09;b c</Line>")) << utf16;
 }
