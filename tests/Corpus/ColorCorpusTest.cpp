@@ -165,8 +165,7 @@ void WalkFile(const plx::test::ManifestRow& row, Tally& tally) {
 TEST(ColorCorpusTest, EveryColorSpacePatternAndShadingBuildsOrRaisesCleanly) {
     const std::string dir = plx::test::CorpusDir();
     if (dir.empty()) GTEST_SKIP() << "no corpus folder";
-    const char* full_env = std::getenv("PLX_CORPUS_FULL");
-    const bool full = full_env && std::string(full_env) == "1";
+    const bool full = plx::test::IsFullCorpusRun();
     const std::vector<plx::test::ManifestRow> rows = plx::test::ReadManifest(dir);
     ASSERT_FALSE(rows.empty());
     Tally tally;

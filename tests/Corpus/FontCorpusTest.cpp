@@ -288,8 +288,7 @@ TEST_F(FontCorpusTest, FontsAgreeWithPdffonts) {
     if (dir.empty()) GTEST_SKIP() << "no corpus folder";
     if (std::system("pdffonts -v >/dev/null 2>&1") != 0) GTEST_SKIP() << "no pdffonts";
     plx::test::KnownDifferenceTally tally("FontKnownDifferences.tsv");
-    const char* full_env = std::getenv("PLX_CORPUS_FULL");
-    const bool full = full_env && std::string(full_env) == "1";
+    const bool full = plx::test::IsFullCorpusRun();
 
     std::vector<std::pair<uint32_t, Row>> ranked;
     for (const plx::test::ManifestRow& m : plx::test::ReadManifest(dir)) {

@@ -132,7 +132,13 @@ TEST_F(SaveCorpusTest, SavedFilesPassQpdfAndKeepTheirText) {
         // result may fail qpdf's check; its text must still read back the same.
         const bool damaged = qpdf && QpdfCheck(row.path, password).damaged;
         std::string problems, excused;
-        for (const Variant& v : variants) {
+        // The ordinary run saves each file in the first form and in one of the others, in
+        // turn from file to file, so that every form is checked on a share of the sample at
+        // two fifths of the cost; the full run saves every file in every form.
+        const size_t second = 1 + static_cast<size_t>(files) % (std::size(variants) - 1);
+        for (size_t k = 0; k < std::size(variants); ++k) {
+            if (!plx::test::IsFullCorpusRun() && k != 0 && k != second) continue;
+            const Variant& v = variants[k];
             const std::string out = (work / "saved.pdf").string();
             const std::string label = "(" + std::string(v.name) + ") ";
             try {

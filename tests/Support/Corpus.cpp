@@ -83,12 +83,16 @@ bool ForEachPage(const ManifestRow& row,
     return true;
 }
 
-bool InCorpusSample(const std::string& file) {
+bool IsFullCorpusRun() {
     static const bool full = [] {
         const char* env = std::getenv("PLX_CORPUS_FULL");
         return env && std::string(env) == "1";
     }();
-    if (full) return true;
+    return full;
+}
+
+bool InCorpusSample(const std::string& file) {
+    if (IsFullCorpusRun()) return true;
     const uLong crc = ::crc32(0, reinterpret_cast<const Bytef*>(file.data()),
                               static_cast<uInt>(file.size()));
     return crc % kCorpusSampleDivisor == 0;

@@ -52,6 +52,8 @@ bool ForEachPage(const ManifestRow& row,
 // file.
 constexpr uint32_t kCorpusSampleDivisor = 4;
 bool InCorpusSample(const std::string& file);
+// Whether PLX_CORPUS_FULL=1 asks for the whole corpus.
+bool IsFullCorpusRun();
 // The rows of `rows` that InCorpusSample keeps, in their order.
 std::vector<ManifestRow> CorpusSample(std::vector<ManifestRow> rows);
 // `path` (below `dir`) relative to `dir`, as the manifest writes it.
