@@ -147,6 +147,40 @@ void SetUpCaret(Obj* a, const Rect& cell) {
     PutColor(a, 0, 0.5, 0);
 }
 
+// The document's form (made when missing) gets `field` among its fields, and Helvetica under
+// the name the field's /DA gives unless its resources have a font of that name.
+void AddToForm(Obj* field) {
+    Obj* root = field->GetDoc()->GetTrailer()->FindObj(plx::SDF::e_Root);
+    Obj* form = root->FindObj(plx::SDF::e_AcroForm);
+    if (!form || !form->IsDict()) form = root->PutDict(plx::SDF::e_AcroForm);
+    Obj* fields = form->FindObj(plx::SDF::e_Fields);
+    if (!fields || !fields->IsArray()) fields = form->PutArray(plx::SDF::e_Fields);
+    fields->PushBack(field);
+    Obj* dr = form->FindObj(plx::SDF::e_DR);
+    if (!dr || !dr->IsDict()) dr = form->PutDict(plx::SDF::e_DR);
+    Obj* fonts = dr->FindObj(plx::SDF::e_Font);
+    if (!fonts || !fonts->IsDict()) fonts = dr->PutDict(plx::SDF::e_Font);
+    if (fonts->FindObj(plx::SDF::e_Helv)) return;
+    Obj* helv = fonts->PutDict(plx::SDF::e_Helv);
+    helv->PutName(plx::SDF::e_Type, plx::SDF::e_Font);
+    helv->PutName(plx::SDF::e_Subtype, plx::SDF::e_Type1);
+    helv->PutName(plx::SDF::e_BaseFont, plx::SDF::e_Helvetica);
+    helv->PutName(plx::SDF::e_Encoding, plx::SDF::e_WinAnsiEncoding);
+}
+
+// A text field merged with its widget, holding a value that its appearance shows at the size
+// that fits, in a blue border on a pale background.
+void SetUpTextField(Obj* a, const Rect&) {
+    a->PutName(plx::SDF::e_FT, plx::SDF::e_Tx);
+    a->PutString(plx::SDF::e_T, "plx-annotate text field");
+    a->PutString(plx::SDF::e_V, "Field value");
+    a->PutString(plx::SDF::e_DA, "/Helv 0 Tf 0 0 0.6 rg");
+    Obj* mk = a->PutDict(plx::SDF::e_MK);
+    PutNumbers(mk, plx::SDF::e_BC, {0, 0, 1});
+    PutNumbers(mk, plx::SDF::e_BG, {0.9, 0.95, 1});
+    AddToForm(a);
+}
+
 // One row per kind: its Subtype and what it needs besides Type, Subtype, Rect and P. The
 // kinds draw in this order, left to right and top to bottom.
 const struct Kind {
@@ -221,6 +255,7 @@ const struct Kind {
     {"Ink", SetUpInk},
     {"Caret", SetUpCaret},
     {"Redact", [](Obj* a, const Rect&) { PutColor(a, 1, 0, 0); }},
+    {"Widget", SetUpTextField},
 };
 
 // The page's /Annots array, made when missing (or when it is not an array).
