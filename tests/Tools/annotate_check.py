@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Annotation check on real files: plx-annotate adds one annotation of every kind to page 1
 of a few corpus files; each result must pass `qpdf --check`, and every annotation it lists
-must have an appearance that draws something: page 1 is rendered before and after (grey,
-the crop box, with pdftoppm and with mutool draw) and some pixel inside every annotation's
-rectangle must differ in one of the two renderings.
+must lie inside the crop box and have an appearance that draws something: page 1 is
+rendered before and after (grey, the crop box, with pdftoppm and with mutool draw) and some
+pixel inside every annotation's rectangle must differ in one of the two renderings.
 
 Usage: annotate_check.py PLX_ANNOTATE
 The corpus is read from PLX_CORPUS_DIR (default: ../shared/corpus beside the project);
@@ -87,6 +87,15 @@ def pixel_box(rect, page):
     return (int(min(u1, u2)), int(min(v1, v2)), int(max(u1, u2)) + 1, int(max(v1, v2)) + 1)
 
 
+def inside(rect, page):
+    """Whether an annotation's rectangle lies within the page's crop box (to a rounding of
+    the printed numbers)."""
+    x1, y1, x2, y2 = rect
+    cx1, cy1, cx2, cy2 = page[:4]
+    slack = 0.01
+    return x1 >= cx1 - slack and y1 >= cy1 - slack and x2 <= cx2 + slack and y2 <= cy2 + slack
+
+
 def differs(before, after, box):
     width, height, a = before
     _, _, b = after
@@ -131,6 +140,8 @@ def check_file(tool, corpus, name, password, work):
             faults.append("%s: no appearance generated" % fields[0])
             continue
         rect = [float(v) for v in fields[1:]]
+        if not inside(rect, page):
+            faults.append("%s: %s is not inside the crop box %s" % (fields[0], fields[1:], page[:4]))
         if not any(differs(b, a, pixel_box(rect, page)) for b, a in images):
             faults.append("%s: nothing drawn in %s" % (fields[0], fields[1:]))
         drawn += 1
