@@ -2,9 +2,9 @@
 // in its own cell of a grid inside the page's crop box, generates every appearance and
 // saves the result. It prints the page's crop box and rotation ("page X1 Y1 X2 Y2 DEGREES"),
 // then for each annotation a line "SUBTYPE X1 Y1 X2 Y2" with its final rectangle, or
-// "SUBTYPE -" for a kind that draws nothing; the annotation checks render the page and look
-// at those rectangles. Exits 0 on success, 1 with the library's
-// message on failure, 2 on a bad command line.
+// "SUBTYPE -" for a kind that generated no appearance; the annotation check renders the
+// page and looks at those rectangles. Exits 0 on success, 1 with the library's message on
+// failure, 2 on a bad command line.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
