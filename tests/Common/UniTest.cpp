@@ -13,7 +13,7 @@ using namespace plx::Uni;
 
 namespace {
 
-std::string Bytes(std::initializer_list<int> bytes) {
+std::string UniBytes(std::initializer_list<int> bytes) {
     std::string s;
     for (int b : bytes) s.push_back(static_cast<char>(b));
     return s;
@@ -55,11 +55,11 @@ TEST(UniTest, ToUTF16NativeDecodesEveryLength) {
     } cases[] = {
         {"empty", "", u""},
         {"ascii", "abc", u"abc"},
-        {"two bytes", Bytes({0xC3, 0xA9}), u"\u00E9"},
-        {"euro", Bytes({0xE2, 0x82, 0xAC}), u"\u20AC"},
-        {"pair", Bytes({0xF0, 0x9F, 0x98, 0x80}), {0xD83D, 0xDE00}},
-        {"largest", Bytes({0xF4, 0x8F, 0xBF, 0xBF}), {0xDBFF, 0xDFFF}},
-        {"mixed", Bytes({'a', 0xE2, 0x82, 0xAC, 'b'}), u"a\u20ACb"},
+        {"two bytes", UniBytes({0xC3, 0xA9}), u"\u00E9"},
+        {"euro", UniBytes({0xE2, 0x82, 0xAC}), u"\u20AC"},
+        {"pair", UniBytes({0xF0, 0x9F, 0x98, 0x80}), {0xD83D, 0xDE00}},
+        {"largest", UniBytes({0xF4, 0x8F, 0xBF, 0xBF}), {0xDBFF, 0xDFFF}},
+        {"mixed", UniBytes({'a', 0xE2, 0x82, 0xAC, 'b'}), u"a\u20ACb"},
         {"nul inside", std::string("a\0b", 3), std::u16string(u"a\0b", 3)},
     };
     for (const auto& c : cases) {
@@ -87,24 +87,24 @@ TEST(UniTest, MalformedInputRaisesWithTheRuleAndRoutine) {
     const char* data_cond = "!( (inUnit & UInt8(0xC0)) != UInt8(0x80) )";
     const char* overlong_cond = "cp >= kMinForLength[bytesNeeded]";
     const Case cases[] = {
-        {"cut short", to16(Bytes({0xE2, 0x82})), "writeCount>0",
+        {"cut short", to16(UniBytes({0xE2, 0x82})), "writeCount>0",
          "Incomplete Unicode at end of string", "plx::Uni::ToUTF16Native"},
-        {"cut short after text", to16(Bytes({0x41, 0xE2, 0x82})), "writeCount>0",
+        {"cut short after text", to16(UniBytes({0x41, 0xE2, 0x82})), "writeCount>0",
          "Incomplete Unicode at end of string", "plx::Uni::ToUTF16Native"},
-        {"lone continuation", to16(Bytes({0x80})), length_cond, "Invalid UTF8 sequence length",
+        {"lone continuation", to16(UniBytes({0x80})), length_cond, "Invalid UTF8 sequence length",
          from8},
-        {"five-byte lead", to16(Bytes({0xF8, 0x88, 0x80, 0x80, 0x80})), length_cond,
+        {"five-byte lead", to16(UniBytes({0xF8, 0x88, 0x80, 0x80, 0x80})), length_cond,
          "Invalid UTF8 sequence length", from8},
-        {"bad continuation", to16(Bytes({0xE2, 0x28, 0xA1})), data_cond, "Invalid UTF8 data",
+        {"bad continuation", to16(UniBytes({0xE2, 0x28, 0xA1})), data_cond, "Invalid UTF8 data",
          from8},
-        {"encoded surrogate", to16(Bytes({0xED, 0xA0, 0x80})),
+        {"encoded surrogate", to16(UniBytes({0xED, 0xA0, 0x80})),
          "!((0xD800 <= cp) && (cp <= 0xDFFF))", "Bad UTF8 code point", from8},
-        {"above U+10FFFF", to16(Bytes({0xF4, 0x90, 0x80, 0x80})), "cp <= 0x10FFFF",
+        {"above U+10FFFF", to16(UniBytes({0xF4, 0x90, 0x80, 0x80})), "cp <= 0x10FFFF",
          "UTF8 codepoint is out of range", from8},
-        {"overlong NUL", to16(Bytes({0xC0, 0x80})), overlong_cond, "Invalid UTF8 data", from8},
-        {"overlong slash", to16(Bytes({0xE0, 0x80, 0xAF})), overlong_cond, "Invalid UTF8 data",
+        {"overlong NUL", to16(UniBytes({0xC0, 0x80})), overlong_cond, "Invalid UTF8 data", from8},
+        {"overlong slash", to16(UniBytes({0xE0, 0x80, 0xAF})), overlong_cond, "Invalid UTF8 data",
          from8},
-        {"overlong four bytes", to16(Bytes({0xF0, 0x8F, 0xBF, 0xBF})), overlong_cond,
+        {"overlong four bytes", to16(UniBytes({0xF0, 0x8F, 0xBF, 0xBF})), overlong_cond,
          "Invalid UTF8 data", from8},
         {"leading low surrogate", to8({0x41, 0xDC00}), "hiUnit <= 0xDBFF",
          "Bad UTF16 - leading low surrogate", "plx::Uni::CodePoint_from_UTF16Nat_Surrogate"},
@@ -170,7 +170,7 @@ TEST(UniTest, MalformedInputRaisesWithTheRuleAndRoutine) {
 }
 
 TEST(UniTest, DriverKeepsWhatWasConvertedBeforeTheFailure) {
-    const std::string in = Bytes({0x41, 0xE2, 0x82});
+    const std::string in = UniBytes({0x41, 0xE2, 0x82});
     std::u16string out;
     EXPECT_RAISES_MSG(ToUTF16Native(U8(in), in.size(), out), "Incomplete Unicode at end of string");
     EXPECT_EQ(u"A", out);
@@ -179,9 +179,9 @@ TEST(UniTest, DriverKeepsWhatWasConvertedBeforeTheFailure) {
 TEST(UniTest, FromUTF16NativeEncodesEveryLength) {
     EXPECT_EQ("", ToU8(u""));
     EXPECT_EQ("abc", ToU8(u"abc"));
-    EXPECT_EQ(Bytes({0xC3, 0xA9, 0xE2, 0x82, 0xAC}), ToU8(u"\u00E9\u20AC"));
-    EXPECT_EQ(Bytes({0xF0, 0x9F, 0x98, 0x80}), ToU8({0xD83D, 0xDE00}));
-    EXPECT_EQ(Bytes({0xDF, 0xBF, 0xE0, 0xA0, 0x80, 0xEF, 0xBF, 0xBF}),
+    EXPECT_EQ(UniBytes({0xC3, 0xA9, 0xE2, 0x82, 0xAC}), ToU8(u"\u00E9\u20AC"));
+    EXPECT_EQ(UniBytes({0xF0, 0x9F, 0x98, 0x80}), ToU8({0xD83D, 0xDE00}));
+    EXPECT_EQ(UniBytes({0xDF, 0xBF, 0xE0, 0xA0, 0x80, 0xEF, 0xBF, 0xBF}),
               ToU8({0x07FF, 0x0800, 0xFFFF}));
 }
 
@@ -191,7 +191,7 @@ TEST(UniTest, DriversConvertAcrossChunkBorders) {
     for (size_t lead : {8191u, 8190u, 16381u, 16382u, 16383u}) {
         SCOPED_TRACE(lead);
         std::string utf8(lead, 'a');
-        for (int i = 0; i < 3000; ++i) utf8 += Bytes({0xF0, 0x9F, 0x98, 0x80, 0xE2, 0x82, 0xAC});
+        for (int i = 0; i < 3000; ++i) utf8 += UniBytes({0xF0, 0x9F, 0x98, 0x80, 0xE2, 0x82, 0xAC});
         const std::u16string units = ToU16(utf8);
         EXPECT_EQ(lead + 3000 * 3, units.size());
         EXPECT_EQ(char16_t(0xD83D), units[lead]);
@@ -201,7 +201,7 @@ TEST(UniTest, DriversConvertAcrossChunkBorders) {
 
 TEST(UniTest, EveryBulkConverterMapsBetweenForms) {
     // One text in every form: ASCII, two-, three- and four-byte UTF-8.
-    const std::string utf8 = Bytes({'A', 0xC3, 0xA9, 0xE2, 0x82, 0xAC, 0xF0, 0x9F, 0x98, 0x80});
+    const std::string utf8 = UniBytes({'A', 0xC3, 0xA9, 0xE2, 0x82, 0xAC, 0xF0, 0x9F, 0x98, 0x80});
     const std::u16string u16 = {0x41, 0xE9, 0x20AC, 0xD83D, 0xDE00};
     const std::u32string u32 = {0x41, 0xE9, 0x20AC, 0x1F600};
     const std::u16string u16s = Swapped(u16);
@@ -274,7 +274,7 @@ TEST(UniTest, ConvertersStopAtAFullOutputOrACutSequence) {
     EXPECT_EQ(1u, read);
     EXPECT_EQ(1u, written);
 
-    const std::string cut = Bytes({0x41, 0xF0, 0x9F});
+    const std::string cut = UniBytes({0x41, 0xF0, 0x9F});
     UTF8_to_UTF16Nat(U8(cut), cut.size(), out16, 2, &read, &written);
     EXPECT_EQ(1u, read);
     EXPECT_EQ(1u, written);

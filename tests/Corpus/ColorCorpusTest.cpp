@@ -41,7 +41,7 @@ struct Tally {
 };
 
 // Forms nested deeper than this are not followed (real files nest a few levels).
-constexpr int kMaxFormDepth = 8;
+constexpr int kColorMaxFormDepth = 8;
 
 std::string KindOf(const ColorSpace& cs) {
     return "colour space " + std::to_string(cs.GetType());
@@ -98,7 +98,7 @@ template <class Build> void Try(Tally& tally, Build build) {
 
 void WalkResources(plx::SDF::Obj* resources, Tally& tally, std::set<const plx::SDF::Obj*>& seen,
                    int depth) {
-    if (!resources || !resources->IsDict() || depth > kMaxFormDepth) return;
+    if (!resources || !resources->IsDict() || depth > kColorMaxFormDepth) return;
     if (!seen.insert(resources->Resolve()).second) return;
     const auto each = [&](plx::SDF::PredefinedName key, auto visit) {
         plx::SDF::Obj* dict = resources->FindObj(key);

@@ -1,4 +1,5 @@
-// Reads every element of every page of the corpus files that open, as the text extractor
+// Reads every element of every page of the corpus files that open (the fixed sample, every
+// file with PLX_CORPUS_FULL=1), as the text extractor
 // does: forms are entered, text runs give their boxes and Unicode text, paths and images
 // their boxes. A page read to its end counts; a page that raises is listed with the first
 // message. Files with pages that raise must be in ContentKnownDifferences.tsv with a reason.
@@ -28,7 +29,7 @@
 namespace {
 
 // Forms nest at most this deep in the walk (the reader has its own, higher bound).
-constexpr int kMaxFormDepth = 16;
+constexpr int kContentMaxFormDepth = 16;
 
 struct PageResult {
     bool complete = true;
@@ -50,7 +51,7 @@ void ReadLevel(plx::PDF::ElementReader& reader, int depth, uint64_t& elements) {
             el->GetBBox(box);
             break;
         case plx::PDF::Element::e_form:
-            if (depth < kMaxFormDepth) {
+            if (depth < kContentMaxFormDepth) {
                 reader.FormBegin();
                 ReadLevel(reader, depth + 1, elements);
                 reader.End();
@@ -85,7 +86,8 @@ protected:
 TEST_F(ContentCorpusTest, EveryPageReadsToItsEndOrIsAKnownDifference) {
     const std::string dir = plx::test::CorpusDir();
     if (dir.empty()) GTEST_SKIP() << "no corpus folder";
-    const std::vector<plx::test::ManifestRow> rows = plx::test::ReadManifest(dir);
+    const std::vector<plx::test::ManifestRow> rows =
+        plx::test::CorpusSample(plx::test::ReadManifest(dir));
     ASSERT_FALSE(rows.empty());
     plx::test::KnownDifferenceTally tally("ContentKnownDifferences.tsv", "UNREAD PAGES");
 

@@ -26,11 +26,11 @@ namespace fs = std::filesystem;
 
 constexpr const char* kCodecs[] = {"CCITTFaxDecode", "DCTDecode", "JBIG2Decode", "JPXDecode"};
 // Enough rows to run every decoder well into its data; large pages stop here.
-constexpr size_t kMaxOutput = size_t(8) << 20;
+constexpr size_t kCodecMaxOutput = size_t(8) << 20;
 // The large manuals hold no images of these kinds worth the time of opening them.
 constexpr uintmax_t kMaxFileSize = uintmax_t(20) << 20;
 
-struct Tally {
+struct CodecTally {
     int decoded = 0;
     int raised = 0;
 };
@@ -59,7 +59,7 @@ bool MentionsACodec(const fs::path& path) {
 TEST(ImageCodecCorpusTest, EveryImageStreamDecodesOrRaisesCleanly) {
     const std::string dir = plx::test::CorpusDir();
     if (dir.empty()) GTEST_SKIP() << "no corpus folder";
-    std::map<std::string, Tally> tally;
+    std::map<std::string, CodecTally> tally;
     for (const auto& item : fs::recursive_directory_iterator(dir)) {
         if (!item.is_regular_file() || item.path().extension() != ".pdf" ||
             item.file_size() > kMaxFileSize ||
@@ -91,7 +91,7 @@ TEST(ImageCodecCorpusTest, EveryImageStreamDecodesOrRaisesCleanly) {
                 while (size_t n = stream->Size()) {
                     stream->Consume(n);
                     total += n;
-                    if (total >= kMaxOutput) break;
+                    if (total >= kCodecMaxOutput) break;
                 }
                 ++tally[codec].decoded;
             } catch (const plx::Common::Exception&) {

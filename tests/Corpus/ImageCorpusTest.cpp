@@ -33,12 +33,12 @@ namespace {
 namespace fs = std::filesystem;
 
 // Enough RGB rows to run every conversion well into its data; large images stop here.
-constexpr uint64_t kMaxOutput = uint64_t(8) << 20;
+constexpr uint64_t kImageMaxOutput = uint64_t(8) << 20;
 // The largest manuals hold no images that the others do not show, and cost minutes.
-constexpr uintmax_t kMaxFileSize = uintmax_t(20) << 20;
-constexpr int kMaxFormDepth = 16;
+constexpr uintmax_t kImageMaxFileSize = uintmax_t(20) << 20;
+constexpr int kImageMaxFormDepth = 16;
 
-struct Tally {
+struct ImageTally {
     int converted = 0;
     int raised = 0;
     uint64_t bytes = 0;
@@ -48,15 +48,15 @@ struct Tally {
     }
 };
 
-// Reads the RGB rows of an image (up to kMaxOutput), counting the outcome.
-void Convert(const plx::PDF::ImageBase& image, Tally& tally) {
+// Reads the RGB rows of an image (up to kImageMaxOutput), counting the outcome.
+void Convert(const plx::PDF::ImageBase& image, ImageTally& tally) {
     try {
         plx::PDF::Image2RGB rgb(image);
         uint64_t total = 0;
         while (size_t n = rgb.Size()) {
             rgb.Consume(n);
             total += n;
-            if (total >= kMaxOutput) break;
+            if (total >= kImageMaxOutput) break;
         }
         ++tally.converted;
         tally.bytes += total;
@@ -65,11 +65,11 @@ void Convert(const plx::PDF::ImageBase& image, Tally& tally) {
     }
 }
 
-void ReadLevel(plx::PDF::ElementReader& reader, int depth, Tally& inline_images) {
+void ReadLevel(plx::PDF::ElementReader& reader, int depth, ImageTally& inline_images) {
     while (plx::PDF::Element* el = reader.Next()) {
         if (el->GetType() == plx::PDF::Element::e_inline_image) {
             Convert(*el, inline_images);
-        } else if (el->GetType() == plx::PDF::Element::e_form && depth < kMaxFormDepth) {
+        } else if (el->GetType() == plx::PDF::Element::e_form && depth < kImageMaxFormDepth) {
             reader.FormBegin();
             ReadLevel(reader, depth + 1, inline_images);
             reader.End();
@@ -92,11 +92,11 @@ TEST_F(ImageCorpusTest, EveryImageConvertsAndEveryPatchMeshTessellatesOrRaisesCl
     const std::vector<plx::test::ManifestRow> rows =
         plx::test::CorpusSample(plx::test::ReadManifest(dir));
     ASSERT_FALSE(rows.empty());
-    Tally images, inline_images, meshes;
+    ImageTally images, inline_images, meshes;
     uint64_t triangles = 0;
     for (const plx::test::ManifestRow& row : rows) {
         std::error_code ec;
-        if (fs::file_size(row.path, ec) > kMaxFileSize || ec) continue;
+        if (fs::file_size(row.path, ec) > kImageMaxFileSize || ec) continue;
         SCOPED_TRACE(row.file);
         std::unique_ptr<plx::PDF::PDFDoc> doc;
         try {

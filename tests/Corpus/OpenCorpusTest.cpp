@@ -17,14 +17,14 @@
 
 namespace {
 
-struct CorpusFile {
+struct OpenedFile {
     std::string path;
     std::string notes;
 };
 
 // The unencrypted files that the manifest lists.
-std::vector<CorpusFile> UnencryptedFiles(const std::string& dir) {
-    std::vector<CorpusFile> files;
+std::vector<OpenedFile> OpenableFiles(const std::string& dir) {
+    std::vector<OpenedFile> files;
     for (const plx::test::ManifestRow& row : plx::test::CorpusSample(plx::test::ReadManifest(dir)))
         if (row.encrypted == "no") files.push_back({row.path, row.notes});
     return files;
@@ -35,14 +35,14 @@ std::vector<CorpusFile> UnencryptedFiles(const std::string& dir) {
 TEST(OpenCorpusTest, EveryUnencryptedFileOpensAndItsRootResolves) {
     const std::string dir = plx::test::CorpusDir();
     if (dir.empty()) GTEST_SKIP() << "no corpus folder (set PLX_CORPUS_DIR)";
-    const std::vector<CorpusFile> files = UnencryptedFiles(dir);
+    const std::vector<OpenedFile> files = OpenableFiles(dir);
     ASSERT_FALSE(files.empty());
 
     int opened = 0;
     int repaired = 0;
     int failed = 0;
     int odd_root = 0;
-    for (const CorpusFile& file : files) {
+    for (const OpenedFile& file : files) {
         SCOPED_TRACE(file.path);
         const auto start = std::chrono::steady_clock::now();
         try {

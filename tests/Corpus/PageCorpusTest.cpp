@@ -21,7 +21,7 @@
 
 namespace {
 
-struct Row {
+struct PageRow {
     std::string file;
     int pages = 0;
     bool encrypted = false;
@@ -29,8 +29,8 @@ struct Row {
 };
 
 // The rows of MANIFEST.tsv that give a page count.
-std::vector<Row> PagedFiles(const std::string& dir) {
-    std::vector<Row> rows;
+std::vector<PageRow> PagedFiles(const std::string& dir) {
+    std::vector<PageRow> rows;
     for (const plx::test::ManifestRow& m : plx::test::CorpusSample(plx::test::ReadManifest(dir))) {
         if (m.pages.empty() || m.pages.find_first_not_of("0123456789") != std::string::npos)
             continue;
@@ -43,7 +43,7 @@ std::vector<Row> PagedFiles(const std::string& dir) {
 // Opens the file and checks its page count and every page's boxes and rotation; the empty
 // string when all agrees, else what disagrees. "skip" for an encrypted file that cannot
 // be opened yet.
-std::string CheckFile(const std::string& path, const Row& row) {
+std::string CheckPages(const std::string& path, const PageRow& row) {
     try {
         plx::PDF::PDFDoc doc{plx::UString(path)};
         if (row.encrypted && !doc.GetDocImpl().InitStdSecurityHandler(plx::UString(row.password)))
@@ -78,13 +78,13 @@ std::string CheckFile(const std::string& path, const Row& row) {
 TEST(PageCorpusTest, PageCountsAndBoxesMatchTheManifest) {
     const std::string dir = plx::test::CorpusDir();
     if (dir.empty()) GTEST_SKIP() << "no corpus folder";
-    const std::vector<Row> rows = PagedFiles(dir);
+    const std::vector<PageRow> rows = PagedFiles(dir);
     ASSERT_FALSE(rows.empty());
     plx::test::KnownDifferenceTally tally("PageKnownDifferences.tsv");
 
     int checked = 0, skipped = 0;
-    for (const Row& row : rows) {
-        const std::string problem = CheckFile(dir + "/" + row.file, row);
+    for (const PageRow& row : rows) {
+        const std::string problem = CheckPages(dir + "/" + row.file, row);
         if (problem == "skip") {
             ++skipped;
             continue;

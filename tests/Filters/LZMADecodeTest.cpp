@@ -46,7 +46,7 @@ std::unique_ptr<Filter> Lzma(std::unique_ptr<Filter> src) {
     return std::make_unique<LZMADecode>(std::move(src));
 }
 
-Bytes Sample(size_t n) {
+Bytes LzmaSample(size_t n) {
     Bytes b(n);
     uint32_t x = 7;
     for (size_t i = 0; i < n; ++i) {
@@ -61,7 +61,7 @@ Bytes Sample(size_t n) {
 TEST(LZMADecodeTest, DecodesWithOrWithoutEndMarkOverSeveralRefills) {
     // More than one 16 KB window of output, fed in windows of every size; one-byte
     // windows end inside symbols, where the decoder takes input without giving output.
-    const Bytes data = Sample(50000);
+    const Bytes data = LzmaSample(50000);
     for (bool end_mark : {true, false}) {
         const Bytes packed = LzmaPack(data, end_mark);
         for (size_t window : {size_t(0), size_t(1), size_t(5), size_t(4093)}) {
@@ -72,7 +72,7 @@ TEST(LZMADecodeTest, DecodesWithOrWithoutEndMarkOverSeveralRefills) {
 }
 
 TEST(LZMADecodeTest, BytesAfterTheEndMarkAreIgnored) {
-    const Bytes data = Sample(1000);
+    const Bytes data = LzmaSample(1000);
     Bytes packed = LzmaPack(data, true);
     packed.insert(packed.end(), {'e', 'n', 'd'});
     EXPECT_EQ(data, DecodeAll(Lzma, packed));
@@ -80,7 +80,7 @@ TEST(LZMADecodeTest, BytesAfterTheEndMarkAreIgnored) {
 
 TEST(LZMADecodeTest, HugeDictionaryInTheHeaderIsCapped) {
     // The header may ask for 4 GB; output that fits the capped dictionary still decodes.
-    const Bytes data = Sample(40000);
+    const Bytes data = LzmaSample(40000);
     Bytes packed = LzmaPack(data, true);
     for (int i = 1; i < 5; ++i) packed[i] = 0xFF;
     EXPECT_EQ(data, DecodeAll(Lzma, packed));
@@ -92,11 +92,11 @@ TEST(LZMADecodeTest, ShortOrDamagedStreamsRaise) {
     EXPECT_RAISES(DecodeAll(Lzma, empty), "avail >= 5", "Not enough data to get lzma properties");
     EXPECT_RAISES(DecodeAll(Lzma, four), "avail >= 5", "Not enough data to get lzma properties");
 
-    Bytes bad_props = LzmaPack(Sample(100), true);
+    Bytes bad_props = LzmaPack(LzmaSample(100), true);
     bad_props[0] = 0xFF; // lc/lp/pb out of range
     EXPECT_RAISES(DecodeAll(Lzma, bad_props), "res == SZ_OK", "error in lzma decoding process");
 
-    Bytes bad_data = LzmaPack(Sample(100), true);
+    Bytes bad_data = LzmaPack(LzmaSample(100), true);
     bad_data[LZMA_PROPS_SIZE] = 0x80; // the range coder's first byte is always 0
     EXPECT_RAISES(DecodeAll(Lzma, bad_data), "res == SZ_OK", "error in lzma decoding process");
 }

@@ -91,7 +91,7 @@ auto Lzw(uint32_t early_change) {
     };
 }
 
-Bytes Sample(size_t n) {
+Bytes LzwSample(size_t n) {
     Bytes b(n);
     uint32_t x = 99;
     for (size_t i = 0; i < n; ++i) {
@@ -133,7 +133,7 @@ TEST(LZWDecodeTest, DecodesHandMadeCodeSequences) {
 
 TEST(LZWDecodeTest, RoundTripsThroughEveryCodeWidthForBothEarlyChanges) {
     // Long enough to pass 512, 1024 and 2048 codes and to clear the table a few times.
-    const Bytes data = Sample(60000);
+    const Bytes data = LzwSample(60000);
     for (uint32_t early : {0u, 1u}) {
         SCOPED_TRACE(early);
         const Bytes packed = LzwEncode(data, early);
@@ -143,7 +143,7 @@ TEST(LZWDecodeTest, RoundTripsThroughEveryCodeWidthForBothEarlyChanges) {
 }
 
 TEST(LZWDecodeTest, WrongEarlyChangeDoesNotDecodeToTheData) {
-    const Bytes data = Sample(5000);
+    const Bytes data = LzwSample(5000);
     EXPECT_NE(data, DecodeAll(Lzw(0), LzwEncode(data, 1)));
     // An absurd value from a file only widens codes early; nothing breaks.
     EXPECT_NO_THROW(DecodeAll(Lzw(0xFFFFFFFFu), LzwEncode(data, 1)));
@@ -152,7 +152,7 @@ TEST(LZWDecodeTest, WrongEarlyChangeDoesNotDecodeToTheData) {
 TEST(LZWDecodeTest, FullTableWithoutClearCodeResetsItself) {
     // An encoder that never clears. Once the decoder's table is full, the code read next
     // (still 12 bits wide) starts a fresh table and adds no entry; 9-bit codes follow.
-    const Bytes data = Sample(30000);
+    const Bytes data = LzwSample(30000);
     CodePacker p;
     std::map<std::pair<uint32_t, uint8_t>, uint32_t> table;
     uint32_t count = 0; // codes since the table was last fresh

@@ -20,7 +20,7 @@ using plx::test::ReadToEnd;
 
 namespace {
 
-std::string Pattern(size_t n) {
+std::string SharedPattern(size_t n) {
     std::string s(n, '\0');
     for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>((i * 131) >> 3);
     return s;
@@ -29,7 +29,7 @@ std::string Pattern(size_t n) {
 } // namespace
 
 TEST(ThreadSafeFilterTest, WindowsOfAtMost1024) {
-    const std::string data = Pattern(3000);
+    const std::string data = SharedPattern(3000);
     ThreadSafeFilter view(MakeSource(data));
     EXPECT_EQ("ThreadSafeFilter: MemoryFilter", std::string(view.GetName()));
     EXPECT_EQ(3000u, view.GetBaseSize());
@@ -44,7 +44,7 @@ TEST(ThreadSafeFilterTest, WindowsOfAtMost1024) {
 }
 
 TEST(ThreadSafeFilterTest, ViewsKeepTheirOwnPlace) {
-    const std::string data = Pattern(3000);
+    const std::string data = SharedPattern(3000);
     ThreadSafeFilter first(MakeSource(data));
     FilterReader r1(&first);
     std::string head(1000, '\0');
@@ -62,7 +62,7 @@ TEST(ThreadSafeFilterTest, ViewsKeepTheirOwnPlace) {
 }
 
 TEST(ThreadSafeFilterTest, SeekBounds) {
-    ThreadSafeFilter view(MakeSource(Pattern(100)));
+    ThreadSafeFilter view(MakeSource(SharedPattern(100)));
     view.Seek(0, Filter::e_end);
     EXPECT_EQ(0u, view.Size());
     EXPECT_EQ(100, view.Tell());
@@ -71,11 +71,11 @@ TEST(ThreadSafeFilterTest, SeekBounds) {
     EXPECT_RAISES(view.Seek(-1, Filter::e_begin), cond, "File seek failed");
     EXPECT_RAISES(view.Seek(INT64_MAX, Filter::e_current), cond, "File seek failed");
     view.Seek(-10, Filter::e_end);
-    EXPECT_EQ(Pattern(100).substr(90), AsText(ReadToEnd(view)));
+    EXPECT_EQ(SharedPattern(100).substr(90), AsText(ReadToEnd(view)));
 }
 
 TEST(ThreadSafeFilterTest, StreamLengthLimitsDelivery) {
-    const std::string data = Pattern(3000);
+    const std::string data = SharedPattern(3000);
     ThreadSafeFilter fresh(MakeSource(data));
     fresh.SetStreamLength(10);
     EXPECT_EQ(data.substr(0, 10), AsText(ReadToEnd(fresh)));
@@ -97,7 +97,7 @@ TEST(ThreadSafeFilterTest, BaseMustSeekAndBeInput) {
 }
 
 TEST(ThreadSafeFilterTest, ViewsReadConcurrently) {
-    const std::string data = Pattern(200000);
+    const std::string data = SharedPattern(200000);
     ThreadSafeFilter root(MakeSource(data));
     constexpr int kThreads = 6;
     std::vector<std::unique_ptr<Filter>> views;

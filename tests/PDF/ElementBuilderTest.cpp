@@ -13,7 +13,7 @@ namespace {
 using plx::PDF::Element;
 using plx::PDF::ElementBuilder;
 
-std::vector<uint8_t> Bytes(const Element& el) {
+std::vector<uint8_t> ElementBytes(const Element& el) {
     return std::vector<uint8_t>(el.GetTextData(), el.GetTextData() + el.GetTextDataSize());
 }
 
@@ -30,16 +30,16 @@ protected:
 TEST_F(ElementBuilderTest, UnicodeRunsTakeTwoBytesPerUnitAndSimpleFontsTheLowByte) {
     const char16_t units[] = {0x0041, 0x20AC};
     Element* wide = m_builder.CreateUnicodeTextRun(units, 2, FontAt(m_wide), 10);
-    EXPECT_EQ((std::vector<uint8_t>{0x00, 0x41, 0x20, 0xAC}), Bytes(*wide));
+    EXPECT_EQ((std::vector<uint8_t>{0x00, 0x41, 0x20, 0xAC}), ElementBytes(*wide));
 
     const plx::UString text(units, 2);
     m_builder.CreateTextBegin(FontAt(m_helvetica), 12);
     Element* simple = m_builder.CreateTextRun(text, FontAt(m_helvetica));
-    EXPECT_EQ((std::vector<uint8_t>{0x41, 0xAC}), Bytes(*simple));
+    EXPECT_EQ((std::vector<uint8_t>{0x41, 0xAC}), ElementBytes(*simple));
     // A composite font gets the units whole, in the font already set.
     m_builder.CreateTextBegin(FontAt(m_wide), 10);
     Element* composite = m_builder.CreateTextRun(text, FontAt(m_wide));
-    EXPECT_EQ((std::vector<uint8_t>{0x00, 0x41, 0x20, 0xAC}), Bytes(*composite));
+    EXPECT_EQ((std::vector<uint8_t>{0x00, 0x41, 0x20, 0xAC}), ElementBytes(*composite));
 
     EXPECT_RAISES_IN(m_builder.CreateTextRun(text, plx::PDF::Font()), "mp_impl", "Bad font",
                      "plx::PDF::Font::IsSimple");

@@ -18,7 +18,7 @@ using plx::PDF::Element;
 using plx::PDF::ElementBuilderImpl;
 using plx::SDF::Name;
 
-ColorValue Color(std::initializer_list<double> values) {
+ColorValue GStateColor(std::initializer_list<double> values) {
     ColorValue color;
     size_t i = 0;
     for (double v : values) color[i++] = v;
@@ -57,9 +57,9 @@ TEST_F(ElementWriterGStateTest, OnlyChangedAttributesAreWritten) {
         Rect();
         Rect();
         State().SetStrokeColorSpace(ColorSpace::CreateDeviceRGB());
-        State().SetStrokeColor(Color({1, 0, 0}));
+        State().SetStrokeColor(GStateColor({1, 0, 0}));
         Rect();
-        State().SetStrokeColor(Color({0, 1, 0}));
+        State().SetStrokeColor(GStateColor({0, 1, 0}));
         Rect();
         State().SetFillColorSpace(ColorSpace(m_doc.Obj(m_calrgb)));
         Rect();
@@ -84,7 +84,7 @@ TEST_F(ElementWriterGStateTest, OnlyChangedAttributesAreWritten) {
 TEST_F(ElementWriterGStateTest, UncolouredPatternCarriesItsComponents) {
     const std::string out = Write([&] {
         State().SetFillColorSpace(ColorSpace(m_doc.Obj(m_pattern_rgb)));
-        State().SetFillColor(plx::PDF::PatternColor(m_doc.Obj(m_stencil)), Color({1, 0, 0}));
+        State().SetFillColor(plx::PDF::PatternColor(m_doc.Obj(m_stencil)), GStateColor({1, 0, 0}));
         Rect();
         Rect();
     });

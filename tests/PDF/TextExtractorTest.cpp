@@ -15,12 +15,12 @@ using plx::PDF::TextResultBuilder;
 
 namespace {
 
-const uint8_t kBlack[3] = {0, 0, 0};
-const uint8_t kRed[3] = {255, 0, 0};
+const uint8_t kBlackRGB[3] = {0, 0, 0};
+const uint8_t kRedRGB[3] = {255, 0, 0};
 
 struct Glyphs {
     std::u16string units;
-    const uint8_t* color = kBlack;
+    const uint8_t* color = kBlackRGB;
 };
 
 // Writes lines of words into the extractor's result; a word may mix colours.
@@ -124,8 +124,8 @@ TEST(TextExtractorTest, LinesAndWordsIterateInOrderWithTheirBoxes) {
 TEST(TextExtractorTest, WordAndLineStylesAreTheMajority) {
     TextExtractor ex;
     // "abc" black and "de" red in one word; then two red words.
-    Fill(ex, {{{Glyphs{u"abc", kBlack}, Glyphs{u"de", kRed}}, {Glyphs{u"x", kRed}},
-               {Glyphs{u"y", kRed}}}});
+    Fill(ex, {{{Glyphs{u"abc", kBlackRGB}, Glyphs{u"de", kRedRGB}}, {Glyphs{u"x", kRedRGB}},
+               {Glyphs{u"y", kRedRGB}}}});
     const auto line = ex.GetFirstLine();
     const auto word = line.GetFirstWord();
     EXPECT_EQ(0, word.GetStyle().GetColor()[0]);

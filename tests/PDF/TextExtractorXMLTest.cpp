@@ -18,7 +18,7 @@ namespace {
 
 // Three fonts: 1 Helvetica (not serif), 2 a subset of Times-Roman with a style (serif),
 // 6 Times-Roman without a descriptor (serif by its face).
-std::string FontsFile() {
+std::string XMLFontsFile() {
     plx::test::PdfBuilder b;
     b.Add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /FontDescriptor 3 0 R >>");
     b.Add("<< /Type /Font /Subtype /Type1 /BaseFont /ABCDEF+Times-Roman,Bold "
@@ -35,7 +35,7 @@ protected:
     // The document's fonts use the library: it goes before the library stops.
     void SetUp() override {
         LibraryTest::SetUp();
-        m_doc = std::make_unique<plx::test::MemoryDoc>(FontsFile());
+        m_doc = std::make_unique<plx::test::MemoryDoc>(XMLFontsFile());
     }
     void TearDown() override {
         m_doc.reset();

@@ -30,7 +30,7 @@ Indirect* Import(TestDoc& target, Obj* obj) {
     return ImportObjClonerSet::ImportObj(target, obj);
 }
 
-std::string Raw(const Obj& stream) {
+std::string RawText(const Obj& stream) {
     auto filter = stream.GetRawStream(false);
     return ReadAllText(*filter);
 }
@@ -150,7 +150,7 @@ TEST(ImportObjClonerTest, StreamsKeepTheirEncodedBytesAndDictionary) {
         const Obj* new_length = copy->Resolve(false)->Get(e_Length).Value();
         EXPECT_FALSE(new_length->IsIndirect());
         EXPECT_EQ(double(flate.size()), new_length->GetNumber());
-        EXPECT_EQ(flate, Raw(*copy));
+        EXPECT_EQ(flate, RawText(*copy));
         auto decoded = copy->GetDecodedStream();
         EXPECT_EQ(text, ReadAllText(*decoded));
         EXPECT_EQ(copy, copy->FindObj(e_Parent)->FindObj(e_Contents));

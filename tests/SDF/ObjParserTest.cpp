@@ -27,7 +27,7 @@ std::string WithObjects(const std::string& body2, const std::string& body3 = "(t
     return b.Build("/Root 1 0 R");
 }
 
-std::string Text(Obj* obj) {
+std::string ObjText(Obj* obj) {
     return std::string(reinterpret_cast<const char*>(obj->GetBuffer()), obj->Size());
 }
 
@@ -50,7 +50,7 @@ TEST(ObjParserTest, ValueLayoutsThatLoad) {
             pdf.replace(pdf.find("2 0 obj"), 7, "9 0 obj");
         auto doc = OpenDoc(pdf);
         EXPECT_FALSE(doc->IsRepaired());
-        EXPECT_EQ(c.text, Text(doc->GetObj(2)));
+        EXPECT_EQ(c.text, ObjText(doc->GetObj(2)));
     }
 }
 
@@ -112,9 +112,9 @@ TEST(ObjParserTest, ObjectStreamMembersAreParsedWhenAsked) {
     EXPECT_EQ(4, doc->GetObj(4)->GetNumber());
     EXPECT_FALSE(doc->GetObj(2)->IsLoaded());
     EXPECT_FALSE(doc->GetObj(3)->IsLoaded());
-    EXPECT_EQ("three", Text(doc->GetObj(3)));
+    EXPECT_EQ("three", ObjText(doc->GetObj(3)));
     EXPECT_FALSE(doc->GetObj(2)->IsLoaded());
-    EXPECT_EQ("three", Text(doc->GetObj(2)->FindObj(Name("A"))));
+    EXPECT_EQ("three", ObjText(doc->GetObj(2)->FindObj(Name("A"))));
     EXPECT_EQ(nullptr, doc->GetObj(2)->FindObj(Name("B")));
 }
 
@@ -124,14 +124,14 @@ TEST(ObjParserTest, ObjectStreamPairsOutOfOrderReadFromWhereTheReaderStands) {
     const std::string body = "<< /Type /ObjStm /N 3 /First 12 /Length " +
                              std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
     auto doc = OpenDoc(ObjStmFile(body));
-    EXPECT_EQ("two", Text(doc->GetObj(2)));
-    EXPECT_EQ("three", Text(doc->GetObj(3)));
+    EXPECT_EQ("two", ObjText(doc->GetObj(2)));
+    EXPECT_EQ("three", ObjText(doc->GetObj(3)));
     EXPECT_EQ(4, doc->GetObj(4)->GetNumber());
     // Asked in another order, the members are those of a pass from the first.
     auto again = OpenDoc(ObjStmFile(body));
     EXPECT_EQ(4, again->GetObj(4)->GetNumber());
-    EXPECT_EQ("three", Text(again->GetObj(3)));
-    EXPECT_EQ("two", Text(again->GetObj(2)));
+    EXPECT_EQ("three", ObjText(again->GetObj(3)));
+    EXPECT_EQ("two", ObjText(again->GetObj(2)));
 }
 
 TEST(ObjParserTest, ObjectStreamMemberListedTwiceIsTheFirstListed) {
@@ -139,7 +139,7 @@ TEST(ObjParserTest, ObjectStreamMemberListedTwiceIsTheFirstListed) {
     const std::string body = "<< /Type /ObjStm /N 2 /First 8 /Length " +
                              std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
     auto doc = OpenDoc(ObjStmFile(body));
-    EXPECT_EQ("one", Text(doc->GetObj(3)));
+    EXPECT_EQ("one", ObjText(doc->GetObj(3)));
 }
 
 TEST(ObjParserTest, BadObjectStreamsRaise) {
@@ -280,7 +280,7 @@ TEST(ObjParserTest, LoadingFromAnObjectStreamIsRecordedBelowLevelThree) {
         SCOPED_TRACE(level);
         auto doc = OpenDoc(ObjStmFile(ObjStmBody({{2, "2"}, {3, "(three)"}, {4, "4"}})), level);
         EXPECT_FALSE(doc->GetIssueRecorder().HasIssue(e_issue_object_in_object_stream));
-        EXPECT_EQ("three", Text(doc->GetObj(3)));
+        EXPECT_EQ("three", ObjText(doc->GetObj(3)));
         if (level < 3) {
             ASSERT_TRUE(doc->GetIssueRecorder().HasIssue(e_issue_object_in_object_stream));
             EXPECT_EQ(std::set<uint32_t>{5}, doc->GetIssueRecorder().GetIssues().at(e_issue_object_in_object_stream).objects);

@@ -73,7 +73,9 @@ TEST(ObjPoolTest, LargeEmptyAndForeignFreedBlocksAreServedAndReleased) {
         }
     });
     other.join();
-    if (ObjPool::IsPooling()) EXPECT_EQ(blocks.size(), reused);
+    if (ObjPool::IsPooling()) {
+        EXPECT_EQ(blocks.size(), reused);
+    }
 }
 
 } // namespace

@@ -19,7 +19,7 @@ using plx::test::WriteToString;
 
 namespace {
 
-std::string Bytes(std::initializer_list<int> bytes) {
+std::string ByteString(std::initializer_list<int> bytes) {
     std::string s;
     for (int b : bytes) s.push_back(static_cast<char>(b));
     return s;
@@ -45,7 +45,7 @@ TEST(ObjWriteTest, ScalarsAndNames) {
         {"empty name", std::make_unique<Name>("", 0), "/"},
         {"space and number sign", std::make_unique<Name>("A B#"), "/A#20B#23"},
         {"delimiters", std::make_unique<Name>("()<>[]{}/%"), "/#28#29#3C#3E#5B#5D#7B#7D#2F#25"},
-        {"control, DEL and high bytes", std::make_unique<Name>(Bytes({1, 127, 233, 'x'}).c_str()),
+        {"control, DEL and high bytes", std::make_unique<Name>(ByteString({1, 127, 233, 'x'}).c_str()),
          "/#01#7F#E9x"},
         {"regular punctuation", std::make_unique<Name>("a-b.c_d!~"), "/a-b.c_d!~"},
         {"predefined name with a space", std::make_unique<Name>(e_Page_Element), "/Page#20Element"},
@@ -63,10 +63,10 @@ TEST(ObjWriteTest, LiteralStringsEscapeDelimitersControlsAndHighBytes) {
         std::string expected;
     } cases[] = {
         {"empty", "", "()"},
-        {"parentheses, backslash, line feed, NUL", Bytes({'a', '(', 'b', ')', '\\', 10, 0}),
+        {"parentheses, backslash, line feed, NUL", ByteString({'a', '(', 'b', ')', '\\', 10, 0}),
          "(a\\(b\\)\\\\\\n\\000)"},
-        {"named escapes", Bytes({8, 9, 10, 12, 13}), "(\\b\\t\\n\\f\\r)"},
-        {"octal escapes", Bytes({7, 11, 31, 127, 128, 255}), "(\\007\\013\\037\\177\\200\\377)"},
+        {"named escapes", ByteString({8, 9, 10, 12, 13}), "(\\b\\t\\n\\f\\r)"},
+        {"octal escapes", ByteString({7, 11, 31, 127, 128, 255}), "(\\007\\013\\037\\177\\200\\377)"},
         {"printable text", "Hello, World ~", "(Hello, World ~)"},
     };
     for (const Case& c : cases) {

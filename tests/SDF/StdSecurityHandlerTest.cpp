@@ -44,7 +44,7 @@ private:
     Obj* m_trailer;
 };
 
-std::vector<uint8_t> Bytes(const std::string& s) {
+std::vector<uint8_t> BytesOf(const std::string& s) {
     return {s.begin(), s.end()};
 }
 
@@ -298,9 +298,9 @@ TEST(StdSecurityHandlerTest, CryptFiltersFollowStrFStmFAndIdentity) {
         StdSecurityHandler n(128, 4);
         n.Initialize(&doc, none.get(), nullptr);
         EXPECT_TRUE(n.GetPermission(SecurityHandler::e_doc_open));
-        auto s = Bytes("plain");
+        auto s = BytesOf("plain");
         n.DecryptString(s, 1, 0);
-        EXPECT_EQ(s, Bytes("plain"));
+        EXPECT_EQ(s, BytesOf("plain"));
         EXPECT_FALSE(n.IsAES());
     }
 }
@@ -325,25 +325,25 @@ TEST(StdSecurityHandlerTest, RevisionThreeDocumentWithV2CryptFilterOpens) {
 }
 
 TEST(StdSecurityHandlerTest, PasswordsArePreparedForTheRevision) {
-    const auto utf8 = Bytes("h\xC3\xB4tel");
+    const auto utf8 = BytesOf("h\xC3\xB4tel");
     const auto r3 = StdSecurityHandler::PreparePassword(utf8, 3);
     ASSERT_EQ(r3.size(), 2u);
     EXPECT_EQ(r3[0], utf8);
-    EXPECT_EQ(r3[1], Bytes("h\xF4tel"));
+    EXPECT_EQ(r3[1], BytesOf("h\xF4tel"));
     // Not in PDFDocEncoding: only the bytes as given.
-    EXPECT_EQ(StdSecurityHandler::PreparePassword(Bytes("\xE2\x82\xAC\xE4\xB8\x80"), 4).size(), 1u);
+    EXPECT_EQ(StdSecurityHandler::PreparePassword(BytesOf("\xE2\x82\xAC\xE4\xB8\x80"), 4).size(), 1u);
     // Latin-1 bytes that are not UTF-8 stay as they are.
-    EXPECT_EQ(StdSecurityHandler::PreparePassword(Bytes("h\xF4tel"), 2).size(), 1u);
+    EXPECT_EQ(StdSecurityHandler::PreparePassword(BytesOf("h\xF4tel"), 2).size(), 1u);
 
     // SASLprep: ordinal a becomes a, the soft hyphen goes, a no-break space is a space.
-    const auto r6 = StdSecurityHandler::PreparePassword(Bytes("S\xC2\xAASL\xC2\xADprep"), 6);
+    const auto r6 = StdSecurityHandler::PreparePassword(BytesOf("S\xC2\xAASL\xC2\xADprep"), 6);
     ASSERT_EQ(r6.size(), 1u);
-    EXPECT_EQ(r6[0], Bytes("SaSLprep"));
-    EXPECT_EQ(StdSecurityHandler::PreparePassword(Bytes("a\xC2\xA0"
+    EXPECT_EQ(r6[0], BytesOf("SaSLprep"));
+    EXPECT_EQ(StdSecurityHandler::PreparePassword(BytesOf("a\xC2\xA0"
                                                         "b"),
                                                   5)[0],
-              Bytes("a b"));
-    EXPECT_EQ(StdSecurityHandler::PreparePassword(Bytes("e\xCC\x81"), 6)[0], Bytes("\xC3\xA9"));
+              BytesOf("a b"));
+    EXPECT_EQ(StdSecurityHandler::PreparePassword(BytesOf("e\xCC\x81"), 6)[0], BytesOf("\xC3\xA9"));
     EXPECT_EQ(StdSecurityHandler::PreparePassword(std::vector<uint8_t>(200, 'x'), 6)[0].size(),
               127u);
 }
@@ -352,7 +352,7 @@ TEST(StdSecurityHandlerTest, LatinOnePasswordOpensWhenTypedAsUtf8) {
     // The document was protected with the PDFDocEncoding bytes of "hôtel".
     StdSecurityHandler maker(128, 2);
     maker.SetRevision(3);
-    const auto latin1 = Bytes("h\xF4tel");
+    const auto latin1 = BytesOf("h\xF4tel");
     maker.SetPassword(latin1.data(), latin1.size());
     maker.SetModified(true);
     SecDoc doc;
@@ -376,14 +376,14 @@ TEST(StdSecurityHandlerTest, FilledEncryptDictionaryAuthenticatesAgain) {
         StdSecurityHandler maker(c.bits, c.version);
         maker.SetRevision(c.revision);
         maker.SetPermissions(-3904);
-        maker.SetUserPassword(Bytes("us\xC3\xA9r"));
-        maker.SetOwnerPassword(Bytes("owner"));
+        maker.SetUserPassword(BytesOf("us\xC3\xA9r"));
+        maker.SetOwnerPassword(BytesOf("owner"));
         maker.SetModified(true);
         SecDoc doc;
         Obj* encrypt = maker.FillEncryptDict(&doc);
         ASSERT_TRUE(encrypt);
         EXPECT_EQ(doc.GetTrailer()->FindObj(e_Encrypt)->Resolve(), encrypt);
-        auto secret = Bytes("written secret");
+        auto secret = BytesOf("written secret");
         maker.EncryptString(secret, 7, 0);
 
         for (const char* pw : {"us\xC3\xA9r", "owner", "wrong"}) {
@@ -397,7 +397,7 @@ TEST(StdSecurityHandlerTest, FilledEncryptDictionaryAuthenticatesAgain) {
             EXPECT_FALSE(h.Authorize(SecurityHandler::e_copy_content));
             auto copy = secret;
             h.DecryptString(copy, 7, 0);
-            EXPECT_EQ(copy, Bytes("written secret"));
+            EXPECT_EQ(copy, BytesOf("written secret"));
         }
     }
 }

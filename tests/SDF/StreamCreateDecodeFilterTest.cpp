@@ -55,7 +55,7 @@ std::unique_ptr<Dict> Parms(const std::function<void(Dict&)>& fill) {
     return dict;
 }
 
-std::string Flate(const std::string& data) {
+std::string Deflated(const std::string& data) {
     return AsString(plx::test::EncodeAll(
         [](auto sink) { return std::make_unique<plx::Filters::FlateEncode>(std::move(sink)); },
         data));
@@ -132,7 +132,7 @@ TEST(StreamCreateDecodeFilterTest, EveryFilterNameAndAbbreviationBuildsItsDecode
         std::string decoded; // empty: only the size is checked
         size_t size;
     } cases[] = {
-        {"FlateDecode", "Fl", Flate(text), text, 0},
+        {"FlateDecode", "Fl", Deflated(text), text, 0},
         {"_plxLZMA", nullptr, Lzma(text), text, 0},
         {"ASCII85Decode", "A85", "BOu!rD]j7BEbo7~>", text, 0},
         {"ASCIIHexDecode", "AHx", "68656C6C6F20776F726C64>", text, 0},
@@ -204,7 +204,7 @@ TEST(StreamCreateDecodeFilterTest, PredictorFollowsFlateAndLZWParameters) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto parms = Parms(c.parms);
-        EXPECT_EQ(c.expected, Decode("FlateDecode", parms.get(), Flate(predicted)));
+        EXPECT_EQ(c.expected, Decode("FlateDecode", parms.get(), Deflated(predicted)));
     }
 
     auto tiff = Parms([](Dict& d) {
@@ -212,18 +212,18 @@ TEST(StreamCreateDecodeFilterTest, PredictorFollowsFlateAndLZWParameters) {
         d.PutNumber(e_Columns, 3);
     });
     EXPECT_EQ(std::string("\x01\x03\x06\x01\x01\x01", 6),
-              Decode("Fl", tiff.get(), Flate(std::string("\x01\x02\x03\x01\x00\x00", 6))));
+              Decode("Fl", tiff.get(), Deflated(std::string("\x01\x02\x03\x01\x00\x00", 6))));
 
     for (double predictor : {3.0, 5.0, 9.0, 16.0}) {
         SCOPED_TRACE(predictor);
         auto parms = Parms([&](Dict& d) { d.PutNumber(e_Predictor, predictor); });
-        EXPECT_RAISES_IN(Decode("FlateDecode", parms.get(), Flate(predicted)), "false",
+        EXPECT_RAISES_IN(Decode("FlateDecode", parms.get(), Deflated(predicted)), "false",
                          "Unknown predictor function.", "plx::SDF::StreamCreatePredictorFilter");
         EXPECT_RAISES(Decode("LZWDecode", parms.get(), ""), "false", "Unknown predictor function.");
     }
 
     auto wrong_type = Parms([](Dict& d) { d.PutName(e_Predictor, "Up"); });
-    EXPECT_RAISES_MSG(Decode("FlateDecode", wrong_type.get(), Flate(predicted)),
+    EXPECT_RAISES_MSG(Decode("FlateDecode", wrong_type.get(), Deflated(predicted)),
                       "GetNumber() can't be invoked on Obj of this type.");
 }
 

@@ -15,7 +15,7 @@ using namespace plx::test;
 
 namespace {
 
-std::string Text(Obj* obj) {
+std::string ObjText(Obj* obj) {
     return std::string(reinterpret_cast<const char*>(obj->GetBuffer()), obj->Size());
 }
 
@@ -36,7 +36,7 @@ TEST(XRefRebuilderTest, WrongStartXRefIsRepairedWithEveryObjectAtItsHeader) {
     for (int i = 1; i <= 3; ++i)
         EXPECT_EQ(b.OffsetOf(i), static_cast<int64_t>(doc->GetObj(i)->GetOffset())) << i;
     EXPECT_TRUE(doc->GetRoot()->FindObj(e_Pages)->IsDict());
-    EXPECT_EQ("three", Text(doc->GetObj(3)));
+    EXPECT_EQ("three", ObjText(doc->GetObj(3)));
 }
 
 TEST(XRefRebuilderTest, FileWithoutTrailerGetsAnEmptyOne) {
@@ -107,7 +107,7 @@ TEST(XRefRebuilderTest, EndstreamInsideTheDataIsSkippedUnlessEndobjFollows) {
     pdf += "2 0 obj\n<< >>\nstream\nab\nendstream x\ncd\nendstream\nendobj\n3 0 obj\n(z)\nendobj\n";
     auto doc = OpenDoc(pdf);
     EXPECT_EQ("ab\nendstream x\ncd", StreamText(*doc, 2));
-    EXPECT_EQ("z", Text(doc->GetObj(3)));
+    EXPECT_EQ("z", ObjText(doc->GetObj(3)));
 }
 
 TEST(XRefRebuilderTest, MissingEndobjDoesNotLoseTheNextObject) {
@@ -116,7 +116,7 @@ TEST(XRefRebuilderTest, MissingEndobjDoesNotLoseTheNextObject) {
     pdf += "trailer\n<< /Root 1 0 R >>\n";
     auto doc = OpenDoc(pdf);
     EXPECT_TRUE(doc->GetRoot()->IsDict());
-    EXPECT_EQ("two", Text(doc->GetObj(2)));
+    EXPECT_EQ("two", ObjText(doc->GetObj(2)));
     EXPECT_EQ(2u, doc->GetObj(3)->Size());
 }
 
@@ -126,7 +126,7 @@ TEST(XRefRebuilderTest, LastDefinitionWinsAndTheFirstRevisionsTrailerStays) {
     pdf += "trailer\n<< /Root 1 0 R >>\n";
     pdf += "2 0 obj\n(new)\nendobj\ntrailer\n<< /Root 1 0 R /Prev 9 /U 1 >>\n";
     auto doc = OpenDoc(pdf);
-    EXPECT_EQ("new", Text(doc->GetObj(2)));
+    EXPECT_EQ("new", ObjText(doc->GetObj(2)));
     EXPECT_EQ(nullptr, doc->GetTrailer()->FindObj(Name("U")));
 }
 
@@ -153,7 +153,7 @@ TEST(XRefRebuilderTest, UnreadableUnitsAreSkippedAndTheScanGoesOn) {
         auto doc = OpenDoc(pdf);
         EXPECT_TRUE(doc->GetRoot()->IsDict());
         ASSERT_NE(nullptr, doc->GetObj(3));
-        EXPECT_EQ("after", Text(doc->GetObj(3)));
+        EXPECT_EQ("after", ObjText(doc->GetObj(3)));
     }
 }
 
@@ -171,7 +171,7 @@ TEST(XRefRebuilderTest, ObjectStreamMembersAreIndexedDuringTheScanAndParsedWhenU
     EXPECT_EQ(5u, three->GetOffset());
     EXPECT_FALSE(three->IsLoaded());
     ASSERT_EQ(2u, three->Size());
-    EXPECT_EQ("three", Text(three->GetAt(0)));
+    EXPECT_EQ("three", ObjText(three->GetAt(0)));
     // A reference to an object the file never defines is the null object.
     EXPECT_TRUE(three->GetAt(1)->IsNull());
     EXPECT_TRUE(doc->GetRoot()->FindObj(e_Pages)->IsDict());
@@ -206,10 +206,10 @@ TEST(XRefRebuilderTest, ObjectStreamMembersGetTheValueTheScanMeetsFirstUnlessRed
         pdf += "trailer\n<< /Root 1 0 R >>\n";
         auto doc = OpenDoc(pdf);
         ASSERT_TRUE(doc->IsRepaired());
-        EXPECT_EQ(c.three, Text(doc->GetObj(3)));
-        EXPECT_EQ("four", Text(doc->GetObj(4)));
+        EXPECT_EQ(c.three, ObjText(doc->GetObj(3)));
+        EXPECT_EQ("four", ObjText(doc->GetObj(4)));
         if (c.five) {
-            EXPECT_EQ(c.five, Text(doc->GetObj(5)));
+            EXPECT_EQ(c.five, ObjText(doc->GetObj(5)));
         }
     }
 }
@@ -264,6 +264,6 @@ TEST(XRefRebuilderTest, StreamWithoutEndstreamDoesNotEndTheScan) {
     pdf += "3 0 obj\n(after)\nendobj\ntrailer\n<< /Root 1 0 R >>\n";
     auto doc = OpenDoc(pdf);
     EXPECT_TRUE(doc->GetRoot()->IsDict());
-    EXPECT_EQ("after", Text(doc->GetObj(3)));
+    EXPECT_EQ("after", ObjText(doc->GetObj(3)));
     EXPECT_EQ("abcd", StreamText(*doc, 2));
 }

@@ -40,7 +40,7 @@ private:
 };
 
 // Tests that make fonts start the library first.
-class LibraryTest : public ::testing::Test {
+class AnnotLibraryTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { Quillo::Initialize(); }
 };

@@ -23,7 +23,7 @@ using plx::PDF::Annots::FreeText;
 using plx::test::AppearanceText;
 using plx::test::Entry;
 
-using FreeTextAppearanceTest = plx::test::LibraryTest;
+using FreeTextAppearanceTest = plx::test::AnnotLibraryTest;
 
 // The operands of every Tm of a content text, in order.
 std::vector<std::vector<double>> TextMatrices(const std::string& content) {

@@ -14,7 +14,7 @@
 
 namespace {
 
-using FreeTextTest = plx::test::LibraryTest;
+using FreeTextTest = plx::test::AnnotLibraryTest;
 
 using plx::PDF::Annot;
 using plx::PDF::Point;

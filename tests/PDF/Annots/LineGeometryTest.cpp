@@ -8,7 +8,7 @@ using plx::PDF::Annots::CaptionLayout;
 using plx::PDF::Annots::LeaderLines;
 using plx::PDF::Annots::Vec2;
 
-void ExpectNear(Vec2 expected, Vec2 actual) {
+void ExpectNearPoint(Vec2 expected, Vec2 actual) {
     EXPECT_NEAR(expected.x, actual.x, 1e-5);
     EXPECT_NEAR(expected.y, actual.y, 1e-5);
 }
@@ -28,10 +28,10 @@ TEST(LineGeometryTest, LeaderLinesCrossTheEndsClockwiseAndMoveOutwardsByTheOffse
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const LeaderLines l = LeaderLines::Compute(c.p1, c.p2, c.length, c.extension, c.offset);
-        ExpectNear(c.expected.start_from, l.start_from);
-        ExpectNear(c.expected.start_to, l.start_to);
-        ExpectNear(c.expected.end_from, l.end_from);
-        ExpectNear(c.expected.end_to, l.end_to);
+        ExpectNearPoint(c.expected.start_from, l.start_from);
+        ExpectNearPoint(c.expected.start_to, l.start_to);
+        ExpectNearPoint(c.expected.end_from, l.end_from);
+        ExpectNearPoint(c.expected.end_to, l.end_to);
     }
 }
 
@@ -55,9 +55,9 @@ TEST(LineGeometryTest, CaptionIsCentredAndCutsTheLineOpenOrSitsOnTop) {
         const CaptionLayout l =
             CaptionLayout::Compute({0, 0}, {100, 0}, c.width, 14.4, c.top, 0, 0);
         EXPECT_NEAR(0, l.angle, 1e-12);
-        ExpectNear(c.origin, l.origin);
-        ExpectNear(c.first_start, l.first_start);
-        ExpectNear(c.second_start, l.second_start);
+        ExpectNearPoint(c.origin, l.origin);
+        ExpectNearPoint(c.first_start, l.first_start);
+        ExpectNearPoint(c.second_start, l.second_start);
     }
 }
 
@@ -65,7 +65,7 @@ TEST(LineGeometryTest, CaptionOffsetsRunAlongAndAcrossATurnedLine) {
     // Upwards: "along" is +y and "above" is -x.
     const CaptionLayout l = CaptionLayout::Compute({0, 0}, {0, 100}, 40, 14.4, true, 5, 2);
     EXPECT_NEAR(M_PI / 2, l.angle, 1e-12);
-    ExpectNear({-6, 35}, l.origin);
+    ExpectNearPoint({-6, 35}, l.origin);
 }
 
 } // namespace

@@ -17,7 +17,7 @@ using plx::PDF::Annots::Link;
 using plx::test::AppearanceText;
 using plx::test::Entry;
 
-std::string Quad(const QuadPoint& q) {
+std::string QuadText(const QuadPoint& q) {
     std::string s;
     for (const Point& p : {q.p1, q.p2, q.p3, q.p4})
         s += std::to_string(p.x).substr(0, 5) + "," + std::to_string(p.y).substr(0, 5) + " ";
@@ -42,7 +42,7 @@ TEST(LinkTest, QuadrilateralsOrTheInsetRectangle) {
         SCOPED_TRACE(c.entries);
         const Link link(doc.Dict(std::string("<< /Rect [0 0 100 20] ") + c.entries + " >>"));
         EXPECT_EQ(c.count, link.GetQuadPointCount());
-        EXPECT_EQ(c.first, Quad(link.GetQuadPoint(0)));
+        EXPECT_EQ(c.first, QuadText(link.GetQuadPoint(0)));
     }
     const Link stored(doc.Dict("<< /QuadPoints [1 2 3 4 5 6 7 8] >>"));
     EXPECT_RAISES(stored.GetQuadPoint(1), "false", "index out of bounds.");

@@ -14,7 +14,7 @@ using plx::PDF::Annot;
 using plx::test::AppearanceText;
 using plx::test::Entry;
 
-using RubberStampTest = plx::test::LibraryTest;
+using RubberStampTest = plx::test::AnnotLibraryTest;
 
 bool Has(const std::string& content, const std::string& what) {
     return content.find(what) != std::string::npos;

@@ -20,7 +20,7 @@ namespace {
 
 // An ICCBased array over a profile stream with the given dictionary entries; the profile
 // bytes do not matter without a colour-management module.
-ColorSpace Build(ObjectFixture& fx, const std::string& entries) {
+ColorSpace BuildICC(ObjectFixture& fx, const std::string& entries) {
     const int stream = fx.AddStream(entries, "not a profile");
     return ColorSpace(fx.Get(fx.Add("[/ICCBased " + std::to_string(stream) + " 0 R]")));
 }
@@ -37,7 +37,7 @@ TEST(ICCTest, WithoutAlternateConvertsLikeTheDeviceSpaceOfItsComponentCount) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.n);
         ObjectFixture fx;
-        const ColorSpace icc = Build(fx, "/N " + std::to_string(c.n));
+        const ColorSpace icc = BuildICC(fx, "/N " + std::to_string(c.n));
         const ColorSpace device = c.device();
         EXPECT_EQ(ColorSpace::e_icc, icc.GetType());
         EXPECT_EQ(c.n, icc.GetComponentNum());
@@ -72,15 +72,15 @@ TEST(ICCTest, WithoutAlternateConvertsLikeTheDeviceSpaceOfItsComponentCount) {
 
 TEST(ICCTest, ComponentCountsWithoutAPredefinedSpaceNeedAnAlternate) {
     ObjectFixture fx;
-    EXPECT_RAISES(Build(fx, "/N 2"), "false", "N in ICC must be 1, 3, or 4");
-    EXPECT_RAISES(Build(fx, "/N 0"), "m_n>=1 && m_n<=kMaxComponents", "N in ICC is out of range");
-    EXPECT_RAISES(Build(fx, "/N 40 /Alternate /DeviceGray"), "m_n>=1 && m_n<=kMaxComponents",
+    EXPECT_RAISES(BuildICC(fx, "/N 2"), "false", "N in ICC must be 1, 3, or 4");
+    EXPECT_RAISES(BuildICC(fx, "/N 0"), "m_n>=1 && m_n<=kMaxComponents", "N in ICC is out of range");
+    EXPECT_RAISES(BuildICC(fx, "/N 40 /Alternate /DeviceGray"), "m_n>=1 && m_n<=kMaxComponents",
                   "N in ICC is out of range");
-    EXPECT_RAISES(Build(fx, "/Alternate /DeviceGray"), "false",
+    EXPECT_RAISES(BuildICC(fx, "/Alternate /DeviceGray"), "false",
                   "The dictionary does not contain required key: N");
 
     // An alternate of fewer components converts colours and still cuts rows by N.
-    const ColorSpace two = Build(fx, "/N 2 /Alternate /DeviceGray");
+    const ColorSpace two = BuildICC(fx, "/N 2 /Alternate /DeviceGray");
     EXPECT_EQ(2, two.GetComponentNum());
     EXPECT_EQ(ColorSpace::e_device_gray, two.GetAlternateColorSpace().GetType());
     const uint8_t row[4] = {0, 99, 255, 99};
@@ -90,7 +90,7 @@ TEST(ICCTest, ComponentCountsWithoutAPredefinedSpaceNeedAnAlternate) {
 
     // An alternate of more components than N would read past the colour: N's own
     // predefined space stands in.
-    const ColorSpace rgb = Build(fx, "/N 3 /Alternate /DeviceCMYK");
+    const ColorSpace rgb = BuildICC(fx, "/N 3 /Alternate /DeviceCMYK");
     EXPECT_EQ(ColorSpace::e_device_rgb, rgb.GetAlternateColorSpace().GetType());
 
     // More than four components, through a DeviceN alternate of as many.
@@ -99,7 +99,7 @@ TEST(ICCTest, ComponentCountsWithoutAPredefinedSpaceNeedAnAlternate) {
     const int devn =
         fx.Add("[/DeviceN [/A /B /C /D /E] /DeviceGray " + std::to_string(tint) + " 0 R]");
     const ColorSpace five =
-        Build(fx, "/N 5 /Alternate " + std::to_string(devn) + " 0 R /Range [0 1 0 1 0 1 0 1 0 2]");
+        BuildICC(fx, "/N 5 /Alternate " + std::to_string(devn) + " 0 R /Range [0 1 0 1 0 1 0 1 0 2]");
     std::vector<double> low, range;
     five.InitComponentRanges(low, range);
     EXPECT_EQ((std::vector<double>{0, 0, 0, 0, 0}), low);
@@ -115,7 +115,7 @@ TEST(ICCTest, ComponentCountsWithoutAPredefinedSpaceNeedAnAlternate) {
 
 TEST(ICCTest, RangeGivesLowValuesAndWidthsAndAProfileStreamMayStandAlone) {
     ObjectFixture fx;
-    const ColorSpace lab_like = Build(fx, "/N 3 /Range [0 100 -128 127 -128 127]");
+    const ColorSpace lab_like = BuildICC(fx, "/N 3 /Range [0 100 -128 127 -128 127]");
     std::vector<double> low, range;
     lab_like.InitComponentRanges(low, range);
     EXPECT_EQ((std::vector<double>{0, -128, -128}), low);

@@ -22,7 +22,7 @@ namespace {
 const char* const kTintToCMYK = "<< /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [0 1 0.5 0] "
                                 "/N 1 >>";
 
-ColorSpace Separation(ObjectFixture& fx, const std::string& name,
+ColorSpace BuildSeparation(ObjectFixture& fx, const std::string& name,
                       const std::string& tint = kTintToCMYK) {
     return ColorSpace(fx.Get(fx.Add("[/Separation /" + name + " /DeviceCMYK " + tint + "]")));
 }
@@ -41,9 +41,9 @@ std::vector<double> Comps(const ColorValue& c, size_t n) {
 
 TEST(SeparationTest, AllIsEveryColorantAndOtherNamesRunTheTintTransform) {
     ObjectFixture fx;
-    const ColorSpace all = Separation(fx, "All");
-    const ColorSpace none = Separation(fx, "None");
-    const ColorSpace spot = Separation(fx, "Gold");
+    const ColorSpace all = BuildSeparation(fx, "All");
+    const ColorSpace none = BuildSeparation(fx, "None");
+    const ColorSpace spot = BuildSeparation(fx, "Gold");
     EXPECT_EQ(ColorSpace::e_separation, all.GetType());
     ColorValue out;
     all.Convert2Gray(Tint(0.25), out);
@@ -80,7 +80,7 @@ TEST(SeparationTest, AllIsEveryColorantAndOtherNamesRunTheTintTransform) {
 
 TEST(SeparationTest, RowsScaleBytesAndConvertEachPixel) {
     ObjectFixture fx;
-    const ColorSpace spot = Separation(fx, "Gold");
+    const ColorSpace spot = BuildSeparation(fx, "Gold");
     const uint8_t row[2] = {0, 255};
     uint8_t cmyk[8], rgb[6];
     spot.Convert2CMYK(row, 2, cmyk);
@@ -106,13 +106,13 @@ TEST(SeparationTest, ValuesOutsideZeroToOneSaturateInRows) {
 
 TEST(SeparationTest, ProcessColorantsAreRecognisedByName) {
     ObjectFixture fx;
-    const ColorSpace magenta = Separation(fx, "Magenta");
+    const ColorSpace magenta = BuildSeparation(fx, "Magenta");
     const int32_t* flags = magenta.GetImpl()->GetProcessColorantIndices();
     ASSERT_NE(nullptr, flags);
     EXPECT_EQ((std::vector<int32_t>{0, 1, 0, 0}), std::vector<int32_t>(flags, flags + 4));
     EXPECT_EQ(1, *magenta.GetImpl()->GetColorantProcessChannels());
-    EXPECT_EQ(3, *Separation(fx, "Black").GetImpl()->GetColorantProcessChannels());
-    const ColorSpace gold = Separation(fx, "Gold");
+    EXPECT_EQ(3, *BuildSeparation(fx, "Black").GetImpl()->GetColorantProcessChannels());
+    const ColorSpace gold = BuildSeparation(fx, "Gold");
     EXPECT_EQ(nullptr, gold.GetImpl()->GetProcessColorantIndices());
     EXPECT_EQ(nullptr, gold.GetImpl()->GetColorantProcessChannels());
     EXPECT_EQ(plx::PDF::FunctionImpl::e_exponential, gold.GetImpl()->GetTintFunction().GetType());
@@ -120,7 +120,7 @@ TEST(SeparationTest, ProcessColorantsAreRecognisedByName) {
 
 TEST(SeparationTest, AlternateCanBeReplaced) {
     ObjectFixture fx;
-    ColorSpace spot = Separation(fx, "Gold");
+    ColorSpace spot = BuildSeparation(fx, "Gold");
     ColorValue out;
     spot.Convert2Gray(Tint(1), out);
     const double before = out[0];

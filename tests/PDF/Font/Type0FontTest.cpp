@@ -42,7 +42,7 @@ std::string Stream(const std::string& entries, const std::string& data) {
            "\nendstream";
 }
 
-std::u16string Unicode(const Font& font, uint32_t code, bool* found = nullptr) {
+std::u16string Type0Unicode(const Font& font, uint32_t code, bool* found = nullptr) {
     char16_t units[8] = {};
     uint32_t count = 0;
     const bool hit = font.MapToUnicode(code, units, 8, count);
@@ -59,7 +59,7 @@ TEST_F(Type0FontTest, IdentityHOverAJapan1FontMapsThroughTheCollectionsUCS2) {
     EXPECT_EQ(Font::e_Type0, font.GetType());
     EXPECT_FALSE(font.IsSimple());
     bool found = false;
-    EXPECT_EQ(u"A", Unicode(font, 0x0022, &found));
+    EXPECT_EQ(u"A", Type0Unicode(font, 0x0022, &found));
     EXPECT_TRUE(found);
     EXPECT_EQ(600, font.GetWidth(0x0022));
     EXPECT_EQ(1000, font.GetWidth(0x0023));
@@ -83,10 +83,10 @@ TEST_F(Type0FontTest, AdobeIdentityFallsBackToPrivateUse) {
     MemoryDoc doc = FontDoc("/Encoding /Identity-H", "Identity", "/Subtype /CIDFontType0");
     Font font(doc.Obj(2));
     bool found = true;
-    EXPECT_EQ(u"\xE041", Unicode(font, 0x41, &found));
+    EXPECT_EQ(u"\xE041", Type0Unicode(font, 0x41, &found));
     EXPECT_FALSE(found);
-    EXPECT_EQ(u"\xF8FE", Unicode(font, 6398));
-    EXPECT_EQ(u"\xFFFD", Unicode(font, 0x2000));
+    EXPECT_EQ(u"\xF8FE", Type0Unicode(font, 6398));
+    EXPECT_EQ(u"\xFFFD", Type0Unicode(font, 0x2000));
     char16_t unit = 0;
     uint32_t count = 9;
     EXPECT_FALSE(font.MapToUnicode(0x41, &unit, 0, count)) << "no room: nothing written";
@@ -98,13 +98,13 @@ TEST_F(Type0FontTest, ToUnicodeComesFirstAndPrivateUseIsReplaced) {
     MemoryDoc doc = FontDoc("/Encoding /Identity-H /ToUnicode 5 0 R", "Japan1",
                             "/Subtype /CIDFontType0", "", {Stream("", cmap)});
     Font font(doc.Obj(2));
-    EXPECT_EQ(u",", Unicode(font, 1)) << "U+F6E2, a superior comma, stands for the comma";
-    EXPECT_EQ(u"fi", Unicode(font, 2));
-    EXPECT_EQ(u"\xE003", Unicode(font, 3)) << "with a ToUnicode CMap the UCS2 one is not used";
+    EXPECT_EQ(u",", Type0Unicode(font, 1)) << "U+F6E2, a superior comma, stands for the comma";
+    EXPECT_EQ(u"fi", Type0Unicode(font, 2));
+    EXPECT_EQ(u"\xE003", Type0Unicode(font, 3)) << "with a ToUnicode CMap the UCS2 one is not used";
 
     MemoryDoc identity =
         FontDoc("/Encoding /Identity-H /ToUnicode /Identity-H", "Japan1", "/Subtype /CIDFontType0");
-    EXPECT_EQ(u"\x4E00", Unicode(Font(identity.Obj(2)), 0x4E00));
+    EXPECT_EQ(u"\x4E00", Type0Unicode(Font(identity.Obj(2)), 0x4E00));
 }
 
 TEST_F(Type0FontTest, AnEncodingTheResourcesLackReadsEveryByteAsCode0) {
@@ -141,9 +141,9 @@ TEST_F(Type0FontTest, AUCS2CMapThatFailedIsNotAskedForAgain) {
     MemoryDoc doc = FontDoc("/Encoding /Identity-H", "Japan1", "/Subtype /CIDFontType0");
     Font font(doc.Obj(2));
     Resource::Terminate(); // the collection's CMap cannot be had now
-    EXPECT_EQ(u"\xE022", Unicode(font, 0x22));
+    EXPECT_EQ(u"\xE022", Type0Unicode(font, 0x22));
     Resource::Init();
-    EXPECT_EQ(u"\xE022", Unicode(font, 0x22));
+    EXPECT_EQ(u"\xE022", Type0Unicode(font, 0x22));
 }
 
 TEST_F(Type0FontTest, MalformedFontsRaise) {
