@@ -16,10 +16,7 @@
 namespace {
 
 void LoadEverything(plx::SDF::SDFDoc& doc) {
-    try {
-        doc.GetImpl()->InitSecurityHandler();
-    } catch (const plx::Common::Exception&) {
-    }
+    plx::fuzz::TrySecurityHandler(*doc.GetImpl());
     if (plx::SDF::Obj* trailer = doc.GetTrailer()) {
         try {
             if (plx::SDF::Obj* root = trailer->FindObj(plx::SDF::e_Root)) root->IsDict();

@@ -13,6 +13,8 @@
 #include "Common/Exception.h"
 #include "Filters/DecodeLimit.h"
 #include "Filters/FilterReader.h"
+#include "Common/UString.h"
+#include "PDF/PDFDoc.h"
 #include "PDF/Quillo.h"
 #include "SDF/DocImpl.h"
 #include "SDF/Indirect.h"
@@ -99,5 +101,30 @@ private:
     int m_fd;
     bool m_ok = false;
 };
+
+// Runs the document's security set-up with the empty password, as a reader without a
+// password does. A handler that refuses is no finding: what needs the key then raises
+// object by object, and the targets go on to meet that.
+inline void TrySecurityHandler(plx::SDF::DocImpl& doc) {
+    try {
+        doc.InitSecurityHandler();
+    } catch (const plx::Common::Exception&) {
+    }
+}
+
+// Opens the bytes as a document of the page layer (through a MemFile: that layer opens
+// files by path), tries its security handler and hands it to `use`; a library exception
+// ends the input.
+template <class Use>
+void WithPDFDoc(const uint8_t* data, size_t size, Use&& use) {
+    MemFile file(data, size);
+    if (!file.IsOpen()) return;
+    try {
+        plx::PDF::PDFDoc doc(plx::UString(file.Path()));
+        TrySecurityHandler(doc.GetDocImpl());
+        use(doc);
+    } catch (const plx::Common::Exception&) {
+    }
+}
 
 } // namespace plx::fuzz

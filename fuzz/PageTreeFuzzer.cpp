@@ -61,16 +61,6 @@ void WalkPages(plx::PDF::PDFDoc& doc) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > plx::fuzz::kMaxInputSize) return 0;
     plx::fuzz::InitOnce();
-    plx::fuzz::MemFile file(data, size);
-    if (!file.IsOpen()) return 0;
-    try {
-        plx::PDF::PDFDoc doc(plx::UString(file.Path()));
-        try {
-            doc.GetDocImpl().InitSecurityHandler();
-        } catch (const plx::Common::Exception&) {
-        }
-        WalkPages(doc);
-    } catch (const plx::Common::Exception&) {
-    }
+    plx::fuzz::WithPDFDoc(data, size, WalkPages);
     return 0;
 }

@@ -66,14 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     plx::fuzz::StartLibraryOnce();
     // The last byte chooses the processing flags, so that every switch is reached.
     const int32_t flags = size > 0 ? data[size - 1] & 31 : 0;
-    plx::fuzz::MemFile file(data, size);
-    if (!file.IsOpen()) return 0;
-    try {
-        plx::PDF::PDFDoc doc(plx::UString(file.Path()));
-        try {
-            doc.GetDocImpl().InitSecurityHandler();
-        } catch (const plx::Common::Exception&) {
-        }
+    plx::fuzz::WithPDFDoc(data, size, [flags](plx::PDF::PDFDoc& doc) {
         plx::PDF::TextExtractor extractor;
         int pages = 0;
         for (plx::PDF::PageIterator it = doc.PageBegin(), end = doc.PageEnd();
@@ -86,7 +79,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 // A page that fails leaves the others to be read.
             }
         }
-    } catch (const plx::Common::Exception&) {
-    }
+    });
     return 0;
 }

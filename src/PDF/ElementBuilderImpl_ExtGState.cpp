@@ -166,8 +166,7 @@ bool ElementBuilderImpl::ApplyExtGState(SDF::Obj* dict) {
             break;
         case Key::e_TR:
             if (issue_level != 0 && value->IsName() &&
-                std::strcmp(it.Key()->GetName(), "TR") == 0 &&
-                std::strcmp(value->GetName(), "Default") == 0)
+                it.Key()->IsName(SDF::e_TR) && value->IsName(SDF::e_Default))
                 value->SetName("Bad");
             state.SetTransferFunct(value);
             break;

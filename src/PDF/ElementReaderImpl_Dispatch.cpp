@@ -445,7 +445,7 @@ bool ElementReaderImpl::DispatchMarkedContent(bool point) {
     }
     if (point) return el.SetMarkedContentPoint(std::move(tag), std::move(props), res_props);
     if (mp_context) {
-        const bool oc = tag->IsName() && std::strcmp(tag->GetName(), "OC") == 0 && res_props &&
+        const bool oc = tag->IsName(SDF::e_OC) && res_props &&
                         res_props->IsDict();
         mp_context->PushMarkedContent(oc ? res_props : nullptr);
         if (oc) el.SetVisible(mp_context->GetElementVisibility());

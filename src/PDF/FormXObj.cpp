@@ -20,7 +20,7 @@ bool FormXObj::IsTransparencyGroup(bool& isolated, bool& knockout) const {
     SDF::Obj* group = mp_form ? mp_form->FindObj(SDF::e_Group) : nullptr;
     if (!group) return false;
     SDF::Obj* s = group->FindObj(SDF::e_S);
-    if (!s || !s->IsName() || std::strcmp(s->GetName(), "Transparency") != 0) return false;
+    if (!s || !s->IsName(SDF::e_Transparency)) return false;
     if (SDF::Obj* i = group->FindObj(SDF::e_I); i && i->IsBool()) isolated = i->GetBool();
     if (SDF::Obj* k = group->FindObj(SDF::e_K); k && k->IsBool()) knockout = k->GetBool();
     return true;

@@ -12,7 +12,7 @@ namespace plx::PDF {
 bool OCMD::IsOCMD(const SDF::Obj* obj) {
     if (!obj || !obj->IsDict()) return false;
     const SDF::Obj* type = obj->FindObj(SDF::e_Type);
-    return type && type->IsName() && std::strcmp(type->GetName(), "OCMD") == 0;
+    return type && type->IsName(SDF::e_OCMD);
 }
 
 SDF::Obj* OCMD::GetOCGs() const {

@@ -11,6 +11,7 @@
 #include "SDF/FileStream.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
+#include "SDF/NameTable.h"
 #include "SDF/Null.h"
 #include "SDF/NumberCast.h"
 #include "SDF/ObjParser.h"
@@ -43,8 +44,7 @@ Obj* FindQuietly(Obj& dict, PredefinedName key) {
 bool IsCatalog(Obj& value) {
     if (value.IsIndirect() || !value.IsDict()) return false;
     const Obj* type = FindQuietly(value, e_Type);
-    return type && !type->IsIndirect() && type->IsName() &&
-           std::strcmp(type->GetName(), "Catalog") == 0;
+    return type && !type->IsIndirect() && type->IsName(e_Catalog);
 }
 
 // An object number from a header or reference: a signed 32-bit number taken as unsigned,
@@ -217,7 +217,7 @@ void XRefRebuilderImpl::ReadStream(uint32_t num, uint32_t gen, int64_t pos) {
 
     const Obj* type = FindQuietly(*stream, e_Type);
     const bool is_name = type && type->IsName();
-    if (is_name && std::strcmp(type->GetName(), "XRef") == 0) {
+    if (is_name && NameTable::Is(type->GetName(), e_XRef)) {
         Obj* raw = stream.get();
         Push(stream.release());
         if (FoundTrailer(raw == m_operand_stack.back() ? nullptr : raw)) {
@@ -226,7 +226,7 @@ void XRefRebuilderImpl::ReadStream(uint32_t num, uint32_t gen, int64_t pos) {
         }
         stream.reset(static_cast<FileStream*>(m_operand_stack.back()));
         m_operand_stack.pop_back();
-    } else if (is_name && std::strcmp(type->GetName(), "ObjStm") == 0) {
+    } else if (is_name && NameTable::Is(type->GetName(), e_ObjStm)) {
         ReadObjStm(num, gen, pos, std::move(stream));
         return;
     }

@@ -95,7 +95,7 @@ void ExpandKey(const uint8_t* key, int key_words, AESKeySchedule& schedule) {
     const int rounds = key_words + 6;
     const int total = 4 * (rounds + 1);
     uint32_t* w = schedule.round_keys;
-    for (int k = 0; k < key_words; ++k) w[k] = LoadBE32(key + 4 * k);
+    for (int k = 0; k < key_words; ++k) w[k] = LoadBE<uint32_t>(key + 4 * k);
     for (int k = key_words; k < total; ++k) {
         uint32_t temp = w[k - 1];
         if (k % key_words == 0)
@@ -129,68 +129,38 @@ int RoundsOf(const AESKeySchedule& schedule) {
                : 0;
 }
 
-void EncryptBlock(const uint8_t* in, uint8_t* out, const uint32_t* rk, int rounds) {
-    uint32_t s0 = LoadBE32(in) ^ rk[0];
-    uint32_t s1 = LoadBE32(in + 4) ^ rk[1];
-    uint32_t s2 = LoadBE32(in + 8) ^ rk[2];
-    uint32_t s3 = LoadBE32(in + 12) ^ rk[3];
+// One block through the cipher (kForward) or the equivalent inverse cipher. Both take four
+// table look-ups a column; the inverse takes its bytes from the columns in the other
+// direction (column c + 3 where the cipher takes c + 1, and c + 1 for c + 3).
+template <bool kForward>
+void CryptBlock(const uint8_t* in, uint8_t* out, const uint32_t* rk, int rounds) {
+    constexpr const Table& t0 = kForward ? kTe0 : kTd0;
+    constexpr const Table& t1 = kForward ? kTe1 : kTd1;
+    constexpr const Table& t2 = kForward ? kTe2 : kTd2;
+    constexpr const Table& t3 = kForward ? kTe3 : kTd3;
+    constexpr const ByteTable& sbox = kForward ? kSBox : kInvSBox;
+    constexpr int kNext = kForward ? 1 : 3;
+    constexpr int kPrev = kForward ? 3 : 1;
+    uint32_t s[4], t[4];
+    // The column loops are unrolled so that the state stays in registers.
+#pragma GCC unroll 4
+    for (int c = 0; c < 4; ++c) s[c] = LoadBE<uint32_t>(in + 4 * c) ^ rk[c];
     for (int r = 1; r < rounds; ++r) {
         rk += 4;
-        const uint32_t t0 = kTe0[s0 >> 24] ^ kTe1[(s1 >> 16) & 0xff] ^ kTe2[(s2 >> 8) & 0xff] ^
-                            kTe3[s3 & 0xff] ^ rk[0];
-        const uint32_t t1 = kTe0[s1 >> 24] ^ kTe1[(s2 >> 16) & 0xff] ^ kTe2[(s3 >> 8) & 0xff] ^
-                            kTe3[s0 & 0xff] ^ rk[1];
-        const uint32_t t2 = kTe0[s2 >> 24] ^ kTe1[(s3 >> 16) & 0xff] ^ kTe2[(s0 >> 8) & 0xff] ^
-                            kTe3[s1 & 0xff] ^ rk[2];
-        const uint32_t t3 = kTe0[s3 >> 24] ^ kTe1[(s0 >> 16) & 0xff] ^ kTe2[(s1 >> 8) & 0xff] ^
-                            kTe3[s2 & 0xff] ^ rk[3];
-        s0 = t0;
-        s1 = t1;
-        s2 = t2;
-        s3 = t3;
+#pragma GCC unroll 4
+        for (int c = 0; c < 4; ++c)
+            t[c] = t0[s[c] >> 24] ^ t1[(s[(c + kNext) & 3] >> 16) & 0xff] ^
+                   t2[(s[(c + 2) & 3] >> 8) & 0xff] ^ t3[s[(c + kPrev) & 3] & 0xff] ^ rk[c];
+#pragma GCC unroll 4
+        for (int c = 0; c < 4; ++c) s[c] = t[c];
     }
     rk += 4;
-    const auto last = [](uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t key) {
-        return Word(kSBox[a >> 24], kSBox[(b >> 16) & 0xff], kSBox[(c >> 8) & 0xff],
-                    kSBox[d & 0xff]) ^
-               key;
-    };
-    StoreBE32(last(s0, s1, s2, s3, rk[0]), out);
-    StoreBE32(last(s1, s2, s3, s0, rk[1]), out + 4);
-    StoreBE32(last(s2, s3, s0, s1, rk[2]), out + 8);
-    StoreBE32(last(s3, s0, s1, s2, rk[3]), out + 12);
-}
-
-void DecryptBlock(const uint8_t* in, uint8_t* out, const uint32_t* rk, int rounds) {
-    uint32_t s0 = LoadBE32(in) ^ rk[0];
-    uint32_t s1 = LoadBE32(in + 4) ^ rk[1];
-    uint32_t s2 = LoadBE32(in + 8) ^ rk[2];
-    uint32_t s3 = LoadBE32(in + 12) ^ rk[3];
-    for (int r = 1; r < rounds; ++r) {
-        rk += 4;
-        const uint32_t t0 = kTd0[s0 >> 24] ^ kTd1[(s3 >> 16) & 0xff] ^ kTd2[(s2 >> 8) & 0xff] ^
-                            kTd3[s1 & 0xff] ^ rk[0];
-        const uint32_t t1 = kTd0[s1 >> 24] ^ kTd1[(s0 >> 16) & 0xff] ^ kTd2[(s3 >> 8) & 0xff] ^
-                            kTd3[s2 & 0xff] ^ rk[1];
-        const uint32_t t2 = kTd0[s2 >> 24] ^ kTd1[(s1 >> 16) & 0xff] ^ kTd2[(s0 >> 8) & 0xff] ^
-                            kTd3[s3 & 0xff] ^ rk[2];
-        const uint32_t t3 = kTd0[s3 >> 24] ^ kTd1[(s2 >> 16) & 0xff] ^ kTd2[(s1 >> 8) & 0xff] ^
-                            kTd3[s0 & 0xff] ^ rk[3];
-        s0 = t0;
-        s1 = t1;
-        s2 = t2;
-        s3 = t3;
-    }
-    rk += 4;
-    const auto last = [](uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t key) {
-        return Word(kInvSBox[a >> 24], kInvSBox[(b >> 16) & 0xff], kInvSBox[(c >> 8) & 0xff],
-                    kInvSBox[d & 0xff]) ^
-               key;
-    };
-    StoreBE32(last(s0, s3, s2, s1, rk[0]), out);
-    StoreBE32(last(s1, s0, s3, s2, rk[1]), out + 4);
-    StoreBE32(last(s2, s1, s0, s3, rk[2]), out + 8);
-    StoreBE32(last(s3, s2, s1, s0, rk[3]), out + 12);
+#pragma GCC unroll 4
+    for (int c = 0; c < 4; ++c)
+        StoreBE<uint32_t>(Word(sbox[s[c] >> 24], sbox[(s[(c + kNext) & 3] >> 16) & 0xff],
+                               sbox[(s[(c + 2) & 3] >> 8) & 0xff], sbox[s[(c + kPrev) & 3] & 0xff]) ^
+                              rk[c],
+                          out + 4 * c);
 }
 
 } // namespace
@@ -220,14 +190,14 @@ int AESSetDecryptKey(std::span<const uint8_t, 32> key, AESKeySchedule& schedule)
 int AESEncryptBlock(const uint8_t* in, uint8_t* out, const AESKeySchedule& schedule) {
     const int rounds = RoundsOf(schedule);
     if (!rounds) return 1;
-    EncryptBlock(in, out, schedule.round_keys, rounds);
+    CryptBlock<true>(in, out, schedule.round_keys, rounds);
     return 0;
 }
 
 int AESDecryptBlock(const uint8_t* in, uint8_t* out, const AESKeySchedule& schedule) {
     const int rounds = RoundsOf(schedule);
     if (!rounds) return 1;
-    DecryptBlock(in, out, schedule.round_keys, rounds);
+    CryptBlock<false>(in, out, schedule.round_keys, rounds);
     return 0;
 }
 
@@ -237,7 +207,7 @@ int AESEncryptCBC(const uint8_t* in, uint8_t* out, int32_t length, uint8_t* chai
     if (length < 0 || length % 16 != 0 || !rounds) return 1;
     for (int32_t pos = 0; pos < length; pos += 16) {
         for (int k = 0; k < 16; ++k) chain[k] ^= in[pos + k];
-        EncryptBlock(chain, chain, schedule.round_keys, rounds);
+        CryptBlock<true>(chain, chain, schedule.round_keys, rounds);
         std::memcpy(out + pos, chain, 16);
     }
     return 0;
@@ -250,7 +220,7 @@ int AESDecryptCBC(const uint8_t* in, uint8_t* out, int32_t length, uint8_t* chai
     uint8_t cipher[16];
     for (int32_t pos = 0; pos < length; pos += 16) {
         std::memcpy(cipher, in + pos, 16);
-        DecryptBlock(cipher, out + pos, schedule.round_keys, rounds);
+        CryptBlock<false>(cipher, out + pos, schedule.round_keys, rounds);
         for (int k = 0; k < 16; ++k) out[pos + k] ^= chain[k];
         std::memcpy(chain, cipher, 16);
     }

@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstring>
 
+#include "Common/Crypto/ByteOrder.h"
+
 namespace plx::Crypto {
 namespace {
 
@@ -22,20 +24,9 @@ constexpr std::array<uint8_t, 64> kShift = {
     14, 20, 5,  9,  14, 20, 5,  9,  14, 20, 4,  11, 16, 23, 4,  11, 16, 23, 4,  11, 16, 23,
     4,  11, 16, 23, 6,  10, 15, 21, 6,  10, 15, 21, 6,  10, 15, 21, 6,  10, 15, 21};
 
-uint32_t LoadLE32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-void StoreLE32(uint32_t v, uint8_t* p) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-    p[2] = uint8_t(v >> 16);
-    p[3] = uint8_t(v >> 24);
-}
-
 void Compress(uint32_t state[4], const uint8_t* block) {
     uint32_t x[16];
-    for (int k = 0; k < 16; ++k) x[k] = LoadLE32(block + 4 * k);
+    for (int k = 0; k < 16; ++k) x[k] = LoadLE<uint32_t>(block + 4 * k);
     uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
     for (int k = 0; k < 64; ++k) {
         uint32_t f;
@@ -81,11 +72,11 @@ void MD5(const uint8_t* data, int32_t length, uint8_t* out) {
     tail[rest] = 0x80;
     const size_t tail_size = rest < 56 ? 64 : 128;
     const uint64_t bits = uint64_t(size) * 8;
-    StoreLE32(uint32_t(bits), tail + tail_size - 8);
-    StoreLE32(uint32_t(bits >> 32), tail + tail_size - 4);
+    StoreLE<uint32_t>(uint32_t(bits), tail + tail_size - 8);
+    StoreLE<uint32_t>(uint32_t(bits >> 32), tail + tail_size - 4);
     for (size_t pos = 0; pos < tail_size; pos += 64) Compress(state, tail + pos);
 
-    for (int k = 0; k < 4; ++k) StoreLE32(state[k], out + 4 * k);
+    for (int k = 0; k < 4; ++k) StoreLE<uint32_t>(state[k], out + 4 * k);
 }
 
 } // namespace plx::Crypto

@@ -1,13 +1,14 @@
 #include "Common/Crypto/SHA512.h"
 
-#include <array>
-#include <bit>
-#include <cstring>
+#include "Common/Crypto/SHA2Engine.h"
 
 namespace plx::Crypto {
 namespace {
 
-constexpr std::array<uint64_t, 80> kRound = {
+struct SHA512Params {
+    using Word = uint64_t;
+    static constexpr int kRounds = 80;
+    static constexpr uint64_t kRound[80] = {
     0x428a2f98d728ae22, 0x7137449123ef65cd, 0xb5c0fbcfec4d3b2f, 0xe9b5dba58189dbbc,
     0x3956c25bf348b538, 0x59f111f1b605d019, 0x923f82a4af194f9b, 0xab1c5ed5da6d8118,
     0xd807aa98a3030242, 0x12835b0145706fbe, 0x243185be4ee4b28c, 0x550c7dc3d5ffb4e2,
@@ -28,108 +29,40 @@ constexpr std::array<uint64_t, 80> kRound = {
     0x06f067aa72176fba, 0x0a637dc5a2c898a6, 0x113f9804bef90dae, 0x1b710b35131c471b,
     0x28db77f523047d84, 0x32caab7b40c72493, 0x3c9ebe0a15c9bebc, 0x431d67c49c100d4c,
     0x4cc5d4becb3e42b6, 0x597f299cfc657e2a, 0x5fcb6fab3ad6faec, 0x6c44198c4a475817};
+    static constexpr int kSigma0[3] = {1, 8, 7};
+    static constexpr int kSigma1[3] = {19, 61, 6};
+    static constexpr int kSum0[3] = {28, 34, 39};
+    static constexpr int kSum1[3] = {14, 18, 41};
+};
 
-constexpr std::array<uint64_t, 8> kInitial512 = {
-    0x6a09e667f3bcc908, 0xbb67ae8584caa73b, 0x3c6ef372fe94f82b, 0xa54ff53a5f1d36f1,
+using Engine = SHA2Engine<SHA512Params>;
+
+constexpr uint64_t kInitial512[8] = {0x6a09e667f3bcc908, 0xbb67ae8584caa73b, 0x3c6ef372fe94f82b, 0xa54ff53a5f1d36f1,
     0x510e527fade682d1, 0x9b05688c2b3e6c1f, 0x1f83d9abfb41bd6b, 0x5be0cd19137e2179};
 
-constexpr std::array<uint64_t, 8> kInitial384 = {
-    0xcbbb9d5dc1059ed8, 0x629a292a367cd507, 0x9159015a3070dd17, 0x152fecd8f70e5939,
+constexpr uint64_t kInitial384[8] = {0xcbbb9d5dc1059ed8, 0x629a292a367cd507, 0x9159015a3070dd17, 0x152fecd8f70e5939,
     0x67332667ffc00b31, 0x8eb44a8768581511, 0xdb0c2e0d64f98fa7, 0x47b5481dbefa4fa4};
-
-uint64_t LoadBE64(const uint8_t* p) {
-    uint64_t v = 0;
-    for (int k = 0; k < 8; ++k) v = v << 8 | p[k];
-    return v;
-}
-
-void StoreBE64(uint64_t v, uint8_t* p) {
-    for (int k = 7; k >= 0; --k, v >>= 8) p[k] = uint8_t(v);
-}
-
-void Init(SHA512Context& context, const std::array<uint64_t, 8>& initial) {
-    std::memset(context.buffer, 0, sizeof context.buffer);
-    std::memcpy(context.state, initial.data(), sizeof context.state);
-    context.length = 0;
-}
 
 } // namespace
 
 void SHA512Transform(const uint8_t* block, uint64_t* state) {
-    uint64_t w[80];
-    for (int t = 0; t < 16; ++t) w[t] = LoadBE64(block + 8 * t);
-    for (int t = 16; t < 80; ++t) {
-        const uint64_t s0 = std::rotr(w[t - 15], 1) ^ std::rotr(w[t - 15], 8) ^ (w[t - 15] >> 7);
-        const uint64_t s1 = std::rotr(w[t - 2], 19) ^ std::rotr(w[t - 2], 61) ^ (w[t - 2] >> 6);
-        w[t] = w[t - 16] + s0 + w[t - 7] + s1;
-    }
-    uint64_t a = state[0], b = state[1], c = state[2], d = state[3];
-    uint64_t e = state[4], f = state[5], g = state[6], h = state[7];
-    for (int t = 0; t < 80; ++t) {
-        const uint64_t sum1 = std::rotr(e, 14) ^ std::rotr(e, 18) ^ std::rotr(e, 41);
-        const uint64_t choice = (e & f) ^ (~e & g);
-        const uint64_t t1 = h + sum1 + choice + kRound[t] + w[t];
-        const uint64_t sum0 = std::rotr(a, 28) ^ std::rotr(a, 34) ^ std::rotr(a, 39);
-        const uint64_t majority = (a & b) ^ (a & c) ^ (b & c);
-        const uint64_t t2 = sum0 + majority;
-        h = g;
-        g = f;
-        f = e;
-        e = d + t1;
-        d = c;
-        c = b;
-        b = a;
-        a = t1 + t2;
-    }
-    state[0] += a;
-    state[1] += b;
-    state[2] += c;
-    state[3] += d;
-    state[4] += e;
-    state[5] += f;
-    state[6] += g;
-    state[7] += h;
+    Engine::Transform(block, state);
 }
 
 void SHA512Init(SHA512Context& context) {
-    Init(context, kInitial512);
+    Engine::Init(context, kInitial512);
 }
 
 void SHA384Init(SHA512Context& context) {
-    Init(context, kInitial384);
+    Engine::Init(context, kInitial384);
 }
 
 void SHA512Update(SHA512Context& context, const uint8_t* data, size_t length) {
-    size_t used = size_t(context.length % 128);
-    context.length += length;
-    if (used) {
-        const size_t take = length < 128 - used ? length : 128 - used;
-        std::memcpy(context.buffer + used, data, take);
-        data += take;
-        length -= take;
-        used += take;
-        if (used < 128) return;
-        SHA512Transform(context.buffer, context.state);
-    }
-    for (; length >= 128; data += 128, length -= 128) SHA512Transform(data, context.state);
-    if (length) std::memcpy(context.buffer, data, length);
+    Engine::Update(context, data, length);
 }
 
 void SHA512Final(SHA512Context& context, uint8_t* out, int words) {
-    size_t used = size_t(context.length % 128);
-    context.buffer[used++] = 0x80;
-    if (used > 112) {
-        std::memset(context.buffer + used, 0, 128 - used);
-        SHA512Transform(context.buffer, context.state);
-        used = 0;
-    }
-    std::memset(context.buffer + used, 0, 112 - used);
-    // The 128-bit bit count: its upper half holds the three top bits of the byte count.
-    StoreBE64(context.length >> 61, context.buffer + 112);
-    StoreBE64(context.length << 3, context.buffer + 120);
-    SHA512Transform(context.buffer, context.state);
-    if (words > 8) words = 8;
-    for (int k = 0; k < words; ++k) StoreBE64(context.state[k], out + 8 * k);
+    Engine::Final(context, out, words > 8 ? 8 : words);
 }
 
 } // namespace plx::Crypto

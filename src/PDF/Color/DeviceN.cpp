@@ -29,7 +29,7 @@ DeviceN::DeviceN(SDF::Obj* obj) : ColorSpaceImpl(obj) {
     m_all_none = true;
     for (size_t i = 0; i < count; ++i) {
         const SDF::Obj* name = names->GetAt(i);
-        if (name->IsName() && std::strcmp(name->GetName(), "None") != 0) m_all_none = false;
+        if (name->IsName() && !name->IsName(SDF::e_None)) m_all_none = false;
     }
     if (obj->Size() >= 5) {
         const SDF::Obj* attributes = obj->GetAt(4);

@@ -92,7 +92,7 @@ bool CIDFont::IsCFF() const {
     const SDF::Obj* program = mp_font_descriptor->FindObj(SDF::Name(SDF::e_FontFile3));
     if (!program || !program->IsStream()) return false;
     const SDF::Obj* subtype = program->FindObj(SDF::Name(SDF::e_Subtype));
-    return subtype && subtype->IsName() && std::strcmp(subtype->GetName(), "CIDFontType0C") == 0;
+    return subtype && subtype->IsName(SDF::e_CIDFontType0C);
 }
 
 bool CIDFont::GetGlyphIndex(uint32_t cid, uint32_t& glyph_index) {
