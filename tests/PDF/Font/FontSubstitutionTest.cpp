@@ -34,7 +34,7 @@ MemoryDoc FontDoc(const std::string& font, const std::string& descriptor = "/Fla
 }
 
 // A Type 1 font without a program; `extra` replaces the one width of the space.
-std::string SimpleFont(const std::string& base_font,
+std::string SimpleFontDict(const std::string& base_font,
                        const std::string& extra = "/FirstChar 32 /LastChar 32 /Widths [250]") {
     return "<< /Type /Font /Subtype /Type1 /BaseFont /" + base_font + " /FontDescriptor 3 0 R " +
            extra + " >>";
@@ -85,11 +85,11 @@ TEST_F(FontSubstitutionTest, WithoutASystemFontTheFlagsPickAStandardFont) {
                           {32 | 64 | 262144, "Helvetica-Oblique"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
-        MemoryDoc doc = FontDoc(SimpleFont("Garamond"), "/Flags " + std::to_string(c.flags));
+        MemoryDoc doc = FontDoc(SimpleFontDict("Garamond"), "/Flags " + std::to_string(c.flags));
         Font font(doc.Obj(2));
         EXPECT_EQ(c.expected, DescriptorName(font));
     }
-    MemoryDoc doc = FontDoc(SimpleFont("Garamond"));
+    MemoryDoc doc = FontDoc(SimpleFontDict("Garamond"));
     Font font(doc.Obj(2));
     // No substitute chosen yet: no standard font to describe.
     EXPECT_RAISES(font.InitSubstFontDescriptor(), "false", "The font is not Standard Font");
@@ -102,7 +102,7 @@ TEST_F(FontSubstitutionTest, WithoutASystemFontTheFlagsPickAStandardFont) {
 }
 
 TEST_F(FontSubstitutionTest, TheSubstituteIsChosenOnce) {
-    MemoryDoc doc = FontDoc(SimpleFont("GlyphTestSerif"));
+    MemoryDoc doc = FontDoc(SimpleFontDict("GlyphTestSerif"));
     Font font(doc.Obj(2));
     EXPECT_EQ(683, font.GetSubstGlyphWidth(u'X'));
     FontSupport::SetSystemFontLocator(std::make_shared<FontSupport::NullFontLocator>());
@@ -110,7 +110,7 @@ TEST_F(FontSubstitutionTest, TheSubstituteIsChosenOnce) {
 }
 
 TEST_F(FontSubstitutionTest, SystemFontOutlinesFitThePdfWidths) {
-    MemoryDoc doc = FontDoc(SimpleFont("GlyphTestSans", "/FirstChar 1 /LastChar 6 "
+    MemoryDoc doc = FontDoc(SimpleFontDict("GlyphTestSans", "/FirstChar 1 /LastChar 6 "
                                                         "/Widths [500 250 341.796875 600 600 500] "
                                                         "/Encoding << /Differences [1 /fi "
                                                         "/space /X /f /i /f_i] >>"));
@@ -191,7 +191,7 @@ TEST_F(FontSubstitutionTest, TheSystemFontRequest) {
         SCOPED_TRACE(c.name);
         const std::string extra = c.charset == 162 ? "/_CharSet 162" : "";
         MemoryDoc doc =
-            FontDoc(SimpleFont(c.name, "/FirstChar 32 /LastChar 32 /Widths [250] " + extra),
+            FontDoc(SimpleFontDict(c.name, "/FirstChar 32 /LastChar 32 /Widths [250] " + extra),
                     "/Flags " + std::to_string(c.flags) + " " + c.descriptor);
         Font font(doc.Obj(2));
         const FontSupport::SystemFontRequest request = FindSystemFont(*font.GetImpl());
@@ -202,7 +202,7 @@ TEST_F(FontSubstitutionTest, TheSystemFontRequest) {
         EXPECT_EQ(c.charset, request.charset);
     }
     MemoryDoc encoded = FontDoc(
-        SimpleFont("Foo", "/FirstChar 32 /LastChar 32 /Widths [250] /Encoding /WinAnsiEncoding"),
+        SimpleFontDict("Foo", "/FirstChar 32 /LastChar 32 /Widths [250] /Encoding /WinAnsiEncoding"),
         "/Flags 4");
     EXPECT_EQ(1, FindSystemFont(*Font(encoded.Obj(2)).GetImpl()).charset);
 }
