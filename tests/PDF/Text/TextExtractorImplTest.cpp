@@ -368,3 +368,12 @@ TEST_F(TextExtractorImplTest, InkReachingPastThePenHidesNoWordSpace) {
                  {"BT /I 12 Tf 100 700 Td 2.5 Tc (fa) Tj ET", u"f a\n"},
                  {"BT /I 12 Tf 100 700 Td 0.2 Tc (fa) Tj ET", u"fa\n"}});
 }
+
+TEST_F(TextExtractorImplTest, WordsPlacedOnTheirOwnKeepNarrowSpaces) {
+    // Each word placed with its own matrix, 5-wide glyphs at 10 points: a gap of an eighth of
+    // the height is a (narrow) word space, a kern of a twentieth is not.
+    ExpectTexts({{"BT /R 10 Tf 1 0 0 1 100 700 Tm (ab) Tj 1 0 0 1 111.25 700 Tm (cd) Tj ET",
+                  u"AB CD\n"},
+                 {"BT /R 10 Tf 1 0 0 1 100 700 Tm (ab) Tj 1 0 0 1 110.5 700 Tm (cd) Tj ET",
+                  u"ABCD\n"}});
+}
