@@ -36,7 +36,7 @@ std::vector<EncryptedFile> EncryptedFiles(const std::string& dir) {
     std::vector<EncryptedFile> files;
     for (const plx::test::ManifestRow& row : plx::test::CorpusSample(plx::test::ReadManifest(dir))) {
         if (row.encrypted.rfind("yes", 0) != 0) continue;
-        EncryptedFile f{row.path, row.encrypted + " " + row.notes};
+        EncryptedFile f{row.path, row.encrypted + " " + row.notes, false, {}};
         const std::string& enc = row.encrypted;
         f.empty_user = enc.find("empty user password") != std::string::npos;
         for (const char* key : {"user password=", "owner password=", "opens with password="}) {
@@ -67,12 +67,16 @@ TEST(EncryptedCorpusTest, EveryEncryptedFileOpensWithItsPassword) {
                 SCOPED_TRACE(pw);
                 auto doc = plx::test::OpenDoc(bytes);
                 EXPECT_TRUE(doc->InitStdSecurityHandler(UString(pw)) || may_fail);
-                if (doc->GetSecurityHandlerInUse()) EXPECT_TRUE(doc->GetRoot()->Resolve());
+                if (doc->GetSecurityHandlerInUse()) {
+                    EXPECT_TRUE(doc->GetRoot()->Resolve());
+                }
             }
             if (f.empty_user) {
                 auto doc = plx::test::OpenDoc(bytes);
                 EXPECT_TRUE(doc->GetSecurityHandlerInUse() || may_fail);
-                if (doc->GetSecurityHandlerInUse()) EXPECT_TRUE(doc->GetRoot()->Resolve());
+                if (doc->GetSecurityHandlerInUse()) {
+                    EXPECT_TRUE(doc->GetRoot()->Resolve());
+                }
             }
         } catch (const Common::Exception& e) {
             EXPECT_TRUE(may_fail) << e.what();

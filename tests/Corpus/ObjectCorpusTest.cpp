@@ -63,7 +63,9 @@ TEST(ObjectCorpusTest, EveryListedObjectLoadsOrRaisesCleanly) {
         // Tagged by the tools that found them broken (some are built to be).
         const bool damaged = file.notes.find("damaged") != std::string::npos ||
                              file.notes.find("crashes") != std::string::npos;
-        if (!damaged) EXPECT_FALSE(impl.IsRepaired());
+        if (!damaged) {
+            EXPECT_FALSE(impl.IsRepaired());
+        }
         size_t failed = 0;
         for (size_t num = 1; num < impl.GetXRef().Size(); ++num) {
             plx::SDF::Indirect* entry = impl.GetXRef().GetEntry(num);
@@ -80,7 +82,9 @@ TEST(ObjectCorpusTest, EveryListedObjectLoadsOrRaisesCleanly) {
             }
         }
         unreadable += failed;
-        if (!damaged) EXPECT_EQ(0u, failed);
+        if (!damaged) {
+            EXPECT_EQ(0u, failed);
+        }
     }
     std::printf("corpus: %zu structured files, %zu objects loaded (%zu from object streams), "
                 "%zu unreadable\n",

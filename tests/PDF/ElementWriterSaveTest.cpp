@@ -103,7 +103,9 @@ protected:
     // Saves `doc` to the test's output file and checks it with qpdf.
     void SaveChecked(PDFDoc& doc, uint32_t flags) {
         doc.GetSDFDoc().Save(UString(m_out.string()), flags, nullptr, "%PDF-1.7");
-        if (m_qpdf) EXPECT_TRUE(Passes("qpdf --check '" + m_out.string() + "'"));
+        if (m_qpdf) {
+            EXPECT_TRUE(Passes("qpdf --check '" + m_out.string() + "'"));
+        }
     }
 
     const fs::path m_out =

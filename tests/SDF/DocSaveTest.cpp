@@ -71,7 +71,9 @@ std::string Title(SDFDoc& doc) {
 void ExpectSmallFileContent(const std::string& bytes, const char* password = nullptr) {
     auto doc = Open(bytes);
     EXPECT_FALSE(doc->GetImpl()->IsRepaired());
-    if (password) ASSERT_TRUE(doc->GetImpl()->InitStdSecurityHandler(UString(password)));
+    if (password) {
+        ASSERT_TRUE(doc->GetImpl()->InitStdSecurityHandler(UString(password)));
+    }
     EXPECT_EQ("Hello", Title(*doc));
     EXPECT_EQ("BT ET", plx::test::StreamText(*doc->GetImpl(), 4));
     EXPECT_TRUE(doc->GetObj(3)->FindObj(e_MediaBox));
@@ -117,8 +119,9 @@ TEST(DocSaveTest, EveryFormReadsBackWithTheSameObjects) {
         EXPECT_EQ("Hello", Title(*doc));
         EXPECT_EQ("BT ET", plx::test::StreamText(*doc->GetImpl(), 4));
         EXPECT_FALSE(doc->IsModified());
-        if (c.flags & SDFDoc::e_hex_strings)
+        if (c.flags & SDFDoc::e_hex_strings) {
             EXPECT_NE(std::string::npos, saved.find("<48656C6C6F>"));
+        }
         if (c.appended) {
             auto reread = Open(saved);
             EXPECT_EQ(plx::test::StartXRef(original),
@@ -360,8 +363,9 @@ TEST(DocSaveTest, UnreferencedObjectsAreFreedAndReferencesToFreeNumbersKept) {
         // cross-reference stream), never by what they held.
         for (uint32_t num = 1; num < impl.GetXRefSize(); ++num) {
             Indirect* entry = impl.GetObj(num);
-            if (entry && !entry->IsFree() && entry->IsDict())
+            if (entry && !entry->IsFree() && entry->IsDict()) {
                 EXPECT_EQ(nullptr, entry->FindObj(Name("Gone"))) << num;
+            }
         }
         EXPECT_TRUE(impl.GetObj(3)->FindObj(Name("Kept")));
         // The reference to the free number 8 now names a null object that is written.

@@ -80,8 +80,9 @@ TEST(PolyLineTest, RectangleChangeMapsVerticesInsideTheBorder) {
         poly.ChangeRectImpl(c.to);
         EXPECT_EQ(c.vertices, Entry(poly.GetSDFObj(), "Vertices"));
         EXPECT_EQ(c.border, Entry(poly.GetSDFObj(), "Border"));
-        if (std::string(c.name) == "too narrow")
+        if (std::string(c.name) == "too narrow") {
             EXPECT_NE(std::string::npos, Entry(poly.GetSDFObj(), "BS").find("/W 0"));
+        }
     }
     plx::test::AnnotDoc doc;
     PolyLine empty(doc.Dict("<< /Rect [0 0 100 100] /Vertices [] >>"));

@@ -41,7 +41,7 @@ TEST_F(RubberStampTest, UnknownNameKeepsItsAppearanceOrDrawsItsName) {
     plx::test::AnnotDoc doc;
     const int old = doc.AddStream("", "q Q");
     const int with_ap = doc.Add("<< /Subtype /Stamp /Rect [0 0 100 30] /Name /SignHere "
-                                "/AP << /N << /A 5 0 R >> >> >>");
+                                "/AP << /N << /A " + std::to_string(old) + " 0 R >> >> >>");
     const int without = doc.Add("<< /Subtype /Stamp /Rect [0 0 100 30] /Name /SignHere >>");
     doc.Open();
     Annot kept(doc.Obj(with_ap));
