@@ -18,7 +18,10 @@ inline double ComparisonTolerance(double a, double b) {
     const double m = std::fmax(std::fabs(a), std::fabs(b));
     const uint64_t biased = (std::bit_cast<uint64_t>(m) >> 52) & 0x7FF;
     if (biased > 52 && biased < 0x7FF) return std::bit_cast<double>((biased - 51) << 52);
-    // Zero, subnormal, tiny, infinite and NaN magnitudes.
+    // Zero is the commonest operand (tests of a matrix entry, of an empty gap): frexp gives it
+    // the exponent 0.
+    if (m == 0) return DBL_EPSILON;
+    // Subnormal, tiny, infinite and NaN magnitudes.
     int exponent = 0;
     std::frexp(m, &exponent);
     return std::ldexp(DBL_EPSILON, exponent);
