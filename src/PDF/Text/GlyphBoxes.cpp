@@ -40,39 +40,6 @@ bool ComputeGlyphBBox(const TextState& state, uint32_t code, Box& box, Type3Glyp
 
 } // namespace
 
-void RecentGlyphBoxes::Clear() {
-    for (Slot& slot : m_slots) slot.font = nullptr;
-    m_next = 0;
-}
-
-bool RecentGlyphBoxes::Find(const SDF::Obj* font, uint32_t code, Box& box,
-                            bool& has_outline) const {
-    if (code >= 256 || !font) return false;
-    for (const Slot& slot : m_slots) {
-        if (slot.font != font) continue;
-        if (slot.known[code] == 0) return false;
-        box = slot.boxes[code];
-        has_outline = slot.known[code] == 2;
-        return true;
-    }
-    return false;
-}
-
-void RecentGlyphBoxes::Add(const SDF::Obj* font, uint32_t code, const Box& box, bool has_outline) {
-    if (code >= 256 || !font) return;
-    Slot* target = nullptr;
-    for (Slot& slot : m_slots)
-        if (slot.font == font) target = &slot;
-    if (!target) {
-        target = &m_slots[m_next];
-        m_next = (m_next + 1) % kFonts;
-        target->font = font;
-        target->known.fill(0);
-    }
-    target->boxes[code] = box;
-    target->known[code] = has_outline ? 2 : 1;
-}
-
 bool GetGlyphBBox(SDF::DocImplCaches* cache, const TextState& state, uint32_t code, Box& box,
                   Type3GlyphMeasurer& type3) {
     bool has_outline = false;

@@ -56,7 +56,7 @@ FlowChain TextExtractorImpl::ProcessPage(SDF::Obj* page, const Rect* clip,
     m_images.clear();
     m_images.reserve(kImageReserve);
     m_type3_procedures.clear();
-    m_recent_boxes.Clear();
+    m_recent_glyphs.Clear();
     // The layout holds no run of the last page any more: its storage goes back in one piece.
     m_frag = WordFrag(&m_page_storage);
     m_page_storage.release();

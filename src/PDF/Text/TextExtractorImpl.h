@@ -9,6 +9,7 @@
 #include "PDF/Text/EmitContext.h"
 #include "PDF/Text/GlyphBoxes.h"
 #include "PDF/Text/LayoutBuilder.h"
+#include "PDF/Text/RecentGlyphs.h"
 #include "PDF/Text/TextState.h"
 #include "PDF/Text/WordFrag.h"
 
@@ -70,6 +71,9 @@ private:
     // Text objects.
     void ProcessTextElement();
     void ProcessTextRun(Element& text);
+    // The facts of `code` in the state's font, from the recent glyphs or else measured and
+    // mapped (and then remembered).
+    void GetGlyphFacts(uint32_t code, GlyphFacts& facts);
     bool IsOutsideClip(const Box& page_box) const;
     void AppendFragment(std::unique_ptr<TRun>& run, bool upright);
     void AddToRun(std::unique_ptr<TRun> run);
@@ -108,7 +112,7 @@ private:
     uint32_t m_char_count = 0;
     bool m_pending_blank = false;
     SDF::DocImplCaches* mp_cache = nullptr;
-    RecentGlyphBoxes m_recent_boxes;
+    RecentGlyphs m_recent_glyphs;
     std::vector<ImageCover> m_images;
     EmitContext m_context;
     // Glyph procedures being measured, innermost last.

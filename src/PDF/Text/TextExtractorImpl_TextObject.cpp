@@ -19,8 +19,6 @@ namespace plx::PDF {
 
 namespace {
 
-// The units a character code may map to.
-constexpr int32_t kMaxUnits = 4;
 // Glyphs within this distance of the clip rectangle still count as inside it.
 constexpr double kClipSlack = 1.0;
 // Room reserved for a word's glyphs and a run's words when they start.
@@ -107,6 +105,18 @@ void TextExtractorImpl::AddToRun(std::unique_ptr<TRun> run) {
     m_layout.AddToRun(std::move(run), m_state.frame.angle_code, m_state.tj_adjustment);
 }
 
+void TextExtractorImpl::GetGlyphFacts(uint32_t code, GlyphFacts& facts) {
+    if (m_recent_glyphs.Find(m_state.font_dict, code, facts)) return;
+    facts.has_outline = GetGlyphBBox(mp_cache, m_state, code, facts.box, *this);
+    facts.units = {0xFFFE};
+    uint32_t count = 0;
+    constexpr auto kRoom = static_cast<int32_t>(GlyphFacts::kMaxUnits);
+    m_state.font.MapToUnicode(code, facts.units.data(), kRoom, count, true);
+    facts.unit_count = std::min(count, GlyphFacts::kMaxUnits);
+    PrepareMappedUnits(facts.units.data(), static_cast<int>(facts.unit_count));
+    m_recent_glyphs.Add(m_state.font_dict, code, facts);
+}
+
 void TextExtractorImpl::ProcessTextRun(Element& text) {
     CharIterator it = text.GetCharIterator();
     const CharIterator end = text.GetCharIteratorEnd();
@@ -152,12 +162,10 @@ void TextExtractorImpl::ProcessTextRun(Element& text) {
         double base_x = x, baseline = y;
         derotated.Mult(base_x, baseline);
 
-        Box text_box;
-        bool has_outline = false;
-        if (!m_recent_boxes.Find(m_state.font_dict, code, text_box, has_outline)) {
-            has_outline = GetGlyphBBox(mp_cache, m_state, code, text_box, *this);
-            m_recent_boxes.Add(m_state.font_dict, code, text_box, has_outline);
-        }
+        GlyphFacts facts;
+        GetGlyphFacts(code, facts);
+        Box text_box = facts.box;
+        const bool has_outline = facts.has_outline;
         bool visible = has_outline;
         Box advance_box;
         bool have_advance = false;
@@ -179,12 +187,6 @@ void TextExtractorImpl::ProcessTextRun(Element& text) {
         Box page_box = text_box;
         Common::Quad page_quad;
         TransformBox(page_box, page, page_quad);
-
-        char16_t units[kMaxUnits] = {0xFFFE};
-        uint32_t count = 0;
-        m_state.font.MapToUnicode(code, units, kMaxUnits, count, true);
-        if (count > static_cast<uint32_t>(kMaxUnits)) count = kMaxUnits;
-        PrepareMappedUnits(units, static_cast<int>(count));
 
         Box clip_box;
         if (has_outline) {
@@ -233,8 +235,8 @@ void TextExtractorImpl::ProcessTextRun(Element& text) {
         g.page_quad = page_quad;
         g.text_quad = text_quad;
         g.char_index = char_index;
-        for (uint32_t i = 0; i < count; ++i) {
-            g.unit = units[i];
+        for (uint32_t i = 0; i < facts.unit_count; ++i) {
+            g.unit = facts.units[i];
             m_frag.AddGlyph(g, baseline, glyph, page);
         }
         last = {code, x, y, placement.x2};

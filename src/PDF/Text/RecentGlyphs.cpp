@@ -1,0 +1,36 @@
+#include "PDF/Text/RecentGlyphs.h"
+
+namespace plx::PDF {
+
+void RecentGlyphs::Clear() {
+    for (Slot& slot : m_slots) slot.font = nullptr;
+    m_next = 0;
+}
+
+bool RecentGlyphs::Find(const SDF::Obj* font, uint32_t code, GlyphFacts& facts) const {
+    if (code >= 256 || !font) return false;
+    for (const Slot& slot : m_slots) {
+        if (slot.font != font) continue;
+        if (!slot.known[code]) return false;
+        facts = slot.facts[code];
+        return true;
+    }
+    return false;
+}
+
+void RecentGlyphs::Add(const SDF::Obj* font, uint32_t code, const GlyphFacts& facts) {
+    if (code >= 256 || !font) return;
+    Slot* target = nullptr;
+    for (Slot& slot : m_slots)
+        if (slot.font == font) target = &slot;
+    if (!target) {
+        target = &m_slots[m_next];
+        m_next = (m_next + 1) % kFonts;
+        target->font = font;
+        target->known.fill(false);
+    }
+    target->facts[code] = facts;
+    target->known[code] = true;
+}
+
+} // namespace plx::PDF

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "PDF/Text/BoxGeometry.h"
+
+namespace plx::SDF {
+class Obj;
+}
+
+namespace plx::PDF {
+
+// What the glyph loop needs of a character code in a font, whatever its position: the box
+// of its glyph (see GetGlyphBBox) and the UTF-16 units it maps to, ready to become glyphs.
+struct GlyphFacts {
+    static constexpr uint32_t kMaxUnits = 4;
+
+    Box box;
+    bool has_outline = false;
+    uint32_t unit_count = 0; // at most kMaxUnits
+    std::array<char16_t, kMaxUnits> units{};
+};
+
+// The facts of one-byte codes of the last few fonts used: the glyph loop finds them here
+// without the document cache's lock and hash and without asking the font again. Fonts are
+// identified by their dictionaries, so the facts serve one document: Clear between pages.
+class RecentGlyphs {
+public:
+    void Clear();
+    // True when (font, code) is held; `facts` then as they were added.
+    bool Find(const SDF::Obj* font, uint32_t code, GlyphFacts& facts) const;
+    void Add(const SDF::Obj* font, uint32_t code, const GlyphFacts& facts);
+
+private:
+    static constexpr size_t kFonts = 8;
+    struct Slot {
+        const SDF::Obj* font = nullptr;
+        std::array<bool, 256> known{};
+        std::array<GlyphFacts, 256> facts;
+    };
+    std::array<Slot, kFonts> m_slots;
+    size_t m_next = 0; // the slot a new font takes
+};
+
+} // namespace plx::PDF
