@@ -9,7 +9,8 @@ or --compare): word-bag F1 and word-order similarity after normalisation. The fi
 count are the "clean" ones, where pdftotext gives more than 20 words and pdftotext and
 mutool agree with each other (F1 at least 0.95). On each of them glyphcat must reach an F1
 against pdftotext of at least 0.95, or the file must be listed with its reason in
-tests/data/Corpus/TextKnownDifferences.tsv; it must never crash or hang. The medians and
+tests/data/Corpus/TextKnownDifferences.tsv (which also lists files above the floor whose
+remaining difference was judged); it must never crash or hang. The medians and
 10th percentiles of F1 and word order are printed.
 
 By default a fixed sample of the corpus is checked (with every listed file); --full, or
@@ -89,8 +90,10 @@ def main():
         f1 = r["f1 glyphcat~pdftotext"]
         if f1 >= F1_FLOOR:
             if name in known:
-                print("now agrees (drop it from the known differences): %s (F1 %.3f)" %
-                      (name, f1))
+                # Files above the floor may be listed for a judged difference; say so, so
+                # that a line whose reason no longer holds is noticed and dropped.
+                print("listed, above the floor (check that its reason still holds): %s "
+                      "(F1 %.3f)" % (name, f1))
         elif name in known:
             if args.verbose:
                 print("known: %s: F1 %.3f (%s)" % (name, f1, known[name]))
