@@ -29,6 +29,11 @@ constexpr bool IsTabbedControl(unsigned c) {
     return c < 0x20 && c != 0x09 && c != 0x0A && c != 0x0D;
 }
 
+// Printable ASCII that every escaping writes as itself.
+constexpr bool IsPlainAscii(char16_t u) {
+    return u >= 0x20 && u <= 0x7E && u != '"' && u != '&' && u != '<' && u != '>';
+}
+
 } // namespace
 
 void XMLEscapeChar(char32_t cp, char* buf) {
@@ -76,13 +81,20 @@ void XMLEscapeChar(char32_t cp, char* buf) {
 }
 
 std::string XMLEscapeAscii(const UString& s) {
-    const char16_t* p = s.CStr();
-    const size_t n = s.GetLength();
     std::string out;
-    out.reserve(n);
+    AppendXMLEscapedAscii(s.CStr(), s.GetLength(), out);
+    return out;
+}
+
+void AppendXMLEscapedAscii(const char16_t* p, size_t n, std::string& out) {
+    out.reserve(out.size() + n);
     char buf[16];
     for (size_t i = 0; i < n; ++i) {
         const char16_t u = p[i];
+        if (IsPlainAscii(u)) {
+            out.push_back(static_cast<char>(u));
+            continue;
+        }
         if (IsHighSurrogate(u) && i + 1 < n && IsLowSurrogate(p[i + 1])) {
             const char32_t cp = ((char32_t(u) - 0xD7C0) << 10) | (p[i + 1] - 0xDC00);
             std::snprintf(buf, sizeof buf, "&#x%X;", static_cast<unsigned>(cp));
@@ -92,7 +104,6 @@ std::string XMLEscapeAscii(const UString& s) {
         }
         out += buf;
     }
-    return out;
 }
 
 std::string ToXMLUTF8(const UString& s) {
@@ -154,7 +165,49 @@ std::string XMLEscapeString(const std::string& s) {
 }
 
 std::string XMLEscapeUTF8(const UString& s) {
-    return XMLEscapeString(ToXMLUTF8(s));
+    std::string out;
+    AppendXMLEscapedUTF8(s.CStr(), s.GetLength(), out);
+    return out;
+}
+
+// ToXMLUTF8 and XMLEscapeString at once: the UTF-8 of a code point from U+0080 holds no
+// byte that XMLEscapeString changes, so only the ASCII units need its treatment.
+void AppendXMLEscapedUTF8(const char16_t* p, size_t n, std::string& out) {
+    out.reserve(out.size() + n);
+    Uni::UTF8Unit buf[4];
+    for (size_t i = 0; i < n; ++i) {
+        const char16_t u = p[i];
+        if (IsPlainAscii(u)) {
+            out.push_back(static_cast<char>(u));
+            continue;
+        }
+        char32_t cp = u;
+        if (u == 0xFFFE || u == 0xFFFF || IsTabbedControl(u)) {
+            out.push_back('\t');
+            continue;
+        }
+        if (IsHighSurrogate(u)) {
+            if (i + 1 >= n || !IsLowSurrogate(p[i + 1])) continue;
+            cp = ((char32_t(u) - 0xD800) << 10) + (p[i + 1] - 0xDC00) + 0x10000;
+            ++i;
+        } else if (IsLowSurrogate(u)) {
+            continue;
+        }
+        switch (cp) {
+        case '"': out += "&quot;"; break;
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        default:
+            if (cp < 0x80) {
+                out.push_back(static_cast<char>(cp));
+            } else {
+                const size_t len = Uni::CodePoint_to_UTF8_Multi(cp, buf, sizeof buf);
+                out.append(reinterpret_cast<const char*>(buf), len);
+            }
+            break;
+        }
+    }
 }
 
 } // namespace plx::Common

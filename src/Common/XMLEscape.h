@@ -19,6 +19,8 @@ void XMLEscapeChar(char32_t cp, char* buf);
 
 // ASCII text: each unit through XMLEscapeChar, a surrogate pair as one reference.
 std::string XMLEscapeAscii(const UString& s);
+// XMLEscapeAscii of the `n` units at `p`, appended to `out`.
+void AppendXMLEscapedAscii(const char16_t* p, size_t n, std::string& out);
 
 // UTF-8 text: U+FFFE, U+FFFF and control characters other than tab, LF and CR become a
 // tab; a lone surrogate is dropped. The XML specials are not escaped.
@@ -30,5 +32,7 @@ std::string XMLEscapeString(const std::string& s);
 
 // ToXMLUTF8, then XMLEscapeString.
 std::string XMLEscapeUTF8(const UString& s);
+// XMLEscapeUTF8 of the `n` units at `p`, appended to `out` in one pass.
+void AppendXMLEscapedUTF8(const char16_t* p, size_t n, std::string& out);
 
 } // namespace plx::Common

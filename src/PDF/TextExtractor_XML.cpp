@@ -1,8 +1,9 @@
 // The XML form of a page's result.
 #include "PDF/TextExtractor.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <cstdint>
 #include <string>
 
 #include "Common/XMLEscape.h"
@@ -13,14 +14,38 @@ namespace plx::PDF {
 
 namespace {
 
+// As printf's "%g" in the C locale (six significant digits), without its parsing of the
+// format: the line and word boxes make this the form's most frequent conversion.
 void AppendDouble(std::string& out, double value) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%g", value);
-    out += buf;
+    const std::to_chars_result end =
+        std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 6);
+    out.append(buf, end.ptr);
 }
 
-// x, y, width, height separated by ", ".
-void AppendBoxValues(std::string& out, double x, double y, double w, double h) {
+void AppendInteger(std::string& out, int64_t value) {
+    char buf[24];
+    const std::to_chars_result end = std::to_chars(buf, buf + sizeof buf, value);
+    out.append(buf, end.ptr);
+}
+
+// ` name="`: the caller appends the value and the closing quote.
+void OpenAttribute(std::string& out, const char* name) {
+    out += ' ';
+    out += name;
+    out += "=\"";
+}
+
+void AppendIntegerAttribute(std::string& out, const char* name, int64_t value) {
+    OpenAttribute(out, name);
+    AppendInteger(out, value);
+    out += '"';
+}
+
+// ` name="x, y, w, h"`.
+void AppendBoxAttribute(std::string& out, const char* name, double x, double y, double w,
+                        double h) {
+    OpenAttribute(out, name);
     AppendDouble(out, x);
     out += ", ";
     AppendDouble(out, y);
@@ -28,24 +53,12 @@ void AppendBoxValues(std::string& out, double x, double y, double w, double h) {
     AppendDouble(out, w);
     out += ", ";
     AppendDouble(out, h);
-}
-
-void AppendAttribute(std::string& out, const char* name, const std::string& value) {
-    out += ' ';
-    out += name;
-    out += "=\"";
-    out += value;
     out += '"';
 }
 
-std::string BoxValues(double x, double y, double w, double h) {
-    std::string s;
-    AppendBoxValues(s, x, y, w, h);
-    return s;
-}
-
-std::string PageBoxValues(const Rect& box) {
-    return BoxValues(box.x1, box.y1, std::fabs(box.x2 - box.x1), std::fabs(box.y2 - box.y1));
+void AppendPageBoxAttribute(std::string& out, const char* name, const Rect& box) {
+    AppendBoxAttribute(out, name, box.x1, box.y1, std::fabs(box.x2 - box.x1),
+                       std::fabs(box.y2 - box.y1));
 }
 
 } // namespace
@@ -65,12 +78,12 @@ void TextExtractor::GetAsXML(UString& out, int32_t flags) const {
 
     const Page page(mp_page);
     xml += "<Page";
-    AppendAttribute(xml, "num", std::to_string(mp_page ? page.GetIndex() : 0));
-    AppendAttribute(xml, "crop_box", PageBoxValues(IMPL_PLX_PageGetCropBox(mp_page)));
-    AppendAttribute(xml, "media_box", PageBoxValues(IMPL_PLX_PageGetMediaBox(mp_page)));
+    AppendIntegerAttribute(xml, "num", mp_page ? page.GetIndex() : 0);
+    AppendPageBoxAttribute(xml, "crop_box", IMPL_PLX_PageGetCropBox(mp_page));
+    AppendPageBoxAttribute(xml, "media_box", IMPL_PLX_PageGetMediaBox(mp_page));
     const int rotation =
         IMPL_PLX_PageGetRotation(IMPL_PLX_PageFindInheritedAttribute(mp_page, "Rotate"));
-    AppendAttribute(xml, "rotate", std::to_string(rotation * 90));
+    AppendIntegerAttribute(xml, "rotate", rotation * 90);
     xml += ">\n";
 
     bool flow_open = false, para_open = false;
@@ -86,7 +99,7 @@ void TextExtractor::GetAsXML(UString& out, int32_t flags) const {
                 xml += "</Flow>\n";
             }
             xml += "<Flow";
-            AppendAttribute(xml, "id", std::to_string(line_flow));
+            AppendIntegerAttribute(xml, "id", line_flow);
             xml += ">\n";
             flow_open = true;
             para_open = false;
@@ -95,7 +108,7 @@ void TextExtractor::GetAsXML(UString& out, int32_t flags) const {
         if (!para_open || line_para != para_id) {
             if (para_open) xml += "</Para>\n";
             xml += "<Para";
-            AppendAttribute(xml, "id", std::to_string(line_para));
+            AppendIntegerAttribute(xml, "id", line_para);
             xml += ">\n";
             para_open = true;
             para_id = line_para;
@@ -103,9 +116,8 @@ void TextExtractor::GetAsXML(UString& out, int32_t flags) const {
         const Style line_style = styles ? line.GetStyle() : Style();
         xml += "<Line";
         if (bbox)
-            AppendAttribute(xml, "box",
-                            BoxValues(record[5], record[6], record[7] - record[5],
-                                      record[8] - record[6]));
+            AppendBoxAttribute(xml, "box", record[5], record[6], record[7] - record[5],
+                               record[8] - record[6]);
         if (styles) line_style.WriteXMLAttribute(xml);
         xml += ">\n";
         bool first = true;
@@ -114,7 +126,7 @@ void TextExtractor::GetAsXML(UString& out, int32_t flags) const {
                 xml += "<Word";
                 if (bbox) {
                     const Rect b = word.GetBBox();
-                    AppendAttribute(xml, "box", BoxValues(b.x1, b.y1, b.x2 - b.x1, b.y2 - b.y1));
+                    AppendBoxAttribute(xml, "box", b.x1, b.y1, b.x2 - b.x1, b.y2 - b.y1);
                 }
                 if (styles) {
                     const Style word_style = word.GetStyle();
@@ -125,8 +137,11 @@ void TextExtractor::GetAsXML(UString& out, int32_t flags) const {
                 xml += ' ';
             }
             first = false;
-            const UString text(word.GetString(), static_cast<size_t>(word.GetStringLen()));
-            xml += utf16 ? Common::XMLEscapeAscii(text) : Common::XMLEscapeUTF8(text);
+            const size_t length = static_cast<size_t>(word.GetStringLen());
+            if (utf16)
+                Common::AppendXMLEscapedAscii(word.GetString(), length, xml);
+            else
+                Common::AppendXMLEscapedUTF8(word.GetString(), length, xml);
             if (word_elements) xml += "</Word>\n";
         }
         xml += "</Line>\n";
