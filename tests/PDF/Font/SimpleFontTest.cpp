@@ -208,6 +208,51 @@ TEST_F(SimpleFontTest, ToUnicodeComesFirst) {
     EXPECT_EQ(u"A", Unicode(broken, 0x41, 4));
 }
 
+// The answers kept per code serve some rooms, the others are worked out each time: every
+// room must give what the mapping rules give, whichever room comes first.
+TEST_F(SimpleFontTest, AnswersOfEveryRoomInAnyOrder) {
+    PdfBuilder b;
+    b.Add("<< /Type /Font /Subtype /Type1 /BaseFont /Foo /Widths [1] /ToUnicode 2 0 R "
+          "/FontDescriptor 3 0 R "
+          "/Encoding << /Differences [68 /T_h_e_r_e /a_b_c_d_zzqq /u1F600 /a_b_c_d] >> >>");
+    b.AddStream("", "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+                    "1 begincodespacerange <00> <FF> endcodespacerange\n"
+                    "3 beginbfchar <41> <00410042004300440045> <42> <005700580059005A>\n"
+                    "<43> <F7610062> endbfchar\nendcmap end end\n");
+    b.Add("<< /Type /FontDescriptor /Flags 32 >>");
+    b.Add("<< /Type /Catalog >>");
+    MemoryDoc doc(b.Build("/Root 4 0 R"));
+    struct Case {
+        uint32_t code;
+        std::u16string by_room[6]; // rooms 1 to 6; a private-use answer is unknown
+    } cases[] = {
+        {0x41, {u"A", u"AB", u"ABC", u"ABCD", u"ABCDE", u"ABCDE"}}, // cut to the room
+        {0x42, {u"W", u"WX", u"WXY", u"WXYZ", u"WXYZ", u"WXYZ"}},
+        {0x43, {u"a", u"a", u"a", u"a", u"a", u"a"}}, // U+F761 folded, the rest dropped
+        {0x44, {u"T", u"Th", u"The", u"Ther", u"There", u"There"}},
+        // The fifth part names no character: known only while it is cut away.
+        {0x45, {u"a", u"ab", u"abc", u"abcd", u"\uE045", u"\uE045"}},
+        // A pair is never cut in half.
+        {0x46,
+         {u"\uE046", u"\U0001F600", u"\U0001F600", u"\U0001F600", u"\U0001F600",
+          u"\U0001F600"}},
+        {0x47, {u"a", u"ab", u"abc", u"abcd", u"abcd", u"abcd"}},
+    };
+    for (const bool rising : {true, false}) {
+        Type1Font font(doc.Obj(1));
+        for (const Case& c : cases) {
+            for (int i = 0; i < 6; ++i) {
+                const int32_t room = rising ? i + 1 : 6 - i;
+                const std::u16string& expected = c.by_room[room - 1];
+                SCOPED_TRACE(std::to_string(c.code) + " room " + std::to_string(room));
+                bool known = false;
+                EXPECT_EQ(expected, Unicode(font, c.code, room, &known));
+                EXPECT_EQ(expected[0] < 0xE000 || expected[0] > 0xF8FF, known);
+            }
+        }
+    }
+}
+
 TEST_F(SimpleFontTest, CodesWithoutUnicode) {
     MemoryDoc doc(OneNameFile("A"));
     Type1Font font(doc.Obj(1));
