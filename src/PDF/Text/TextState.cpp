@@ -8,6 +8,7 @@
 #include "PDF/Element.h"
 #include "PDF/Font/FontImpl.h"
 #include "PDF/GState.h"
+#include "PDF/GStateImpl.h"
 #include "PDF/Rect.h"
 
 namespace plx::PDF {
@@ -29,10 +30,17 @@ uint8_t ToByte(double component) {
 } // namespace
 
 bool TextState::Setup(const Element& element, GState& gstate) {
-    font = gstate.GetFont();
-    font_type = font.GetType();
-    horizontal = font.IsHorizontalMode();
-    font_dict = font.GetImpl()->GetSDFObj();
+    // The state's own implementation lends its font and fill space without a handle copy,
+    // which would take the shared resources' lock.
+    GStateImpl* own = dynamic_cast<GStateImpl*>(&gstate);
+    Font copied;
+    const Font& current = own ? own->FontRef() : (copied = gstate.GetFont());
+    if (!current.GetImpl() || current.GetImpl() != font.GetImpl()) {
+        font_type = current.GetType();
+        horizontal = current.IsHorizontalMode();
+        font_dict = current.GetImpl()->GetSDFObj();
+        font = current;
+    }
     page_matrix = element.GetCTM() * element.GetTextMatrix();
     // A negative font size turns the glyphs and their advance by half a turn in text space; a
     // negative horizontal scale mirrors them left to right. Folding both into the text matrix
@@ -56,6 +64,16 @@ bool TextState::Setup(const Element& element, GState& gstate) {
                  std::sqrt(page_matrix.m_c * page_matrix.m_c + page_matrix.m_d * page_matrix.m_d);
     tj_adjustment = element.GetPosAdjustment();
 
+    const bool same_metrics = font.GetImpl() && font.GetImpl() == mp_metrics_font &&
+                              font_size == m_metrics_size && hscale == m_metrics_hscale;
+    if (!same_metrics) SetFontMetrics();
+    SetColor(gstate, own);
+    return true;
+}
+
+void TextState::SetFontMetrics() {
+    // Forgotten first: a font that raises below is asked again next time.
+    mp_metrics_font = nullptr;
     if (font_type == Font::e_Type3) {
         type3_scale = ascent = descent = 0;
         const Rect bbox = font.GetBBox();
@@ -86,13 +104,14 @@ bool TextState::Setup(const Element& element, GState& gstate) {
                                       -font_size / units_per_em, 0, 0);
         type3_scale = type3_sx = type3_sy = 0;
     }
-
-    SetColor(gstate);
-    return true;
+    mp_metrics_font = font.GetImpl();
+    m_metrics_size = font_size;
+    m_metrics_hscale = hscale;
 }
 
-void TextState::SetColor(GState& gstate) {
-    ColorSpace space = gstate.GetFillColorSpace();
+void TextState::SetColor(GState& gstate, GStateImpl* own) {
+    ColorSpace copied;
+    const ColorSpace& space = own ? own->FillColorSpace() : (copied = gstate.GetFillColorSpace());
     const ColorValue& value = gstate.GetFillColor();
     // Only colours of up to four components (held inline) are remembered.
     const bool same = value.IsInline() && m_converted_space.GetImpl() &&
@@ -105,7 +124,7 @@ void TextState::SetColor(GState& gstate) {
     for (int i = 0; i < 3; ++i) color[i] = ToByte(rgb[i]);
     if (value.IsInline()) {
         std::copy(value.Data(), value.Data() + 4, m_converted);
-        m_converted_space = std::move(space);
+        m_converted_space = space;
     } else {
         m_converted_space = ColorSpace();
     }
@@ -114,6 +133,7 @@ void TextState::SetColor(GState& gstate) {
 void TextState::Clear() {
     font = Font();
     font_dict = nullptr;
+    mp_metrics_font = nullptr;
     color[0] = color[1] = color[2] = 0;
     m_converted_space = ColorSpace();
 }

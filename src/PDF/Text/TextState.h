@@ -15,10 +15,13 @@ class Obj;
 namespace plx::PDF {
 
 class Element;
+class FontImpl;
 class GState;
+class GStateImpl;
 
-// What the glyphs of one text element share, computed once per element: the font and its
-// metrics at the element's size, the matrices from glyph space to text space and from text
+// What the glyphs of one text element share, computed once per element (the font's metrics
+// only when the font, the size or the scale changed): the font and its metrics at the
+// element's size, the matrices from glyph space to text space and from text
 // space to the page, the text's direction and its fill colour.
 //
 // The state holds a handle on the font, which belongs to the font's document: Clear it
@@ -70,7 +73,15 @@ struct TextState {
     uint8_t color[3] = {0, 0, 0};
 
 private:
-    void SetColor(GState& gstate);
+    // The members that follow from the font, the size and the horizontal scale alone.
+    void SetFontMetrics();
+    // `own` is `gstate` when it is the library's own state, else null.
+    void SetColor(GState& gstate, GStateImpl* own);
+
+    // What SetFontMetrics last computed them for: the font (held by `font`, so no other font
+    // can take its address meanwhile), the size and the scale.
+    const FontImpl* mp_metrics_font = nullptr;
+    double m_metrics_size = 0, m_metrics_hscale = 0;
 
     // The fill colour that `color` was converted from: text elements mostly repeat the colour
     // of the one before, whose conversion is then not repeated. The handle keeps the space
