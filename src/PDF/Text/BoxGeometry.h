@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 
 #include "Common/Matrix2D.h"
 #include "Common/Quad.h"
@@ -13,8 +14,8 @@ struct Box {
     bool operator==(const Box&) const = default;
 };
 
-// The three operations below run several times per glyph: they are inline so that the glyph
-// loop pays no call for them.
+// The operations below run several times per glyph: they are inline so that the glyph loop
+// pays no call for them.
 
 // Takes the smaller x1, y1 and the larger x2, y2 of both boxes into `box`.
 inline void GrowBox(Box& box, const Box& other) {
@@ -36,21 +37,64 @@ inline Box QuadBBox(const Common::Quad& quad) {
     return box;
 }
 
-// Maps the corners of `box` through `m` into `quad`, choosing them by the signs of a and d so
-// that p0 stays the start of the baseline even under a mirroring matrix; `box` becomes the
-// bounding box of the mapped corners.
+// The corners of `box` that TransformBox maps first: chosen by the signs of a and d so that
+// p0 stays the start of the baseline even under a mirroring matrix.
+struct BoxCorners {
+    double left, right, bottom, top;
+    BoxCorners(const Box& box, const Common::Matrix2D& m)
+        : left(m.m_a >= 0 ? box.x1 : box.x2), right(m.m_a >= 0 ? box.x2 : box.x1),
+          bottom(m.m_d >= 0 ? box.y1 : box.y2), top(m.m_d >= 0 ? box.y2 : box.y1) {}
+};
+
+inline double MapX(const Common::Matrix2D& m, double x, double y) {
+    return m.m_a * x + m.m_c * y + m.m_h;
+}
+inline double MapY(const Common::Matrix2D& m, double x, double y) {
+    return m.m_b * x + m.m_d * y + m.m_v;
+}
+
+// True when `m` neither turns nor skews `box`, which is finite: the mapped corners then pair
+// up (p0 and p3 share their x, p1 and p2 theirs; p0 and p1 share their y, p2 and p3 theirs)
+// because the zero terms add nothing but the sign of a zero, and the bounding box follows
+// from p0, p1 and p2 alone. (A zero times an infinite coordinate would give NaN.)
+inline bool IsUprightMapping(const Box& box, const Common::Matrix2D& m) {
+    return m.m_b == 0 && m.m_c == 0 && std::isfinite(box.x1) && std::isfinite(box.y1) &&
+           std::isfinite(box.x2) && std::isfinite(box.y2);
+}
+
+// The bounding box of p0, p1 and p2 of an upright mapping, as QuadBBox gives it for all four
+// corners: min and max keep their first operand on a tie, so the partners of p0 and p2 never
+// change the outcome.
+inline Box UprightBBox(double x0, double y0, double x1, double y2) {
+    return {std::min(x0, x1), std::min(y0, y2), std::max(x0, x1), std::max(y0, y2)};
+}
+
+// Maps the corners of `box` through `m` into `quad` (p0 the start of the baseline, see
+// BoxCorners); `box` becomes the bounding box of the mapped corners.
 inline void TransformBox(Box& box, const Common::Matrix2D& m, Common::Quad& quad) {
-    const double left = m.m_a >= 0 ? box.x1 : box.x2;
-    const double right = m.m_a >= 0 ? box.x2 : box.x1;
-    const double bottom = m.m_d >= 0 ? box.y1 : box.y2;
-    const double top = m.m_d >= 0 ? box.y2 : box.y1;
-    const double xs[4] = {left, right, right, left};
-    const double ys[4] = {bottom, bottom, top, top};
+    const bool upright = IsUprightMapping(box, m);
+    const BoxCorners c(box, m);
+    const double xs[4] = {c.left, c.right, c.right, c.left};
+    const double ys[4] = {c.bottom, c.bottom, c.top, c.top};
     for (int k = 0; k < 4; ++k) {
-        quad[2 * k] = m.m_a * xs[k] + m.m_c * ys[k] + m.m_h;
-        quad[2 * k + 1] = m.m_b * xs[k] + m.m_d * ys[k] + m.m_v;
+        quad[2 * k] = MapX(m, xs[k], ys[k]);
+        quad[2 * k + 1] = MapY(m, xs[k], ys[k]);
     }
-    box = QuadBBox(quad);
+    box = upright ? UprightBBox(quad[0], quad[1], quad[2], quad[5]) : QuadBBox(quad);
+}
+
+// The bounding box of `box` mapped through `m`: TransformBox without the quadrilateral,
+// which upright text (most glyphs) gets from three corners.
+inline Box TransformedBBox(const Box& box, const Common::Matrix2D& m) {
+    if (IsUprightMapping(box, m)) {
+        const BoxCorners c(box, m);
+        return UprightBBox(MapX(m, c.left, c.bottom), MapY(m, c.left, c.bottom),
+                           MapX(m, c.right, c.bottom), MapY(m, c.right, c.top));
+    }
+    Box mapped = box;
+    Common::Quad quad;
+    TransformBox(mapped, m, quad);
+    return mapped;
 }
 
 // True when the quadrilateral is an upright rectangle matching `box` within 0.001.

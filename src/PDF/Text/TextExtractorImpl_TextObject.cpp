@@ -71,10 +71,12 @@ void TextExtractorImpl::ProcessTextElement() {
 }
 
 bool TextExtractorImpl::IsOutsideClip(const Box& b) const {
-    Rect r(b.x1, b.y1, b.x2, b.y2);
-    r.Inflate(kClipSlack);
+    // The box widened by the slack on every side, its corners put in order first.
+    const bool swap_x = b.x1 > b.x2, swap_y = b.y1 > b.y2;
+    const double x1 = (swap_x ? b.x2 : b.x1) - kClipSlack, x2 = (swap_x ? b.x1 : b.x2) + kClipSlack;
+    const double y1 = (swap_y ? b.y2 : b.y1) - kClipSlack, y2 = (swap_y ? b.y1 : b.y2) + kClipSlack;
     const Rect& clip = m_clips.back();
-    return r.x1 > clip.x2 || clip.x1 > r.x2 || r.y1 > clip.y2 || clip.y1 > r.y2;
+    return x1 > clip.x2 || clip.x1 > x2 || y1 > clip.y2 || clip.y1 > y2;
 }
 
 void TextExtractorImpl::AppendFragment(std::unique_ptr<TRun>& run, bool upright) {
@@ -177,13 +179,10 @@ void TextExtractorImpl::ProcessTextRun(Element& text) {
             have_advance = true;
             visible = !mp_cache || FontHasOnlyBlanks(*mp_cache, m_state.font_dict);
         } else {
-            Common::Quad ignored;
-            TransformBox(text_box, glyph, ignored);
+            text_box = TransformedBBox(text_box, glyph);
         }
         const Common::Quad text_quad = Corners(text_box);
-        Box placement = text_box;
-        Common::Quad ignored;
-        TransformBox(placement, derotated, ignored);
+        const Box placement = TransformedBBox(text_box, derotated);
         Box page_box = text_box;
         Common::Quad page_quad;
         TransformBox(page_box, page, page_quad);
