@@ -154,6 +154,11 @@ void TextExtractorImpl::ProcessTextRun(Element& text) {
     bool have_visible = false, blank_pending_in_box = false;
     Box blank_box;
     Common::Matrix2D glyph = m_state.glyph_base;
+    // No box can be placed with an all-zero glyph or page matrix. The glyph matrix is the
+    // base moved to the character, so only a base without scale asks again per glyph.
+    const bool page_zero = page.IsZero();
+    const bool zero_base =
+        Common::Matrix2D(glyph.m_a, glyph.m_b, glyph.m_c, glyph.m_d, 0, 0).IsZero();
     for (; it != end; ++it) {
         const uint32_t code = it.m_code;
         const double x = m_state.flip_x * it.m_x, y = m_state.flip_y * it.m_y;
@@ -234,9 +239,11 @@ void TextExtractorImpl::ProcessTextRun(Element& text) {
         g.page_quad = page_quad;
         g.text_quad = text_quad;
         g.char_index = char_index;
+        if (facts.unit_count != 0 && (page_zero || (zero_base && glyph.IsZero())))
+            PLX_RAISE("Glyph mtx uninitialized. Quad/bbox computation is impossible");
         for (uint32_t i = 0; i < facts.unit_count; ++i) {
             g.unit = facts.units[i];
-            m_frag.AddGlyph(g, baseline, glyph, page);
+            m_frag.AddGlyph(g, baseline);
         }
         last = {code, x, y, placement.x2};
         if (blank_pending_in_box) {

@@ -1,12 +1,8 @@
 #include "PDF/Text/WordFrag.h"
 
-#include "Common/Exception.h"
-
 namespace plx::PDF {
 
-void WordFrag::AddGlyph(const GlyphRecord& glyph, double baseline_y,
-                        const Common::Matrix2D& glyph_matrix,
-                        const Common::Matrix2D& page_matrix) {
+void WordFrag::AddGlyph(const GlyphRecord& glyph, double baseline_y) {
     if (glyphs.empty()) {
         box = glyph.box;
         quad = glyph.page_quad;
@@ -14,8 +10,6 @@ void WordFrag::AddGlyph(const GlyphRecord& glyph, double baseline_y,
         GrowBox(box, glyph.box);
         Common::UnionQuads(quad.data(), glyph.page_quad.data(), 1);
     }
-    if (glyph_matrix.IsZero() || page_matrix.IsZero())
-        PLX_RAISE("Glyph mtx uninitialized. Quad/bbox computation is impossible");
     baseline = baseline_y;
     glyphs.push_back(glyph);
 }

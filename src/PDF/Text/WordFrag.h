@@ -35,12 +35,9 @@ struct WordFrag {
     // Glyphs are kept in `storage` (the engine's page storage, released between pages).
     explicit WordFrag(std::pmr::memory_resource* storage) : glyphs(storage) {}
 
-    // Appends a glyph: the first one gives the fragment its box and quad, later ones grow
-    // them. `glyph_matrix` (the glyph base moved to the origin) and `page_matrix` are those
-    // of the glyph; either being all zero raises "Glyph mtx uninitialized. Quad/bbox
-    // computation is impossible", since no box could be placed with it.
-    void AddGlyph(const GlyphRecord& glyph, double baseline, const Common::Matrix2D& glyph_matrix,
-                  const Common::Matrix2D& page_matrix);
+    // Appends a glyph, whose matrices the caller has checked: the first one gives the
+    // fragment its box and quad, later ones grow them.
+    void AddGlyph(const GlyphRecord& glyph, double baseline);
     // Forgets the glyphs and flags, keeping the storage.
     void Clear();
     bool IsEmpty() const { return glyphs.empty(); }

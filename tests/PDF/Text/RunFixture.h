@@ -17,8 +17,6 @@ inline std::unique_ptr<plx::PDF::TRun> MakeRun(const std::u16string& letters, do
     auto run = std::make_unique<plx::PDF::TRun>(nullptr, height, red, 0, 0, element, y);
     run->upright = true;
     WordFrag frag;
-    const plx::Common::Matrix2D identity;
-    const plx::Common::Matrix2D glyph(1, 0, 0, 1, 1, 1);
     bool blank_pending = false;
     for (char16_t c : letters) {
         if (c == u' ') {
@@ -40,7 +38,7 @@ inline std::unique_ptr<plx::PDF::TRun> MakeRun(const std::u16string& letters, do
         g.page_quad = {x, y, x + advance, y, x + advance, y + height, x, y + height};
         g.text_quad = g.page_quad;
         g.unit = c;
-        frag.AddGlyph(g, y, glyph, identity);
+        frag.AddGlyph(g, y);
         x += advance;
     }
     if (!frag.IsEmpty()) run->AddFragment(std::move(frag));
