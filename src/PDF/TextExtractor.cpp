@@ -58,6 +58,9 @@ TextExtractor::~TextExtractor() = default;
 
 void TextExtractor::Begin(const Page& page, const Rect* clip, int32_t flags) {
     m_flags = ~flags;
+    // The last page's flows go before the engine takes their storage back.
+    m_flows.clear();
+    m_written = Written::e_all;
     mp_result->Reset(m_flags);
     SDF::Obj* page_dict = page.GetSDFObj();
     if (!IMPL_PLX_PageIsValid(page_dict)) {
@@ -66,15 +69,26 @@ void TextExtractor::Begin(const Page& page, const Rect* clip, int32_t flags) {
     }
     mp_page = page_dict;
     if (!mp_engine) mp_engine = std::make_unique<TextExtractorImpl>();
-    FlowChain flows = mp_engine->ProcessPage(page_dict, clip, static_cast<uint32_t>(m_flags));
-    if (!flows.empty()) mp_result->Flatten(flows, mp_engine->GetEmitContext());
+    m_flows = mp_engine->ProcessPage(page_dict, clip, static_cast<uint32_t>(m_flags));
+    if (!m_flows.empty()) m_written = Written::e_nothing;
+}
+
+void TextExtractor::Write(bool layout) const {
+    const Written wanted = layout ? Written::e_all : Written::e_text;
+    if (m_written >= wanted) return;
+    mp_result->Reset(m_flags, layout);
+    mp_result->Flatten(m_flows, mp_engine->GetEmitContext());
+    m_written = wanted;
+    if (layout) m_flows.clear();
 }
 
 int32_t TextExtractor::GetWordCount() const {
+    Write(false);
     return mp_result->GetWordCount();
 }
 
 void TextExtractor::GetAsText(UString& out, bool dehyphenate) const {
+    Write(false);
     out = UString();
     const std::u16string& text = mp_result->GetText();
     if (text.empty()) return;
@@ -118,6 +132,7 @@ void TextExtractor::GetAsText(UString& out, bool dehyphenate) const {
 }
 
 TextExtractor::Line TextExtractor::GetFirstLine() const {
+    Write(true);
     const std::vector<double>& lines = mp_result->GetLines();
     if (lines.size() < 4 || mp_result->GetText().empty()) return Line();
     return Line(lines.data() + 1, mp_result->GetText().data(), static_cast<uint32_t>(lines[0]), 1,

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "PDF/Text/TextFlow.h"
+
 #include "Common/UString.h"
 #include "PDF/Rect.h"
 
@@ -148,14 +150,31 @@ public:
     // raises, and the output is left empty.
     void GetAsXML(UString& out, int32_t xml_flags) const;
 
-    // The result of the last page; the engine writes it through Begin.
-    TextResultBuilder& GetResultStore() { return *mp_result; }
-    const TextResultBuilder& GetResultStore() const { return *mp_result; }
+    // The result of the last page, written in full.
+    TextResultBuilder& GetResultStore() {
+        Write(true);
+        return *mp_result;
+    }
+    const TextResultBuilder& GetResultStore() const {
+        Write(true);
+        return *mp_result;
+    }
 
 private:
+    // Writes the page's flows into the result when it does not hold what is asked yet: the
+    // text alone, or with `layout` the boxes, records and styles too. The flows are written
+    // only when a form reads the result, and in full only for the forms that need more than
+    // the text; once written in full they are released.
+    void Write(bool layout) const;
+
     std::unique_ptr<TextResultBuilder> mp_result;
     // Kept from page to page for its storage; holds nothing of a document between pages.
     std::unique_ptr<TextExtractorImpl> mp_engine;
+    // The flows of the last page while the result lacks part of them. Their glyphs live in
+    // the engine's storage: declared after the engine so that they go first.
+    mutable FlowChain m_flows;
+    enum class Written : uint8_t { e_nothing, e_text, e_all };
+    mutable Written m_written = Written::e_all;
     SDF::Obj* mp_page = nullptr;
     int32_t m_flags = -1;
 };

@@ -70,6 +70,8 @@ void TextExtractor::GetAsXML(UString& out, int32_t flags) const {
     const bool styles = (flags & e_output_style_info) != 0;
     const bool word_elements = (flags & e_words_as_elements) != 0;
 
+    // The page's result in full: the text's size guides the reservation.
+    Write(true);
     std::string xml;
     xml.reserve(mp_result->GetText().size() * 2 + 256);
     xml += "<?xml version=\"1.0\" encoding=\"";

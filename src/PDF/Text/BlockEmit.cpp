@@ -39,6 +39,15 @@ bool StartsWord(const TRun& a, const TRun& b) {
     return IsWordGap(b.box.x1 - (a.box.x2 - a.overhang), b.height, a.GetMeanCharWidth(), b.GetMeanCharWidth());
 }
 
+// Hands every glyph of the run to `emit` in order, closing a word between its fragments.
+template <class EmitGlyph>
+void EmitGlyphs(const TRun& run, TextResultBuilder& out, EmitGlyph emit) {
+    for (size_t f = 0; f < run.frags.size(); ++f) {
+        for (const GlyphRecord& g : run.frags[f].glyphs) emit(g);
+        if (f + 1 < run.frags.size()) out.EndWord(false);
+    }
+}
+
 } // namespace
 
 void TRun::Emit(TextResultBuilder& out, const EmitContext& context) {
@@ -51,6 +60,15 @@ void TRun::Emit(TextResultBuilder& out, const EmitContext& context) {
     if ((out.GetFlags() & TextExtractor::e_remove_hidden_text) == 0)
         covering = FindCoveringImage(covers, *this);
 
+    if (!out.KeepsLayout() && covering == covers.size()) {
+        // Only the text is kept: no glyph needs its box.
+        static const Box kNoBox;
+        static const Common::Quad kNoQuad{};
+        EmitGlyphs(*this, out, [&](const GlyphRecord& g) { out.AddChar(g.unit, kNoBox, kNoQuad); });
+        return;
+    }
+    out.SetStyle(font, height, color);
+
     // All glyphs of a font get the vertical extent of the font's box, mapped once per run
     // through the glyph base; each glyph then only moves it to its origin.
     Box font_box;
@@ -61,31 +79,28 @@ void TRun::Emit(TextResultBuilder& out, const EmitContext& context) {
         TransformBox(font_box, glyph_base, ignored);
     }
 
-    for (size_t f = 0; f < frags.size(); ++f) {
-        for (const GlyphRecord& g : frags[f].glyphs) {
-            Box box;
-            if (covering < covers.size()) {
-                box = QuadBBox(g.page_quad);
-                if (IsHiddenUnder(covers, covering, box)) continue;
-            } else if (!use_font_box) {
-                box = QuadBBox(g.page_quad);
-            }
-            Common::Quad quad = g.page_quad;
-            if (use_font_box) {
-                const double bottom = font_box.y1 + g.y, top = font_box.y2 + g.y;
-                const double ys[4] = {bottom, bottom, top, top};
-                const Common::Matrix2D& m = page_matrix;
-                for (int k = 0; k < 4; ++k) {
-                    const double x = g.text_quad[2 * k], y = ys[k];
-                    quad[2 * k] = m.m_a * x + m.m_c * y + m.m_h;
-                    quad[2 * k + 1] = m.m_b * x + m.m_d * y + m.m_v;
-                }
-                box = QuadBBox(quad);
-            }
-            out.AddChar(g.unit, box, quad, font, height, color);
+    EmitGlyphs(*this, out, [&](const GlyphRecord& g) {
+        Box box;
+        if (covering < covers.size()) {
+            box = QuadBBox(g.page_quad);
+            if (IsHiddenUnder(covers, covering, box)) return;
+        } else if (!use_font_box) {
+            box = QuadBBox(g.page_quad);
         }
-        if (f + 1 < frags.size()) out.EndWord(false);
-    }
+        Common::Quad quad = g.page_quad;
+        if (use_font_box) {
+            const double bottom = font_box.y1 + g.y, top = font_box.y2 + g.y;
+            const double ys[4] = {bottom, bottom, top, top};
+            const Common::Matrix2D& m = page_matrix;
+            for (int k = 0; k < 4; ++k) {
+                const double x = g.text_quad[2 * k], y = ys[k];
+                quad[2 * k] = m.m_a * x + m.m_c * y + m.m_h;
+                quad[2 * k + 1] = m.m_b * x + m.m_d * y + m.m_v;
+            }
+            box = QuadBBox(quad);
+        }
+        out.AddChar(g.unit, box, quad);
+    });
 }
 
 void TLine::Emit(TextResultBuilder& out, const EmitContext& context) {

@@ -58,8 +58,10 @@ size_t TextResultBuilder::StyleKeyHash::operator()(const StyleKey& k) const {
 
 TextResultBuilder::TextResultBuilder() { m_lines.push_back(0); }
 
-void TextResultBuilder::Reset(int32_t inverted_flags) {
+void TextResultBuilder::Reset(int32_t inverted_flags, bool keep_layout) {
     m_flags = inverted_flags;
+    m_keep_layout = keep_layout;
+    m_style_pending = false;
     m_word_count = 0;
     m_text.clear();
     m_text.reserve(kTextReserve);
@@ -103,6 +105,7 @@ void TextResultBuilder::Flatten(FlowChain& flows, const EmitContext& context) {
 }
 
 void TextResultBuilder::BeginLine(const Box& box, const Common::Quad& quad, bool simple) {
+    if (!m_keep_layout) return;
     m_simple_line = simple;
     m_line_start = m_lines.size();
     m_lines.push_back(m_word_count);
@@ -114,27 +117,48 @@ void TextResultBuilder::BeginLine(const Box& box, const Common::Quad& quad, bool
     if (!simple) m_lines.insert(m_lines.end(), quad.begin(), quad.end());
 }
 
-void TextResultBuilder::AddChar(char16_t unit, const Box& box, const Common::Quad& quad,
-                                SDF::Obj* font, double size, const uint8_t color[3]) {
+void TextResultBuilder::SetStyle(SDF::Obj* font, double size, const uint8_t color[3]) {
+    m_style.font = font;
+    m_style.size = size;
+    std::copy(color, color + 3, m_style.color);
+    m_style_pending = m_keep_layout;
+}
+
+void TextResultBuilder::AddChar(char16_t unit, const Box& box, const Common::Quad& quad) {
     const bool punct_break =
         (m_flags & TextExtractor::e_punct_break) == 0 && IsPunctuation(unit);
     if (punct_break) EndWord(false);
     m_no_word_open = false;
-    if (m_simple_line) {
-        m_word_buf.push_back(box.x1);
-        m_word_buf.push_back(box.x2);
-    } else {
-        m_word_buf.insert(m_word_buf.end(), quad.begin(), quad.end());
+    if (m_keep_layout) {
+        if (m_simple_line) {
+            m_word_buf.push_back(box.x1);
+            m_word_buf.push_back(box.x2);
+        } else {
+            m_word_buf.insert(m_word_buf.end(), quad.begin(), quad.end());
+        }
     }
-    const char16_t* units = &unit;
-    int count = 1;
-    if ((m_flags & TextExtractor::e_no_ligatures) != 0 && IsLigature(unit))
-        count = Common::ExpandLigature(&unit, &units, unit - 0xFB00);
-    for (int i = 0; i < count; ++i) {
-        m_text.push_back(units[i]);
-        AddStyle(font, size, color);
+    if ((m_flags & TextExtractor::e_no_ligatures) != 0 && IsLigature(unit)) {
+        const char16_t* units = &unit;
+        const int count = Common::ExpandLigature(&unit, &units, unit - 0xFB00);
+        for (int i = 0; i < count; ++i) AppendUnit(units[i]);
+    } else {
+        AppendUnit(unit);
     }
     if (punct_break) EndWord(false);
+}
+
+void TextResultBuilder::AppendUnit(char16_t unit) {
+    m_text.push_back(unit);
+    if (!m_keep_layout) return;
+    if (m_style_pending) {
+        AddStyle(m_style.font, m_style.size, m_style.color);
+        // Every later unit of the style extends the run just found or started. Sizes match
+        // within a tolerance, which a size that is not finite never meets, not even with
+        // itself: each of its units looks for its style again, and gets a record of its own.
+        m_style_pending = !std::isfinite(m_style.size);
+    } else if (!m_style_runs.empty()) {
+        ++m_style_runs.back().last;
+    }
 }
 
 void TextResultBuilder::EndWord(bool last_in_line) {
@@ -142,6 +166,16 @@ void TextResultBuilder::EndWord(bool last_in_line) {
         if (last_in_line && !m_text.empty()) m_text.back() = u'\n';
         return;
     }
+    if (m_keep_layout) WriteWordRecord();
+    m_text.push_back(last_in_line ? u'\n' : u' ');
+    // The separator takes the style of the word's end.
+    if (!m_style_runs.empty()) ++m_style_runs.back().last;
+    m_no_word_open = true;
+    ++m_word_count;
+    m_word_start = m_text.size();
+}
+
+void TextResultBuilder::WriteWordRecord() {
     const double units = static_cast<double>(m_text.size() - m_word_start);
     if (m_simple_line) {
         const size_t glyphs = m_word_buf.size() / 2;
@@ -159,16 +193,11 @@ void TextResultBuilder::EndWord(bool last_in_line) {
     }
     m_lines.insert(m_lines.end(), m_word_buf.begin(), m_word_buf.end());
     m_word_buf.clear();
-    m_text.push_back(last_in_line ? u'\n' : u' ');
-    // The separator takes the style of the word's end.
-    if (!m_style_runs.empty()) ++m_style_runs.back().last;
-    m_no_word_open = true;
-    ++m_word_count;
-    m_word_start = m_text.size();
 }
 
 void TextResultBuilder::EndLine() {
     EndWord(true);
+    if (!m_keep_layout) return;
     const double words = m_word_count - m_lines[m_line_start];
     m_lines[m_line_start] = m_simple_line ? words : (words == 0 ? -0.1 : -words);
     m_lines[m_line_start + 1] = static_cast<double>(m_lines.size() - m_line_start);

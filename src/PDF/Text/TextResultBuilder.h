@@ -50,15 +50,20 @@ struct StyleRun {
 // quadrilateral, then g quadrilaterals (15 + 8g values).
 //
 // The engine writes through Flatten, which lets each block emit itself through BeginLine,
-// AddChar, EndWord and EndLine. Storage keeps its capacity from page to page.
+// SetStyle, AddChar, EndWord and EndLine. Storage keeps its capacity from page to page.
+//
+// A result reset without its layout keeps only the text and the word count (what plain text
+// reads): boxes, line and word records and styles are not written, so that the glyphs' boxes
+// need not be worked out at all. The text is the same as with the layout.
 class TextResultBuilder {
 public:
     TextResultBuilder();
     TextResultBuilder(const TextResultBuilder&) = delete;
     TextResultBuilder& operator=(const TextResultBuilder&) = delete;
 
-    // Empties the result for a new page with the complemented processing flags.
-    void Reset(int32_t inverted_flags);
+    // Empties the result for a new page with the complemented processing flags; with
+    // `keep_layout` false the result keeps only the text and the word count.
+    void Reset(int32_t inverted_flags, bool keep_layout = true);
     // Writes the flows in order, each block as one line, or as its lines for a paragraph.
     void Flatten(FlowChain& flows, const EmitContext& context);
 
@@ -69,10 +74,18 @@ public:
     // Closes the open word with its separator; without an open word, turns the last
     // separator into a line feed when `last_in_line`.
     void EndWord(bool last_in_line);
-    // Adds one glyph to the open word (opening one when none is), expanding ligatures and
-    // breaking at punctuation as the flags say.
+    // The style of the glyphs added from now on; `font` is borrowed.
+    void SetStyle(SDF::Obj* font, double size, const uint8_t color[3]);
+    // Adds one glyph of the current style to the open word (opening one when none is),
+    // expanding ligatures and breaking at punctuation as the flags say. Without the layout
+    // the box and quadrilateral are not read.
+    void AddChar(char16_t unit, const Box& box, const Common::Quad& quad);
+    // AddChar of a glyph with a style of its own.
     void AddChar(char16_t unit, const Box& box, const Common::Quad& quad, SDF::Obj* font,
-                 double size, const uint8_t color[3]);
+                 double size, const uint8_t color[3]) {
+        SetStyle(font, size, color);
+        AddChar(unit, box, quad);
+    }
 
     // Paragraphs emit their lines themselves and number them.
     void BeginParagraph() {
@@ -82,6 +95,7 @@ public:
     void EndParagraph() { m_in_para = false; }
 
     int32_t GetFlags() const { return m_flags; }
+    bool KeepsLayout() const { return m_keep_layout; }
     int32_t GetWordCount() const { return m_word_count; }
     const std::vector<double>& GetLines() const { return m_lines; }
     const std::u16string& GetText() const { return m_text; }
@@ -89,6 +103,9 @@ public:
     const std::vector<std::unique_ptr<StyleRecord>>& GetStyles() const { return m_styles; }
 
 private:
+    void AppendUnit(char16_t unit);
+    // The open word's record, from its glyphs' edges or quadrilaterals.
+    void WriteWordRecord();
     void AddStyle(SDF::Obj* font, double size, const uint8_t color[3]);
     const StyleRecord* FindStyle(SDF::Obj* font, double size, const uint8_t color[3]) const;
 
@@ -113,6 +130,10 @@ private:
     uint64_t m_word_start = 0;
     bool m_no_word_open = true;
     int32_t m_flags = -1;
+    bool m_keep_layout = true;
+    // The style of SetStyle, taken into the style runs with the next unit.
+    StyleRecord m_style;
+    bool m_style_pending = false;
     std::u16string m_text;
     std::vector<std::unique_ptr<StyleRecord>> m_styles;
     std::vector<StyleRun> m_style_runs;

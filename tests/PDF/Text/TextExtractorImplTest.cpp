@@ -256,6 +256,56 @@ TEST_F(TextExtractorImplTest, TextDrawnTwiceIsKeptOnceUnlessAsked) {
     EXPECT_EQ(u"bold\nbold\n", Extract(TextExtractor::e_no_dup_remove));
 }
 
+TEST_F(TextExtractorImplTest, PlainTextAndWordCountAreThoseOfTheWholeResult) {
+    // Plain text and the word count are written without boxes and styles, the other forms
+    // with them: both must give the same text and count, whichever is read first.
+    const int32_t hidden = TextExtractor::e_remove_hidden_text;
+    const std::string lines = "BT /H 12 Tf 72 700 Td (\\256nd it, now-) Tj 0 -14 Td (here.) Tj ET";
+    const std::string under = "BT /R 10 Tf 100 700 Td (under) Tj ET BT /R 10 Tf 100 600 Td (free) "
+                              "Tj ET q 200 0 0 50 90 690 cm /I Do Q";
+    const struct Case {
+        const char* name;
+        std::string content;
+        int32_t flags;
+    } cases[] = {
+        {"ligature, punctuation and a hyphen at the line end", lines, 0},
+        {"punctuation breaking words", lines, TextExtractor::e_punct_break},
+        {"ligatures kept", lines, TextExtractor::e_no_ligatures},
+        {"turned text with quadrilaterals",
+         "BT /H 10 Tf 0 1 -1 0 100 100 Tm (ace) Tj ET BT /H 10 Tf 0 1 -1 0 300 100 Tm (ACE) Tj ET",
+         0},
+        {"text hidden under an image", under, hidden},
+        {"paragraph of two columns",
+         "BT /R 14 Tf 72 740 Td (heading across) Tj ET BT /R 10 Tf 72 700 Td (left one) Tj ET "
+         "BT /R 10 Tf 320 700 Td (right one) Tj ET BT /R 10 Tf 72 688 Td (left two) Tj ET",
+         0},
+    };
+    const auto read_text = [this] {
+        UString text;
+        m_extractor.GetAsText(text, false);
+        return std::u16string(text.CStr(), text.GetLength());
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_doc = plx::test::ContentDoc();
+        const int image = m_doc.AddStream("/Type /XObject /Subtype /Image /Width 1 /Height 1 "
+                                          "/BitsPerComponent 8 /ColorSpace /DeviceGray",
+                                          std::string(1, '\0'));
+        Open(c.content, "/XObject << /I " + FontRef(image) + " >>");
+        const std::u16string text = Extract(c.flags);
+        EXPECT_FALSE(text.empty());
+        const int32_t words = m_extractor.GetWordCount();
+        ASSERT_TRUE(m_extractor.GetFirstLine().IsValid());
+        EXPECT_EQ(text, m_extractor.GetResultStore().GetText());
+        EXPECT_EQ(words, m_extractor.GetResultStore().GetWordCount());
+
+        m_extractor.Begin(m_doc.Page(), nullptr, c.flags);
+        ASSERT_TRUE(m_extractor.GetFirstLine().IsValid());
+        EXPECT_EQ(text, read_text());
+        EXPECT_EQ(words, m_extractor.GetWordCount());
+    }
+}
+
 TEST_F(TextExtractorImplTest, GlyphsOfOneFontShareTheirHeight) {
     // Lower and upper case of the standard font, turned a quarter turn so that the lines
     // carry quadrilaterals: the words take the font's height, not their letters' own, which
