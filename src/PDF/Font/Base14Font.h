@@ -24,6 +24,10 @@ struct Base14Font {
     const GlyphWidthTable* widths;
 };
 
+// The units per em of every standard font's built-in program: each one's font matrix
+// scales by a thousandth.
+constexpr uint16_t kStandardUnitsPerEm = 1000;
+
 // The record of a standard-font code (0 Times-Roman ... 13 ZapfDingbats), its width table
 // built on this first request while the library is initialised; any other code raises "The
 // font is not Standard Font".

@@ -9,6 +9,7 @@
 #include "Common/Exception.h"
 #include "Common/UString.h"
 #include "FontSupport/FreeTypeMutex.h"
+#include "PDF/Font/Base14Font.h"
 #include "PDF/Font/CMap.h"
 #include "SDF/DocBase.h"
 #include "SDF/Name.h"
@@ -102,17 +103,25 @@ std::string FontImpl::GetFamilyName() {
 }
 
 uint16_t FontImpl::GetUnitsPerEm() {
+    if (const uint16_t known = m_units_per_em.load(std::memory_order_acquire)) return known;
     std::lock_guard<std::recursive_mutex> lock(m_font_mutex);
+    const uint16_t units = FindUnitsPerEm();
+    m_units_per_em.store(units, std::memory_order_release);
+    return units;
+}
+
+uint16_t FontImpl::FindUnitsPerEm() {
     if (LoadFontProgram()) return GetFace()->units_per_EM;
     if (m_subst_state == e_subst_standard) {
         const Font::Base14Type code = GetBase14Type();
         PLX_VERIFY_AS(code != Font::e_null, "m_font_face",
                       "getting units per em on an invalid face");
-        FontImpl* standard = GetStandardFontImpl(code);
-        return standard ? standard->GetUnitsPerEm() : 1000;
+        // Known without the program, whose decoding would cost more than the whole page
+        // that asks.
+        return Fnt::kStandardUnitsPerEm;
     }
     LoadSubstituteFont();
-    if (m_subst_state == e_subst_standard) return GetUnitsPerEm();
+    if (m_subst_state == e_subst_standard) return FindUnitsPerEm();
     return SubstituteUnitsPerEm();
 }
 
@@ -246,6 +255,8 @@ void FontImpl::ReadFontDescriptor() {
     m_descent = -350;
     m_flags = 0;
     m_bbox = Rect();
+    // A descriptor read again may name a program where there was none.
+    m_units_per_em.store(0, std::memory_order_release);
     if (!mp_font_dict) return;
     mp_font_descriptor = mp_font_dict->FindObj(SDF::e_FontDescriptor);
     if (!mp_font_descriptor) return;

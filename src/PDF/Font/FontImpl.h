@@ -85,7 +85,7 @@ public:
     virtual std::string GetFamilyName();
     // Base: the program's units per em, else the substitute's (1000 for a standard or
     // system substitute). Raises "getting units per em on an invalid face" when neither
-    // exists.
+    // exists. Worked out once under the font's mutex, then read without it.
     virtual uint16_t GetUnitsPerEm();
     // Base: the descriptor's flags.
     virtual bool IsFixedWidth() const;
@@ -255,6 +255,8 @@ protected:
     FT_FaceRec_* GetFace() const { return m_face_open.load(std::memory_order_acquire); }
     // Units per em with 0 taken as 1000.
     static double EffectiveUnitsPerEm(uint16_t units_per_em);
+    // GetUnitsPerEm's answer; the font's mutex held.
+    uint16_t FindUnitsPerEm();
 
     mutable std::recursive_mutex m_font_mutex;
     // The decoded program, kept while the face reads from it.
@@ -297,6 +299,10 @@ protected:
     // The /ToUnicode CMap, filled by the kinds, and whether they have looked for it.
     std::unique_ptr<Fnt::CMap> mp_tounicode;
     std::atomic<bool> m_tounicode_tried{false};
+
+    // GetUnitsPerEm's answer, 0 until it is known (no answer is 0). It stays as long as
+    // the program or the substitute that gave it, so it is cleared where those change.
+    std::atomic<uint16_t> m_units_per_em{0};
 };
 
 } // namespace plx::PDF

@@ -209,6 +209,7 @@ void FontImpl::DropProgram() {
     }
     std::vector<uint8_t>().swap(m_program);
     m_embedded.store(false, std::memory_order_release);
+    m_units_per_em.store(0, std::memory_order_release);
 }
 
 bool FontImpl::OpenFaceFromMemory(const uint8_t* bytes, size_t count, FT_FaceRec_** aface,

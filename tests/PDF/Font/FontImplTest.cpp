@@ -452,6 +452,22 @@ TEST_F(FontProgramTest, LargeUnitsPerEmStillGiveDesignUnitOutlines) {
     }
 }
 
+// The units per em are remembered once known: a descriptor read again, which now names a
+// program, must not keep the substitute's answer.
+class FontUnitsPerEmTest : public test::FixtureFontTest {};
+
+TEST_F(FontUnitsPerEmTest, FollowADescriptorReadAgain) {
+    MemoryDoc doc(FontFile("/Subtype /TrueType /BaseFont /Box /CIDSystemInfo << /Registry (Adobe) "
+                           "/Ordering (Identity) /Supplement 0 >>",
+                           "/Flags 32", WithUnitsPerEm(ReadFontFixture("TextUnicode.ttf"), 1234)));
+    BareFont font(doc.Obj(1));
+    EXPECT_FALSE(font.IsEmbedded());
+    EXPECT_NE(1234, font.GetUnitsPerEm());
+    doc.Obj(2)->Put(SDF::Name("FontFile2"), doc.Obj(3));
+    font.ReadFontDescriptor();
+    EXPECT_EQ(1234, font.GetUnitsPerEm());
+}
+
 TEST_F(FontProgramTest, FaceOpeningErrorsNameTheFreeTypeCall) {
     FT_FaceRec_* face = nullptr;
     EXPECT_FALSE(FontImpl::OpenFaceFromMemory(nullptr, 10, &face, true));

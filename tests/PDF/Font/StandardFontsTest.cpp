@@ -39,6 +39,8 @@ TEST_F(StandardFontsTest, ProgramsAgreeWithTheWidthTables) {
         FontImpl* font = FontImpl::GetStandardFontImpl(static_cast<Font::Base14Type>(code));
         ASSERT_NE(nullptr, font);
         EXPECT_EQ(static_cast<Font::Base14Type>(code), font->GetBase14Type());
+        // What a font drawn with this program answers without opening it.
+        EXPECT_EQ(Fnt::kStandardUnitsPerEm, font->GetUnitsPerEm());
         const Fnt::GlyphWidthList& list = Fnt::kStandardFontWidths[code];
         for (uint32_t i = 0; i < list.count; ++i) {
             if (list.entries[i].width != font->GetGlyphNameWidth(list.entries[i].name)) {
