@@ -52,6 +52,8 @@ FlowChain TextExtractorImpl::ProcessPage(SDF::Obj* page, const Rect* clip,
     m_element_count = 0;
     m_char_count = 0;
     m_pending_blank = false;
+    m_last_mark = {};
+    m_over_blank = {};
     m_layout.Reset(inverted_flags);
     m_images.clear();
     m_images.reserve(kImageReserve);
@@ -99,6 +101,7 @@ FlowChain TextExtractorImpl::ProcessPage(SDF::Obj* page, const Rect* clip,
 
 void TextExtractorImpl::ProcessElements(std::vector<SDF::Obj*>& forms) {
     m_pending_blank = false;
+    m_over_blank.valid = false;
     const bool hidden = Given(TextExtractor::e_remove_hidden_text);
     while (Element* element = mp_reader->Next()) {
         ++m_element_count;

@@ -77,15 +77,41 @@ private:
     bool IsOutsideClip(const Box& page_box) const;
     void AppendFragment(std::unique_ptr<TRun>& run, bool upright);
     void AddToRun(std::unique_ptr<TRun> run);
-    // The last visible glyph of a text element: its code, origin in text space and the right
-    // edge of its box in the frame of the text.
+    // The last visible glyph of a text element: its code, origin in text space, the right
+    // edge of its box, its left edge and its baseline in the frame of the text.
     struct LastGlyph {
+        static constexpr double kNone = -1e300;
         uint32_t code = 0;
         double x = 0, y = 0;
-        double ink_x2 = -1e300;
+        double ink_x2 = kNone;
+        double x1 = 0, baseline = 0;
+        bool IsSet() const { return ink_x2 != kNone; }
     };
+    // Where the last visible glyph of the page stands on its line, in the frame of its text:
+    // its left edge, and where its text's next character starts (the pen stop after the
+    // glyph moved by the character spacing).
+    struct PenMark {
+        bool valid = false;
+        uint8_t angle_code = 0;
+        double baseline = 0, x1 = 0, next_x = 0;
+    };
+    // Where the pen stops after `last`, along the line in the frame of the text.
+    double PenStop(const LastGlyph& last);
+    // The character spacing of the current text along its line, in the frame of the text.
+    double LineSpacing() const;
     // Sets the run's overhang from its last glyph, `last`.
     void NoteOverhang(TRun& run, const LastGlyph& last);
+    // True when the blank `blank` (its box in the frame of the text, on `baseline`) is drawn
+    // over the visible glyph before it: `last` when this text element has shown one, else
+    // the page's last mark. Such a blank is held back (m_over_blank) until the next glyph
+    // or blank tells whether it parts words.
+    bool IsDrawnOver(const Box& blank, double baseline, const LastGlyph& last);
+    // True when a glyph at `glyph` on `baseline` starts where the text of the glyph under
+    // the held-back blank goes on: the blank then opens no space on the page.
+    bool FollowsOn(const Box& glyph, double baseline) const;
+    // A blank parts words: it ends the current fragment (and, after another blank, the
+    // run, `run`, whose last glyph is `last`) and marks the next fragment.
+    void TakeBlank(std::unique_ptr<TRun>& run, const LastGlyph& last, bool upright);
     // The advance box of a character, measuring the glyph procedure of a Type 3 glyph whose
     // font does not give its advance.
     Box GetAdvanceBox(const TextState& state, uint32_t code, double x, double y);
@@ -111,6 +137,10 @@ private:
     uint64_t m_element_count = 0;
     uint32_t m_char_count = 0;
     bool m_pending_blank = false;
+    PenMark m_last_mark;
+    // A blank drawn over the glyph before it, held back until the next glyph: the mark of
+    // that glyph while valid.
+    PenMark m_over_blank;
     SDF::DocImplCaches* mp_cache = nullptr;
     RecentGlyphs m_recent_glyphs;
     std::vector<ImageCover> m_images;

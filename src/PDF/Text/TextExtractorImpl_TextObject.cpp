@@ -3,6 +3,7 @@
 #include "PDF/Text/TextExtractorImpl.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Common/AlmostEqual.h"
 #include "Common/Exception.h"
@@ -25,6 +26,13 @@ constexpr double kClipSlack = 1.0;
 constexpr uint32_t kGlyphReserve = 12;
 constexpr size_t kFragmentReserve = 4;
 constexpr double kNoSpacing = 1e300;
+// A blank drawn over the glyph before it: on that glyph's baseline (within this share of the
+// text's height), and starting before where the text's next character belongs by a good part
+// of the blank's width and by more than this share of the height, well beyond the rounding
+// of positions.
+constexpr double kOverBaseline = 0.1;
+constexpr double kOverBlankShare = 0.4;
+constexpr double kOverSlack = 0.05;
 
 Common::Quad Corners(const Box& b) {
     return {b.x1, b.y1, b.x2, b.y1, b.x2, b.y2, b.x1, b.y2};
@@ -94,13 +102,68 @@ void TextExtractorImpl::AppendFragment(std::unique_ptr<TRun>& run, bool upright)
     m_frag.Clear();
 }
 
+double TextExtractorImpl::PenStop(const LastGlyph& last) {
+    const Box advance = GetAdvanceBox(m_state, last.code, last.x, last.y);
+    const Common::Matrix2D& d = m_state.frame.derotated;
+    return d.m_a * advance.x2 + d.m_c * last.y + d.m_h;
+}
+
 void TextExtractorImpl::NoteOverhang(TRun& run, const LastGlyph& last) {
     // Only the glyph that makes the run's right edge matters to the gap after the run.
     if (run.frags.empty() || last.ink_x2 < run.box.x2) return;
-    const Box advance = GetAdvanceBox(m_state, last.code, last.x, last.y);
-    const Common::Matrix2D& d = m_state.frame.derotated;
-    const double pen = d.m_a * advance.x2 + d.m_c * last.y + d.m_h;
-    run.overhang = std::max(0.0, last.ink_x2 - pen);
+    run.overhang = std::max(0.0, last.ink_x2 - PenStop(last));
+}
+
+void TextExtractorImpl::TakeBlank(std::unique_ptr<TRun>& run, const LastGlyph& last,
+                                  bool upright) {
+    m_over_blank.valid = false;
+    if (m_pending_blank && run) { // two blanks end the run
+        NoteOverhang(*run, last);
+        AddToRun(std::move(run));
+    }
+    if (!m_frag.IsEmpty()) {
+        m_frag.flags |= WordFrag::e_blank_after;
+        AppendFragment(run, upright);
+        m_frag.flags = WordFrag::e_blank_before;
+    }
+    m_pending_blank = true;
+}
+
+bool TextExtractorImpl::FollowsOn(const Box& glyph, double baseline) const {
+    const PenMark& mark = m_over_blank;
+    const double slack = kOverSlack * m_state.run_height;
+    return mark.angle_code == m_state.frame.angle_code &&
+           std::abs(baseline - mark.baseline) <= kOverBaseline * m_state.run_height &&
+           std::abs(glyph.x1 - mark.next_x) <= slack;
+}
+
+bool TextExtractorImpl::IsDrawnOver(const Box& blank, double baseline, const LastGlyph& last) {
+    // Vertical text advances along y, where these edges say nothing.
+    if (!m_state.horizontal) return false;
+    PenMark mark = m_last_mark;
+    if (last.IsSet()) {
+        // Most blanks start where the glyph's box ends: only the others need its pen stop.
+        if (blank.x1 >= last.ink_x2 + LineSpacing()) return false;
+        mark = {true, m_state.frame.angle_code, last.baseline, last.x1,
+                PenStop(last) + LineSpacing()};
+    }
+    // Tight character spacing pulls every blank back under the glyph before it: measured
+    // from where the next character belongs, only a blank moved back on its own counts.
+    const double height = m_state.run_height;
+    if (!mark.valid || mark.angle_code != m_state.frame.angle_code ||
+        std::abs(baseline - mark.baseline) > kOverBaseline * height || blank.x1 < mark.x1 ||
+        mark.next_x - blank.x1 <=
+            std::max(kOverBlankShare * (blank.x2 - blank.x1), kOverSlack * height))
+        return false;
+    // Widths that disagree with where the producer placed its glyphs put blanks under the
+    // glyph before them too: the blank waits for the next glyph, which must start where that
+    // glyph's text goes on.
+    m_over_blank = mark;
+    return true;
+}
+
+double TextExtractorImpl::LineSpacing() const {
+    return m_state.char_spacing * m_state.frame.derotated.m_a;
 }
 
 void TextExtractorImpl::AddToRun(std::unique_ptr<TRun> run) {
@@ -143,8 +206,7 @@ void TextExtractorImpl::ProcessTextRun(Element& text) {
     const Common::Matrix2D& derotated = m_state.frame.derotated;
     const bool upright = IsUpright(page);
     // Vertical text advances along y: its character spacing parts no glyphs along x.
-    const double spacing =
-        m_state.horizontal ? m_state.char_spacing * derotated.m_a : -kNoSpacing;
+    const double spacing = m_state.horizontal ? LineSpacing() : -kNoSpacing;
     // The last visible glyph: the pen stop after it tells how far its ink overhangs.
     LastGlyph last;
 
@@ -202,16 +264,12 @@ void TextExtractorImpl::ProcessTextRun(Element& text) {
         if (IsOutsideClip(clip_box)) continue;
 
         if (!visible) {
-            if (m_pending_blank && run) { // two blanks end the run
-                NoteOverhang(*run, last);
-                AddToRun(std::move(run));
-            }
-            if (!m_frag.IsEmpty()) {
-                m_frag.flags |= WordFrag::e_blank_after;
-                AppendFragment(run, upright);
-                m_frag.flags = WordFrag::e_blank_before;
-            }
-            m_pending_blank = true;
+            // A blank drawn over the glyph before it (a producer that sets a ligature and
+            // then the space its layout kept under it) opens no space on the page when the
+            // next glyph follows on where that glyph ends: the next glyph settles it.
+            if (m_over_blank.valid) TakeBlank(run, last, upright);
+            if (IsDrawnOver(placement, baseline, last)) continue;
+            TakeBlank(run, last, upright);
             if (!have_visible) {
                 element_box = text_box;
             } else {
@@ -221,6 +279,8 @@ void TextExtractorImpl::ProcessTextRun(Element& text) {
             }
             continue;
         }
+        if (m_over_blank.valid && !FollowsOn(placement, baseline)) TakeBlank(run, last, upright);
+        m_over_blank.valid = false;
         if (m_pending_blank) {
             m_frag.flags |= WordFrag::e_blank_before;
             m_pending_blank = false;
@@ -245,7 +305,7 @@ void TextExtractorImpl::ProcessTextRun(Element& text) {
             g.unit = facts.units[i];
             m_frag.AddGlyph(g, baseline);
         }
-        last = {code, x, y, placement.x2};
+        last = {code, x, y, placement.x2, placement.x1, baseline};
         if (blank_pending_in_box) {
             GrowBox(element_box, blank_box);
             blank_pending_in_box = false;
@@ -258,11 +318,19 @@ void TextExtractorImpl::ProcessTextRun(Element& text) {
         }
     }
     AppendFragment(run, upright);
-    if (!run) return;
+    if (!run) {
+        // The element ended in blanks after its last run: the pen has moved past its glyphs.
+        if (last.IsSet()) m_last_mark.valid = false;
+        return;
+    }
     // The run's quadrilateral is the element's box on the page.
     run->upright = upright;
     run->quad = Mapped(element_box, page);
     NoteOverhang(*run, last);
+    // The run holds the element's last visible glyph; where its last glyph makes the run's
+    // right edge, the overhang just found tells where the pen stopped.
+    m_last_mark = {true, m_state.frame.angle_code, last.baseline, last.x1,
+                   last.ink_x2 - run->overhang + LineSpacing()};
     AddToRun(std::move(run));
 }
 

@@ -427,3 +427,21 @@ TEST_F(TextExtractorImplTest, WordsPlacedOnTheirOwnKeepNarrowSpaces) {
                  {"BT /R 10 Tf 1 0 0 1 100 700 Tm (ab) Tj 1 0 0 1 110.5 700 Tm (cd) Tj ET",
                   u"ABCD\n"}});
 }
+
+TEST_F(TextExtractorImplTest, BlankDrawnOverTheGlyphBeforeItPartsNoWord) {
+    // 5-wide glyphs and a 2.5-wide blank at 10 points. A producer that sets a ligature draws
+    // the blank its layout kept under the glyph and goes on where the glyph ends: one word.
+    // The blank still parts words where the next glyph stands apart or overlaps the glyph
+    // (widths that disagree with the placing), and under tight character spacing.
+    ExpectTexts({
+        // In a string of its own after a move, the next glyph where "b" ends.
+        {"BT /R 10 Tf 100 700 Td (ab) Tj 7 0 Td [( ) -50 (cd)] TJ ET", u"ABCD\n"},
+        // Pulled back by a kern inside one array.
+        {"BT /R 10 Tf 100 700 Td [(ab) 300 ( ) -50 (cd)] TJ ET", u"ABCD\n"},
+        // The next glyph a word space away, or over "b".
+        {"BT /R 10 Tf 100 700 Td (ab) Tj 7 0 Td [( ) -300 (cd)] TJ ET", u"AB CD\n"},
+        {"BT /R 10 Tf 100 700 Td (a) Tj 3 0 Td ( ) Tj 1 0 Td (b) Tj ET", u"A B\n"},
+        // Character spacing of a fifth of the height pulls every glyph and blank back.
+        {"BT /R 10 Tf -2 Tc 100 700 Td (ab cd) Tj ET", u"AB CD\n"},
+    });
+}
