@@ -6,11 +6,12 @@
 namespace plx::Filters {
 
 BufFilter::BufFilter(std::unique_ptr<Filter> attached, size_t buf_size, bool is_input,
-                     uint8_t* external_buf)
+                     uint8_t* external_buf, bool zero_fill)
     : Filter(std::move(attached)), m_is_input(is_input) {
     uint8_t* buf = external_buf;
     if (!buf) {
-        m_own_buf.reset(new uint8_t[buf_size ? buf_size : 1]());
+        const size_t n = buf_size ? buf_size : 1;
+        m_own_buf.reset(zero_fill ? new uint8_t[n]() : new uint8_t[n]);
         buf = m_own_buf.get();
     }
     SetBufferRange(buf, buf_size);

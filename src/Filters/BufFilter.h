@@ -22,10 +22,11 @@ namespace plx::Filters {
 class BufFilter : public Filter {
 public:
     // Takes `attached` over (may be null). With `external_buf` null the filter allocates
-    // (zero-filled) and owns a buffer of `buf_size` bytes; otherwise it borrows that
+    // and owns a buffer of `buf_size` bytes, zero-filled unless `zero_fill` is false (for
+    // decoders whose Process writes every byte it delivers); otherwise it borrows that
     // buffer, which must outlive the filter.
     BufFilter(std::unique_ptr<Filter> attached, size_t buf_size, bool is_input,
-              uint8_t* external_buf = nullptr);
+              uint8_t* external_buf = nullptr, bool zero_fill = true);
     ~BufFilter() override;
 
     uint8_t* Begin() override;

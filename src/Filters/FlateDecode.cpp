@@ -9,7 +9,8 @@
 namespace plx::Filters {
 
 FlateDecode::FlateDecode(std::unique_ptr<Filter> attached, int /*unused*/, bool raw)
-    : BufFilter(std::move(attached), kBufferSize, true), mp_zs(std::make_unique<z_stream>()) {
+    : BufFilter(std::move(attached), kBufferSize, true, nullptr, false),
+      mp_zs(std::make_unique<z_stream>()) {
     // A failed set-up makes every inflate call fail, which ends the data at once.
     inflateInit2(mp_zs.get(), raw ? -MAX_WBITS : MAX_WBITS);
 }

@@ -7,6 +7,7 @@
 #include "PDF/ColorValue.h"
 #include "PDF/DefaultColorSpaces.h"
 #include "PDF/Element.h"
+#include "PDF/Font.h"
 #include "PDF/FormXObj.h"
 #include "PDF/GStateStack.h"
 #include "SDF/OwnedObj.h"
@@ -115,7 +116,7 @@ public:
     // Text operators.
     bool BeginText(); // BT
     bool EndText();   // ET
-    bool SetTextFont(SDF::Obj* font_dict, double size);
+    bool SetTextFont(const Font& font, double size);
     bool ShowText(SDF::OwnedObj str);
     bool ShowTextArray(SDF::OwnedObj array);
     bool NextLineShowText(SDF::OwnedObj str);

@@ -145,9 +145,12 @@ bool ElementBuilderImpl::ApplyExtGState(SDF::Obj* dict) {
         case Key::e_SA:
             state.SetAutoStrokeAdjust(value->GetBool());
             break;
-        case Key::e_Font:
-            SetTextFont(value->GetAt(0), value->GetAt(1)->GetNumber());
+        case Key::e_Font: {
+            SDF::Obj* dict = value->GetAt(0);
+            const double size = value->GetAt(1)->GetNumber();
+            SetTextFont(Font(dict), size);
             break;
+        }
         case Key::e_OP:
             state.SetStrokeOverprint(value->GetBool());
             if (!has_op) state.SetFillOverprint(value->GetBool());

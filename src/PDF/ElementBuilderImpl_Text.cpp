@@ -23,8 +23,8 @@ bool ElementBuilderImpl::EndText() {
     return Ready(e_text_end);
 }
 
-bool ElementBuilderImpl::SetTextFont(SDF::Obj* font_dict, double size) {
-    State().SetFont(Font(font_dict), size);
+bool ElementBuilderImpl::SetTextFont(const Font& font, double size) {
+    State().SetFont(font, size);
     return true;
 }
 
@@ -187,7 +187,8 @@ void ElementBuilderImpl::GetTextStartPoint(double& x, double& y) const {
 
 void ElementBuilderImpl::UpdateTextMetrics() {
     m_text_length =
-        CalcTextRunMetrics(*this, m_points, m_code_lengths, m_cur_x, m_cur_y, m_start_x, m_start_y);
+        CalcTextRunMetrics(*this, State().FontRef(), m_points, m_code_lengths, m_cur_x, m_cur_y,
+                           m_start_x, m_start_y);
 }
 
 } // namespace plx::PDF

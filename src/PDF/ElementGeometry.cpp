@@ -132,7 +132,7 @@ void ApplyPosAdjustment(const Element& element, double& x, double& y, const GSta
         y -= d;
 }
 
-double CalcTextRunMetrics(const Element& element, std::vector<double>& positions,
+double CalcTextRunMetrics(const Element& element, const Font& font, std::vector<double>& positions,
                           std::vector<uint32_t>& code_lengths, double& end_x, double& end_y,
                           double start_x, double start_y) {
     end_x = start_x;
@@ -141,7 +141,6 @@ double CalcTextRunMetrics(const Element& element, std::vector<double>& positions
     code_lengths.clear();
     const GState& gs = *element.GetGState();
     const double rise = gs.GetTextRise();
-    const Font font = gs.GetFont();
     const Font::Type kind = font.GetType();
     const bool horizontal = font.IsHorizontalMode();
     const double size = gs.GetFontSize();
@@ -155,11 +154,15 @@ double CalcTextRunMetrics(const Element& element, std::vector<double>& positions
     const uint32_t n = element.GetTextDataSize();
     double total = 0;
     if (kind != Font::e_Type0) {
+        // One code per byte: the positions are sized once and written in place.
+        positions.resize(size_t(n) * 2);
+        double* out = positions.data();
+        const double y = end_y + rise;
         for (uint32_t i = 0; i < n; ++i) {
             const uint32_t c = bytes[i];
             const double advance = (font.GetWidth(c) * s + tc + (c == 32 ? tw : 0)) * hscale;
-            positions.push_back(end_x);
-            positions.push_back(end_y + rise);
+            out[2 * i] = end_x;
+            out[2 * i + 1] = y;
             end_x += advance;
             total += advance;
         }

@@ -10,6 +10,7 @@
 namespace plx::PDF {
 
 class Element;
+class Font;
 class GState;
 class Rect;
 
@@ -36,9 +37,10 @@ void TransformBoxCorners(const Common::Matrix2D& m, Rect& out, double x1, double
 // The glyph positions (x, y pairs in text space, the text rise included), the code lengths
 // (Type 0 fonts only) and the pen after the run of a text element that starts at
 // (start_x, start_y), from its bytes, its position adjustment and the text state of its
-// graphics state. Returns the advance of the run without the adjustment. Raises "Bad
-// font" when the state has no font; a Type 0 font reads its codes through its CMap.
-double CalcTextRunMetrics(const Element& element, std::vector<double>& positions,
+// graphics state. `font` is the font of that state, passed by the caller so that no handle
+// is copied per run. Returns the advance of the run without the adjustment. Raises "Bad
+// font" when the font handle is empty; a Type 0 font reads its codes through its CMap.
+double CalcTextRunMetrics(const Element& element, const Font& font, std::vector<double>& positions,
                           std::vector<uint32_t>& code_lengths, double& end_x, double& end_y,
                           double start_x, double start_y);
 // An iterator over the codes of a run: one position pair per code, the code lengths (none:

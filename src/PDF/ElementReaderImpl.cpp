@@ -48,6 +48,8 @@ void ElementReaderImpl::ResetState() {
     m_content_end = true;
     mp_context = nullptr;
     m_dispatched_in_container = false;
+    m_recent_fonts.fill({});
+    m_next_font_slot = 0;
 }
 
 void ElementReaderImpl::ReleaseLevels() {

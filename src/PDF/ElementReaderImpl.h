@@ -1,12 +1,15 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "Common/Matrix2D.h"
 #include "PDF/ColorValue.h"
 #include "PDF/ContentResources.h"
+#include "PDF/Font.h"
 #include "PDF/IElementReader.h"
 #include "SDF/OwnedObj.h"
 #include "SDF/Parser.h"
@@ -108,6 +111,10 @@ private:
     bool DispatchXObject();
     bool DispatchExtGState();
     bool DispatchMarkedContent(bool point);
+    bool DispatchTextFont();
+    // The handle of the font dictionary `dict` (null: an empty handle), from the fonts
+    // recently selected on this content or built and remembered there.
+    const Font& FontFor(SDF::Obj* dict);
     bool Malformed();
     bool Unrecognised(const char* op);
     bool Classify(const char* op);
@@ -129,6 +136,12 @@ private:
     // the keyword the parser hands back afterwards is not executed a second time.
     bool m_dispatched_in_container = false;
     ColorValue m_scn_color; // scratch of SC/SCN components
+    // Pages switch between a few fonts with every line; building a handle asks the
+    // document's shared cache each time. Dictionary and handle pairs, replaced in turn;
+    // cleared at every Begin, so that no handle outlives the content it was found on.
+    static constexpr size_t kRecentFonts = 8;
+    std::array<std::pair<SDF::Obj*, Font>, kRecentFonts> m_recent_fonts;
+    size_t m_next_font_slot = 0;
 };
 
 } // namespace plx::PDF

@@ -268,11 +268,9 @@ bool ElementReaderImpl::OprDispatch(const char* op) {
         PLX_OPERANDS(1);
         gs.SetLeading(Num(1, 0));
         return true;
-    case Key("Tf"): {
+    case Key("Tf"):
         PLX_OPERANDS(2);
-        const double size = Num(2, 1);
-        return el.SetTextFont(m_resources.GetFont(Operand(2, 0)->GetName()), size);
-    }
+        return DispatchTextFont();
     case Key("Tr"):
         PLX_OPERANDS(1);
         gs.SetTextRenderMode(SDF::ToInt32(Num(1, 0)));
@@ -451,6 +449,23 @@ bool ElementReaderImpl::DispatchMarkedContent(bool point) {
         if (oc) el.SetVisible(mp_context->GetElementVisibility());
     }
     return el.SetMarkedContentBegin(std::move(tag), std::move(props), res_props);
+}
+
+bool ElementReaderImpl::DispatchTextFont() {
+    const double size = Num(2, 1);
+    return mp_element->SetTextFont(FontFor(m_resources.GetFont(Operand(2, 0)->GetName())), size);
+}
+
+const Font& ElementReaderImpl::FontFor(SDF::Obj* dict) {
+    for (const auto& [known, font] : m_recent_fonts)
+        if (known && known == dict) return font;
+    auto& slot = m_recent_fonts[m_next_font_slot];
+    // The handle is built before the slot changes: a font that cannot be built leaves the
+    // remembered ones as they were.
+    Font font(dict);
+    slot = {dict, std::move(font)};
+    m_next_font_slot = (m_next_font_slot + 1) % kRecentFonts;
+    return slot.second;
 }
 
 bool ElementReaderImpl::IsOpenContent(const SDF::Obj* obj) const {

@@ -3,6 +3,7 @@
 #include "Filters/Filter.h"
 #include "PDF/ColorSpace.h"
 #include "PDF/ElementGeometry.h"
+#include "PDF/Font.h"
 #include "PDF/FormXObj.h"
 #include "PDF/Shading.h"
 #include "PDF/StructElement.h"
@@ -228,8 +229,9 @@ void ShadowElement::UpdateTextMetrics() {
     double start_x = 0;
     double start_y = 0;
     GetTextStartPoint(start_x, start_y);
-    m_text_length =
-        CalcTextRunMetrics(*this, m_positions, m_code_lengths, m_end_x, m_end_y, start_x, start_y);
+    const Font font = GetGState()->GetFont();
+    m_text_length = CalcTextRunMetrics(*this, font, m_positions, m_code_lengths, m_end_x, m_end_y,
+                                       start_x, start_y);
     m_own.metrics = true;
 }
 
