@@ -1,6 +1,7 @@
 #include "SDF/Str.h"
 
 #include <cstring>
+#include <vector>
 
 #include "Common/UString.h"
 #include "Filters/FilterWriter.h"
@@ -10,7 +11,8 @@
 
 namespace plx::SDF {
 
-Str::Str(const uint8_t* bytes, size_t length) : m_bytes(bytes, bytes + length) {}
+Str::Str(const uint8_t* bytes, size_t length)
+    : m_bytes(reinterpret_cast<const char*>(bytes), length) {}
 
 Str::Str(const char* text) : Str(reinterpret_cast<const uint8_t*>(text), std::strlen(text)) {}
 
@@ -26,21 +28,21 @@ Obj* Str::Clone() const {
 
 void Str::SetString(const uint8_t* bytes, size_t length) {
     // `bytes` may point into our own buffer.
-    std::vector<uint8_t> copy(bytes, bytes + length);
+    std::string copy(reinterpret_cast<const char*>(bytes), length);
     m_bytes.swap(copy);
     SetModified(true, nullptr);
 }
 
 UString Str::GetAsPDFText() const {
     if (m_bytes.empty()) return UString();
-    return UString(reinterpret_cast<const char*>(m_bytes.data()),
+    return UString(m_bytes.data(),
                    static_cast<int32_t>(m_bytes.size()), UString::e_pdftext);
 }
 
 void Str::SetString(const UString& text) {
     std::vector<uint8_t> bytes(text.ToPDFTextBuffer(nullptr, 0));
     if (!bytes.empty()) text.ToPDFTextBuffer(bytes.data(), bytes.size());
-    m_bytes.swap(bytes);
+    m_bytes.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     SetModified(true, nullptr);
 }
 
@@ -87,7 +89,7 @@ void Str::WriteLiteral(Filters::FilterWriter& writer, const uint8_t* bytes, size
 void Str::Write(Filters::FilterWriter& writer) {
     if (DocBase* doc = GetDocBase()) {
         if (doc->EncryptsWrittenStrings()) {
-            std::vector<uint8_t> encrypted(m_bytes);
+            std::vector<uint8_t> encrypted(m_bytes.begin(), m_bytes.end());
             doc->EncryptWrittenString(GetObjNum(), GetGenNum(), encrypted);
             writer.WriteUChar('<');
             writer.WriteHex(encrypted.data(), encrypted.size());
@@ -96,12 +98,12 @@ void Str::Write(Filters::FilterWriter& writer) {
         }
         if (doc->WritesHexStrings()) {
             writer.WriteUChar('<');
-            writer.WriteHex(m_bytes.data(), m_bytes.size());
+            writer.WriteHex(GetBuffer(), m_bytes.size());
             writer.WriteUChar('>');
             return;
         }
     }
-    WriteLiteral(writer, m_bytes.data(), m_bytes.size());
+    WriteLiteral(writer, GetBuffer(), m_bytes.size());
 }
 
 uint32_t Str::Hash() const {

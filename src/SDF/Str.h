@@ -1,7 +1,8 @@
 #pragma once
 
 #include <cstddef>
-#include <vector>
+#include <cstdint>
+#include <string>
 
 #include "SDF/Obj.h"
 
@@ -24,7 +25,9 @@ public:
     Obj* Clone() const override;
     void Write(Filters::FilterWriter& writer) override;
     bool IsString() const override { return true; }
-    const uint8_t* GetBuffer() const override { return m_bytes.empty() ? nullptr : m_bytes.data(); }
+    const uint8_t* GetBuffer() const override {
+        return m_bytes.empty() ? nullptr : reinterpret_cast<const uint8_t*>(m_bytes.data());
+    }
     UString GetAsPDFText() const override;
     void SetString(const UString& text) override;
     void SetString(const uint8_t* bytes, size_t length) override;
@@ -36,7 +39,9 @@ public:
     static void WriteLiteral(Filters::FilterWriter& writer, const uint8_t* bytes, size_t length);
 
 private:
-    std::vector<uint8_t> m_bytes;
+    // A string's short-buffer form keeps the bytes of most content-stream strings (a word or
+    // a piece of one) in the object, so that they cost no allocation of their own.
+    std::string m_bytes;
 };
 
 } // namespace plx::SDF
