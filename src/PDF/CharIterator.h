@@ -25,10 +25,36 @@ struct CharIterator {
 
     // Loads the first code: its position, its bytes and the code read big-endian from
     // them, a byte at or beyond m_text_len reading as 0. Does nothing without codes.
-    void LoadCurrent();
+    // Inline, one-byte codes first: the text engine steps through every glyph.
+    void LoadCurrent() {
+        if (m_count == 0) return;
+        if (mp_pos) {
+            m_x = mp_pos[0];
+            m_y = mp_pos[1];
+        }
+        mp_cur = mp_text;
+        if (mp_code_len) {
+            LoadMultiByteCode();
+            return;
+        }
+        m_cur_len = 1;
+        m_code = mp_text && m_text_len != 0 ? mp_text[0] : 0u;
+    }
+    // LoadCurrent's code length and code for codes of the lengths in mp_code_len.
+    void LoadMultiByteCode();
 
     // Moves on to the next code and loads it; nothing happens without a code left.
-    CharIterator& operator++();
+    CharIterator& operator++() {
+        if (m_count == 0) return *this;
+        --m_count;
+        if (mp_pos) mp_pos += 2;
+        if (mp_code_len) ++mp_code_len;
+        const uint32_t step = m_cur_len < m_text_len ? m_cur_len : m_text_len;
+        if (mp_text) mp_text += step;
+        m_text_len -= step;
+        LoadCurrent();
+        return *this;
+    }
     // Equal when both have no code left, or as many codes left from the same byte.
     bool operator==(const CharIterator& other) const {
         return m_count == other.m_count && (m_count == 0 || mp_text == other.mp_text);
