@@ -16,6 +16,12 @@ Array::Array(size_t reserve) {
     m_elems.reserve(reserve);
 }
 
+Array::Array(Obj* const* first, size_t count) {
+    // A new array has no owner and no document: taking an object in is only its null check.
+    for (size_t i = 0; i < count; ++i) PLX_VERIFY_AS(first[i], "obj", "%s", kNullValue);
+    m_elems.assign(first, first + count);
+}
+
 Array::~Array() {
     for (Obj* e : m_elems)
         if (e && !e->IsIndirect()) delete e;

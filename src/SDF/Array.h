@@ -14,6 +14,10 @@ class Array final : public Container {
 public:
     // An empty array with room for `reserve` elements.
     explicit Array(size_t reserve = 0);
+    // A new array of the `count` objects at `first`, taken over in one step (the parser
+    // builds every array from its operand stack this way). Raises as Insert does for a null
+    // object, before any is taken over.
+    Array(Obj* const* first, size_t count);
     ~Array() override;
 
     Type GetType() const override { return e_array; }

@@ -487,11 +487,7 @@ bool Parser::LexArray() {
     const size_t count = m_operand_stack.size() - first;
     if (count > kMaxArrayElements) AddIssue(e_issue_array_too_long);
 
-    auto array = std::make_unique<Array>(count);
-    for (size_t i = first; i < m_operand_stack.size(); ++i) {
-        array->PushBack(m_operand_stack[i]);
-        m_operand_stack[i] = nullptr;
-    }
+    auto array = std::make_unique<Array>(m_operand_stack.data() + first, count);
     m_operand_stack.resize(first);
     Push(array.release());
     return result;
