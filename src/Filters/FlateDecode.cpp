@@ -12,7 +12,11 @@ FlateDecode::FlateDecode(std::unique_ptr<Filter> attached, int /*unused*/, bool 
     : BufFilter(std::move(attached), kBufferSize, true, nullptr, false),
       mp_zs(std::make_unique<z_stream>()) {
     // A failed set-up makes every inflate call fail, which ends the data at once.
-    inflateInit2(mp_zs.get(), raw ? -MAX_WBITS : MAX_WBITS);
+    if (inflateInit2(mp_zs.get(), raw ? -MAX_WBITS : MAX_WBITS) == Z_OK && !raw) {
+        // The Adler-32 trailer is not computed: a mismatch could only end the data after
+        // every byte had been delivered, which any stop of inflate does anyway.
+        inflateValidate(mp_zs.get(), 0);
+    }
 }
 
 FlateDecode::~FlateDecode() {
