@@ -275,8 +275,9 @@ bool Parser::LexNumber() {
     if (!Filters::ParseDouble(GetToken(), value)) {
         value = 0;
         AddIssue(e_issue_token_out_of_range);
-    } else if (value == std::trunc(value) && (value < -2147483648.0 || value > 2147483647.0)) {
+    } else if ((value < -2147483648.0 || value > 2147483647.0) && value == std::trunc(value)) {
         // Compared as doubles: converting an out-of-range value to int would be undefined.
+        // The range comes first: nearly every number is within it and needs no trunc.
         AddIssue(e_issue_token_out_of_range);
     }
     PushNumber(value);
