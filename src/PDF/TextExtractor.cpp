@@ -50,6 +50,11 @@ private:
     std::vector<std::pair<const StyleRecord*, uint64_t>> m_entries;
 };
 
+// IsWhiteSpaceCode, answered in place for ASCII.
+bool IsBlank(char16_t unit) {
+    return unit <= 0x20 ? unit != 0 : unit >= 0xA0 && IsWhiteSpaceCode(unit);
+}
+
 } // namespace
 
 TextExtractor::TextExtractor() : mp_result(std::make_unique<TextResultBuilder>()) {}
@@ -96,39 +101,47 @@ void TextExtractor::GetAsText(UString& out, bool dehyphenate) const {
         out.Assign(text.data(), static_cast<int32_t>(text.size()));
         return;
     }
-    std::u16string result;
-    result.reserve(text.size());
+    // Every unit gives at most one: the result is written in place and cut to its length.
+    std::u16string result(text.size(), u'\0');
+    char16_t* w = result.data();
     const size_t n = text.size();
     bool joined = false;
     for (size_t i = 0; i < n; ++i) {
         const char16_t c = text[i];
+        // Letters, digits and ASCII marks other than the hyphen, most of a page, stay as
+        // they are.
+        if (c > 0x20 && c < 0x7F && c != u'-') {
+            *w++ = c;
+            continue;
+        }
         if (c == u'\n') {
             size_t j = i;
-            while (j > 0 && IsWhiteSpaceCode(text[j - 1])) --j;
+            while (j > 0 && IsBlank(text[j - 1])) --j;
             if (j == 0) continue; // nothing but white space before it
             const size_t last = j - 1;
-            if (IsHyphen(text[last]) && last > 0 && !IsWhiteSpaceCode(text[last - 1])) {
+            if (IsHyphen(text[last]) && last > 0 && !IsBlank(text[last - 1])) {
                 joined = true;
                 continue;
             }
-            result.push_back(c);
-        } else if (IsWhiteSpaceCode(c)) {
-            if (i == 0 || IsWhiteSpaceCode(text[i - 1]) || !joined) {
+            *w++ = c;
+        } else if (IsBlank(c)) {
+            if (i == 0 || IsBlank(text[i - 1]) || !joined) {
                 // Of a run of white space only the last unit stays.
-                if (i + 1 == n || !IsWhiteSpaceCode(text[i + 1])) result.push_back(c);
+                if (i + 1 == n || !IsBlank(text[i + 1])) *w++ = c;
             } else {
                 // The first blank after a joined word ends the earlier line there.
-                result.push_back(u'\n');
+                *w++ = u'\n';
                 joined = false;
             }
         } else if (IsHyphen(c)) {
             const bool at_line_end = i + 1 < n && text[i + 1] == u'\n';
-            if (!(at_line_end && i > 0 && !IsWhiteSpaceCode(text[i - 1]))) result.push_back(c);
+            if (!(at_line_end && i > 0 && !IsBlank(text[i - 1]))) *w++ = c;
         } else {
-            result.push_back(c);
+            *w++ = c;
         }
     }
-    out.Assign(result.data(), static_cast<int32_t>(result.size()));
+    result.resize(static_cast<size_t>(w - result.data()));
+    out = UString(std::move(result));
 }
 
 TextExtractor::Line TextExtractor::GetFirstLine() const {
