@@ -95,7 +95,7 @@ int32_t TextExtractor::GetWordCount() const {
 void TextExtractor::GetAsText(UString& out, bool dehyphenate) const {
     Write(false);
     out = UString();
-    const std::u16string& text = mp_result->GetText();
+    const std::u16string_view text = mp_result->GetText();
     if (text.empty()) return;
     if (!dehyphenate) {
         out.Assign(text.data(), static_cast<int32_t>(text.size()));

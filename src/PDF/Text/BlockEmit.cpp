@@ -1,5 +1,7 @@
 // How the blocks of a page write themselves into the result: paragraphs open a line record
 // per line, lines decide where words break between their runs, runs write their glyphs.
+#include <algorithm>
+
 #include "Common/AlmostEqual.h"
 #include "PDF/Text/EmitContext.h"
 #include "PDF/Text/GlyphBoxCache.h"
@@ -79,6 +81,9 @@ void TRun::Emit(TextResultBuilder& out, const EmitContext& context) {
         TransformBox(font_box, glyph_base, ignored);
     }
 
+    // A simple line keeps only the left and right edges of the glyphs: their heights and
+    // quadrilaterals need not be mapped.
+    const bool edges_only = out.KeepsGlyphEdgesOnly() && covering == covers.size();
     EmitGlyphs(*this, out, [&](const GlyphRecord& g) {
         Box box;
         if (covering < covers.size()) {
@@ -87,19 +92,30 @@ void TRun::Emit(TextResultBuilder& out, const EmitContext& context) {
         } else if (!use_font_box) {
             box = QuadBBox(g.page_quad);
         }
-        Common::Quad quad = g.page_quad;
-        if (use_font_box) {
-            const double bottom = font_box.y1 + g.y, top = font_box.y2 + g.y;
-            const double ys[4] = {bottom, bottom, top, top};
-            const Common::Matrix2D& m = page_matrix;
-            for (int k = 0; k < 4; ++k) {
-                const double x = g.text_quad[2 * k], y = ys[k];
-                quad[2 * k] = m.m_a * x + m.m_c * y + m.m_h;
-                quad[2 * k + 1] = m.m_b * x + m.m_d * y + m.m_v;
-            }
-            box = QuadBBox(quad);
+        if (!use_font_box) {
+            out.AddChar(g.unit, box, g.page_quad);
+            return;
         }
-        out.AddChar(g.unit, box, quad);
+        const double bottom = font_box.y1 + g.y, top = font_box.y2 + g.y;
+        const double ys[4] = {bottom, bottom, top, top};
+        const Common::Matrix2D& m = page_matrix;
+        if (edges_only) {
+            // The x extent as QuadBBox gives it for the mapped corners.
+            box.x1 = box.x2 = MapX(m, g.text_quad[0], ys[0]);
+            for (int k = 1; k < 4; ++k) {
+                const double x = MapX(m, g.text_quad[2 * k], ys[k]);
+                box.x1 = std::min(box.x1, x);
+                box.x2 = std::max(box.x2, x);
+            }
+            out.AddChar(g.unit, box, g.page_quad);
+            return;
+        }
+        Common::Quad quad;
+        for (int k = 0; k < 4; ++k) {
+            quad[2 * k] = MapX(m, g.text_quad[2 * k], ys[k]);
+            quad[2 * k + 1] = MapY(m, g.text_quad[2 * k], ys[k]);
+        }
+        out.AddChar(g.unit, QuadBBox(quad), quad);
     });
 }
 

@@ -124,6 +124,20 @@ void TextResultBuilder::SetStyle(SDF::Obj* font, double size, const uint8_t colo
     m_style_pending = m_keep_layout;
 }
 
+inline void TextResultBuilder::AppendUnit(char16_t unit) {
+    m_text.push_back(unit);
+    if (!m_keep_layout) return;
+    if (m_style_pending) {
+        AddStyle(m_style.font, m_style.size, m_style.color);
+        // Every later unit of the style extends the run just found or started. Sizes match
+        // within a tolerance, which a size that is not finite never meets, not even with
+        // itself: each of its units looks for its style again, and gets a record of its own.
+        m_style_pending = !std::isfinite(m_style.size);
+    } else if (!m_style_runs.empty()) {
+        ++m_style_runs.back().last;
+    }
+}
+
 void TextResultBuilder::AddChar(char16_t unit, const Box& box, const Common::Quad& quad) {
     const bool punct_break =
         (m_flags & TextExtractor::e_punct_break) == 0 && IsPunctuation(unit);
@@ -145,20 +159,6 @@ void TextResultBuilder::AddChar(char16_t unit, const Box& box, const Common::Qua
         AppendUnit(unit);
     }
     if (punct_break) EndWord(false);
-}
-
-void TextResultBuilder::AppendUnit(char16_t unit) {
-    m_text.push_back(unit);
-    if (!m_keep_layout) return;
-    if (m_style_pending) {
-        AddStyle(m_style.font, m_style.size, m_style.color);
-        // Every later unit of the style extends the run just found or started. Sizes match
-        // within a tolerance, which a size that is not finite never meets, not even with
-        // itself: each of its units looks for its style again, and gets a record of its own.
-        m_style_pending = !std::isfinite(m_style.size);
-    } else if (!m_style_runs.empty()) {
-        ++m_style_runs.back().last;
-    }
 }
 
 void TextResultBuilder::EndWord(bool last_in_line) {

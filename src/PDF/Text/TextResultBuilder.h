@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -96,9 +97,13 @@ public:
 
     int32_t GetFlags() const { return m_flags; }
     bool KeepsLayout() const { return m_keep_layout; }
+    // True while the open line keeps only the left and right edges of each glyph's box (a
+    // simple line of a result with its layout): AddChar then reads nothing else.
+    bool KeepsGlyphEdgesOnly() const { return m_keep_layout && m_simple_line; }
     int32_t GetWordCount() const { return m_word_count; }
     const std::vector<double>& GetLines() const { return m_lines; }
-    const std::u16string& GetText() const { return m_text; }
+    // Valid until the result changes.
+    std::u16string_view GetText() const { return {m_text.data(), m_text.size()}; }
     const std::vector<StyleRun>& GetStyleRuns() const { return m_style_runs; }
     const std::vector<std::unique_ptr<StyleRecord>>& GetStyles() const { return m_styles; }
 
@@ -134,7 +139,8 @@ private:
     // The style of SetStyle, taken into the style runs with the next unit.
     StyleRecord m_style;
     bool m_style_pending = false;
-    std::u16string m_text;
+    // A vector, so that adding a unit costs no call.
+    std::vector<char16_t> m_text;
     std::vector<std::unique_ptr<StyleRecord>> m_styles;
     std::vector<StyleRun> m_style_runs;
     // Styles by font, colour and size in steps of 0.01, so that a page of many styles finds
