@@ -14,7 +14,6 @@
 #include "Common/Exception.h"
 #include "Filters/DecodeLimit.h"
 #include "Filters/Filter.h"
-#include "Filters/FilterReader.h"
 #include "FontSupport/FreeTypeException.h"
 #include "FontSupport/FreeTypeLibrary.h"
 #include "FontSupport/FreeTypeMutex.h"
@@ -48,25 +47,24 @@ uint32_t SizeEntry(const SDF::Obj* stm, SDF::PredefinedName key) {
     return static_cast<uint32_t>(std::clamp(value->GetNumber(), 0.0, 4294967295.0));
 }
 
-// Reads the whole decoded program into `out`, at most `limit` bytes.
+// Reads the whole decoded program into `out`, at most `limit` bytes. The decoder's windows
+// are appended as they come: a buffer sized ahead and then filled would first be zeroed,
+// touching memory that a shorter program never uses.
 void ReadProgram(const SDF::Obj* stm, uint64_t expected, std::vector<uint8_t>& out) {
     std::unique_ptr<Filters::Filter> input = stm->GetDecodedStream();
-    Filters::FilterReader reader(input.get());
     const uint64_t limit =
         std::min<uint64_t>(FontImpl::kMaxFontProgramSize, Filters::GetMaxDecodedSize());
-    const size_t step = static_cast<size_t>(std::clamp(expected, kMinRead, kMaxFirstRead));
     out.clear();
-    for (;;) {
-        const size_t old_size = out.size();
-        out.resize(old_size + step);
-        const size_t got = reader.Read(out.data() + old_size, step);
-        out.resize(old_size + got);
-        if (out.size() > limit) {
+    out.reserve(static_cast<size_t>(std::clamp(expected, kMinRead, kMaxFirstRead)));
+    while (const size_t count = input->Size()) {
+        if (out.size() + count > limit) {
             out.clear();
             PLX_RAISE("Font program exceeds the limit of %llu bytes",
                       static_cast<unsigned long long>(limit));
         }
-        if (got < step) break;
+        const uint8_t* window = input->Begin();
+        out.insert(out.end(), window, window + count);
+        input->Consume(count);
     }
 }
 
