@@ -7,15 +7,13 @@ void RecentGlyphs::Clear() {
     m_next = 0;
 }
 
-bool RecentGlyphs::Find(const SDF::Obj* font, uint32_t code, GlyphFacts& facts) const {
-    if (code >= 256 || !font) return false;
+const GlyphFacts* RecentGlyphs::Find(const SDF::Obj* font, uint32_t code) const {
+    if (code >= 256 || !font) return nullptr;
     for (const Slot& slot : m_slots) {
         if (slot.font != font) continue;
-        if (!slot.known[code]) return false;
-        facts = slot.facts[code];
-        return true;
+        return slot.known[code] ? &slot.facts[code] : nullptr;
     }
-    return false;
+    return nullptr;
 }
 
 void RecentGlyphs::Add(const SDF::Obj* font, uint32_t code, const GlyphFacts& facts) {

@@ -28,8 +28,9 @@ struct GlyphFacts {
 class RecentGlyphs {
 public:
     void Clear();
-    // True when (font, code) is held; `facts` then as they were added.
-    bool Find(const SDF::Obj* font, uint32_t code, GlyphFacts& facts) const;
+    // The facts of (font, code) as they were added, or null when they are not held; valid
+    // until the next Add or Clear.
+    const GlyphFacts* Find(const SDF::Obj* font, uint32_t code) const;
     void Add(const SDF::Obj* font, uint32_t code, const GlyphFacts& facts);
 
 private:

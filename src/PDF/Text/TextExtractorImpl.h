@@ -72,8 +72,8 @@ private:
     void ProcessTextElement();
     void ProcessTextRun(Element& text);
     // The facts of `code` in the state's font, from the recent glyphs or else measured and
-    // mapped (and then remembered).
-    void GetGlyphFacts(uint32_t code, GlyphFacts& facts);
+    // mapped (and then remembered); valid until the next call.
+    const GlyphFacts& GetGlyphFacts(uint32_t code);
     bool IsOutsideClip(const Box& page_box) const;
     void AppendFragment(std::unique_ptr<TRun>& run, bool upright);
     void AddToRun(std::unique_ptr<TRun> run);
@@ -143,6 +143,8 @@ private:
     PenMark m_over_blank;
     SDF::DocImplCaches* mp_cache = nullptr;
     RecentGlyphs m_recent_glyphs;
+    // The facts of the last code that the recent glyphs did not hold.
+    GlyphFacts m_new_facts;
     std::vector<ImageCover> m_images;
     EmitContext m_context;
     // Glyph procedures being measured, innermost last.

@@ -170,8 +170,9 @@ void TextExtractorImpl::AddToRun(std::unique_ptr<TRun> run) {
     m_layout.AddToRun(std::move(run), m_state.frame.angle_code, m_state.tj_adjustment);
 }
 
-void TextExtractorImpl::GetGlyphFacts(uint32_t code, GlyphFacts& facts) {
-    if (m_recent_glyphs.Find(m_state.font_dict, code, facts)) return;
+const GlyphFacts& TextExtractorImpl::GetGlyphFacts(uint32_t code) {
+    if (const GlyphFacts* held = m_recent_glyphs.Find(m_state.font_dict, code)) return *held;
+    GlyphFacts& facts = m_new_facts;
     facts.has_outline = GetGlyphBBox(mp_cache, m_state, code, facts.box, *this);
     facts.units = {0xFFFE};
     uint32_t count = 0;
@@ -180,6 +181,7 @@ void TextExtractorImpl::GetGlyphFacts(uint32_t code, GlyphFacts& facts) {
     facts.unit_count = std::min(count, GlyphFacts::kMaxUnits);
     PrepareMappedUnits(facts.units.data(), static_cast<int>(facts.unit_count));
     m_recent_glyphs.Add(m_state.font_dict, code, facts);
+    return facts;
 }
 
 void TextExtractorImpl::ProcessTextRun(Element& text) {
@@ -231,8 +233,7 @@ void TextExtractorImpl::ProcessTextRun(Element& text) {
         double base_x = x, baseline = y;
         derotated.Mult(base_x, baseline);
 
-        GlyphFacts facts;
-        GetGlyphFacts(code, facts);
+        const GlyphFacts& facts = GetGlyphFacts(code);
         Box text_box = facts.box;
         const bool has_outline = facts.has_outline;
         bool visible = has_outline;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "PDF/ColorSpace.h"
 #include "PDF/ColorValue.h"
@@ -32,7 +33,8 @@ uint8_t ToByte(double component) {
 bool TextState::Setup(const Element& element, GState& gstate) {
     // The state's own implementation lends its font and fill space without a handle copy,
     // which would take the shared resources' lock.
-    GStateImpl* own = dynamic_cast<GStateImpl*>(&gstate);
+    GStateImpl* own =
+        typeid(gstate) == typeid(GStateImpl) ? &static_cast<GStateImpl&>(gstate) : nullptr;
     Font copied;
     const Font& current = own ? own->FontRef() : (copied = gstate.GetFont());
     if (!current.GetImpl() || current.GetImpl() != font.GetImpl()) {
