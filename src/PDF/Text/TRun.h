@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory_resource>
 #include <vector>
 
@@ -22,6 +23,11 @@ public:
     TRun(SDF::Obj* font, double height, uint8_t red, uint8_t green, uint8_t blue,
          uint64_t element_index, double baseline,
          std::pmr::memory_resource* storage = std::pmr::get_default_resource());
+
+    // A page makes and drops runs by the thousand: their memory is kept for the next runs
+    // (see TRun.cpp) instead of going back to the heap each time.
+    static void* operator new(size_t size);
+    static void operator delete(void* memory, size_t size);
 
     // Appends `frag` (its glyphs are moved out): the first fragment gives the run its box and
     // quad, later ones grow them.
