@@ -56,10 +56,11 @@ inline double MapY(const Common::Matrix2D& m, double x, double y) {
 // True when `m` neither turns nor skews `box`, which is finite: the mapped corners then pair
 // up (p0 and p3 share their x, p1 and p2 theirs; p0 and p1 share their y, p2 and p3 theirs)
 // because the zero terms add nothing but the sign of a zero, and the bounding box follows
-// from p0, p1 and p2 alone. (A zero times an infinite coordinate would give NaN.)
+// from p0, p1 and p2 alone. (A zero times an infinite coordinate would give NaN.) The sum of
+// the coordinates is finite only when each one is; a sum that overflows merely sends the box
+// the general way.
 inline bool IsUprightMapping(const Box& box, const Common::Matrix2D& m) {
-    return m.m_b == 0 && m.m_c == 0 && std::isfinite(box.x1) && std::isfinite(box.y1) &&
-           std::isfinite(box.x2) && std::isfinite(box.y2);
+    return m.m_b == 0 && m.m_c == 0 && std::isfinite(box.x1 + box.y1 + box.x2 + box.y2);
 }
 
 // The bounding box of p0, p1 and p2 of an upright mapping, as QuadBBox gives it for all four

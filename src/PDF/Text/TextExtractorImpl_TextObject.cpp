@@ -206,6 +206,7 @@ void TextExtractorImpl::ProcessTextRun(Element& text) {
     }
     const Common::Matrix2D& page = m_state.page_matrix;
     const Common::Matrix2D& derotated = m_state.frame.derotated;
+    const bool turned = m_state.frame.turned;
     const bool upright = IsUpright(page);
     // Vertical text advances along y: its character spacing parts no glyphs along x.
     const double spacing = m_state.horizontal ? LineSpacing() : -kNoSpacing;
@@ -250,10 +251,11 @@ void TextExtractorImpl::ProcessTextRun(Element& text) {
             text_box = TransformedBBox(text_box, glyph);
         }
         const Common::Quad text_quad = Corners(text_box);
-        const Box placement = TransformedBBox(text_box, derotated);
         Box page_box = text_box;
         Common::Quad page_quad;
         TransformBox(page_box, page, page_quad);
+        // Text that is not turned is placed in the page's own frame.
+        const Box placement = turned ? TransformedBBox(text_box, derotated) : page_box;
 
         Box clip_box;
         if (has_outline) {

@@ -21,6 +21,7 @@ bool TextFrame::Set(const Common::Matrix2D& t) {
     if (t.m_b == 0 && t.m_a >= kPlainScaleMin && t.m_a <= kPlainScaleMax) {
         angle_code = 0;
         derotated = t;
+        turned = false;
         return true;
     }
     const double sq = t.m_a * t.m_a + t.m_b * t.m_b;
@@ -32,8 +33,10 @@ bool TextFrame::Set(const Common::Matrix2D& t) {
     const Common::Matrix2D rotation(cosine, sine, -sine, cosine, 0, 0);
     if (rotation.IsIdentity()) {
         derotated = t;
+        turned = false;
         return true;
     }
+    turned = true;
     const double det = t.m_a * t.m_d - t.m_b * t.m_c;
     const double shear = (t.m_a * t.m_c + t.m_b * t.m_d) / sq * det / sq;
     derotated = Common::Matrix2D(len, 0, shear, det / len, cosine * t.m_h + sine * t.m_v,

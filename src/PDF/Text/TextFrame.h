@@ -14,6 +14,8 @@ struct TextFrame {
     // turned either way by the same angle shares a code.
     uint8_t angle_code = 0;
     Common::Matrix2D derotated;
+    // False when the text is not turned: `derotated` is then the text-to-page matrix itself.
+    bool turned = false;
 
     // Fills the frame from the text-to-page matrix `t`; false when its first column is zero
     // (no direction), and the element is then passed over.
