@@ -12,11 +12,15 @@ namespace {
 // Both neighbours must want the inserted run much more than each other: the product of two
 // strongly negative scores (each near -100000) clears this bar, weak ones do not.
 constexpr double kInsertScoreProduct = 10000000000.0;
+// Room for a line's runs when it starts: lines of a dozen runs and more are common (a run per
+// word or per kerned piece), and growing one step at a time would copy them again and again.
+constexpr size_t kRunReserve = 16;
 
 } // namespace
 
 void TLine::AddRun(std::unique_ptr<TRun> run) {
     if (runs.empty()) {
+        runs.reserve(kRunReserve);
         box = run->box;
         height = run->height;
         quad = run->quad;
