@@ -38,7 +38,9 @@ TEST(TextFrameTest, AngleCodesAndDerotatedMatrices) {
         EXPECT_NEAR(c.derotated.m_h, frame.derotated.m_h, 1e-9);
         EXPECT_NEAR(c.derotated.m_v, frame.derotated.m_v, 1e-9);
         EXPECT_EQ(c.turned, frame.turned);
-        if (!c.turned) EXPECT_EQ(0, std::memcmp(&c.t, &frame.derotated, sizeof c.t));
+        if (!c.turned) {
+            EXPECT_EQ(0, std::memcmp(&c.t, &frame.derotated, sizeof c.t));
+        }
     }
     TextFrame frame;
     EXPECT_FALSE(frame.Set(Matrix2D(0, 0, 1, 1, 0, 0)));
