@@ -20,7 +20,6 @@ std::unique_ptr<TRun> Cell(double x, double y, int glyphs, uint64_t element) {
     auto run = std::make_unique<TRun>(nullptr, 10, 0, 0, 0, element, y);
     run->upright = true;
     WordFrag frag;
-    const plx::Common::Matrix2D page;
     for (int i = 0; i < glyphs; ++i, x += 5) {
         GlyphRecord g;
         g.box = {x, y, x + 5, y + 10};
@@ -29,7 +28,7 @@ std::unique_ptr<TRun> Cell(double x, double y, int glyphs, uint64_t element) {
         g.page_quad = {x, y, x + 5, y, x + 5, y + 10, x, y + 10};
         g.text_quad = g.page_quad;
         g.unit = static_cast<char16_t>('a' + i % 26);
-        frag.AddGlyph(g, y, plx::Common::Matrix2D(1, 0, 0, 1, x, y), page);
+        frag.AddGlyph(g, y);
     }
     run->AddFragment(std::move(frag));
     return run;
