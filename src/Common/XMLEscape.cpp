@@ -34,6 +34,35 @@ constexpr bool IsPlainAscii(char16_t u) {
     return u >= 0x20 && u <= 0x7E && u != '"' && u != '&' && u != '<' && u != '>';
 }
 
+// The code point that the UTF-8 forms write for the unit at p[i] (stepping i over a
+// surrogate pair): a tab for what XML cannot hold, false for a unit that is dropped (a high
+// surrogate without its low surrogate goes alone, so that the unit after it survives).
+inline bool XMLCodePoint(const char16_t* p, size_t n, size_t& i, char32_t& cp) {
+    const char16_t u = p[i];
+    if (u == 0xFFFE || u == 0xFFFF || IsTabbedControl(u)) {
+        cp = '\t';
+        return true;
+    }
+    if (IsHighSurrogate(u)) {
+        if (i + 1 >= n || !IsLowSurrogate(p[i + 1])) return false;
+        cp = ((char32_t(u) - 0xD800) << 10) + (p[i + 1] - 0xDC00) + 0x10000;
+        ++i;
+        return true;
+    }
+    cp = u;
+    return !IsLowSurrogate(u);
+}
+
+void AppendUTF8(char32_t cp, std::string& out) {
+    if (cp < 0x80) {
+        out.push_back(static_cast<char>(cp));
+        return;
+    }
+    Uni::UTF8Unit buf[4];
+    const size_t len = Uni::CodePoint_to_UTF8_Multi(cp, buf, sizeof buf);
+    out.append(reinterpret_cast<const char*>(buf), len);
+}
+
 } // namespace
 
 void XMLEscapeChar(char32_t cp, char* buf) {
@@ -111,29 +140,9 @@ std::string ToXMLUTF8(const UString& s) {
     const size_t n = s.GetLength();
     std::string out;
     out.reserve(n);
-    Uni::UTF8Unit buf[4];
     for (size_t i = 0; i < n; ++i) {
-        const char16_t u = p[i];
-        char32_t cp = u;
-        if (u == 0xFFFE || u == 0xFFFF || IsTabbedControl(u)) {
-            out.push_back('\t');
-            continue;
-        }
-        if (IsHighSurrogate(u)) {
-            // A high surrogate without its low surrogate is dropped alone, so that the
-            // unit after it survives.
-            if (i + 1 >= n || !IsLowSurrogate(p[i + 1])) continue;
-            cp = ((char32_t(u) - 0xD800) << 10) + (p[i + 1] - 0xDC00) + 0x10000;
-            ++i;
-        } else if (IsLowSurrogate(u)) {
-            continue;
-        }
-        if (cp < 0x80) {
-            out.push_back(static_cast<char>(cp));
-            continue;
-        }
-        const size_t len = Uni::CodePoint_to_UTF8_Multi(cp, buf, sizeof buf);
-        out.append(reinterpret_cast<const char*>(buf), len);
+        char32_t cp;
+        if (XMLCodePoint(p, n, i, cp)) AppendUTF8(cp, out);
     }
     return out;
 }
@@ -174,38 +183,20 @@ std::string XMLEscapeUTF8(const UString& s) {
 // byte that XMLEscapeString changes, so only the ASCII units need its treatment.
 void AppendXMLEscapedUTF8(const char16_t* p, size_t n, std::string& out) {
     out.reserve(out.size() + n);
-    Uni::UTF8Unit buf[4];
     for (size_t i = 0; i < n; ++i) {
         const char16_t u = p[i];
         if (IsPlainAscii(u)) {
             out.push_back(static_cast<char>(u));
             continue;
         }
-        char32_t cp = u;
-        if (u == 0xFFFE || u == 0xFFFF || IsTabbedControl(u)) {
-            out.push_back('\t');
-            continue;
-        }
-        if (IsHighSurrogate(u)) {
-            if (i + 1 >= n || !IsLowSurrogate(p[i + 1])) continue;
-            cp = ((char32_t(u) - 0xD800) << 10) + (p[i + 1] - 0xDC00) + 0x10000;
-            ++i;
-        } else if (IsLowSurrogate(u)) {
-            continue;
-        }
+        char32_t cp;
+        if (!XMLCodePoint(p, n, i, cp)) continue;
         switch (cp) {
         case '"': out += "&quot;"; break;
         case '&': out += "&amp;"; break;
         case '<': out += "&lt;"; break;
         case '>': out += "&gt;"; break;
-        default:
-            if (cp < 0x80) {
-                out.push_back(static_cast<char>(cp));
-            } else {
-                const size_t len = Uni::CodePoint_to_UTF8_Multi(cp, buf, sizeof buf);
-                out.append(reinterpret_cast<const char*>(buf), len);
-            }
-            break;
+        default: AppendUTF8(cp, out); break;
         }
     }
 }
