@@ -291,38 +291,8 @@ void SimpleFont::BuildUnicodeTable() {
     }
 }
 
-void SimpleFont::BuildAnswers() {
-    // Both take the font lock themselves; once done, ComputeUnicode takes none.
-    EnsureUnicodeTable();
-    LoadToUnicode();
-    std::lock_guard<std::mutex> lock(m_font_lock);
-    if (m_answers_built.load(std::memory_order_relaxed)) return;
-    for (uint32_t code = 0; code < 256; ++code) {
-        Answer& answer = m_answers[code];
-        uint32_t count = 0;
-        answer.mapped = ComputeUnicode(code, answer.units, kAnswerRoom, count, true);
-        answer.count = static_cast<uint8_t>(std::min<uint32_t>(count, kAnswerRoom));
-    }
-    m_answers_built.store(true, std::memory_order_release);
-}
-
 bool SimpleFont::MapToUnicode(uint32_t char_code, char16_t* out, int32_t room, uint32_t& count,
                               bool use_tounicode) {
-    if (use_tounicode && char_code < 256 && room >= kAnswerRoom) {
-        if (!m_answers_built.load(std::memory_order_acquire)) BuildAnswers();
-        const Answer& answer = m_answers[char_code];
-        if (room == kAnswerRoom || answer.count < kAnswerRoom) {
-            // The room takes the whole answer buffer: one fixed-size move, whatever the count.
-            std::copy_n(answer.units, kAnswerRoom, out);
-            count = answer.count;
-            return answer.mapped;
-        }
-    }
-    return ComputeUnicode(char_code, out, room, count, use_tounicode);
-}
-
-bool SimpleFont::ComputeUnicode(uint32_t char_code, char16_t* out, int32_t room, uint32_t& count,
-                                bool use_tounicode) {
     if (room < 1) return false;
     EnsureUnicodeTable();
     count = 1;

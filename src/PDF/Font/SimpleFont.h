@@ -20,9 +20,7 @@ namespace plx::PDF::Fnt {
 //
 // The encoding and the widths are final when construction ends and are read without a
 // lock. The Unicode table is built once, on the first MapToUnicode or MapFromUnicode,
-// under the font lock; afterwards it is read without one. So are the answers of
-// MapToUnicode per code (m_answers), which spare each glyph the walk through the ToUnicode
-// CMap, the glyph names and their special cases.
+// under the font lock; afterwards it is read without one.
 class SimpleFont : public FontImpl {
 public:
     // Base-encoding kinds.
@@ -90,11 +88,6 @@ protected:
     void BuildUnicodeTable();
     // Builds the Unicode table once.
     void EnsureUnicodeTable();
-    // MapToUnicode worked out from the tables, for any code and room.
-    bool ComputeUnicode(uint32_t char_code, char16_t* out, int32_t room, uint32_t& count,
-                        bool use_tounicode);
-    // Fills m_answers, unless another thread has just done so.
-    void BuildAnswers();
 
     Font::Base14Type m_base14_type = Font::e_null;
     int32_t m_base_encoding = e_no_encoding;
@@ -106,19 +99,6 @@ protected:
     // 0: none; kComposedName: the parts of the name; else the code point.
     std::array<uint32_t, 256> m_unicode{};
     std::atomic<bool> m_unicode_built{false};
-
-    // What ComputeUnicode gives a code below 256 with the ToUnicode CMap allowed and a room
-    // of kAnswerRoom units (the room the text engine gives). The answer holds for a larger
-    // room too when it did not fill the room: nothing was cut short then, and no case
-    // gives a different answer for more room. Smaller rooms are worked out each time.
-    static constexpr int32_t kAnswerRoom = 4;
-    struct Answer {
-        char16_t units[kAnswerRoom];
-        uint8_t count;
-        bool mapped;
-    };
-    std::array<Answer, 256> m_answers{};
-    std::atomic<bool> m_answers_built{false};
     std::mutex m_font_lock;
 };
 

@@ -208,8 +208,8 @@ TEST_F(SimpleFontTest, ToUnicodeComesFirst) {
     EXPECT_EQ(u"A", Unicode(broken, 0x41, 4));
 }
 
-// The answers kept per code serve some rooms, the others are worked out each time: every
-// room must give what the mapping rules give, whichever room comes first.
+// Every room must give what the mapping rules give for it, whichever room comes first: an
+// answer cut to a small room never stands for a larger one.
 TEST_F(SimpleFontTest, AnswersOfEveryRoomInAnyOrder) {
     PdfBuilder b;
     b.Add("<< /Type /Font /Subtype /Type1 /BaseFont /Foo /Widths [1] /ToUnicode 2 0 R "
