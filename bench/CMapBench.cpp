@@ -11,7 +11,7 @@
 #include "PDF/Font/CMap.h"
 #include "PDF/Font/CMapStm.h"
 #include "PDF/Resource.h"
-#include "SDF/Name.h"
+#include "SDF/Objects/Name.h"
 
 namespace {
 

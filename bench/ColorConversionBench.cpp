@@ -12,7 +12,7 @@
 #include "Filters/ExtBufInputFilter.h"
 #include "PDF/ColorSpace.h"
 #include "PDF/ColorValue.h"
-#include "SDF/Indirect.h"
+#include "SDF/Objects/Indirect.h"
 #include "SDF/SDFDoc.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include "Filters/DecodeLimit.h"
 #include "Filters/Filter.h"
 #include "Filters/MemoryFilter.h"
-#include "SDF/Indirect.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/Indirect.h"
+#include "SDF/Objects/Obj.h"
 #include "SDF/SDFDoc.h"
 #include "Support/FlateBomb.h"
 

@@ -20,9 +20,9 @@
 #include "PDF/Rect.h"
 #include "PDF/Shading.h"
 #include "PDF/Shading/ShadingImpl.h"
-#include "SDF/Indirect.h"
-#include "SDF/Obj.h"
-#include "SDF/Parser.h"
+#include "SDF/Objects/Indirect.h"
+#include "SDF/Objects/Obj.h"
+#include "SDF/Read/Parser.h"
 #include "SDF/SDFDoc.h"
 
 namespace {

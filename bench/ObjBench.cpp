@@ -3,10 +3,10 @@
 #include <memory>
 #include <vector>
 
-#include "SDF/Array.h"
-#include "SDF/Dict.h"
-#include "SDF/Name.h"
-#include "SDF/Number.h"
+#include "SDF/Objects/Array.h"
+#include "SDF/Objects/Dict.h"
+#include "SDF/Objects/Name.h"
+#include "SDF/Objects/Number.h"
 
 using namespace plx::SDF;
 

@@ -15,9 +15,9 @@
 #include "Filters/ExtBufInputFilter.h"
 #include "Filters/MappedFile.h"
 #include "SDF/DocImpl.h"
-#include "SDF/Indirect.h"
+#include "SDF/Objects/Indirect.h"
 #include "SDF/SDFDoc.h"
-#include "SDF/XRefRebuilderImpl.h"
+#include "SDF/Read/XRefRebuilderImpl.h"
 #include "bench/CorpusManuals.h"
 
 namespace {

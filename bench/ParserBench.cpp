@@ -9,8 +9,8 @@
 #include <string>
 
 #include "Filters/BufFilter.h"
-#include "SDF/Null.h"
-#include "SDF/Parser.h"
+#include "SDF/Objects/Null.h"
+#include "SDF/Read/Parser.h"
 
 namespace {
 

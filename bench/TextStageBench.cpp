@@ -20,7 +20,7 @@
 #include "Common/UString.h"
 #include "PDF/Element.h"
 #include "PDF/ElementReader.h"
-#include "PDF/GState.h"
+#include "PDF/Content/GState.h"
 #include "PDF/PDFDoc.h"
 #include "PDF/Page.h"
 #include "PDF/PageIterator.h"
@@ -29,7 +29,7 @@
 #include "PDF/Text/TextState.h"
 #include "PDF/TextExtractor.h"
 #include "SDF/DocBase.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/Obj.h"
 #include "bench/CorpusManuals.h"
 
 namespace {

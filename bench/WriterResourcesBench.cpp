@@ -12,9 +12,9 @@
 #include "PDF/Font.h"
 #include "PDF/Quillo.h"
 #include "SDF/DocImpl.h"
-#include "SDF/Indirect.h"
-#include "SDF/Name.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/Indirect.h"
+#include "SDF/Objects/Name.h"
+#include "SDF/Objects/Obj.h"
 #include "SDF/SDFDoc.h"
 #include "Support/SaveChecks.h"
 

@@ -8,8 +8,8 @@
 #include "Common/Exception.h"
 #include "Filters/ExtBufInputFilter.h"
 #include "SDF/DocImpl.h"
-#include "SDF/Name.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/Name.h"
+#include "SDF/Objects/Obj.h"
 #include "SDF/SDFDoc.h"
 #include "fuzz/FuzzCommon.h"
 

@@ -12,10 +12,10 @@
 #include "Common/Exception.h"
 #include "Filters/ExtBufInputFilter.h"
 #include "Filters/FilterReader.h"
-#include "SDF/Name.h"
-#include "SDF/Obj.h"
-#include "SDF/Parser.h"
-#include "SDF/StreamCreateDecodeFilter.h"
+#include "SDF/Objects/Name.h"
+#include "SDF/Objects/Obj.h"
+#include "SDF/Read/Parser.h"
+#include "SDF/Objects/StreamCreateDecodeFilter.h"
 #include "fuzz/FuzzCommon.h"
 
 namespace {

@@ -17,8 +17,8 @@
 #include "PDF/PDFDoc.h"
 #include "PDF/Quillo.h"
 #include "SDF/DocImpl.h"
-#include "SDF/Indirect.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/Indirect.h"
+#include "SDF/Objects/Obj.h"
 #include "SDF/SDFDoc.h"
 
 namespace plx::fuzz {

@@ -17,9 +17,9 @@
 #include "PDF/Shading.h"
 #include "PDF/Shading/ShadingImpl.h"
 #include "SDF/DocImpl.h"
-#include "SDF/Indirect.h"
-#include "SDF/Name.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/Indirect.h"
+#include "SDF/Objects/Name.h"
+#include "SDF/Objects/Obj.h"
 #include "SDF/SDFDoc.h"
 #include "fuzz/FuzzCommon.h"
 

@@ -5,7 +5,7 @@
 
 #include "Common/Exception.h"
 #include "Filters/ExtBufInputFilter.h"
-#include "SDF/Parser.h"
+#include "SDF/Read/Parser.h"
 #include "fuzz/FuzzCommon.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -13,8 +13,8 @@
 #include "Common/Exception.h"
 #include "Filters/MemoryFilter.h"
 #include "SDF/DocImpl.h"
-#include "SDF/Indirect.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/Indirect.h"
+#include "SDF/Objects/Obj.h"
 #include "SDF/SDFDoc.h"
 #include "fuzz/FuzzCommon.h"
 

@@ -12,7 +12,7 @@
 #include "Common/Exception.h"
 #include "Filters/ExtBufInputFilter.h"
 #include "SDF/DocImpl.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/Obj.h"
 #include "SDF/SDFDoc.h"
 #include "fuzz/FuzzCommon.h"
 

@@ -8,9 +8,16 @@ Each folder of src/ is one layer and may include only the layers below it:
   Filters       Common, Platform
   Image         Common, Filters
   SDF           Common, Platform, Filters, Image
+  Codecs        Common (the image codec kits: JPEG 2000, JBIG2, the MQ coder)
+  Filters       Common, Platform, Codecs
   FontSupport   Common, Platform
   PDF           everything above except Apps
   Apps          everything
+
+Inside SDF and PDF each sub-folder is a room with a rank, and a file may include only rooms
+of lower rank and its own room (SUBLAYERS below). The files at the top of such a layer belong
+to the room TOP_FILES names for them, by file name; a header and its source may sit in
+different rooms where the interface is lower than what implements it.
 
 A lower layer that needs to reach up gets a hook that the upper layer installs at start-up,
 or a forward declaration. The script also checks that every .cpp includes its own header
@@ -27,12 +34,56 @@ import sys
 ALLOWED = {
     "Common": set(),
     "Platform": {"Common"},
-    "Filters": {"Common", "Platform"},
+    "Codecs": {"Common"},
+    "Filters": {"Common", "Platform", "Codecs"},
     "Image": {"Common", "Filters"},
-    "SDF": {"Common", "Platform", "Filters", "Image"},
+    "SDF": {"Common", "Platform", "Codecs", "Filters", "Image"},
     "FontSupport": {"Common", "Platform"},
-    "PDF": {"Common", "Platform", "Filters", "Image", "SDF", "FontSupport"},
-    "Apps": {"Common", "Platform", "Filters", "Image", "SDF", "FontSupport", "PDF"},
+    "PDF": {"Common", "Platform", "Codecs", "Filters", "Image", "SDF", "FontSupport"},
+    "Apps": {"Common", "Platform", "Codecs", "Filters", "Image", "SDF", "FontSupport", "PDF"},
+}
+
+# Rooms inside a layer, lowest first; rooms of one rank may not include each other. "base"
+# holds the layer's own small shared files, "document" the document and its life cycle.
+SUBLAYERS = {
+    "SDF": [["base"], ["Objects"], ["Read", "Security"], ["Write"], ["document"]],
+    "PDF": [["base", "BitmapCache"], ["Function"], ["Color"], ["Image", "Shading"],
+            ["Font", "OptionalContent"], ["Content"], ["Text"], ["Forms"], ["Annots"],
+            ["document"]],
+}
+
+# Rooms that work on the document itself and so may reach its room's headers although it
+# ranks above them: the document is the hub the readers, the security handlers and the
+# writers hang from. The object model sees only the document's interface (DocBase.h).
+HUB_USERS = {"SDF": {"document": {"Read", "Security", "Write"}}}
+
+# The room of each file at the top of a layer; any other top file is in "document".
+TOP_FILES = {
+    "SDF": {
+        "base": ["IssueCodes.h", "IssueRecorder.h", "DocAttachment.h", "DocBase.h",
+                 "CacheInvalidator.h", "SDFDoc.h",
+                 "SharedResource.h", "SharedResourcePtr.h", "CacheIdentifier.h", "TempFile.h",
+                 "TempFile.cpp", "ProcessIdentity.h", "ProcessIdentity.cpp"],
+        "Objects": ["IssueRecorder.cpp", "CacheInvalidator.cpp"],
+    },
+    "PDF": {
+        "base": ["Point.h", "Rect.h", "Rect.cpp", "ColorValue.h", "ColorValue.cpp",
+                 "SharedHandle.h", "ArrayValues.h", "ArrayValues.cpp", "NestingGuard.h",
+                 "LibrarySettings.h", "LibrarySettings.cpp", "Resource.h", "ResourceData.h",
+                 "Page.h",
+                 "StructElement.h", "StructElement.cpp", "Quillo.h", "DocDefaults.h",
+                 "DocDefaults.cpp"],
+        "Function": ["Function.h", "Function.cpp"],
+        "Color": ["ColorSpace.h", "ColorSpace.cpp"],
+        "Shading": ["Shading.h", "Shading.cpp"],
+        "Font": ["Font.h", "Font.cpp", "Font_Create.cpp", "Resource.cpp"],
+        "Content": ["Element.h", "Element.cpp", "ElementBuilder.h", "ElementBuilder.cpp",
+                    "ElementReader.h", "ElementReader.cpp", "ElementWriter.h",
+                    "ElementWriter.cpp"],
+        "Text": ["TextExtractor.h", "TextExtractor.cpp", "TextExtractor_XML.cpp"],
+        "Forms": ["Field.h", "Field.cpp", "Field_Refresh.cpp", "Annot.h"],
+        "Annots": ["Annot.cpp", "Annot_Create.cpp", "Annot_Appearance.cpp"],
+    },
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
@@ -40,6 +91,25 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
 def layer_of(relative_path):
     return relative_path.split("/", 1)[0]
+
+
+def room_of(relative_path):
+    """(room, rank) inside a layer with rooms, or None for a layer without them."""
+    parts = relative_path.split("/")
+    rooms = SUBLAYERS.get(parts[0])
+    if rooms is None or len(parts) < 2:
+        return None
+    if len(parts) > 2:
+        room = parts[1]
+    else:
+        room = "document"
+        for name, files in TOP_FILES.get(parts[0], {}).items():
+            if parts[1] in files:
+                room = name
+    for rank, names in enumerate(rooms):
+        if room in names:
+            return room, rank
+    return room, None
 
 
 def includes_of(path):
@@ -86,7 +156,20 @@ def check(src):
                 if first_project_include is None:
                     first_project_include = target
                 target_layer = layer_of(target)
-                if target_layer == layer or target_layer not in ALLOWED:
+                if target_layer == layer:
+                    here, there = room_of(relative), room_of(target)
+                    if here and there and here[0] != there[0]:
+                        if here[1] is None or there[1] is None:
+                            faults.append("%s:%d: room %s or %s has no rank in "
+                                          "tools/check_layering.py"
+                                          % (relative, number, here[0], there[0]))
+                        elif there[1] >= here[1] and here[0] not in HUB_USERS.get(
+                                layer, {}).get(there[0], ()):
+                            faults.append("%s:%d: %s includes %s: room %s may not reach %s"
+                                          % (relative, number, layer, target, here[0],
+                                             there[0]))
+                    continue
+                if target_layer not in ALLOWED:
                     continue
                 if target_layer not in ALLOWED[layer]:
                     faults.append("%s:%d: %s includes %s: %s may not reach %s"

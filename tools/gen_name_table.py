@@ -4,8 +4,8 @@
 Reads tools/predefined_names.txt (one name per line, the names the library itself uses),
 lets gperf find association values for a perfect hash over the key positions 1, 3, 5, 9
 and the last byte, and writes:
-  src/SDF/NameTableData.cpp  the slot texts and association values
-  src/SDF/PredefinedNames.h  the enumeration of slot ids (e_Type, e_Page, ...)
+  src/SDF/Objects/NameTableData.cpp  the slot texts and association values
+  src/SDF/Objects/PredefinedNames.h  the enumeration of slot ids (e_Type, e_Page, ...)
 
 The table always has 1809 slots; every association value of a byte that occurs at no key
 position is 1809, so such texts hash past the last slot and miss without a comparison.
@@ -106,7 +106,7 @@ def main():
                "do not edit.\n")
     src.append("// clang-format off\n")
     src.append("// Association values found by: %s\n" % cmd)
-    src.append('#include "SDF/NameTable.h"\n\n')
+    src.append('#include "SDF/Objects/NameTable.h"\n\n')
     src.append("namespace plx::SDF {\n\n")
     src.append("const char NameTable::s_text_pool[kNameTextPoolSize] =\n")
     line = '    "'
@@ -126,7 +126,7 @@ def main():
         src.append("    " + ", ".join(str(v) for v in asso[i:i + 12]) + ",\n")
     src.append("};\n\n")
     src.append("} // namespace plx::SDF\n")
-    with open(os.path.join(ROOT, "src", "SDF", "NameTableData.cpp"), "w") as f:
+    with open(os.path.join(ROOT, "src", "SDF", "Objects", "NameTableData.cpp"), "w") as f:
         f.write("".join(src))
 
     hdr = []
@@ -149,7 +149,7 @@ def main():
     hdr.append("// Bytes of the table's text pool (every text with its NUL).\n")
     hdr.append("inline constexpr uint32_t kNameTextPoolSize = %d;\n\n" % (len(pool) + 1))
     hdr.append("} // namespace plx::SDF\n")
-    with open(os.path.join(ROOT, "src", "SDF", "PredefinedNames.h"), "w") as f:
+    with open(os.path.join(ROOT, "src", "SDF", "Objects", "PredefinedNames.h"), "w") as f:
         f.write("".join(hdr))
     print("%d names in %d slots (gperf max %d)" % (len(names), SLOT_COUNT, max_hash))
 

@@ -4,7 +4,7 @@
 
 #include "Common/Exception.h"
 #include "Filters/FilterReader.h"
-#include "Platform/JBIG2Decoder.h"
+#include "Codecs/JBIG2Decoder.h"
 
 namespace plx::Filters {
 

@@ -4,7 +4,7 @@
 
 #include "Common/Exception.h"
 #include "Filters/QuilloJP2SeqInputFilter.h"
-#include "Platform/JP2Image.h"
+#include "Codecs/JP2Image.h"
 
 namespace plx::Filters {
 

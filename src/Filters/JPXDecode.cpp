@@ -4,7 +4,7 @@
 #include "Filters/JP2CompImpl.h"
 #include "Filters/JP2StripeImpl.h"
 #include "Filters/QuilloJP2SeqInputFilter.h"
-#include "Platform/JP2Image.h"
+#include "Codecs/JP2Image.h"
 
 namespace plx::Filters {
 

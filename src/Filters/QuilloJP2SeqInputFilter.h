@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "Filters/FilterReader.h"
-#include "Platform/JP2Source.h"
+#include "Codecs/JP2Source.h"
 
 namespace plx::Filters {
 

@@ -1,6 +1,8 @@
 #include "PDF/ArrayValues.h"
 
-#include "SDF/Obj.h"
+#include <algorithm>
+
+#include "SDF/Objects/Obj.h"
 
 namespace plx::PDF {
 
@@ -13,6 +15,13 @@ std::vector<double> ReadNumbers(const SDF::Obj& array) {
 
 void ReadNumbers(const SDF::Obj& array, double* out, size_t n) {
     for (size_t i = 0; i < n; ++i) out[i] = array.GetAt(i)->GetNumber();
+}
+
+size_t ReadNumbersUpTo(const SDF::Obj* array, double* out, size_t room) {
+    if (!array || !array->IsArray()) return 0;
+    const size_t n = std::min(array->Size(), room);
+    ReadNumbers(*array, out, n);
+    return n;
 }
 
 } // namespace plx::PDF

@@ -18,4 +18,9 @@ std::vector<double> ReadNumbers(const SDF::Obj& array);
 // Elements 0 to n - 1 into `out`.
 void ReadNumbers(const SDF::Obj& array, double* out, size_t n);
 
+// For optional entries: the numbers of `array` into `out`, at most `room` of them (a longer
+// array is read up to the room, never past it); answers how many were read, 0 when `array`
+// is null or not an array. An element that is not a number still raises.
+size_t ReadNumbersUpTo(const SDF::Obj* array, double* out, size_t room);
+
 } // namespace plx::PDF

@@ -3,9 +3,9 @@
 #include <memory>
 #include <mutex>
 
-#include "SDF/Dict.h"
+#include "SDF/Objects/Dict.h"
 #include "SDF/DocImpl.h"
-#include "SDF/Indirect.h"
+#include "SDF/Objects/Indirect.h"
 
 namespace plx::PDF {
 

@@ -3,13 +3,13 @@
 #include <cmath>
 
 #include "Common/UString.h"
-#include "PDF/ElementGeometry.h"
+#include "PDF/Content/ElementGeometry.h"
 #include "PDF/Font.h"
-#include "PDF/GState.h"
+#include "PDF/Content/GState.h"
 #include "PDF/Rect.h"
-#include "SDF/MatrixFromObj.h"
-#include "SDF/Name.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/MatrixFromObj.h"
+#include "SDF/Objects/Name.h"
+#include "SDF/Objects/Obj.h"
 
 namespace plx::PDF {
 

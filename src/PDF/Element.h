@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "Common/Matrix2D.h"
-#include "PDF/CharIterator.h"
+#include "PDF/Content/CharIterator.h"
 #include "PDF/Image/ImageBase.h"
 
 namespace plx {

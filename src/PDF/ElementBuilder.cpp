@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "Common/UString.h"
-#include "PDF/ElementBuilderImpl.h"
-#include "PDF/EllipticalArc.h"
+#include "PDF/Content/ElementBuilderImpl.h"
+#include "PDF/Content/EllipticalArc.h"
 #include "PDF/Font.h"
-#include "PDF/GStateImpl.h"
-#include "SDF/Str.h"
+#include "PDF/Content/GStateImpl.h"
+#include "SDF/Objects/Str.h"
 
 namespace plx::PDF {
 

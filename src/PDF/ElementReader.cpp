@@ -1,6 +1,6 @@
 #include "PDF/ElementReader.h"
 
-#include "PDF/ElementReaderImpl.h"
+#include "PDF/Content/ElementReaderImpl.h"
 
 namespace plx::PDF {
 

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "PDF/IElementReader.h"
-#include "PDF/ShadowElement.h"
+#include "PDF/Content/IElementReader.h"
+#include "PDF/Content/ShadowElement.h"
 
 namespace plx::PDF {
 

@@ -1,6 +1,6 @@
 #include "PDF/ElementWriter.h"
 
-#include "PDF/ElementWriterImpl.h"
+#include "PDF/Content/ElementWriterImpl.h"
 
 namespace plx::PDF {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Common/Matrix2D.h"
-#include "PDF/CharCodeIterator.h"
+#include "PDF/Font/CharCodeIterator.h"
 #include "PDF/Rect.h"
 #include "SDF/SharedResourcePtr.h"
 

@@ -10,12 +10,12 @@
 #include "PDF/Font/CreatedFontRegistry.h"
 #include "PDF/Font/FontImpl.h"
 #include "PDF/Font/FontNames.h"
-#include "SDF/Indirect.h"
-#include "SDF/Name.h"
-#include "SDF/NumberCast.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/Indirect.h"
+#include "SDF/Objects/Name.h"
+#include "SDF/Objects/NumberCast.h"
+#include "SDF/Objects/Obj.h"
 #include "SDF/SDFDoc.h"
-#include "SDF/Str.h"
+#include "SDF/Objects/Str.h"
 
 namespace plx::PDF {
 

@@ -3,7 +3,7 @@
 #include "Common/Exception.h"
 #include "PDF/Function/FunctionImpl.h"
 #include "PDF/SharedHandle.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/Obj.h"
 
 namespace plx::PDF {
 

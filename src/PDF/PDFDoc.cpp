@@ -7,14 +7,14 @@
 #include "Filters/MappedFile.h"
 #include "PDF/Annots/Widget.h"
 #include "PDF/Field.h"
-#include "PDF/PDFAcroFormsImpl.h"
+#include "PDF/Forms/PDFAcroFormsImpl.h"
 #include "PDF/PageNumberCache.h"
 #include "SDF/DocImpl.h"
-#include "SDF/Indirect.h"
-#include "SDF/Name.h"
-#include "SDF/NumberCast.h"
-#include "SDF/Obj.h"
-#include "SDF/SDFLinarDoc.h"
+#include "SDF/Objects/Indirect.h"
+#include "SDF/Objects/Name.h"
+#include "SDF/Objects/NumberCast.h"
+#include "SDF/Objects/Obj.h"
+#include "SDF/Write/SDFLinarDoc.h"
 
 namespace plx::PDF {
 

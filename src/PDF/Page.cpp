@@ -6,9 +6,9 @@
 #include "Common/Exception.h"
 #include "PDF/PageNumberCache.h"
 #include "SDF/DocImpl.h"
-#include "SDF/Name.h"
-#include "SDF/NumberCast.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/Name.h"
+#include "SDF/Objects/NumberCast.h"
+#include "SDF/Objects/Obj.h"
 #include "SDF/SDFDoc.h"
 
 namespace plx::PDF {

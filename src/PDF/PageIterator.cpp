@@ -6,10 +6,10 @@
 #include "Common/Exception.h"
 #include "PDF/DocDefaults.h"
 #include "SDF/DocImpl.h"
-#include "SDF/Indirect.h"
-#include "SDF/Name.h"
-#include "SDF/NumberCast.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/Indirect.h"
+#include "SDF/Objects/Name.h"
+#include "SDF/Objects/NumberCast.h"
+#include "SDF/Objects/Obj.h"
 #include "SDF/SDFDoc.h"
 
 namespace plx::PDF {

@@ -2,9 +2,9 @@
 
 #include "PDF/PDFDoc.h"
 #include "SDF/DocImpl.h"
-#include "SDF/Name.h"
-#include "SDF/NumberCast.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/Name.h"
+#include "SDF/Objects/NumberCast.h"
+#include "SDF/Objects/Obj.h"
 #include "SDF/SkipPagesCacheIdentifier.h"
 
 namespace plx::PDF {

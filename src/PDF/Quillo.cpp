@@ -14,7 +14,7 @@
 #include "FontSupport/FreeTypeMutex.h"
 #include "PDF/BitmapCache/RecentlyUsedCache.h"
 #include "PDF/Font/Base14Font.h"
-#include "PDF/Font/CIDFontConversion.h"
+#include "PDF/Font/Program/CIDFontConversion.h"
 #include "PDF/Font/FontFileRegistry.h"
 #include "PDF/Font/FontImpl.h"
 #include "PDF/Font/GlyphNameCaches.h"
@@ -27,8 +27,8 @@
 #include "Platform/TempFolder.h"
 #include "Platform/XmpToolkit.h"
 #include "SDF/DocImpl.h"
-#include "SDF/JBIG2BatchCompress.h"
-#include "SDF/SecurityManager.h"
+#include "SDF/Write/JBIG2BatchCompress.h"
+#include "SDF/Security/SecurityManager.h"
 #include "SDF/TempFile.h"
 
 namespace plx {

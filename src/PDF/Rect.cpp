@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "Common/AlmostEqual.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/Obj.h"
 
 namespace plx::PDF {
 

@@ -11,10 +11,10 @@
 #include "PDF/Font/Type1Font.h"
 #include "PDF/LibrarySettings.h"
 #include "PDF/ResourceData.h"
-#include "SDF/DictIterator.h"
-#include "SDF/Name.h"
-#include "SDF/Obj.h"
-#include "SDF/PredefinedNames.h"
+#include "SDF/Objects/DictIterator.h"
+#include "SDF/Objects/Name.h"
+#include "SDF/Objects/Obj.h"
+#include "SDF/Objects/PredefinedNames.h"
 #include "SDF/SDFDoc.h"
 
 namespace plx::PDF {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "PDF/Text/ProcessingFlags.h"
 #include "PDF/Text/TextFlow.h"
 
 #include "Common/UString.h"
@@ -28,14 +29,10 @@ struct StyleRecord;
 // valid as long as the result does. One extractor is used by one thread at a time.
 class TextExtractor {
 public:
-    // Bits of Begin's flags.
-    enum ProcessingFlags : int32_t {
-        e_no_ligatures = 1,       // ligatures U+FB00..U+FB17 are not expanded
-        e_no_dup_remove = 2,      // text drawn twice at nearly the same place stays
-        e_punct_break = 4,        // punctuation breaks words
-        e_remove_hidden_text = 8, // text under opaque images and outside clips is removed
-        e_no_invisible_text = 16, // text in rendering mode 3 is dropped
-    };
+    // Bits of Begin's flags (e_no_ligatures, e_no_dup_remove, e_punct_break,
+    // e_remove_hidden_text, e_no_invisible_text).
+    using ProcessingFlags = TextProcessingFlags;
+    using enum TextProcessingFlags;
     // Bits of GetAsXML's flags.
     enum XMLOutputFlags : int32_t {
         e_words_as_elements = 1, // every word becomes a Word element

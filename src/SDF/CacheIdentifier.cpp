@@ -1,9 +1,9 @@
 #include "SDF/CacheIdentifier.h"
 
 #include "SDF/CacheInvalidator.h"
-#include "SDF/DependencyVisitor.h"
+#include "SDF/Objects/DependencyVisitor.h"
 #include "SDF/DocBase.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/Obj.h"
 
 namespace plx::SDF {
 

@@ -5,7 +5,7 @@
 #include <shared_mutex>
 
 #include "SDF/DocBase.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/Obj.h"
 
 namespace plx::SDF {
 

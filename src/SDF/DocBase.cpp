@@ -4,8 +4,8 @@
 
 #include "Common/Exception.h"
 #include "Filters/Filter.h"
-#include "SDF/FileStream.h"
-#include "SDF/Indirect.h"
+#include "SDF/Objects/FileStream.h"
+#include "SDF/Objects/Indirect.h"
 
 namespace plx::SDF {
 

@@ -12,12 +12,12 @@
 #include "SDF/DocAttachment.h"
 #include "SDF/DocImplCaches.h"
 #include "SDF/DocBase.h"
-#include "SDF/JBIG2Queue.h"
-#include "SDF/ObjStmCache.h"
+#include "SDF/Write/JBIG2Queue.h"
+#include "SDF/Read/ObjStmCache.h"
 #include "SDF/SharedResourceCache.h"
-#include "SDF/SigDictTracker.h"
+#include "SDF/Security/SigDictTracker.h"
 #include "SDF/TempFile.h"
-#include "SDF/XRefTable.h"
+#include "SDF/Read/XRefTable.h"
 
 namespace plx::Filters {
 class Filter;

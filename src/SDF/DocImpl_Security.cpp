@@ -4,14 +4,14 @@
 
 #include "Common/Exception.h"
 #include "Filters/Filter.h"
-#include "SDF/DefaultSecurityHandler.h"
-#include "SDF/Indirect.h"
-#include "SDF/Name.h"
-#include "SDF/NameTable.h"
-#include "SDF/NumberCast.h"
-#include "SDF/Obj.h"
-#include "SDF/SecurityManager.h"
-#include "SDF/StdSecurityHandler.h"
+#include "SDF/Security/DefaultSecurityHandler.h"
+#include "SDF/Objects/Indirect.h"
+#include "SDF/Objects/Name.h"
+#include "SDF/Objects/NameTable.h"
+#include "SDF/Objects/NumberCast.h"
+#include "SDF/Objects/Obj.h"
+#include "SDF/Security/SecurityManager.h"
+#include "SDF/Security/StdSecurityHandler.h"
 
 namespace plx::SDF {
 namespace {

@@ -4,13 +4,13 @@
 
 #include "Common/Exception.h"
 #include "Filters/Filter.h"
-#include "SDF/Array.h"
-#include "SDF/Dict.h"
+#include "SDF/Objects/Array.h"
+#include "SDF/Objects/Dict.h"
 #include "SDF/DocBase.h"
-#include "SDF/FileStream.h"
-#include "SDF/Indirect.h"
-#include "SDF/Name.h"
-#include "SDF/Null.h"
+#include "SDF/Objects/FileStream.h"
+#include "SDF/Objects/Indirect.h"
+#include "SDF/Objects/Name.h"
+#include "SDF/Objects/Null.h"
 
 namespace plx::SDF {
 

@@ -1,6 +1,6 @@
 #include "SDF/IssueRecorder.h"
 
-#include "SDF/Obj.h"
+#include "SDF/Objects/Obj.h"
 
 namespace plx::SDF {
 

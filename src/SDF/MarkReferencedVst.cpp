@@ -2,8 +2,8 @@
 
 #include "Common/Exception.h"
 #include "SDF/DocImpl.h"
-#include "SDF/Indirect.h"
-#include "SDF/Null.h"
+#include "SDF/Objects/Indirect.h"
+#include "SDF/Objects/Null.h"
 
 namespace plx::SDF {
 

@@ -1,7 +1,7 @@
 #include "SDF/QueuedVisitor.h"
 
 #include "SDF/DocImpl.h"
-#include "SDF/Indirect.h"
+#include "SDF/Objects/Indirect.h"
 
 namespace plx::SDF {
 

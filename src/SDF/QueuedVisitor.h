@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "SDF/ContainerVisitor.h"
+#include "SDF/Objects/ContainerVisitor.h"
 
 namespace plx::SDF {
 

@@ -4,10 +4,10 @@
 #include "Common/Exception.h"
 #include "Filters/Filter.h"
 #include "Filters/FilterWriter.h"
-#include "SDF/Dict.h"
+#include "SDF/Objects/Dict.h"
 #include "SDF/DocImpl.h"
-#include "SDF/FileStream.h"
-#include "SDF/Null.h"
+#include "SDF/Objects/FileStream.h"
+#include "SDF/Objects/Null.h"
 
 namespace plx::SDF {
 

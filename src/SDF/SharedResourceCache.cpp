@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "SDF/DocBase.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/Obj.h"
 #include "SDF/SharedResource.h"
 
 namespace plx::SDF {

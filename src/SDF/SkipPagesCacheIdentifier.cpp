@@ -1,8 +1,8 @@
 #include "SDF/SkipPagesCacheIdentifier.h"
 
 #include "Common/Exception.h"
-#include "SDF/Indirect.h"
-#include "SDF/Name.h"
+#include "SDF/Objects/Indirect.h"
+#include "SDF/Objects/Name.h"
 
 namespace plx::SDF {
 

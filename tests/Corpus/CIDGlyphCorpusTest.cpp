@@ -21,14 +21,14 @@
 #include "PDF/ElementReader.h"
 #include "PDF/Font.h"
 #include "PDF/Font/FontImpl.h"
-#include "PDF/GState.h"
+#include "PDF/Content/GState.h"
 #include "PDF/PDFDoc.h"
 #include "PDF/Page.h"
 #include "PDF/PageIterator.h"
 #include "PDF/Quillo.h"
 #include "SDF/DocImpl.h"
-#include "SDF/Name.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/Name.h"
+#include "SDF/Objects/Obj.h"
 #include "Support/Corpus.h"
 
 namespace {

@@ -17,14 +17,14 @@
 #include "PDF/PDFDoc.h"
 #include "PDF/Page.h"
 #include "PDF/PageIterator.h"
-#include "PDF/PatternColor.h"
+#include "PDF/Content/PatternColor.h"
 #include "PDF/Shading.h"
 #include "PDF/Shading/PatchShading.h"
 #include "PDF/Shading/ShadingImpl.h"
-#include "SDF/DictIterator.h"
+#include "SDF/Objects/DictIterator.h"
 #include "SDF/DocImpl.h"
-#include "SDF/Name.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/Name.h"
+#include "SDF/Objects/Obj.h"
 #include "Support/Corpus.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "Common/UString.h"
 #include "SDF/DocFixture.h"
 #include "SDF/DocImpl.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/Obj.h"
 #include "Support/Corpus.h"
 #include "Support/Files.h"
 

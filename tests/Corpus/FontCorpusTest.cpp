@@ -25,10 +25,10 @@
 #include "PDF/Page.h"
 #include "PDF/PageIterator.h"
 #include "PDF/Quillo.h"
-#include "SDF/DictIterator.h"
+#include "SDF/Objects/DictIterator.h"
 #include "SDF/DocImpl.h"
-#include "SDF/Name.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/Name.h"
+#include "SDF/Objects/Obj.h"
 #include "Support/Corpus.h"
 
 namespace {

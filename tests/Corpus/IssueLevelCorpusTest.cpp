@@ -9,9 +9,9 @@
 #include "Common/UString.h"
 #include "Filters/MappedFile.h"
 #include "SDF/DocImpl.h"
-#include "SDF/Indirect.h"
-#include "SDF/Obj.h"
-#include "SDF/XRefTable.h"
+#include "SDF/Objects/Indirect.h"
+#include "SDF/Objects/Obj.h"
+#include "SDF/Read/XRefTable.h"
 #include "Support/Corpus.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "Common/UString.h"
 #include "Filters/MappedFile.h"
 #include "SDF/DocImpl.h"
-#include "SDF/Indirect.h"
+#include "SDF/Objects/Indirect.h"
 #include "SDF/SDFDoc.h"
 #include "Support/Corpus.h"
 

@@ -10,9 +10,9 @@
 #include "Common/UString.h"
 #include "Filters/MappedFile.h"
 #include "SDF/DocImpl.h"
-#include "SDF/Name.h"
-#include "SDF/Obj.h"
-#include "SDF/SDFLinarDoc.h"
+#include "SDF/Objects/Name.h"
+#include "SDF/Objects/Obj.h"
+#include "SDF/Write/SDFLinarDoc.h"
 #include "Support/Corpus.h"
 
 namespace {

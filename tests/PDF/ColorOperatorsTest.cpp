@@ -6,11 +6,11 @@
 #include "PDF/ColorSpace.h"
 #include "PDF/ColorValue.h"
 #include "PDF/ContentReading.h"
-#include "PDF/ElementBuilderImpl.h"
-#include "PDF/GState.h"
-#include "PDF/PatternColor.h"
+#include "PDF/Content/ElementBuilderImpl.h"
+#include "PDF/Content/GState.h"
+#include "PDF/Content/PatternColor.h"
 #include "PDF/Shading.h"
-#include "PDF/SoftMask.h"
+#include "PDF/Content/SoftMask.h"
 
 namespace {
 

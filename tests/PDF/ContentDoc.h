@@ -7,8 +7,8 @@
 #include "PDF/PDFDoc.h"
 #include "PDF/Page.h"
 #include "PDF/PdfFile.h"
-#include "SDF/Indirect.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/Indirect.h"
+#include "SDF/Objects/Obj.h"
 #include "SDF/SDFDoc.h"
 #include "Support/PdfBuilder.h"
 

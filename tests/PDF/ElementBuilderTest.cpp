@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Common/UString.h"
-#include "PDF/EllipticalArc.h"
+#include "PDF/Content/EllipticalArc.h"
 #include "PDF/WriterTesting.h"
 #include "Support/Raises.h"
 

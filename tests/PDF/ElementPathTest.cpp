@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "PDF/ContentReading.h"
-#include "PDF/ElementGeometry.h"
-#include "PDF/GState.h"
+#include "PDF/Content/ElementGeometry.h"
+#include "PDF/Content/GState.h"
 #include "PDF/Rect.h"
 
 namespace {

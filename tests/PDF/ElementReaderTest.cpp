@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "PDF/ContentReading.h"
-#include "PDF/GState.h"
+#include "PDF/Content/GState.h"
 #include "SDF/DocImpl.h"
 #include "Support/Raises.h"
 

@@ -9,7 +9,7 @@
 #include "PDF/ColorSpace.h"
 #include "PDF/ColorValue.h"
 #include "PDF/WriterTesting.h"
-#include "SDF/Indirect.h"
+#include "SDF/Objects/Indirect.h"
 
 namespace {
 

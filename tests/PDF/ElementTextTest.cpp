@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "Common/UString.h"
-#include "PDF/CharIterator.h"
+#include "PDF/Content/CharIterator.h"
 #include "PDF/ContentReading.h"
-#include "PDF/ElementGeometry.h"
+#include "PDF/Content/ElementGeometry.h"
 #include "PDF/Font.h"
-#include "PDF/GState.h"
+#include "PDF/Content/GState.h"
 #include "PDF/Rect.h"
 
 namespace {

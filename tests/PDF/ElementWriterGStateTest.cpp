@@ -5,10 +5,10 @@
 
 #include "PDF/ColorSpace.h"
 #include "PDF/ColorValue.h"
-#include "PDF/PatternColor.h"
-#include "PDF/SoftMask.h"
+#include "PDF/Content/PatternColor.h"
+#include "PDF/Content/SoftMask.h"
 #include "PDF/WriterTesting.h"
-#include "SDF/Indirect.h"
+#include "SDF/Objects/Indirect.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "PDF/WriterTesting.h"
-#include "SDF/Indirect.h"
+#include "SDF/Objects/Indirect.h"
 #include "Support/Raises.h"
 
 namespace {

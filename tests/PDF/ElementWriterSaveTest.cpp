@@ -25,8 +25,8 @@
 #include "PDF/PageIterator.h"
 #include "PDF/PdfFile.h"
 #include "PDF/TextExtractor.h"
-#include "SDF/Name.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/Name.h"
+#include "SDF/Objects/Obj.h"
 #include "SDF/SDFDoc.h"
 #include "Support/PdfBuilder.h"
 

@@ -6,7 +6,7 @@
 #include "Filters/ExtBufInputFilter.h"
 #include "Filters/FilterReader.h"
 #include "PDF/WriterTesting.h"
-#include "SDF/Indirect.h"
+#include "SDF/Objects/Indirect.h"
 #include "Support/Raises.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "PDF/FormTesting.h"
-#include "SDF/Name.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/Name.h"
+#include "SDF/Objects/Obj.h"
 
 namespace {
 

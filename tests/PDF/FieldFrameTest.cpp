@@ -7,7 +7,7 @@
 
 #include "PDF/ElementWriter.h"
 #include "PDF/FormTesting.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/Obj.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "PDF/Font.h"
 #include "PDF/FormTesting.h"
 #include "PDF/Rect.h"
-#include "SDF/Name.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/Name.h"
+#include "SDF/Objects/Obj.h"
 #include "Support/Files.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include "PDF/FormTesting.h"
 #include "PDF/PDFDoc.h"
 #include "SDF/DocImpl.h"
-#include "SDF/Name.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/Name.h"
+#include "SDF/Objects/Obj.h"
 
 namespace {
 

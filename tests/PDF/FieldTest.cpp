@@ -8,9 +8,9 @@
 #include "PDF/ColorValue.h"
 #include "PDF/Font.h"
 #include "PDF/FormTesting.h"
-#include "PDF/GState.h"
-#include "PDF/PDFAcroFormsImpl.h"
-#include "SDF/Name.h"
+#include "PDF/Content/GState.h"
+#include "PDF/Forms/PDFAcroFormsImpl.h"
+#include "SDF/Objects/Name.h"
 #include "Support/ParseObj.h"
 #include "Support/Raises.h"
 

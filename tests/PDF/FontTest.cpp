@@ -8,13 +8,13 @@
 #include <utility>
 #include <vector>
 
-#include "PDF/CharIterator.h"
+#include "PDF/Content/CharIterator.h"
 #include "PDF/ColorSpace.h"
 #include "PDF/Font/FontImpl.h"
 #include "PDF/Font/FontTestSupport.h"
-#include "SDF/Array.h"
-#include "SDF/Dict.h"
-#include "SDF/Indirect.h"
+#include "SDF/Objects/Array.h"
+#include "SDF/Objects/Dict.h"
+#include "SDF/Objects/Indirect.h"
 #include "Support/PdfBuilder.h"
 #include "Support/Raises.h"
 #include "Support/TestDoc.h"

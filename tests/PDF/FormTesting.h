@@ -5,7 +5,7 @@
 #include <string>
 
 #include "PDF/WriterTesting.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/Obj.h"
 
 namespace plx::test {
 

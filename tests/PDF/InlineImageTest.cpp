@@ -8,7 +8,7 @@
 #include "Filters/FilterReader.h"
 #include "PDF/ColorSpace.h"
 #include "PDF/ContentReading.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/Obj.h"
 #include "Support/Raises.h"
 
 namespace {

@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "PDF/CharIterator.h"
-#include "PDF/ElementReaderImpl.h"
+#include "PDF/Content/CharIterator.h"
+#include "PDF/Content/ElementReaderImpl.h"
 #include "PDF/ContentReading.h"
-#include "PDF/GState.h"
-#include "PDF/OCContext.h"
-#include "PDF/PatternColor.h"
+#include "PDF/Content/GState.h"
+#include "PDF/OptionalContent/OCContext.h"
+#include "PDF/Content/PatternColor.h"
 #include "Support/Raises.h"
 
 namespace {

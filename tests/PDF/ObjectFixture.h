@@ -6,7 +6,7 @@
 
 #include "PDF/PDFDoc.h"
 #include "PDF/PdfFile.h"
-#include "SDF/Indirect.h"
+#include "SDF/Objects/Indirect.h"
 #include "SDF/SDFDoc.h"
 #include "Support/PdfBuilder.h"
 

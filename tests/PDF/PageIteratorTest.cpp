@@ -8,9 +8,9 @@
 #include "PDF/DocDefaults.h"
 #include "PDF/PDFDoc.h"
 #include "PDF/PdfFile.h"
-#include "SDF/Indirect.h"
-#include "SDF/Name.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/Indirect.h"
+#include "SDF/Objects/Name.h"
+#include "SDF/Objects/Obj.h"
 #include "Support/PdfBuilder.h"
 #include "Support/Raises.h"
 

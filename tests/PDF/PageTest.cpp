@@ -8,7 +8,7 @@
 
 #include "PDF/PDFDoc.h"
 #include "PDF/PdfFile.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/Obj.h"
 #include "Support/PdfBuilder.h"
 #include "Support/Raises.h"
 

@@ -19,11 +19,11 @@
 #include "PDF/Font/FontTestSupport.h"
 #include "PDF/Resource.h"
 #include "SDF/DocImpl.h"
-#include "SDF/Name.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/Name.h"
+#include "SDF/Objects/Obj.h"
 #include "SDF/SDFDoc.h"
-#include "SDF/SecurityHandler.h"
-#include "SDF/SecurityManager.h"
+#include "SDF/Security/SecurityHandler.h"
+#include "SDF/Security/SecurityManager.h"
 #include "Support/PdfBuilder.h"
 
 namespace plx {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "SDF/Array.h"
+#include "SDF/Objects/Array.h"
 #include "Support/Raises.h"
 
 using plx::Common::Matrix2D;

@@ -9,7 +9,7 @@
 
 #include "Filters/FlateDecode.h"
 #include "PDF/Color/PredefinedColorSpaces.h"
-#include "SDF/Name.h"
+#include "SDF/Objects/Name.h"
 #include "Support/DecodeAll.h"
 
 namespace plx::PDF {

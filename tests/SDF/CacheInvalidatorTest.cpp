@@ -4,10 +4,10 @@
 
 #include "SDF/CacheIdentifier.h"
 #include "SDF/CacheInvalidator.h"
-#include "SDF/Dict.h"
-#include "SDF/Indirect.h"
-#include "SDF/Name.h"
-#include "SDF/Null.h"
+#include "SDF/Objects/Dict.h"
+#include "SDF/Objects/Indirect.h"
+#include "SDF/Objects/Name.h"
+#include "SDF/Objects/Null.h"
 #include "SDF/SkipPagesCacheIdentifier.h"
 #include "Support/TestDoc.h"
 

@@ -6,7 +6,7 @@
 #include "Filters/FilterReader.h"
 #include "SDF/DocFixture.h"
 #include "SDF/DocImpl.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/Obj.h"
 #include "Support/DecodeAll.h"
 #include "Support/FlateBomb.h"
 #include "Support/PdfBuilder.h"

@@ -8,7 +8,7 @@
 
 #include "Filters/MemoryFilter.h"
 #include "SDF/DocImpl.h"
-#include "SDF/Indirect.h"
+#include "SDF/Objects/Indirect.h"
 #include "SDF/SDFDoc.h"
 #include "Support/DecodeAll.h"
 

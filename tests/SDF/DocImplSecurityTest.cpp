@@ -7,11 +7,11 @@
 #include <string>
 
 #include "Common/UString.h"
-#include "SDF/Indirect.h"
-#include "SDF/Obj.h"
-#include "SDF/SecurityHandler.h"
+#include "SDF/Objects/Indirect.h"
+#include "SDF/Objects/Obj.h"
+#include "SDF/Security/SecurityHandler.h"
 #include "SDF/DocFixture.h"
-#include "SDF/Name.h"
+#include "SDF/Objects/Name.h"
 #include "Support/Corpus.h"
 #include "Support/Files.h"
 #include "Support/Raises.h"

@@ -3,11 +3,11 @@
 #include <set>
 #include <vector>
 
-#include "SDF/Dict.h"
-#include "SDF/Indirect.h"
+#include "SDF/Objects/Dict.h"
+#include "SDF/Objects/Indirect.h"
 #include "SDF/IssueRecorder.h"
-#include "SDF/Null.h"
-#include "SDF/Number.h"
+#include "SDF/Objects/Null.h"
+#include "SDF/Objects/Number.h"
 #include "Support/TestDoc.h"
 
 using namespace plx::SDF;

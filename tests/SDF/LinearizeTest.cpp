@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "Filters/FilterReader.h"
-#include "SDF/Indirect.h"
-#include "SDF/LinInfo.h"
-#include "SDF/Name.h"
-#include "SDF/Number.h"
-#include "SDF/Obj.h"
-#include "SDF/SDFLinarDoc.h"
+#include "SDF/Objects/Indirect.h"
+#include "SDF/Read/LinInfo.h"
+#include "SDF/Objects/Name.h"
+#include "SDF/Objects/Number.h"
+#include "SDF/Objects/Obj.h"
+#include "SDF/Write/SDFLinarDoc.h"
 #include "Support/Files.h"
 #include "Support/PdfBuilder.h"
 #include "Support/Qpdf.h"

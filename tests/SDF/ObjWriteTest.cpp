@@ -3,14 +3,14 @@
 #include <memory>
 #include <string>
 
-#include "SDF/Array.h"
-#include "SDF/Bool.h"
-#include "SDF/Dict.h"
-#include "SDF/Indirect.h"
-#include "SDF/Name.h"
-#include "SDF/Null.h"
-#include "SDF/Number.h"
-#include "SDF/Str.h"
+#include "SDF/Objects/Array.h"
+#include "SDF/Objects/Bool.h"
+#include "SDF/Objects/Dict.h"
+#include "SDF/Objects/Indirect.h"
+#include "SDF/Objects/Name.h"
+#include "SDF/Objects/Null.h"
+#include "SDF/Objects/Number.h"
+#include "SDF/Objects/Str.h"
 #include "Support/TestDoc.h"
 
 using namespace plx::SDF;

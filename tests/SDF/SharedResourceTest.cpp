@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "SDF/Dict.h"
-#include "SDF/Indirect.h"
+#include "SDF/Objects/Dict.h"
+#include "SDF/Objects/Indirect.h"
 #include "SDF/SharedResource.h"
 #include "SDF/SharedResourcePtr.h"
 #include "Support/TestDoc.h"

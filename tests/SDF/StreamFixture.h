@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "SDF/Dict.h"
-#include "SDF/FileStream.h"
-#include "SDF/Indirect.h"
+#include "SDF/Objects/Dict.h"
+#include "SDF/Objects/FileStream.h"
+#include "SDF/Objects/Indirect.h"
 #include "Support/DecodeAll.h"
 #include "Support/TestDoc.h"
 

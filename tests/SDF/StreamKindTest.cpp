@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "Filters/ExtBufInputFilter.h"
-#include "SDF/AssocIndirectVst.h"
-#include "SDF/ContainerVisitor.h"
-#include "SDF/Dict.h"
-#include "SDF/Indirect.h"
-#include "SDF/Name.h"
-#include "SDF/Number.h"
-#include "SDF/Stream.h"
+#include "SDF/Objects/AssocIndirectVst.h"
+#include "SDF/Objects/ContainerVisitor.h"
+#include "SDF/Objects/Dict.h"
+#include "SDF/Objects/Indirect.h"
+#include "SDF/Objects/Name.h"
+#include "SDF/Objects/Number.h"
+#include "SDF/Objects/Stream.h"
 #include "Support/TestDoc.h"
 
 using namespace plx::SDF;

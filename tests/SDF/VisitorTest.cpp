@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "SDF/Array.h"
-#include "SDF/AssocIndirectVst.h"
-#include "SDF/ContainerVisitor.h"
-#include "SDF/Dict.h"
-#include "SDF/DirtCleaner.h"
-#include "SDF/Indirect.h"
-#include "SDF/Name.h"
-#include "SDF/Null.h"
-#include "SDF/Number.h"
+#include "SDF/Objects/Array.h"
+#include "SDF/Objects/AssocIndirectVst.h"
+#include "SDF/Objects/ContainerVisitor.h"
+#include "SDF/Objects/Dict.h"
+#include "SDF/Write/DirtCleaner.h"
+#include "SDF/Objects/Indirect.h"
+#include "SDF/Objects/Name.h"
+#include "SDF/Objects/Null.h"
+#include "SDF/Objects/Number.h"
 #include "Support/TestDoc.h"
 
 using namespace plx::SDF;

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "SDF/DocImpl.h"
-#include "SDF/Indirect.h"
-#include "SDF/Name.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/Indirect.h"
+#include "SDF/Objects/Name.h"
+#include "SDF/Objects/Obj.h"
 #include "SDF/DocFixture.h"
 #include "Support/PdfBuilder.h"
 #include "Support/Raises.h"

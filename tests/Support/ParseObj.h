@@ -6,8 +6,8 @@
 #include <string>
 
 #include "Filters/ExtBufInputFilter.h"
-#include "SDF/Obj.h"
-#include "SDF/Parser.h"
+#include "SDF/Objects/Obj.h"
+#include "SDF/Read/Parser.h"
 
 namespace plx::test {
 

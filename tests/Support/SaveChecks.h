@@ -4,8 +4,8 @@
 #include <string>
 
 #include "SDF/DocImpl.h"
-#include "SDF/Indirect.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/Indirect.h"
+#include "SDF/Objects/Obj.h"
 #include "SDF/SDFDoc.h"
 
 namespace plx::test {

@@ -15,8 +15,8 @@
 #include "Filters/FilterWriter.h"
 #include "Filters/MemoryFilter.h"
 #include "SDF/DocBase.h"
-#include "SDF/Indirect.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/Indirect.h"
+#include "SDF/Objects/Obj.h"
 #include "SDF/SharedResourceCache.h"
 #include "SDF/TempFile.h"
 

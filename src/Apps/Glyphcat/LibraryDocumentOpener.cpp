@@ -15,8 +15,8 @@
 #include "PDF/PageIterator.h"
 #include "PDF/TextExtractor.h"
 #include "SDF/DocImpl.h"
-#include "SDF/Obj.h"
-#include "SDF/SecurityHandler.h"
+#include "SDF/Objects/Obj.h"
+#include "SDF/Security/SecurityHandler.h"
 
 namespace glyphcat {
 

@@ -8,7 +8,7 @@
 #include "Apps/Glyphcat/Misc.h"
 #include "PDF/Element.h"
 #include "PDF/ElementReader.h"
-#include "PDF/GState.h"
+#include "PDF/Content/GState.h"
 #include "PDF/Page.h"
 #include "PDF/Font.h"
 

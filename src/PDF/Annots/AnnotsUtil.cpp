@@ -4,11 +4,12 @@
 #include <cstdint>
 
 #include "Common/Exception.h"
+#include "PDF/ArrayValues.h"
 #include "PDF/ColorSpace.h"
 #include "PDF/ColorValue.h"
 #include "PDF/Point.h"
-#include "SDF/Name.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/Name.h"
+#include "SDF/Objects/Obj.h"
 
 namespace plx::PDF::annotdetail {
 
@@ -23,41 +24,11 @@ ColorSpace DeviceColorSpace(int32_t count) {
     }
 }
 
-size_t ReadNumbers(const SDF::Obj* array, double* out, size_t room) {
-    if (!array || !array->IsArray()) return 0;
-    const size_t n = std::min(array->Size(), room);
-    for (size_t i = 0; i < n; ++i) out[i] = array->GetAt(i)->GetNumber();
-    return n;
-}
-
 size_t ReadColor(const SDF::Obj* array, ColorValue& color) {
     if (!array || !array->IsArray()) return 0;
     const size_t n = array->Size();
     if (n > 4) color.Resize(static_cast<uint32_t>(n));
-    return ReadNumbers(array, color.Data(), n);
-}
-
-SDF::Obj* GetMKDict(SDF::Obj* an_obj) {
-    PLX_VERIFY_AS(an_obj && an_obj->IsDict(), "an_obj && an_obj->IsDict()",
-                  "operation on invalid object");
-    SDF::Obj* mk = an_obj->FindObj(SDF::e_MK);
-    if (mk && mk->IsDict()) return mk;
-    mk = an_obj->PutDict(SDF::e_MK);
-    PLX_VERIFY_AS(mk && mk->IsDict(), "mk && mk->IsDict()",
-                  "could not create a field inside annotation dictionary");
-    return mk;
-}
-
-ColorValue GetMKColor(SDF::Obj* an_obj, const SDF::Name& key) {
-    ColorValue color;
-    ReadNumbers(GetMKDict(an_obj)->FindObj(key), color.Data(), color.Size());
-    return color;
-}
-
-int32_t GetMKColorCompNum(SDF::Obj* an_obj, const SDF::Name& key) {
-    const SDF::Obj* array = GetMKDict(an_obj)->FindObj(key);
-    if (!array || !array->IsArray()) return 0;
-    return static_cast<int32_t>(std::min<size_t>(array->Size(), INT32_MAX));
+    return ReadNumbersUpTo(array, color.Data(), n);
 }
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include "Common/Exception.h"
 #include "PDF/Annot.h"
-#include "PDF/ElementBuilderImpl.h"
-#include "SDF/Name.h"
-#include "SDF/Obj.h"
+#include "PDF/Content/ElementBuilderImpl.h"
+#include "SDF/Objects/Name.h"
+#include "SDF/Objects/Obj.h"
 
 namespace plx::PDF::Annots {
 

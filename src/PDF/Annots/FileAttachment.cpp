@@ -5,8 +5,8 @@
 #include "Common/EnumNameMappers.h"
 #include "PDF/Annots/IconAppearance.h"
 #include "PDF/Annots/IconDrawings.h"
-#include "SDF/Name.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/Name.h"
+#include "SDF/Objects/Obj.h"
 
 namespace plx::PDF::Annots {
 

@@ -8,22 +8,23 @@
 #include "Common/EnumNameMappers.h"
 #include "Common/UString.h"
 #include "PDF/Annots/AnnotsUtil.h"
+#include "PDF/ArrayValues.h"
 #include "PDF/Annots/FreeTextLayout.h"
 #include "PDF/Annots/LineEnding.h"
 #include "PDF/Annots/RectMapping.h"
 #include "PDF/Annots/RoundedRect.h"
 #include "PDF/ColorSpace.h"
-#include "PDF/DAParser.h"
+#include "PDF/Forms/DAParser.h"
 #include "PDF/ElementBuilder.h"
-#include "PDF/ElementBuilderImpl.h"
+#include "PDF/Content/ElementBuilderImpl.h"
 #include "PDF/ElementWriter.h"
-#include "PDF/ElementWriterImpl.h"
+#include "PDF/Content/ElementWriterImpl.h"
 #include "PDF/Font.h"
-#include "PDF/GState.h"
+#include "PDF/Content/GState.h"
 #include "PDF/Page.h"
-#include "SDF/Name.h"
-#include "SDF/NumberCast.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/Name.h"
+#include "SDF/Objects/NumberCast.h"
+#include "SDF/Objects/Obj.h"
 
 namespace plx::PDF::Annots {
 
@@ -78,7 +79,7 @@ void FreeText::GetCalloutLinePoints(Point& p1, Point& p2, Point& p3) const {
     SDF::Obj* cl = mp_dict->FindObj(SDF::e_CL);
     if (!cl || !cl->IsArray() || cl->Size() < 4) return;
     double v[6];
-    const size_t n = annotdetail::ReadNumbers(cl, v, 6);
+    const size_t n = ReadNumbersUpTo(cl, v, 6);
     p1 = Point{v[0], v[1]};
     p2 = Point{v[2], v[3]};
     p3 = n >= 6 ? Point{v[4], v[5]} : p2;
@@ -115,7 +116,7 @@ int32_t FreeText::ReadColorEntry(const char* key, ColorValue& color) const {
     PLX_ANNOT_VERIFY_VALID();
     // The value holds four components inline; a longer array is read up to them.
     return static_cast<int32_t>(
-        annotdetail::ReadNumbers(mp_dict->FindObj(SDF::Name(key)), color.Data(), 4));
+        ReadNumbersUpTo(mp_dict->FindObj(SDF::Name(key)), color.Data(), 4));
 }
 
 int32_t FreeText::GetTextColor(ColorValue& color) const {

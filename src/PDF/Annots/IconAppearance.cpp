@@ -5,9 +5,9 @@
 #include "Common/Exception.h"
 #include "PDF/Annot.h"
 #include "Filters/Filter.h"
-#include "SDF/FileStream.h"
-#include "SDF/Indirect.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/FileStream.h"
+#include "SDF/Objects/Indirect.h"
+#include "SDF/Objects/Obj.h"
 
 namespace plx::PDF::Annots {
 

@@ -6,12 +6,12 @@
 #include "PDF/Annots/AnnotsUtil.h"
 #include "PDF/Annots/AppearanceFrame.h"
 #include "PDF/Annots/InkGeometry.h"
-#include "PDF/Annots/ShapeStyle.h"
-#include "PDF/ElementBuilderImpl.h"
-#include "PDF/ElementWriterImpl.h"
-#include "PDF/GState.h"
-#include "SDF/Name.h"
-#include "SDF/Obj.h"
+#include "PDF/Annots/Shapes.h"
+#include "PDF/Content/ElementBuilderImpl.h"
+#include "PDF/Content/ElementWriterImpl.h"
+#include "PDF/Content/GState.h"
+#include "SDF/Objects/Name.h"
+#include "SDF/Objects/Obj.h"
 
 namespace plx::PDF::Annots {
 

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "PDF/Annots/InkGeometry.h"
-#include "SDF/Name.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/Name.h"
+#include "SDF/Objects/Obj.h"
 
 namespace plx::PDF::Annots {
 

@@ -10,15 +10,15 @@
 #include "PDF/Annots/FreeText.h"
 #include "PDF/Annots/LineGeometry.h"
 #include "PDF/Annots/RectMapping.h"
-#include "PDF/Annots/ShapeStyle.h"
+#include "PDF/Annots/Shapes.h"
 #include "PDF/Annots/Vec2.h"
 #include "PDF/ColorSpace.h"
-#include "PDF/ElementBuilderImpl.h"
-#include "PDF/ElementWriterImpl.h"
+#include "PDF/Content/ElementBuilderImpl.h"
+#include "PDF/Content/ElementWriterImpl.h"
 #include "PDF/Font.h"
-#include "PDF/GState.h"
-#include "SDF/Name.h"
-#include "SDF/Obj.h"
+#include "PDF/Content/GState.h"
+#include "SDF/Objects/Name.h"
+#include "SDF/Objects/Obj.h"
 
 namespace plx::PDF::Annots {
 

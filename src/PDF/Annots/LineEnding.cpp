@@ -4,8 +4,8 @@
 
 #include "Common/EnumNameMappers.h"
 #include "PDF/ElementBuilder.h"
-#include "PDF/ElementBuilderImpl.h"
-#include "PDF/ElementWriterImpl.h"
+#include "PDF/Content/ElementBuilderImpl.h"
+#include "PDF/Content/ElementWriterImpl.h"
 
 namespace plx::PDF::Annots {
 

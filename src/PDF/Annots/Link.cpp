@@ -6,10 +6,10 @@
 #include "PDF/Annots/AnnotsUtil.h"
 #include "PDF/Annots/AppearanceFrame.h"
 #include "PDF/Annots/RectMapping.h"
-#include "PDF/ElementBuilderImpl.h"
-#include "PDF/GState.h"
-#include "SDF/Name.h"
-#include "SDF/Obj.h"
+#include "PDF/Content/ElementBuilderImpl.h"
+#include "PDF/Content/GState.h"
+#include "SDF/Objects/Name.h"
+#include "SDF/Objects/Obj.h"
 
 namespace plx::PDF::Annots {
 

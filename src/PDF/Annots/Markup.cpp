@@ -3,8 +3,8 @@
 #include "PDF/Annots/AnnotsUtil.h"
 #include "PDF/Annots/RectMapping.h"
 #include "PDF/ColorSpace.h"
-#include "SDF/Name.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/Name.h"
+#include "SDF/Objects/Obj.h"
 
 namespace plx::PDF::Annots {
 

@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "PDF/Annots/AppearanceFrame.h"
-#include "PDF/Annots/ShapeStyle.h"
+#include "PDF/Annots/Shapes.h"
 #include "PDF/Annots/Vec2.h"
-#include "PDF/ElementBuilderImpl.h"
-#include "PDF/ElementWriterImpl.h"
-#include "SDF/Name.h"
-#include "SDF/Obj.h"
+#include "PDF/Content/ElementBuilderImpl.h"
+#include "PDF/Content/ElementWriterImpl.h"
+#include "SDF/Objects/Name.h"
+#include "SDF/Objects/Obj.h"
 
 namespace plx::PDF::Annots {
 

@@ -1,8 +1,8 @@
 #include "PDF/Annots/Polygon.h"
 
 #include "PDF/Annots/AppearanceFrame.h"
-#include "PDF/ElementBuilderImpl.h"
-#include "PDF/ElementWriterImpl.h"
+#include "PDF/Content/ElementBuilderImpl.h"
+#include "PDF/Content/ElementWriterImpl.h"
 
 namespace plx::PDF::Annots {
 

@@ -1,7 +1,7 @@
 #include "PDF/Annots/Popup.h"
 
-#include "SDF/Name.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/Name.h"
+#include "SDF/Objects/Obj.h"
 
 namespace plx::PDF::Annots {
 

@@ -5,8 +5,8 @@
 
 #include "PDF/Annots/AppearanceFrame.h"
 #include "PDF/ColorSpace.h"
-#include "PDF/ElementBuilderImpl.h"
-#include "PDF/GState.h"
+#include "PDF/Content/ElementBuilderImpl.h"
+#include "PDF/Content/GState.h"
 
 namespace plx::PDF::Annots {
 

@@ -1,7 +1,7 @@
 #include "PDF/Annots/RoundedRect.h"
 
 #include "PDF/ElementBuilder.h"
-#include "PDF/ElementBuilderImpl.h"
+#include "PDF/Content/ElementBuilderImpl.h"
 #include "PDF/Rect.h"
 
 namespace plx::PDF::Annots {

@@ -11,12 +11,12 @@
 #include "PDF/Annots/FreeText.h"
 #include "PDF/Annots/RoundedRect.h"
 #include "PDF/ColorSpace.h"
-#include "PDF/ElementBuilderImpl.h"
+#include "PDF/Content/ElementBuilderImpl.h"
 #include "PDF/Font.h"
-#include "PDF/GState.h"
+#include "PDF/Content/GState.h"
 #include "PDF/Page.h"
-#include "SDF/Name.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/Name.h"
+#include "SDF/Objects/Obj.h"
 
 namespace plx::PDF::Annots {
 

@@ -3,15 +3,16 @@
 #include "PDF/Annots/AnnotsUtil.h"
 #include "PDF/Annots/RoundedRect.h"
 #include "PDF/ColorSpace.h"
-#include "PDF/DAParser.h"
+#include "PDF/Forms/AppearanceCharacteristics.h"
+#include "PDF/Forms/DAParser.h"
 #include "PDF/Element.h"
 #include "PDF/ElementBuilder.h"
-#include "PDF/ElementBuilderImpl.h"
-#include "PDF/ElementWriterImpl.h"
-#include "PDF/GState.h"
+#include "PDF/Content/ElementBuilderImpl.h"
+#include "PDF/Content/ElementWriterImpl.h"
+#include "PDF/Content/GState.h"
 #include "PDF/Rect.h"
-#include "SDF/Name.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/Name.h"
+#include "SDF/Objects/Obj.h"
 
 namespace plx::PDF::Annots {
 

@@ -9,8 +9,8 @@
 #include "PDF/Color/DeviceRGB.h"
 #include "PDF/Color/DeviceTransform.h"
 #include "PDF/ColorValue.h"
-#include "SDF/Name.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/Name.h"
+#include "SDF/Objects/Obj.h"
 
 namespace plx::PDF::Color {
 

@@ -17,9 +17,9 @@
 #include "PDF/Color/Separation.h"
 #include "PDF/ColorValue.h"
 #include "PDF/NestingGuard.h"
-#include "SDF/DictIterator.h"
-#include "SDF/Name.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/DictIterator.h"
+#include "SDF/Objects/Name.h"
+#include "SDF/Objects/Obj.h"
 
 namespace plx::PDF::Color {
 

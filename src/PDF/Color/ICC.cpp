@@ -9,9 +9,9 @@
 #include "PDF/Color/PredefinedColorSpaces.h"
 #include "PDF/ColorValue.h"
 #include "SDF/DocBase.h"
-#include "SDF/Name.h"
-#include "SDF/NumberCast.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/Name.h"
+#include "SDF/Objects/NumberCast.h"
+#include "SDF/Objects/Obj.h"
 
 namespace plx::PDF::Color {
 

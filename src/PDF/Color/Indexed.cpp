@@ -9,8 +9,8 @@
 #include "Filters/FilterReader.h"
 #include "PDF/Color/ColorByte.h"
 #include "PDF/ColorValue.h"
-#include "SDF/NumberCast.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/NumberCast.h"
+#include "SDF/Objects/Obj.h"
 
 namespace plx::PDF::Color {
 

@@ -1,6 +1,6 @@
 #include "PDF/Color/Pattern.h"
 
-#include "SDF/Obj.h"
+#include "SDF/Objects/Obj.h"
 
 namespace plx::PDF::Color {
 

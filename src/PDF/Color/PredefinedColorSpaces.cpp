@@ -6,8 +6,8 @@
 #include "PDF/Color/DeviceGray.h"
 #include "PDF/Color/DeviceRGB.h"
 #include "PDF/Color/Pattern.h"
-#include "SDF/Name.h"
-#include "SDF/PredefinedNames.h"
+#include "SDF/Objects/Name.h"
+#include "SDF/Objects/PredefinedNames.h"
 
 namespace plx::PDF::Color {
 

@@ -4,7 +4,7 @@
 
 #include "PDF/Color/ColorRows.h"
 #include "PDF/ColorValue.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/Obj.h"
 
 namespace plx::PDF::Color {
 

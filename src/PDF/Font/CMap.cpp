@@ -5,8 +5,8 @@
 #include "PDF/Font/CMapIdentity.h"
 #include "PDF/Font/CMapStm.h"
 #include "PDF/Resource.h"
-#include "SDF/Name.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/Name.h"
+#include "SDF/Objects/Obj.h"
 
 namespace plx::PDF::Fnt {
 

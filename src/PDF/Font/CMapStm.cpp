@@ -6,8 +6,8 @@
 #include "Common/Exception.h"
 #include "Filters/Filter.h"
 #include "PDF/Font/CMapStmParser.h"
-#include "SDF/Name.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/Name.h"
+#include "SDF/Objects/Obj.h"
 
 namespace plx::PDF::Fnt {
 

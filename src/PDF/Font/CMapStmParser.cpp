@@ -5,8 +5,8 @@
 #include "Common/Exception.h"
 #include "PDF/Font/CMapStm.h"
 #include "PDF/Font/CMapTable.h"
-#include "SDF/NumberCast.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/NumberCast.h"
+#include "SDF/Objects/Obj.h"
 
 namespace plx::PDF::Fnt {
 

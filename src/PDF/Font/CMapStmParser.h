@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "SDF/Parser.h"
+#include "SDF/Read/Parser.h"
 
 namespace plx::SDF {
 class Obj;

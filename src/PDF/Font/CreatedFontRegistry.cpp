@@ -1,8 +1,8 @@
 #include "PDF/Font/CreatedFontRegistry.h"
 
 #include "SDF/DocImpl.h"
-#include "SDF/Name.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/Name.h"
+#include "SDF/Objects/Obj.h"
 #include "SDF/SDFDoc.h"
 
 namespace plx::PDF::Fnt {

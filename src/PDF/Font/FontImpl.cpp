@@ -10,10 +10,17 @@
 #include "Common/UString.h"
 #include "FontSupport/FreeTypeMutex.h"
 #include "PDF/Font/Base14Font.h"
+#include "PDF/Font/CIDFont.h"
 #include "PDF/Font/CMap.h"
+#include "PDF/Font/TrueTypeFont.h"
+#include "PDF/Font/Type0Font.h"
+#include "PDF/Font/Type1Font.h"
+#include "PDF/Font/Type3Font.h"
 #include "SDF/DocBase.h"
-#include "SDF/Name.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/Indirect.h"
+#include "SDF/Objects/Name.h"
+#include "SDF/Objects/Obj.h"
+#include "SDF/SDFDoc.h"
 
 namespace plx::PDF {
 
@@ -296,6 +303,36 @@ void FontImpl::RecordIssue(int32_t code) const {
 
 double FontImpl::EffectiveUnitsPerEm(uint16_t units_per_em) {
     return units_per_em == 0 ? 1000.0 : units_per_em;
+}
+
+std::unique_ptr<FontImpl> FontImpl::Create(SDF::SDFDoc& doc, Font::Base14Type type) {
+    SDF::Indirect* dict = doc.CreateIndirectDict();
+    dict->PutName(SDF::e_Type, SDF::e_Font);
+    dict->PutName(SDF::e_Subtype, SDF::e_Type1);
+    PLX_VERIFY_AS(type >= 0 && type < Font::e_null, "false", "Not a base14 font");
+    dict->PutName(SDF::e_BaseFont, Fnt::GetBase14Font(type).name);
+    dict->PutName(SDF::e_Encoding, SDF::e_WinAnsiEncoding);
+    return std::make_unique<Fnt::Type1Font>(dict);
+}
+
+std::unique_ptr<FontImpl> FontImpl::CreateFromSDF(SDF::Obj* font_dict) {
+    switch (GetTypeFromObj(font_dict)) {
+    case Font::e_Type1:
+        return std::make_unique<Fnt::Type1Font>(font_dict);
+    case Font::e_MMType1:
+        return std::make_unique<Fnt::MMType1Font>(font_dict);
+    case Font::e_TrueType:
+        return std::make_unique<Fnt::TrueTypeFont>(font_dict);
+    case Font::e_Type3:
+        return std::make_unique<Fnt::Type3Font>(font_dict);
+    case Font::e_Type0:
+        return std::make_unique<Fnt::Type0Font>(font_dict);
+    case Font::e_CIDType0:
+        return std::make_unique<Fnt::CIDType0Font>(font_dict);
+    case Font::e_CIDType2:
+        return std::make_unique<Fnt::CIDType2Font>(font_dict);
+    }
+    PLX_RAISE("Not Implemented");
 }
 
 } // namespace plx::PDF

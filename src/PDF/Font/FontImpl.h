@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Common/Matrix2D.h"
-#include "PDF/CharCodeIterator.h"
+#include "PDF/Font/CharCodeIterator.h"
 #include "PDF/Font.h"
 #include "PDF/Rect.h"
 #include "SDF/SharedResource.h"

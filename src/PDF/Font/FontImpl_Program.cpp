@@ -17,9 +17,9 @@
 #include "FontSupport/FreeTypeException.h"
 #include "FontSupport/FreeTypeLibrary.h"
 #include "FontSupport/FreeTypeMutex.h"
-#include "PDF/Font/GlyphOutline.h"
-#include "SDF/Name.h"
-#include "SDF/Obj.h"
+#include "PDF/Font/Program/GlyphOutline.h"
+#include "SDF/Objects/Name.h"
+#include "SDF/Objects/Obj.h"
 
 namespace plx::PDF {
 

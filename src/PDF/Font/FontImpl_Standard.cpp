@@ -11,7 +11,7 @@
 #include "PDF/Font/Type1Font.h"
 #include "PDF/Quillo.h"
 #include "PDF/Resource.h"
-#include "SDF/Name.h"
+#include "SDF/Objects/Name.h"
 
 namespace plx::PDF {
 

@@ -10,8 +10,8 @@
 #include "PDF/Font/GlyphList.h"
 #include "PDF/Font/GlyphWidthTable.h"
 #include "PDF/Font/PrivateUseRemap.h"
-#include "SDF/Name.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/Name.h"
+#include "SDF/Objects/Obj.h"
 
 namespace plx::PDF::Fnt {
 

@@ -12,11 +12,11 @@
 #include "FontSupport/SystemFontFace.h"
 #include "FontSupport/SystemFontNames.h"
 #include "PDF/Font/FontImpl.h"
-#include "PDF/Font/GlyphOutline.h"
+#include "PDF/Font/Program/GlyphOutline.h"
 #include "PDF/Resource.h"
-#include "SDF/Name.h"
-#include "SDF/NumberCast.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/Name.h"
+#include "SDF/Objects/NumberCast.h"
+#include "SDF/Objects/Obj.h"
 
 namespace plx::PDF::Fnt {
 

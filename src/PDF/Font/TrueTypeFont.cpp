@@ -14,7 +14,7 @@
 #include "PDF/Font/Base14Font.h"
 #include "PDF/Font/FontNames.h"
 #include "PDF/Font/GlyphNameCaches.h"
-#include "PDF/Font/GlyphOutline.h"
+#include "PDF/Font/Program/GlyphOutline.h"
 
 namespace plx::PDF::Fnt {
 

@@ -3,8 +3,8 @@
 #include "Common/Exception.h"
 #include "PDF/Font/CMap.h"
 #include "PDF/Font/PrivateUseRemap.h"
-#include "SDF/Name.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/Name.h"
+#include "SDF/Objects/Obj.h"
 
 namespace plx::PDF::Fnt {
 

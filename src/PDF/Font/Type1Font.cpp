@@ -9,8 +9,8 @@
 #include "FontSupport/FreeTypeMutex.h"
 #include "PDF/Font/Base14Font.h"
 #include "PDF/Font/FontNames.h"
-#include "SDF/Name.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/Name.h"
+#include "SDF/Objects/Obj.h"
 
 namespace plx::PDF::Fnt {
 

@@ -4,8 +4,8 @@
 
 #include "Common/Exception.h"
 #include "PDF/ArrayValues.h"
-#include "SDF/Name.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/Name.h"
+#include "SDF/Objects/Obj.h"
 
 namespace plx::PDF::Funct {
 

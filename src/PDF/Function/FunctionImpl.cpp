@@ -11,9 +11,9 @@
 #include "PDF/Function/Sampled.h"
 #include "PDF/Function/Stitching.h"
 #include "PDF/NestingGuard.h"
-#include "SDF/Name.h"
-#include "SDF/NumberCast.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/Name.h"
+#include "SDF/Objects/NumberCast.h"
+#include "SDF/Objects/Obj.h"
 
 namespace plx::PDF {
 

@@ -7,8 +7,8 @@
 #include "Common/Exception.h"
 #include "Filters/Filter.h"
 #include "PDF/Function/PostScriptFunctionParser.h"
-#include "SDF/NumberCast.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/NumberCast.h"
+#include "SDF/Objects/Obj.h"
 
 namespace plx::PDF::Funct {
 

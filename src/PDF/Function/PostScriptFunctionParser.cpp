@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "Common/Exception.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/Obj.h"
 
 namespace plx::PDF::Funct {
 

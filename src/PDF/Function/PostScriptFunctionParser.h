@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "PDF/Function/PostScriptInstruction.h"
-#include "SDF/Parser.h"
+#include "SDF/Read/Parser.h"
 
 namespace plx::PDF::Funct {
 

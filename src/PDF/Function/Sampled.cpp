@@ -7,9 +7,9 @@
 #include "Filters/BitStreamReader.h"
 #include "Filters/Filter.h"
 #include "PDF/ArrayValues.h"
-#include "SDF/Name.h"
-#include "SDF/NumberCast.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/Name.h"
+#include "SDF/Objects/NumberCast.h"
+#include "SDF/Objects/Obj.h"
 
 namespace plx::PDF::Funct {
 

@@ -7,10 +7,10 @@
 #include "Filters/JPXDecode.h"
 #include "PDF/ColorSpace.h"
 #include "PDF/Image/ImageSize.h"
-#include "PDF/RenderingIntent.h"
-#include "SDF/Name.h"
-#include "SDF/NumberCast.h"
-#include "SDF/Obj.h"
+#include "PDF/Color/RenderingIntent.h"
+#include "SDF/Objects/Name.h"
+#include "SDF/Objects/NumberCast.h"
+#include "SDF/Objects/Obj.h"
 
 namespace plx::PDF {
 

@@ -10,7 +10,7 @@
 #include "PDF/Image/ImageByteNormalizer.h"
 #include "PDF/Image/ImageSize.h"
 #include "PDF/Image/IndexedPalette.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/Obj.h"
 
 namespace plx::PDF {
 

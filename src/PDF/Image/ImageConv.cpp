@@ -12,7 +12,7 @@
 #include "PDF/Image/ImageBase.h"
 #include "PDF/Image/ImageByteNormalizer.h"
 #include "PDF/Image/IndexedPalette.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/Obj.h"
 
 namespace plx::PDF::image_conv {
 

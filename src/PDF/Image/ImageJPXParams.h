@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SDF/StreamCreateDecodeFilter.h"
+#include "SDF/Objects/StreamCreateDecodeFilter.h"
 
 namespace plx::PDF {
 

@@ -1,9 +1,9 @@
 #include "PDF/Shading/FunctionShading.h"
 
 #include "PDF/ArrayValues.h"
-#include "SDF/MatrixFromObj.h"
-#include "SDF/Name.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/MatrixFromObj.h"
+#include "SDF/Objects/Name.h"
+#include "SDF/Objects/Obj.h"
 
 namespace plx::PDF::Shd {
 

@@ -6,7 +6,7 @@
 #include "Filters/BitStreamReader.h"
 #include "Filters/Filter.h"
 #include "PDF/Shading/MeshDecoder.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/Obj.h"
 
 namespace plx::PDF::Shd {
 

@@ -8,9 +8,9 @@
 #include "PDF/ArrayValues.h"
 #include "PDF/Color/ColorSpaceImpl.h"
 #include "PDF/ColorValue.h"
-#include "SDF/Name.h"
-#include "SDF/NumberCast.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/Name.h"
+#include "SDF/Objects/NumberCast.h"
+#include "SDF/Objects/Obj.h"
 
 namespace plx::PDF::Shd {
 

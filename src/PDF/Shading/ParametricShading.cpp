@@ -1,7 +1,7 @@
 #include "PDF/Shading/ParametricShading.h"
 
-#include "SDF/Name.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/Name.h"
+#include "SDF/Objects/Obj.h"
 
 namespace plx::PDF::Shd {
 

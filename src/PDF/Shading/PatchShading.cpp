@@ -8,7 +8,7 @@
 #include "PDF/Shading/CoonsPatch.h"
 #include "PDF/Shading/MeshDecoder.h"
 #include "PDF/Shading/TensorPatch.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/Obj.h"
 
 namespace plx::PDF::Shd {
 

@@ -1,8 +1,8 @@
 #include "PDF/Shading/RadialShading.h"
 
 #include "PDF/ArrayValues.h"
-#include "SDF/Name.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/Name.h"
+#include "SDF/Objects/Obj.h"
 
 namespace plx::PDF::Shd {
 

@@ -3,7 +3,7 @@
 #include "Common/Exception.h"
 #include "PDF/ColorSpace.h"
 #include "PDF/ColorValue.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/Obj.h"
 
 namespace plx::PDF::Shd {
 

@@ -7,9 +7,9 @@
 #include "PDF/Shading/GouraudShading.h"
 #include "PDF/Shading/RadialShading.h"
 #include "PDF/Shading/TensorShading.h"
-#include "SDF/Name.h"
-#include "SDF/NumberCast.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/Name.h"
+#include "SDF/Objects/NumberCast.h"
+#include "SDF/Objects/Obj.h"
 
 namespace plx::PDF::Shd {
 

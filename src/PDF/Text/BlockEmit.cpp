@@ -8,7 +8,7 @@
 #include "PDF/Text/TPara.h"
 #include "PDF/Text/TextResultBuilder.h"
 #include "PDF/Text/WordGap.h"
-#include "PDF/TextExtractor.h"
+#include "PDF/Text/ProcessingFlags.h"
 
 namespace plx::PDF {
 
@@ -59,7 +59,7 @@ void TRun::Emit(TextResultBuilder& out, const EmitContext& context) {
     static const std::vector<ImageCover> kNoImages;
     const std::vector<ImageCover>& covers = context.images ? *context.images : kNoImages;
     size_t covering = covers.size();
-    if ((out.GetFlags() & TextExtractor::e_remove_hidden_text) == 0)
+    if (Given(out.GetFlags(), e_remove_hidden_text))
         covering = FindCoveringImage(covers, *this);
 
     if (!out.KeepsLayout() && covering == covers.size()) {

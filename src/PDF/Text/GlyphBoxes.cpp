@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Common/AlmostEqual.h"
-#include "PDF/ElementGeometry.h"
+#include "PDF/Content/ElementGeometry.h"
 #include "PDF/Text/GlyphBoxCache.h"
 #include "PDF/Text/TextState.h"
 

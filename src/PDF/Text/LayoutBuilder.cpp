@@ -5,7 +5,7 @@
 
 #include "Common/AlmostEqual.h"
 #include "PDF/Text/TPara.h"
-#include "PDF/TextExtractor.h"
+#include "PDF/Text/ProcessingFlags.h"
 
 namespace plx::PDF {
 
@@ -39,7 +39,7 @@ void LayoutBuilder::AddToRun(std::unique_ptr<TRun> run, uint8_t angle_code, doub
         m_keep_last = false;
     } else {
         if (m_prev_angle == angle_code) {
-            if ((m_flags & TextExtractor::e_no_dup_remove) != 0 &&
+            if (!Given(m_flags, e_no_dup_remove) &&
                 IsDuplicate(*m_group.back(), *run))
                 return; // drawn twice: the run goes, nothing else changes
             const TRun* added = run.get();

@@ -6,7 +6,6 @@
 
 #include "PDF/Rect.h"
 #include "PDF/Text/TPara.h"
-#include "PDF/TextExtractor.h"
 
 namespace plx::PDF {
 

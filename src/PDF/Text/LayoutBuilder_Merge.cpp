@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "PDF/TextExtractor.h"
+#include "PDF/Text/ProcessingFlags.h"
 
 namespace plx::PDF {
 
@@ -26,7 +26,7 @@ void LayoutBuilder::SortBlocks(TextLayout& layout) {
 void LayoutBuilder::OrderLines(TextLayout& layout) {
     if (layout.blocks.empty()) return;
     SortBlocks(layout);
-    if ((layout.flags & TextExtractor::e_no_dup_remove) != 0) RemoveDuplicates(layout);
+    if (!Given(layout.flags, e_no_dup_remove)) RemoveDuplicates(layout);
     for (int pass = 0; pass < kMaxJoinPasses; ++pass) {
         const size_t before = layout.blocks.size();
         JoinPass(layout, false);

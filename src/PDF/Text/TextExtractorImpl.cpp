@@ -5,13 +5,13 @@
 #include "Common/Exception.h"
 #include "PDF/Element.h"
 #include "PDF/ElementReader.h"
-#include "PDF/FormXObj.h"
-#include "PDF/GState.h"
+#include "PDF/Content/FormXObj.h"
+#include "PDF/Content/GState.h"
 #include "PDF/Page.h"
-#include "PDF/TextExtractor.h"
+#include "PDF/Text/ProcessingFlags.h"
 #include "SDF/DocBase.h"
-#include "SDF/Obj.h"
-#include "SDF/Name.h"
+#include "SDF/Objects/Obj.h"
+#include "SDF/Objects/Name.h"
 
 namespace plx::PDF {
 
@@ -102,7 +102,7 @@ FlowChain TextExtractorImpl::ProcessPage(SDF::Obj* page, const Rect* clip,
 void TextExtractorImpl::ProcessElements(std::vector<SDF::Obj*>& forms) {
     m_pending_blank = false;
     m_over_blank.valid = false;
-    const bool hidden = Given(TextExtractor::e_remove_hidden_text);
+    const bool hidden = Given(m_flags, e_remove_hidden_text);
     while (Element* element = mp_reader->Next()) {
         ++m_element_count;
         switch (element->GetType()) {

@@ -60,8 +60,6 @@ public:
     const EmitContext& GetEmitContext() const { return m_context; }
 
 private:
-    bool Given(uint32_t flag) const { return (m_flags & flag) == 0; }
-
     // The page walk.
     void ProcessElements(std::vector<SDF::Obj*>& forms);
     // False when the walk of the current level must end (a form that draws itself).

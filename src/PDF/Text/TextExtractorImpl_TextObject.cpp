@@ -9,12 +9,12 @@
 #include "Common/Exception.h"
 #include "PDF/Element.h"
 #include "PDF/ElementReader.h"
-#include "PDF/GState.h"
+#include "PDF/Content/GState.h"
 #include "PDF/Text/GlyphBoxCache.h"
 #include "PDF/Text/MappedUnits.h"
 #include "PDF/Text/TRun.h"
 #include "PDF/Text/WordGap.h"
-#include "PDF/TextExtractor.h"
+#include "PDF/Text/ProcessingFlags.h"
 
 namespace plx::PDF {
 
@@ -192,7 +192,7 @@ void TextExtractorImpl::ProcessTextRun(Element& text) {
     if (!m_state.Setup(text, gs)) return;
     const int32_t mode = gs.GetTextRenderMode();
     const bool invisible = mode == GState::e_invisible_text;
-    const bool no_invisible = Given(TextExtractor::e_no_invisible_text);
+    const bool no_invisible = Given(m_flags, e_no_invisible_text);
     if (no_invisible && invisible && m_state.font_type != Font::e_Type3) {
         for (; it != end; ++it) m_char_count += it.m_cur_len;
         return;

@@ -6,12 +6,12 @@
 
 #include "Common/AlmostEqual.h"
 #include "PDF/Element.h"
-#include "PDF/ElementGeometry.h"
+#include "PDF/Content/ElementGeometry.h"
 #include "PDF/ElementReader.h"
-#include "PDF/GState.h"
+#include "PDF/Content/GState.h"
 #include "PDF/Text/GlyphBoxCache.h"
-#include "SDF/Obj.h"
-#include "SDF/Name.h"
+#include "SDF/Objects/Obj.h"
+#include "SDF/Objects/Name.h"
 
 namespace plx::PDF {
 

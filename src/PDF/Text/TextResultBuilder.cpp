@@ -6,7 +6,7 @@
 #include "Common/Ligature.h"
 #include "PDF/Text/EmitContext.h"
 #include "PDF/Text/TLine.h"
-#include "PDF/TextExtractor.h"
+#include "PDF/Text/ProcessingFlags.h"
 
 namespace plx::PDF {
 
@@ -140,7 +140,7 @@ inline void TextResultBuilder::AppendUnit(char16_t unit) {
 
 void TextResultBuilder::AddChar(char16_t unit, const Box& box, const Common::Quad& quad) {
     const bool punct_break =
-        (m_flags & TextExtractor::e_punct_break) == 0 && IsPunctuation(unit);
+        Given(m_flags, e_punct_break) && IsPunctuation(unit);
     if (punct_break) EndWord(false);
     m_no_word_open = false;
     if (m_keep_layout) {
@@ -151,7 +151,7 @@ void TextResultBuilder::AddChar(char16_t unit, const Box& box, const Common::Qua
             m_word_buf.insert(m_word_buf.end(), quad.begin(), quad.end());
         }
     }
-    if ((m_flags & TextExtractor::e_no_ligatures) != 0 && IsLigature(unit)) {
+    if (!Given(m_flags, e_no_ligatures) && IsLigature(unit)) {
         const char16_t* units = &unit;
         const int count = Common::ExpandLigature(&unit, &units, unit - 0xFB00);
         for (int i = 0; i < count; ++i) AppendUnit(units[i]);

@@ -8,8 +8,8 @@
 #include "PDF/ColorValue.h"
 #include "PDF/Element.h"
 #include "PDF/Font/FontImpl.h"
-#include "PDF/GState.h"
-#include "PDF/GStateImpl.h"
+#include "PDF/Content/GState.h"
+#include "PDF/Content/GStateImpl.h"
 #include "PDF/Rect.h"
 
 namespace plx::PDF {

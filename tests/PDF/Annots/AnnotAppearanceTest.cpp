@@ -4,7 +4,7 @@
 
 #include "PDF/Annot.h"
 #include "PDF/Annots/AnnotDoc.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/Obj.h"
 #include "Support/Raises.h"
 
 namespace {

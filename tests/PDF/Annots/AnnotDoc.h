@@ -9,7 +9,7 @@
 #include "PDF/Quillo.h"
 #include "PDF/ContentDoc.h"
 #include "Filters/Filter.h"
-#include "SDF/Name.h"
+#include "SDF/Objects/Name.h"
 #include "Support/DecodeAll.h"
 #include "Support/ParseObj.h"
 #include "Support/TestDoc.h"

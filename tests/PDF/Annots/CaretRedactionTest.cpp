@@ -7,7 +7,7 @@
 #include "PDF/Annots/Caret.h"
 #include "PDF/Annots/ContentOps.h"
 #include "PDF/Annots/Redaction.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/Obj.h"
 
 namespace {
 

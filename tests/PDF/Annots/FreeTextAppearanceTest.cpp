@@ -11,7 +11,7 @@
 #include "PDF/Annots/ContentOps.h"
 #include "PDF/Annots/FreeText.h"
 #include "PDF/Font.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/Obj.h"
 #include "SDF/SDFDoc.h"
 #include "Support/Raises.h"
 

@@ -8,7 +8,7 @@
 #include "PDF/Annot.h"
 #include "PDF/Annots/AnnotDoc.h"
 #include "PDF/Font.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/Obj.h"
 #include "SDF/SDFDoc.h"
 #include "Support/Raises.h"
 

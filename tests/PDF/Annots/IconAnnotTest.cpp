@@ -9,7 +9,7 @@
 #include "PDF/Annots/RubberStamp.h"
 #include "PDF/Annots/Sound.h"
 #include "PDF/Annots/Text.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/Obj.h"
 #include "Support/Raises.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "PDF/Annots/AnnotDoc.h"
 #include "PDF/Annots/ContentOps.h"
 #include "PDF/Quillo.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/Obj.h"
 #include "Support/Raises.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "PDF/Annots/AnnotDoc.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/Obj.h"
 #include "Support/Raises.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "PDF/Annots/AnnotDoc.h"
-#include "PDF/Annots/TextMarkup.h"
+#include "PDF/Annots/TextMarkups.h"
 #include "PDF/ColorSpace.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/Obj.h"
 #include "Support/Raises.h"
 
 namespace {

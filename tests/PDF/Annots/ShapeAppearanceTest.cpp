@@ -4,9 +4,8 @@
 #include <vector>
 
 #include "PDF/Annots/AnnotDoc.h"
-#include "PDF/Annots/Circle.h"
+#include "PDF/Annots/Shapes.h"
 #include "PDF/Annots/ContentOps.h"
-#include "PDF/Annots/Square.h"
 
 namespace {
 

@@ -5,11 +5,8 @@
 
 #include "PDF/Annot.h"
 #include "PDF/Annots/AnnotDoc.h"
-#include "PDF/Annots/Highlight.h"
-#include "PDF/Annots/Squiggly.h"
-#include "PDF/Annots/StrikeOut.h"
-#include "PDF/Annots/Underline.h"
-#include "SDF/Obj.h"
+#include "PDF/Annots/TextMarkups.h"
+#include "SDF/Objects/Obj.h"
 #include "Support/Raises.h"
 
 namespace {

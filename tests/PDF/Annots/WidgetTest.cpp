@@ -6,11 +6,12 @@
 #include <string>
 
 #include "PDF/Annots/AnnotsUtil.h"
+#include "PDF/Forms/AppearanceCharacteristics.h"
 #include "PDF/ColorValue.h"
 #include "PDF/FormTesting.h"
-#include "PDF/PDFAcroFormsImpl.h"
-#include "SDF/Name.h"
-#include "SDF/Obj.h"
+#include "PDF/Forms/PDFAcroFormsImpl.h"
+#include "SDF/Objects/Name.h"
+#include "SDF/Objects/Obj.h"
 
 namespace {
 

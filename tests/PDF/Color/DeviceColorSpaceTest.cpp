@@ -9,7 +9,7 @@
 #include "PDF/Color/DeviceGray.h"
 #include "PDF/Color/DeviceRGB.h"
 #include "PDF/ColorValue.h"
-#include "SDF/Name.h"
+#include "SDF/Objects/Name.h"
 
 using plx::PDF::ColorSpace;
 using plx::PDF::ColorValue;

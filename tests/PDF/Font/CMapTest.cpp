@@ -11,7 +11,7 @@
 #include "PDF/Font/CMapStm.h"
 #include "PDF/Resource.h"
 #include "SDF/DocFixture.h"
-#include "SDF/Name.h"
+#include "SDF/Objects/Name.h"
 #include "SDF/SDFDoc.h"
 #include "Support/PdfBuilder.h"
 #include "Support/Raises.h"

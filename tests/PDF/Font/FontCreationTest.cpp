@@ -13,8 +13,8 @@
 #include "PDF/Font/FontImpl.h"
 #include "PDF/Font/FontTestSupport.h"
 #include "SDF/DocImpl.h"
-#include "SDF/Name.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/Name.h"
+#include "SDF/Objects/Obj.h"
 #include "Support/PdfBuilder.h"
 #include "Support/Raises.h"
 

@@ -13,7 +13,7 @@
 #include "PDF/Font.h"
 #include "PDF/Font/FontTestSupport.h"
 #include "PDF/Font/SystemFonts.h"
-#include "SDF/Name.h"
+#include "SDF/Objects/Name.h"
 #include "Support/PdfBuilder.h"
 #include "Support/Raises.h"
 

@@ -12,7 +12,7 @@
 #include "FontSupport/SystemFontFixture.h"
 #include "FontSupport/SystemFontLocator.h"
 #include "PDF/Quillo.h"
-#include "SDF/Indirect.h"
+#include "SDF/Objects/Indirect.h"
 #include "SDF/SDFDoc.h"
 
 namespace plx::test {

@@ -10,7 +10,7 @@
 #include "PDF/Font/CIDFont.h"
 #include "PDF/Resource.h"
 #include "PDF/Font/FontTestSupport.h"
-#include "SDF/Name.h"
+#include "SDF/Objects/Name.h"
 #include "Support/PdfBuilder.h"
 #include "Support/Raises.h"
 

@@ -29,7 +29,7 @@ std::string ReadUrwProgram(const char* stem) {
 
 // A Type 1 font (object 1) with `entries`, a descriptor with `descriptor_entries` and, when
 // `program` is not empty, the program as object 3 under `program_key`.
-std::string Type1File(const std::string& entries, const std::string& descriptor_entries,
+std::string DescribedType1File(const std::string& entries, const std::string& descriptor_entries,
                       const std::string& program = "", const std::string& program_key = "",
                       const std::string& program_entries = "") {
     PdfBuilder b;
@@ -87,8 +87,8 @@ TEST_F(Type1FontTest, StandardFontWithoutDescriptorIsSerifByItsFace) {
         {BareFile("/Subtype /Type1 /BaseFont /Helvetica"), false},
         {BareFile("/Subtype /Type1 /BaseFont /Symbol"), false},
         // A descriptor's flags speak for the font, whatever its name.
-        {Type1File("/Subtype /Type1 /BaseFont /Times-Roman", "/Flags 32"), false},
-        {Type1File("/Subtype /Type1 /BaseFont /Helvetica", "/Flags 34"), true},
+        {DescribedType1File("/Subtype /Type1 /BaseFont /Times-Roman", "/Flags 32"), false},
+        {DescribedType1File("/Subtype /Type1 /BaseFont /Helvetica", "/Flags 34"), true},
     };
     for (const Case& c : cases) {
         MemoryDoc doc(c.file);
@@ -116,7 +116,7 @@ TEST_F(Type1FontTest, SymbolKeepsItsBuiltInEncodingUnderDifferences) {
 }
 
 TEST_F(Type1FontTest, EmbeddedProgramGivesItsOwnEncoding) {
-    MemoryDoc doc(Type1File("/Subtype /Type1 /BaseFont /ABCDEF+Helvetica /FirstChar 0 "
+    MemoryDoc doc(DescribedType1File("/Subtype /Type1 /BaseFont /ABCDEF+Helvetica /FirstChar 0 "
                             "/LastChar 0 /Widths [0]",
                             "/Flags 4", ReadFontFixture("BoxType1.pfa"), "FontFile"));
     Type1Font font(doc.Obj(1));
@@ -142,7 +142,7 @@ TEST_F(Type1FontTest, EmbeddedProgramGivesItsOwnEncoding) {
 }
 
 TEST_F(Type1FontTest, EmbeddedProgramWithANamedEncoding) {
-    MemoryDoc doc(Type1File("/Subtype /Type1 /BaseFont /NimbusSans-Regular /Encoding "
+    MemoryDoc doc(DescribedType1File("/Subtype /Type1 /BaseFont /NimbusSans-Regular /Encoding "
                             "/WinAnsiEncoding /FirstChar 0 /LastChar 0 /Widths [0]",
                             "/Flags 32", ReadUrwProgram("NimbusSans-Regular"), "FontFile"));
     Type1Font font(doc.Obj(1));
@@ -156,7 +156,7 @@ TEST_F(Type1FontTest, EmbeddedProgramWithANamedEncoding) {
 }
 
 TEST_F(Type1FontTest, CffProgramAndTheCffTest) {
-    MemoryDoc doc(Type1File("/Subtype /Type1 /BaseFont /Box /Encoding /WinAnsiEncoding "
+    MemoryDoc doc(DescribedType1File("/Subtype /Type1 /BaseFont /Box /Encoding /WinAnsiEncoding "
                             "/FirstChar 65 /LastChar 66 /Widths [700 600]",
                             "/Flags 32", ReadFontFixture("BoxCFF.cff"), "FontFile3",
                             "/Subtype /Type1C"));
@@ -183,7 +183,7 @@ TEST_F(Type1FontTest, CffProgramAndTheCffTest) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + c.subtype);
         MemoryDoc kind(
-            Type1File("/Subtype /Type1 /BaseFont /Helvetica", "/Flags 32", "x", c.key, c.subtype));
+            DescribedType1File("/Subtype /Type1 /BaseFont /Helvetica", "/Flags 32", "x", c.key, c.subtype));
         EXPECT_EQ(c.cff, Type1Font(kind.Obj(1)).IsCFF());
     }
     MemoryDoc none(BareFile("/Subtype /Type1 /BaseFont /Helvetica"));
@@ -191,7 +191,7 @@ TEST_F(Type1FontTest, CffProgramAndTheCffTest) {
 }
 
 TEST_F(Type1FontTest, UnreadableProgramFallsBackWithoutLosingTheFont) {
-    MemoryDoc doc(Type1File("/Subtype /Type1 /BaseFont /Foo /Encoding << /Differences [65 /B] >> "
+    MemoryDoc doc(DescribedType1File("/Subtype /Type1 /BaseFont /Foo /Encoding << /Differences [65 /B] >> "
                             "/FirstChar 0 /LastChar 0 /Widths [0]",
                             "/Flags 32", std::string(500, '%'), "FontFile"));
     doc.Doc().GetImpl()->SetIssueLevel(1);

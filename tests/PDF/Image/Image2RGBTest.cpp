@@ -8,7 +8,7 @@
 #include "PDF/ColorSpace.h"
 #include "PDF/ObjectFixture.h"
 #include "PDF/Image/ImageByteNormalizer.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/Obj.h"
 #include "Support/DecodeAll.h"
 #include "Support/Raises.h"
 

@@ -11,7 +11,7 @@
 #include "PDF/ColorSpace.h"
 #include "PDF/Image/Image.h"
 #include "PDF/ObjectFixture.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/Obj.h"
 #include "Support/DecodeAll.h"
 #include "Support/Raises.h"
 

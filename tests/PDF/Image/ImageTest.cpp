@@ -10,7 +10,7 @@
 #include "PDF/ColorSpace.h"
 #include "PDF/ObjectFixture.h"
 #include "PDF/Quillo.h"
-#include "SDF/Obj.h"
+#include "SDF/Objects/Obj.h"
 #include "Support/JP2Encoder.h"
 #include "Support/Raises.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "PDF/ObjectFixture.h"
-#include "PDF/PatternColor.h"
+#include "PDF/Content/PatternColor.h"
 #include "PDF/Shading/ShadingImpl.h"
 #include "Support/Raises.h"
 

@@ -1,0 +1,194 @@
+#include "PDF/Content/ElementBuilderImpl.h"
+
+#include "PDF/Content/ElementGeometry.h"
+#include "PDF/Font.h"
+#include "PDF/Content/GStateImpl.h"
+#include "SDF/Objects/Obj.h"
+#include "SDF/Objects/Str.h"
+
+namespace plx::PDF {
+
+bool ElementBuilderImpl::BeginText() {
+    m_in_text = true;
+    m_text_matrix = Common::Matrix2D();
+    m_line_x = m_line_y = 0;
+    m_cur_x = m_cur_y = 0;
+    m_new_line_x = m_new_line_y = 0;
+    m_tj_count = m_tj_index = 0;
+    return Ready(e_text_begin);
+}
+
+bool ElementBuilderImpl::EndText() {
+    m_in_text = false;
+    return Ready(e_text_end);
+}
+
+bool ElementBuilderImpl::SetTextFont(const Font& font, double size) {
+    State().SetFont(font, size);
+    return true;
+}
+
+bool ElementBuilderImpl::SetTextAndLineMatrix(double a, double b, double c, double d, double e,
+                                              double f) {
+    m_text_matrix.Set(a, b, c, d, e, f);
+    m_cur_x = m_cur_y = 0;
+    m_line_x = m_line_y = 0;
+    m_carried_adjustment = 0;
+    m_has_text_matrix = true;
+    return true;
+}
+
+bool ElementBuilderImpl::MoveTextPosition(double tx, double ty) {
+    m_new_line_x = tx;
+    m_new_line_y = ty;
+    m_line_x += tx;
+    m_line_y += ty;
+    m_cur_x = m_line_x;
+    m_cur_y = m_line_y;
+    return Ready(e_text_new_line);
+}
+
+bool ElementBuilderImpl::MoveTextPositionSetLeading(double tx, double ty) {
+    State().SetLeading(-ty);
+    return MoveTextPosition(tx, ty);
+}
+
+bool ElementBuilderImpl::NextLine() {
+    return MoveTextPosition(0, -State().GetLeading());
+}
+
+bool ElementBuilderImpl::BeginTextRun(SDF::Obj* str) {
+    m_tj_count = m_tj_index = 0;
+    if (!State().FontRef()) return false;
+    mp_text_operand = str;
+    mp_cur_string = str;
+    m_pos_adjustment = m_carried_adjustment;
+    m_start_x = m_cur_x;
+    m_start_y = m_cur_y;
+    Ready(e_text);
+    UpdateTextMetrics();
+    return false;
+}
+
+bool ElementBuilderImpl::ShowText(SDF::OwnedObj str) {
+    mp_text_obj = std::move(str);
+    return BeginTextRun(mp_text_obj.get());
+}
+
+bool ElementBuilderImpl::ShowTextArray(SDF::OwnedObj array) {
+    if (!array->IsArray()) array->IllegalFunctionException("GetAt");
+    mp_text_obj = std::move(array);
+    mp_text_operand = mp_text_obj.get();
+    m_tj_index = 0;
+    m_tj_count = static_cast<int32_t>(mp_text_operand->Size());
+    m_pos_adjustment = m_carried_adjustment;
+    return !NextTextArrayRun();
+}
+
+bool ElementBuilderImpl::NextTextArrayRun() {
+    if (!State().FontRef()) {
+        m_tj_count = m_tj_index = 0;
+        return false;
+    }
+    while (m_tj_index < m_tj_count) {
+        SDF::Obj* entry = mp_text_operand->GetAt(static_cast<size_t>(m_tj_index++));
+        if (entry->IsString()) {
+            m_start_x = m_cur_x;
+            m_start_y = m_cur_y;
+            Ready(e_text);
+            mp_cur_string = entry;
+            UpdateTextMetrics();
+            return true;
+        }
+        if (entry->IsNumber()) {
+            State().ListChange(GState::e_text_pos_offset);
+            m_pos_adjustment += entry->GetNumber();
+        }
+    }
+    m_tj_count = m_tj_index = 0;
+    mp_cur_string = nullptr;
+    return false;
+}
+
+bool ElementBuilderImpl::NextLineShowText(SDF::OwnedObj str) {
+    mp_text_obj = std::move(str);
+    mp_text_operand = mp_text_obj.get();
+    mp_cur_string = mp_text_operand;
+    m_tj_count = m_tj_index = 0;
+    m_pending_show = true;
+    m_pos_adjustment = 0;
+    return NextLine();
+}
+
+bool ElementBuilderImpl::NextLineShowTextSpaced(SDF::OwnedObj str, double aw, double ac) {
+    State().SetWordSpacing(aw);
+    State().SetCharSpacing(ac);
+    return NextLineShowText(std::move(str));
+}
+
+bool ElementBuilderImpl::SetType3GlyphWidth(double wx, double wy) {
+    m_glyph_wx = wx;
+    m_glyph_wy = wy;
+    return true;
+}
+
+const uint8_t* ElementBuilderImpl::GetTextData() const {
+    return mp_cur_string ? mp_cur_string->GetBuffer() : nullptr;
+}
+
+uint32_t ElementBuilderImpl::GetTextDataSize() const {
+    return mp_cur_string ? static_cast<uint32_t>(mp_cur_string->Size()) : 0;
+}
+
+void ElementBuilderImpl::SetTextData(const uint8_t* data, uint32_t size) {
+    if (mp_text_operand && mp_text_operand->IsArray()) {
+        if (mp_text_operand->Size() != 0 && m_tj_index >= 1) {
+            SDF::Obj* entry = mp_text_operand->GetAt(static_cast<size_t>(m_tj_index - 1));
+            if (entry->IsString()) {
+                entry->SetString(data, size);
+                mp_cur_string = entry;
+                return;
+            }
+        }
+    }
+    mp_text_obj.reset(new SDF::Str(data, size));
+    mp_text_operand = mp_text_obj.get();
+    mp_cur_string = mp_text_operand;
+}
+
+CharIterator ElementBuilderImpl::GetCharIterator() const {
+    return MakeCharIterator(m_points, m_code_lengths, GetTextData(), GetTextDataSize());
+}
+
+void ElementBuilderImpl::SetTextMatrix(double a, double b, double c, double d, double h, double v) {
+    m_text_matrix.Set(a, b, c, d, h, v);
+    m_has_text_matrix = true;
+}
+
+void ElementBuilderImpl::GetNewTextLineOffset(double& x, double& y) const {
+    x = m_new_line_x;
+    y = m_new_line_y;
+}
+
+void ElementBuilderImpl::SetNewTextLineOffset(double x, double y) {
+    m_new_line_x = x;
+    m_new_line_y = y;
+}
+
+void ElementBuilderImpl::GetTextEndPoint(double& x, double& y) const {
+    x = m_cur_x;
+    y = m_cur_y;
+}
+
+void ElementBuilderImpl::GetTextStartPoint(double& x, double& y) const {
+    x = m_start_x;
+    y = m_start_y;
+}
+
+void ElementBuilderImpl::UpdateTextMetrics() {
+    m_text_length =
+        CalcTextRunMetrics(*this, State().FontRef(), m_points, m_code_lengths, m_cur_x, m_cur_y,
+                           m_start_x, m_start_y);
+}
+
+} // namespace plx::PDF

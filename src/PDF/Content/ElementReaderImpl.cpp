@@ -1,0 +1,390 @@
+#include "PDF/Content/ElementReaderImpl.h"
+
+#include <algorithm>
+
+#include "Common/Exception.h"
+#include "Filters/Filter.h"
+#include "PDF/Content/ElementBuilderImpl.h"
+#include "PDF/Content/GStateImpl.h"
+#include "PDF/OptionalContent/OCContext.h"
+#include "SDF/DocBase.h"
+#include "SDF/IssueRecorder.h"
+#include "SDF/Objects/MatrixFromObj.h"
+#include "SDF/Objects/NumberCast.h"
+#include "SDF/Objects/NumberTree.h"
+#include "SDF/Objects/Name.h"
+#include "SDF/Objects/Obj.h"
+
+namespace plx::PDF {
+
+IElementReader::~IElementReader() = default;
+
+GStateChangeIterator& GStateChangeIterator::operator++() {
+    m_id = mp_state->NextChange(m_id);
+    return *this;
+}
+
+ElementReaderImpl::ElementReaderImpl() {
+    m_elements.reserve(3);
+    m_level_matrices.reserve(3);
+    m_content_dicts.reserve(3);
+    ResetState();
+}
+
+ElementReaderImpl::~ElementReaderImpl() {
+    // The operands may refer to nothing the levels own, but the filters must go before
+    // the parser that reads them.
+    ClearStack();
+    SetInput(nullptr);
+}
+
+void ElementReaderImpl::ResetState() {
+    m_depth = 0;
+    mp_element = nullptr;
+    m_level_matrices.clear();
+    m_content_dicts.clear();
+    m_resources.Clear();
+    m_part_index = m_part_count = 0;
+    m_content_end = true;
+    mp_context = nullptr;
+    m_dispatched_in_container = false;
+    m_recent_fonts.fill({});
+    m_next_font_slot = 0;
+}
+
+void ElementReaderImpl::ReleaseLevels() {
+    ClearStack();
+    SetInput(nullptr);
+    m_filters.clear();
+    ResetState();
+}
+
+void ElementReaderImpl::AddContentIssue(int32_t code) {
+    if (mp_docbase && mp_docbase->GetIssueLevel() != 0)
+        mp_docbase->GetIssueRecorder().AddObjIssue(code, mp_contents);
+}
+
+void ElementReaderImpl::Begin(Page page, OCContext* context) {
+    SDF::Obj* page_dict = page.GetSDFObj();
+    SDF::DocBase* doc = page.IsValid() ? page_dict->GetDocBase() : nullptr;
+    PLX_VERIFY(doc, "The page is not valid");
+    ReleaseLevels();
+    mp_docbase = doc;
+    mp_doc = doc;
+    m_resources.SetDoc(doc);
+    mp_context = context;
+    if (context) context->ResetMarkedContent();
+
+    m_content_end = false;
+    mp_contents = page.GetContents();
+    if (!mp_contents) {
+        m_content_end = true;
+        return;
+    }
+    SDF::Obj* first = nullptr;
+    if (mp_contents->IsStream()) {
+        first = mp_contents;
+    } else {
+        PLX_VERIFY_AS(mp_contents->IsArray(), "mp_contents->IsArray() == true", "Bad page");
+        m_part_count = static_cast<uint32_t>(mp_contents->Size());
+        first = OpenNextContentPart();
+        if (!first) {
+            m_content_end = true;
+            return;
+        }
+    }
+    m_filters.push_back(first->GetDecodedStream());
+    SetInput(m_filters.back().get());
+
+    m_resources.Push(IMPL_PLX_PageFindInheritedAttribute(page_dict, "Resources"));
+    BeginContentLevel(nullptr, nullptr, GetStructParentEntry(page_dict), page_dict);
+}
+
+void ElementReaderImpl::Begin(SDF::Obj* content_stream, SDF::Obj* resources, OCContext* context,
+                              bool ignore_matrix) {
+    PLX_VERIFY(content_stream, "Bad stream");
+    SDF::DocBase* doc = content_stream->GetDocBase();
+    ReleaseLevels();
+    mp_docbase = doc;
+    mp_doc = doc;
+    m_resources.SetDoc(doc);
+    mp_context = context;
+
+    m_content_end = false;
+    mp_contents = content_stream;
+    m_filters.push_back(content_stream->GetDecodedStream());
+    SetInput(m_filters.back().get());
+
+    if (resources) m_resources.Push(resources);
+    SDF::Obj* own = content_stream->FindObj(SDF::e_Resources);
+    if (own && own != resources) m_resources.Push(own);
+    if (m_resources.Empty()) m_resources.Push(nullptr);
+
+    BeginContentLevel(nullptr, nullptr, GetStructParentEntry(content_stream), content_stream);
+    PLX_VERIFY(mp_element, "Bad stream");
+    if (!ignore_matrix) {
+        if (SDF::Obj* matrix = content_stream->FindObj(SDF::e_Matrix)) {
+            Common::Matrix2D base = mp_element->GetLevelMatrix();
+            base.Concat(SDF::MatrixFromObj(matrix));
+            mp_element->SetLevelMatrix(base);
+        }
+    }
+    if (context) mp_element->SetVisible(context->GetElementVisibility());
+}
+
+void ElementReaderImpl::CheckNesting() const {
+    PLX_VERIFY(m_depth < kMaxContentLevels, "Too deeply nested content");
+}
+
+void ElementReaderImpl::BeginContentLevel(const GStateImpl* parent_state,
+                                          ElementBuilderImpl* parent_element,
+                                          SDF::Obj* struct_parents, SDF::Obj* content_dict) {
+    if (m_elements.size() <= static_cast<size_t>(m_depth))
+        m_elements.push_back(std::make_unique<ElementBuilderImpl>());
+    ElementBuilderImpl* element = m_elements[static_cast<size_t>(m_depth)].get();
+    // The parent's state is copied before the element that may hold it is reset.
+    element->Reset(parent_state);
+    mp_element = element;
+    m_content_dicts.push_back(content_dict);
+    m_level_matrices.emplace_back();
+    element->SetLevelMatrix(Common::Matrix2D());
+    ++m_depth;
+    element->SetStructParents(struct_parents);
+    SetupDefaultColorSpaces(parent_element);
+}
+
+void ElementReaderImpl::SetupDefaultColorSpaces(ElementBuilderImpl* parent) {
+    struct Default {
+        const char* name;
+        ColorSpace::Type device;
+    };
+    static constexpr Default kDefaults[] = {
+        {"DefaultRGB", ColorSpace::e_device_rgb},
+        {"DefaultCMYK", ColorSpace::e_device_cmyk},
+        {"DefaultGray", ColorSpace::e_device_gray},
+    };
+    for (const Default& d : kDefaults) {
+        SDF::Obj* obj = m_resources.Find(SDF::e_ColorSpace, d.name);
+        if (!obj) {
+            const DefaultColorSpaces* inherited = parent ? &parent->GetDefaults() : nullptr;
+            if (inherited && inherited->GetObj(d.device))
+                mp_element->SetDefaultColorSpace(d.device, inherited->Get(d.device),
+                                                 inherited->GetObj(d.device));
+            continue;
+        }
+        // A default that cannot be built is ignored like one of the wrong kind: it must not
+        // cost the level its content.
+        ColorSpace cs;
+        int32_t comps = 0;
+        ColorSpace::Type type = ColorSpace::e_null;
+        try {
+            cs = ColorSpace(obj);
+            if (cs) {
+                comps = cs.GetComponentNum();
+                type = cs.GetType();
+            }
+        } catch (const Common::Exception&) {
+            AddContentIssue(12);
+            continue;
+        }
+        if (!cs) continue;
+        const bool accepted =
+            d.device == ColorSpace::e_device_rgb    ? comps == 3 && type != ColorSpace::e_lab
+            : d.device == ColorSpace::e_device_cmyk ? comps == 4
+                                                    : comps == 1 && type != ColorSpace::e_indexed;
+        if (accepted) mp_element->SetDefaultColorSpace(d.device, cs, obj);
+    }
+}
+
+Element* ElementReaderImpl::Next() {
+    if (!mp_element) return nullptr;
+    if (mp_context) {
+        if (mp_element->ElementReady() &&
+            (mp_element->GetType() == Element::e_form || mp_element->GetType() == Element::e_image))
+            mp_context->PopMarkedContent();
+        mp_element->SetVisible(mp_context->GetElementVisibility());
+    }
+    mp_element->ResetElement();
+    while (mp_element && !mp_element->ElementReady()) {
+        if (!ProcessOperators()) break;
+    }
+    return mp_element && mp_element->ElementReady() ? mp_element : nullptr;
+}
+
+Element* ElementReaderImpl::Current() {
+    return mp_element && mp_element->ElementReady() ? mp_element : nullptr;
+}
+
+bool ElementReaderImpl::ProcessOperators() {
+    if (m_content_end) return false;
+    ClearStack();
+    for (;;) {
+        while (GetObj()) {
+        }
+        const char* keyword = GetToken();
+        if (keyword[0] == 0) {
+            if (m_filters.size() > 1) {
+                CloseContent();
+                return false;
+            }
+            // The parts of a /Contents array read as one stream: operands go on across the
+            // boundary.
+            if (m_part_count != 0 && SwitchToNextPart()) continue;
+            m_content_end = true;
+            return false;
+        }
+        if (m_dispatched_in_container) {
+            // The operator ran inside the container and completed the element.
+            m_dispatched_in_container = false;
+            return true;
+        }
+        if (!OprDispatch(keyword)) return true;
+        ClearStack();
+    }
+}
+
+SDF::Obj* ElementReaderImpl::OpenNextContentPart() {
+    while (m_part_index < m_part_count) {
+        SDF::Obj* part = mp_contents->GetAt(m_part_index++);
+        if (part && part->IsStream()) return part;
+        if (mp_docbase && mp_docbase->GetIssueLevel() != 0)
+            mp_docbase->GetIssueRecorder().AddIssue(12);
+    }
+    return nullptr;
+}
+
+bool ElementReaderImpl::SwitchToNextPart() {
+    SDF::Obj* part = OpenNextContentPart();
+    if (!part) return false;
+    std::unique_ptr<Filters::Filter> next = part->GetDecodedStream();
+    SetInput(next.get());
+    m_filters.back() = std::move(next);
+    return true;
+}
+
+bool ElementReaderImpl::ContainerOperator(const char* keyword) {
+    // An enclosing container meets the keyword again once the inner one has closed.
+    if (m_dispatched_in_container) return false;
+    if (keyword[0] == 0) {
+        if (m_part_count != 0 && m_filters.size() == 1 && SwitchToNextPart()) return true;
+        m_content_end = true;
+        PLX_VERIFY_AS(m_content_end == false, "m_content_end == false",
+                      "Illegal content stream end");
+    }
+    if (IssueLevel() != 0) AddIssue(12);
+    switch (keyword[0]) {
+    case 'T':
+        if ((keyword[1] == 'J' || keyword[1] == 'j') && keyword[2] == 0) return false;
+        break;
+    case 'B':
+        if ((keyword[1] == 'D' || keyword[1] == 'M') && keyword[2] == 'C' && keyword[3] == 0)
+            return false;
+        break;
+    case 'D':
+    case 'M':
+        if (keyword[1] == 'P' && keyword[2] == 0) return false;
+        break;
+    case '\'':
+    case '"':
+        if (keyword[1] == 0) return false;
+        break;
+    default:
+        break;
+    }
+    try {
+        if (OprDispatch(keyword)) return true;
+        ClearStack();
+    } catch (const Common::Exception&) {
+        // The operator is dropped; reading goes on after it.
+    }
+    m_dispatched_in_container = true;
+    return false;
+}
+
+void ElementReaderImpl::CloseContent() {
+    if (m_filters.empty()) return;
+    if (m_filters.size() > 1) {
+        m_filters.pop_back();
+        SetInput(m_filters.back().get());
+    }
+    m_resources.Pop();
+    mp_element = nullptr;
+}
+
+bool ElementReaderImpl::End() {
+    if (mp_element) CloseContent();
+    if (m_depth == 0) return true;
+    m_content_dicts.pop_back();
+    m_level_matrices.pop_back();
+    if (m_depth == 1) {
+        m_depth = 0;
+        mp_element = nullptr;
+        return true;
+    }
+    --m_depth;
+    mp_element = m_elements[static_cast<size_t>(m_depth - 1)].get();
+    m_content_end = false;
+    return false;
+}
+
+bool ElementReaderImpl::IsFormEmpty() {
+    PLX_VERIFY(mp_element, "Bad stream");
+    if (!mp_element->ElementReady() || mp_element->GetType() != Element::e_form) return false;
+    std::unique_ptr<Filters::Filter> data = mp_element->GetXObject()->GetDecodedStream();
+    return data->Size() == 0;
+}
+
+GStateChangeIterator ElementReaderImpl::ChangesBegin() {
+    PLX_VERIFY(mp_element, "Bad stream");
+    const GStateImpl& state = mp_element->State();
+    return GStateChangeIterator(&state, state.FirstChange());
+}
+
+GStateChangeIterator ElementReaderImpl::ChangesEnd() {
+    PLX_VERIFY(mp_element, "Bad stream");
+    return GStateChangeIterator(&mp_element->State(), GState::e_null);
+}
+
+bool ElementReaderImpl::IsChanged(int32_t attribute) {
+    PLX_VERIFY(mp_element, "Bad stream");
+    return mp_element->State().IsListed(attribute);
+}
+
+void ElementReaderImpl::ClearChangeList() {
+    PLX_VERIFY(mp_element, "Bad stream");
+    mp_element->State().ClearChangeList();
+}
+
+int32_t ElementReaderImpl::ResourceLevelToContentLevel(int32_t index) const {
+    const int32_t d = m_depth;
+    const int32_t n = static_cast<int32_t>(m_resources.Size());
+    if (index < 0 || d < 1 || (n != d && n != d + 1)) return -1;
+    const int32_t level = d - n + index;
+    return level >= 0 && level < d ? level : -1;
+}
+
+SDF::Obj* ElementReaderImpl::GetStructParentEntry(SDF::Obj* obj) const {
+    if (!obj || !mp_docbase) return nullptr;
+    try {
+        SDF::Obj* trailer = mp_docbase->GetTrailer();
+        SDF::Obj* root = trailer ? trailer->FindObj(SDF::e_Root) : nullptr;
+        if (!root || !root->IsDict()) return nullptr;
+        SDF::Obj* tree_root = root->FindObj(SDF::e_StructTreeRoot);
+        if (!tree_root || !tree_root->IsDict()) return nullptr;
+        SDF::Obj* parent_tree = tree_root->FindObj(SDF::e_ParentTree);
+        if (!parent_tree) return nullptr;
+        SDF::Obj* key = obj->FindObj(SDF::e_StructParents);
+        if (!key || !key->IsNumber()) key = obj->FindObj(SDF::e_StructParent);
+        if (!key || !key->IsNumber()) return nullptr;
+        const SDF::NumberTree tree(parent_tree);
+        const SDF::NTreeNode node = tree.GetIterator(SDF::ToInt32(key->GetNumber()));
+        if (node == tree.End()) return nullptr;
+        SDF::Obj* value = node.Value();
+        if (value && (value->IsArray() || value->IsDict() || value->IsStream())) return value;
+        return nullptr;
+    } catch (const Common::Exception&) {
+        return nullptr;
+    }
+}
+
+} // namespace plx::PDF

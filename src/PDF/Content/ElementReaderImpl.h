@@ -1,0 +1,147 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "Common/Matrix2D.h"
+#include "PDF/ColorValue.h"
+#include "PDF/Content/ContentResources.h"
+#include "PDF/Font.h"
+#include "PDF/Content/IElementReader.h"
+#include "SDF/Objects/OwnedObj.h"
+#include "SDF/Read/Parser.h"
+
+namespace plx::Filters {
+class Filter;
+}
+namespace plx::SDF {
+class DocBase;
+}
+
+namespace plx::PDF {
+
+class ElementBuilderImpl;
+
+// The content reader behind ElementReader: lexes the decoded content with its private
+// parser, dispatches every operator to the current level's element (OprDispatch) and
+// hands the element out as soon as an operator completed it.
+//
+// Each open content level has an element (kept and reused for every later level at the
+// same depth), a decoded input filter, a resource dictionary and a content dictionary; the
+// content dictionaries of the open levels serve to refuse recursion (a form that draws
+// itself, a pattern used inside its own cell, a soft mask applied inside its own group).
+// The page's /Contents array is read part by part as one stream, never concatenated.
+//
+// The reader owns its elements and filters; objects are borrowed from the document. Used
+// by one thread at a time.
+class ElementReaderImpl : public IPDFElementReader, private SDF::Parser {
+public:
+    // Nesting of content levels (forms, groups, patterns, glyphs) that may be entered; a
+    // deeper entry raises "Too deeply nested content", so that a hostile chain of forms
+    // cannot exhaust memory or the caller's stack.
+    static constexpr int32_t kMaxContentLevels = 64;
+
+    ElementReaderImpl();
+    ~ElementReaderImpl() override;
+
+    Element* Next() override;
+    Element* Current() override;
+    void FormBegin() override;
+    void SoftMaskBegin(bool ignore_transform) override;
+    void PatternBegin(GState* gs, bool fill, bool reset_ctm) override;
+    void Type3FontBegin(const CharIterator& ch, SDF::Obj* resources) override;
+    void TransparencyGroupBegin() override;
+    bool End() override;
+    bool IsFormEmpty() override;
+    Common::Matrix2D GetPatternMatrix(GState* gs, bool fill) override;
+
+    void Begin(SDF::Obj* content_stream, SDF::Obj* resources = nullptr,
+               OCContext* context = nullptr, bool ignore_matrix = false) override;
+    void Begin(Page page, OCContext* context = nullptr) override;
+    GStateChangeIterator ChangesBegin() override;
+    GStateChangeIterator ChangesEnd() override;
+    bool IsChanged(int32_t attribute) override;
+    void ClearChangeList() override;
+
+    // Executes one operator on the current element with the operands on the stack. False:
+    // the element is complete; true: read on.
+    virtual bool OprDispatch(const char* op);
+
+    // The content level that owns resource dictionary `index`, or -1.
+    int32_t ResourceLevelToContentLevel(int32_t index) const;
+    // The number of open levels.
+    int32_t GetDepth() const { return m_depth; }
+
+private:
+    bool ContainerOperator(const char* keyword) override;
+
+    // Levels.
+    void ResetState();
+    void ReleaseLevels();
+    void BeginContentLevel(const GStateImpl* parent_state, ElementBuilderImpl* parent_element,
+                           SDF::Obj* struct_parents, SDF::Obj* content_dict);
+    void SetupDefaultColorSpaces(ElementBuilderImpl* parent);
+    void CloseContent();
+    // Gives the unread rest of the current window back to the enclosing level's filter and
+    // makes `filter` (taken over) the input of the new level.
+    void EnterInput(std::unique_ptr<Filters::Filter> filter);
+    void CheckNesting() const;
+    bool IsOpenContent(const SDF::Obj* obj) const;
+    Common::Matrix2D GetParentCTM() const;
+    void FindPatternParentLevel(int32_t level, int32_t& parent, int32_t& smask) const;
+    SDF::Obj* GetStructParentEntry(SDF::Obj* obj) const;
+
+    // Reading.
+    bool ProcessOperators();
+    SDF::Obj* OpenNextContentPart();
+    bool SwitchToNextPart();
+    bool InlineImage();
+    void AddContentIssue(int32_t code);
+
+    // Operands, the top `n` of the stack counted from the lowest of them.
+    double Num(size_t n, size_t i) const;
+    SDF::Obj* Operand(size_t n, size_t i) const;
+    SDF::OwnedObj TakeTop();
+    bool DispatchColorSpace(bool stroke);
+    bool DispatchComponents(bool stroke);
+    bool DispatchPatternColor(bool stroke);
+    bool DispatchXObject();
+    bool DispatchExtGState();
+    bool DispatchMarkedContent(bool point);
+    bool DispatchTextFont();
+    // The handle of the font dictionary `dict` (null: an empty handle), from the fonts
+    // recently selected on this content or built and remembered there.
+    const Font& FontFor(SDF::Obj* dict);
+    bool Malformed();
+    bool Unrecognised(const char* op);
+    bool Classify(const char* op);
+
+    std::vector<std::unique_ptr<ElementBuilderImpl>> m_elements;
+    std::vector<Common::Matrix2D> m_level_matrices;
+    int32_t m_depth = 0;
+    ElementBuilderImpl* mp_element = nullptr;
+    ContentResources m_resources;
+    SDF::DocBase* mp_docbase = nullptr;
+    SDF::Obj* mp_contents = nullptr;
+    uint32_t m_part_index = 0;
+    uint32_t m_part_count = 0;
+    std::vector<std::unique_ptr<Filters::Filter>> m_filters;
+    bool m_content_end = true;
+    OCContext* mp_context = nullptr;
+    std::vector<SDF::Obj*> m_content_dicts;
+    // Set when an operator met inside an array or dictionary completed the element, so that
+    // the keyword the parser hands back afterwards is not executed a second time.
+    bool m_dispatched_in_container = false;
+    ColorValue m_scn_color; // scratch of SC/SCN components
+    // Pages switch between a few fonts with every line; building a handle asks the
+    // document's shared cache each time. Dictionary and handle pairs, replaced in turn;
+    // cleared at every Begin, so that no handle outlives the content it was found on.
+    static constexpr size_t kRecentFonts = 8;
+    std::array<std::pair<SDF::Obj*, Font>, kRecentFonts> m_recent_fonts;
+    size_t m_next_font_slot = 0;
+};
+
+} // namespace plx::PDF

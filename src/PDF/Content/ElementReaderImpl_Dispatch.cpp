@@ -1,0 +1,477 @@
+#include "PDF/Content/ElementReaderImpl.h"
+
+#include <cstring>
+#include <vector>
+
+#include "Common/Exception.h"
+#include "PDF/Color/ColorSpaceImpl.h"
+#include "PDF/Content/ElementBuilderImpl.h"
+#include "PDF/Content/GStateImpl.h"
+#include "PDF/OptionalContent/OCContext.h"
+#include "PDF/Color/RenderingIntent.h"
+#include "SDF/DocBase.h"
+#include "SDF/IssueRecorder.h"
+#include "SDF/Objects/NumberCast.h"
+#include "SDF/Objects/Name.h"
+#include "SDF/Objects/Obj.h"
+
+namespace plx::PDF {
+
+namespace {
+
+// An operator name of up to three bytes packed into one number, the first byte lowest.
+constexpr uint32_t Key(const char* op) {
+    uint32_t key = 0;
+    for (int i = 0; i < 3 && op[i]; ++i)
+        key |= static_cast<uint32_t>(static_cast<uint8_t>(op[i])) << (8 * i);
+    return key;
+}
+
+// Every operator of the content syntax, for telling a misspelt operator (malformed) from an
+// unknown one.
+constexpr const char* kOperators[] = {
+    "b",  "b*", "B",  "B*",  "BDC", "BI", "BMC", "BT",  "BX", "c",  "cm", "cs", "CS", "d",  "d0",
+    "d1", "Do", "DP", "EI",  "EMC", "ET", "EX",  "f",   "f*", "F",  "g",  "gs", "G",  "h",  "i",
+    "ID", "j",  "J",  "k",   "K",   "l",  "m",   "M",   "MP", "n",  "q",  "Q",  "re", "rg", "ri",
+    "RG", "s",  "sc", "scn", "sh",  "S",  "SC",  "SCN", "T*", "Tc", "TD", "Td", "Tf", "TJ", "Tj",
+    "TL", "Tm", "Tr", "Ts",  "Tw",  "Tz", "v",   "w",   "W",  "W*", "y",  "'",  "\"", "PS",
+};
+
+bool AnyOperatorStartsWith(const char* prefix, size_t n) {
+    for (const char* op : kOperators)
+        if (std::strncmp(op, prefix, n) == 0) return true;
+    return false;
+}
+
+// The objects named by a cs/CS operand without the resources.
+bool IsInlineColorSpaceName(const char* name) {
+    return std::strcmp(name, "DeviceRGB") == 0 || std::strcmp(name, "DeviceGray") == 0 ||
+           std::strcmp(name, "DeviceCMYK") == 0 || std::strcmp(name, "Pattern") == 0;
+}
+
+// Colour components past this many (a DeviceN space has at most 32, then a pattern name)
+// name nothing; the operands below them are ignored.
+constexpr size_t kMaxColorOperands = 33;
+
+} // namespace
+
+double ElementReaderImpl::Num(size_t n, size_t i) const {
+    return m_operand_stack[m_operand_stack.size() - n + i]->GetNumber();
+}
+
+SDF::Obj* ElementReaderImpl::Operand(size_t n, size_t i) const {
+    return m_operand_stack[m_operand_stack.size() - n + i];
+}
+
+SDF::OwnedObj ElementReaderImpl::TakeTop() {
+    SDF::Obj* top = m_operand_stack.back();
+    m_operand_stack.pop_back();
+    return SDF::OwnedObj(top);
+}
+
+bool ElementReaderImpl::Malformed() {
+    AddContentIssue(12);
+    return true;
+}
+
+bool ElementReaderImpl::Unrecognised(const char* op) {
+    if (std::strcmp(op, "endstream") != 0) AddContentIssue(2101);
+    return true;
+}
+
+bool ElementReaderImpl::Classify(const char* op) {
+    static constexpr char kFirst[] = "bBcCdDEfFgGhiIjJkKlmMnqPQrRsSTvwWy'\"";
+    if (!std::strchr(kFirst, op[0])) return Unrecognised(op);
+    static constexpr char kByName[] = "BDEMSTWbcdfgnrs";
+    if (op[1] != 0 && std::strchr(kByName, op[0])) {
+        if (!AnyOperatorStartsWith(op, 2)) return Unrecognised(op);
+        if (op[2] != 0 && op[3] == 0 &&
+            ((op[0] == 'S' && op[1] == 'C' && op[2] != 'N') ||
+             (op[0] == 's' && op[1] == 'c' && op[2] != 'n')))
+            return Unrecognised(op);
+    }
+    return Malformed();
+}
+
+bool ElementReaderImpl::OprDispatch(const char* op) {
+    size_t len = 0;
+    while (len < 4 && op[len]) ++len;
+    if (len == 0 || len > 3) return Classify(op);
+    ElementBuilderImpl& el = *mp_element;
+    GStateImpl& gs = el.State();
+    const size_t have = m_operand_stack.size();
+    // Checks the operand count of an operator that needs `n`.
+#define PLX_OPERANDS(n)                                                                            \
+    if (have < (n)) return Malformed()
+
+    switch (Key(op)) {
+    // Path construction and painting.
+    case Key("m"):
+        PLX_OPERANDS(2);
+        return el.MoveTo(Num(2, 0), Num(2, 1));
+    case Key("l"):
+        PLX_OPERANDS(2);
+        return el.LineTo(Num(2, 0), Num(2, 1));
+    case Key("c"):
+        PLX_OPERANDS(6);
+        return el.CurveTo(Num(6, 0), Num(6, 1), Num(6, 2), Num(6, 3), Num(6, 4), Num(6, 5));
+    case Key("v"):
+        PLX_OPERANDS(4);
+        return el.CurveToV(Num(4, 0), Num(4, 1), Num(4, 2), Num(4, 3));
+    case Key("y"):
+        PLX_OPERANDS(4);
+        return el.CurveToY(Num(4, 0), Num(4, 1), Num(4, 2), Num(4, 3));
+    case Key("h"):
+        return el.ClosePath();
+    case Key("re"):
+        PLX_OPERANDS(4);
+        return el.Rect(Num(4, 0), Num(4, 1), Num(4, 2), Num(4, 3));
+    case Key("S"):
+        return el.PaintPath(true, false, false);
+    case Key("s"):
+        el.ClosePath();
+        return el.PaintPath(true, false, false);
+    case Key("f"):
+    case Key("F"):
+        return el.PaintPath(false, true, true);
+    case Key("f*"):
+        return el.PaintPath(false, true, false);
+    case Key("B"):
+        return el.PaintPath(true, true, true);
+    case Key("B*"):
+        return el.PaintPath(true, true, false);
+    case Key("b"):
+        return el.ClosePathElement();
+    case Key("b*"):
+        return el.ClosePathElementEvenOdd();
+    case Key("n"):
+        return el.PaintNoPath();
+    case Key("W"):
+        return el.SetClip(true);
+    case Key("W*"):
+        return el.SetClip(false);
+
+    // Graphics state.
+    case Key("q"):
+        return el.SaveState();
+    case Key("Q"):
+        return el.RestoreState();
+    case Key("cm"):
+        PLX_OPERANDS(6);
+        return el.ConcatCTM(Num(6, 0), Num(6, 1), Num(6, 2), Num(6, 3), Num(6, 4), Num(6, 5));
+    case Key("w"):
+        PLX_OPERANDS(1);
+        gs.SetLineWidth(Num(1, 0));
+        return true;
+    case Key("J"):
+        PLX_OPERANDS(1);
+        gs.SetLineCap(SDF::ToInt32(Num(1, 0)));
+        return true;
+    case Key("j"):
+        PLX_OPERANDS(1);
+        gs.SetLineJoin(SDF::ToInt32(Num(1, 0)));
+        return true;
+    case Key("M"):
+        PLX_OPERANDS(1);
+        gs.SetMiterLimit(Num(1, 0));
+        return true;
+    case Key("d"): {
+        PLX_OPERANDS(2);
+        const SDF::Obj* array = Operand(2, 0);
+        std::vector<double> dashes(array->IsArray() ? array->Size() : 0);
+        if (!array->IsArray()) array->IllegalFunctionException("GetAt");
+        for (size_t i = 0; i < dashes.size(); ++i) dashes[i] = array->GetAt(i)->GetNumber();
+        gs.SetDashPattern(dashes, Num(2, 1));
+        return true;
+    }
+    case Key("ri"):
+        if (have < 1 || !Operand(1, 0)->IsName()) return Unrecognised(op);
+        gs.SetRenderingIntent(RenderingIntentFromName(Operand(1, 0)->GetName()));
+        return true;
+    case Key("i"):
+        PLX_OPERANDS(1);
+        gs.SetFlatness(Num(1, 0));
+        return true;
+    case Key("gs"):
+        PLX_OPERANDS(1);
+        return DispatchExtGState();
+
+    // Colour.
+    case Key("CS"):
+        PLX_OPERANDS(1);
+        return DispatchColorSpace(true);
+    case Key("cs"):
+        PLX_OPERANDS(1);
+        return DispatchColorSpace(false);
+    case Key("SC"):
+        PLX_OPERANDS(1);
+        return DispatchComponents(true);
+    case Key("sc"):
+        PLX_OPERANDS(1);
+        return DispatchComponents(false);
+    case Key("SCN"):
+        PLX_OPERANDS(1);
+        return DispatchPatternColor(true);
+    case Key("scn"):
+        PLX_OPERANDS(1);
+        return DispatchPatternColor(false);
+    case Key("G"):
+        PLX_OPERANDS(1);
+        return el.SetStrokeGray(Num(1, 0));
+    case Key("g"):
+        PLX_OPERANDS(1);
+        return el.SetFillGray(Num(1, 0));
+    case Key("RG"):
+        PLX_OPERANDS(3);
+        return el.SetStrokeRGB(Num(3, 0), Num(3, 1), Num(3, 2));
+    case Key("rg"):
+        PLX_OPERANDS(3);
+        return el.SetFillRGB(Num(3, 0), Num(3, 1), Num(3, 2));
+    case Key("K"):
+        PLX_OPERANDS(4);
+        return el.SetStrokeCMYK(Num(4, 0), Num(4, 1), Num(4, 2), Num(4, 3));
+    case Key("k"):
+        PLX_OPERANDS(4);
+        return el.SetFillCMYK(Num(4, 0), Num(4, 1), Num(4, 2), Num(4, 3));
+    case Key("sh"):
+        PLX_OPERANDS(1);
+        return el.SetShadingElement(m_resources.GetShading(Operand(1, 0)->GetName()));
+
+    // XObjects and inline images.
+    case Key("Do"):
+        PLX_OPERANDS(1);
+        return DispatchXObject();
+    case Key("BI"):
+    case Key("EI"):
+        return true;
+    case Key("ID"):
+        return InlineImage();
+
+    // Text.
+    case Key("BT"):
+        return el.BeginText();
+    case Key("ET"):
+        return el.EndText();
+    case Key("Tc"):
+        PLX_OPERANDS(1);
+        gs.SetCharSpacing(Num(1, 0));
+        return true;
+    case Key("Tw"):
+        PLX_OPERANDS(1);
+        gs.SetWordSpacing(Num(1, 0));
+        return true;
+    case Key("Tz"):
+        PLX_OPERANDS(1);
+        gs.SetHorizontalScale(Num(1, 0));
+        return true;
+    case Key("TL"):
+        PLX_OPERANDS(1);
+        gs.SetLeading(Num(1, 0));
+        return true;
+    case Key("Tf"):
+        PLX_OPERANDS(2);
+        return DispatchTextFont();
+    case Key("Tr"):
+        PLX_OPERANDS(1);
+        gs.SetTextRenderMode(SDF::ToInt32(Num(1, 0)));
+        return true;
+    case Key("Ts"):
+        PLX_OPERANDS(1);
+        gs.SetTextRise(Num(1, 0));
+        return true;
+    case Key("Td"):
+        PLX_OPERANDS(2);
+        return el.MoveTextPosition(Num(2, 0), Num(2, 1));
+    case Key("TD"):
+        PLX_OPERANDS(2);
+        return el.MoveTextPositionSetLeading(Num(2, 0), Num(2, 1));
+    case Key("Tm"):
+        PLX_OPERANDS(6);
+        return el.SetTextAndLineMatrix(Num(6, 0), Num(6, 1), Num(6, 2), Num(6, 3), Num(6, 4),
+                                       Num(6, 5));
+    case Key("T*"):
+        return el.NextLine();
+    case Key("Tj"):
+        PLX_OPERANDS(1);
+        return el.ShowText(TakeTop());
+    case Key("TJ"):
+        PLX_OPERANDS(1);
+        return el.ShowTextArray(TakeTop());
+    case Key("'"):
+        PLX_OPERANDS(1);
+        return el.NextLineShowText(TakeTop());
+    case Key("\""): {
+        PLX_OPERANDS(3);
+        const double aw = Num(3, 0);
+        const double ac = Num(3, 1);
+        return el.NextLineShowTextSpaced(TakeTop(), aw, ac);
+    }
+    case Key("d0"):
+        PLX_OPERANDS(2);
+        return el.SetType3GlyphWidth(Num(2, 0), Num(2, 1));
+    case Key("d1"):
+        PLX_OPERANDS(6);
+        for (size_t i = 2; i < 6; ++i) Num(6, i); // the box must be numbers
+        return el.SetType3GlyphWidth(Num(6, 0), Num(6, 1));
+
+    // Marked content.
+    case Key("BMC"):
+        if (mp_context) mp_context->PushMarkedContent(nullptr);
+        PLX_OPERANDS(1);
+        return el.SetMarkedContentBegin(TakeTop(), nullptr, nullptr);
+    case Key("BDC"):
+        PLX_OPERANDS(2);
+        return DispatchMarkedContent(false);
+    case Key("EMC"):
+        if (mp_context) mp_context->PopMarkedContent();
+        return el.SetMarkedContentEnd();
+    case Key("MP"):
+        PLX_OPERANDS(1);
+        return el.SetMarkedContentPoint(TakeTop(), nullptr, nullptr);
+    case Key("DP"):
+        PLX_OPERANDS(2);
+        return DispatchMarkedContent(true);
+    case Key("BX"):
+        el.BeginCompatibility();
+        return true;
+    case Key("EX"):
+        el.EndCompatibility();
+        return true;
+    case Key("PS"):
+        return have != 0 ? Unrecognised(op) : Malformed();
+    default:
+        return Classify(op);
+    }
+#undef PLX_OPERANDS
+}
+
+bool ElementReaderImpl::DispatchColorSpace(bool stroke) {
+    ElementBuilderImpl& el = *mp_element;
+    SDF::Obj* operand = m_operand_stack.back();
+    if (!operand->IsName() && !operand->IsArray()) return Malformed();
+    // A space that cannot be built is this operator's error: the colour stays as it was and
+    // the rest of the content is read.
+    try {
+        if (operand->IsArray() || IsInlineColorSpaceName(operand->GetName())) {
+            return stroke ? el.SetStrokeColorSpaceObj(TakeTop())
+                          : el.SetFillColorSpaceObj(TakeTop());
+        }
+        SDF::Obj* res = m_resources.GetColorSpace(operand->GetName(), false);
+        if (!res) return Unrecognised(stroke ? "CS" : "cs");
+        return stroke ? el.SetStrokeColorSpaceRes(ColorSpace(res))
+                      : el.SetFillColorSpaceRes(ColorSpace(res));
+    } catch (const Common::Exception&) {
+        return Malformed();
+    }
+}
+
+bool ElementReaderImpl::DispatchComponents(bool stroke) {
+    const size_t n = m_operand_stack.size();
+    if (n != 1 && n != 3 && n != 4) return DispatchPatternColor(stroke);
+    double values[4];
+    for (size_t i = 0; i < n; ++i) values[i] = m_operand_stack[i]->GetNumber();
+    return stroke ? mp_element->SetStrokeComponents(values, static_cast<uint32_t>(n))
+                  : mp_element->SetFillComponents(values, static_cast<uint32_t>(n));
+}
+
+bool ElementReaderImpl::DispatchPatternColor(bool stroke) {
+    ElementBuilderImpl& el = *mp_element;
+    const size_t n = std::min(m_operand_stack.size(), kMaxColorOperands);
+    m_scn_color.Resize(static_cast<uint32_t>(n));
+    for (uint32_t i = 0; i < m_scn_color.Size(); ++i) m_scn_color[i] = 0;
+    for (size_t i = 0; i + 1 < n; ++i) m_scn_color[i] = Num(n, i);
+    SDF::Obj* last = Operand(n, n - 1);
+    if (!last->IsName()) {
+        m_scn_color[n - 1] = last->GetNumber();
+        return stroke ? el.SetStrokeColor(m_scn_color) : el.SetFillColor(m_scn_color);
+    }
+    int32_t res_level = -1;
+    SDF::Obj* pattern = m_resources.GetPattern(last->GetName(), &res_level);
+    if (IsOpenContent(pattern)) return stroke ? el.SetStrokeOpenPattern() : el.SetFillOpenPattern();
+    const int32_t level = ResourceLevelToContentLevel(res_level);
+    try {
+        return stroke ? el.SetStrokePattern(pattern, m_scn_color, level)
+                      : el.SetFillPattern(pattern, m_scn_color, level);
+    } catch (const Common::Exception&) {
+        // A pattern whose shading cannot be built is this operator's error.
+        return Malformed();
+    }
+}
+
+bool ElementReaderImpl::DispatchXObject() {
+    SDF::Obj* xobject = m_resources.GetXObject(m_operand_stack.back()->GetName());
+    if (IsOpenContent(xobject)) return Malformed();
+    if (mp_context) {
+        SDF::Obj* oc = xobject->FindObj(SDF::e_OC);
+        mp_context->PushMarkedContent(oc && oc->IsDict() ? oc : nullptr);
+        mp_element->SetVisible(mp_context->GetElementVisibility());
+    }
+    const bool result = mp_element->SetXObjectElement(xobject);
+    if (!mp_element->ElementReady() && mp_docbase && mp_docbase->GetIssueLevel() != 0)
+        mp_docbase->GetIssueRecorder().AddObjIssue(271, xobject);
+    return result;
+}
+
+bool ElementReaderImpl::DispatchExtGState() {
+    try {
+        SDF::Obj* dict = m_resources.Find(SDF::e_ExtGState, m_operand_stack.back()->GetName());
+        if (!dict) return Malformed();
+        SDF::Obj* smask = dict->FindObj(SDF::e_SMask);
+        if (smask && IsOpenContent(smask)) return Malformed();
+        return mp_element->ApplyExtGState(dict);
+    } catch (const Common::Exception&) {
+        return true;
+    }
+}
+
+bool ElementReaderImpl::DispatchMarkedContent(bool point) {
+    ElementBuilderImpl& el = *mp_element;
+    SDF::OwnedObj props = TakeTop();
+    SDF::Obj* res_props = nullptr;
+    if (props->IsName()) {
+        try {
+            res_props = m_resources.GetProperties(props->GetName());
+        } catch (const Common::Exception&) {
+            // DP is dropped with its operands; BDC takes the name as its properties.
+            if (point) return true;
+        }
+    }
+    SDF::OwnedObj tag = TakeTop();
+    if (res_props) {
+        // The name goes back to the stack and is released with it.
+        Push(props.release());
+    }
+    if (point) return el.SetMarkedContentPoint(std::move(tag), std::move(props), res_props);
+    if (mp_context) {
+        const bool oc = tag->IsName(SDF::e_OC) && res_props &&
+                        res_props->IsDict();
+        mp_context->PushMarkedContent(oc ? res_props : nullptr);
+        if (oc) el.SetVisible(mp_context->GetElementVisibility());
+    }
+    return el.SetMarkedContentBegin(std::move(tag), std::move(props), res_props);
+}
+
+bool ElementReaderImpl::DispatchTextFont() {
+    const double size = Num(2, 1);
+    return mp_element->SetTextFont(FontFor(m_resources.GetFont(Operand(2, 0)->GetName())), size);
+}
+
+const Font& ElementReaderImpl::FontFor(SDF::Obj* dict) {
+    for (const auto& [known, font] : m_recent_fonts)
+        if (known && known == dict) return font;
+    auto& slot = m_recent_fonts[m_next_font_slot];
+    // The handle is built before the slot changes: a font that cannot be built leaves the
+    // remembered ones as they were.
+    Font font(dict);
+    slot = {dict, std::move(font)};
+    m_next_font_slot = (m_next_font_slot + 1) % kRecentFonts;
+    return slot.second;
+}
+
+bool ElementReaderImpl::IsOpenContent(const SDF::Obj* obj) const {
+    for (const SDF::Obj* open : m_content_dicts)
+        if (open && open == obj) return true;
+    return false;
+}
+
+} // namespace plx::PDF

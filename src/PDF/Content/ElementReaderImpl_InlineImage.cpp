@@ -1,0 +1,259 @@
+#include "PDF/Content/ElementReaderImpl.h"
+
+#include <cstring>
+#include <memory>
+
+#include "Common/Exception.h"
+#include "Filters/DecodeLimit.h"
+#include "Filters/Filter.h"
+#include "Filters/FilterReader.h"
+#include "PDF/Content/ElementBuilderImpl.h"
+#include "PDF/Content/GStateImpl.h"
+#include "PDF/Color/RenderingIntent.h"
+#include "SDF/Objects/CharClass.h"
+#include "SDF/DocBase.h"
+#include "SDF/IssueRecorder.h"
+#include "SDF/Objects/NumberCast.h"
+#include "SDF/Objects/Name.h"
+#include "SDF/Objects/Obj.h"
+#include "SDF/Objects/StreamCreateDecodeFilter.h"
+
+namespace plx::PDF {
+
+namespace {
+
+enum class InlineKey { e_other, e_W, e_H, e_BPC, e_CS, e_D, e_DP, e_F, e_IM, e_I, e_Intent };
+
+InlineKey InlineKeyOf(const char* key) {
+    struct Entry {
+        const char* full;
+        const char* abbreviated;
+        InlineKey key;
+    };
+    static constexpr Entry kKeys[] = {
+        {"Width", "W", InlineKey::e_W},
+        {"Height", "H", InlineKey::e_H},
+        {"BitsPerComponent", "BPC", InlineKey::e_BPC},
+        {"ColorSpace", "CS", InlineKey::e_CS},
+        {"Decode", "D", InlineKey::e_D},
+        {"DecodeParms", "DP", InlineKey::e_DP},
+        {"Filter", "F", InlineKey::e_F},
+        {"ImageMask", "IM", InlineKey::e_IM},
+        {"Interpolate", "I", InlineKey::e_I},
+        {"Intent", nullptr, InlineKey::e_Intent},
+    };
+    for (const Entry& e : kKeys)
+        if (std::strcmp(key, e.full) == 0 ||
+            (e.abbreviated && std::strcmp(key, e.abbreviated) == 0))
+            return e.key;
+    return InlineKey::e_other;
+}
+
+// Components of the colour spaces an inline dictionary may name itself; 0 for any other
+// name.
+int32_t InlineSpaceComponents(const char* name) {
+    if (!std::strcmp(name, "DeviceGray") || !std::strcmp(name, "G")) return 1;
+    if (!std::strcmp(name, "DeviceRGB") || !std::strcmp(name, "RGB")) return 3;
+    if (!std::strcmp(name, "DeviceCMYK") || !std::strcmp(name, "CMYK")) return 4;
+    if (!std::strcmp(name, "Indexed") || !std::strcmp(name, "I")) return 1;
+    return 0;
+}
+
+// Components of a /ColorSpace resource (a name or an array named by its first element).
+int32_t ResourceSpaceComponents(const SDF::Obj* space) {
+    const SDF::Obj* first = space->IsArray() ? space->GetAt(0) : space;
+    const char* name = first->GetName();
+    if (!std::strcmp(name, "DeviceGray") || !std::strcmp(name, "Indexed") ||
+        !std::strcmp(name, "CalGray") || !std::strcmp(name, "Separation"))
+        return 1;
+    if (!std::strcmp(name, "DeviceRGB") || !std::strcmp(name, "CalRGB") ||
+        !std::strcmp(name, "Lab"))
+        return 3;
+    if (!std::strcmp(name, "DeviceCMYK")) return 4;
+    if (!std::strcmp(name, "ICCBased"))
+        return SDF::ToInt32(space->GetAt(1)->Get(SDF::e_N).Value()->GetNumber());
+    if (!std::strcmp(name, "DeviceN")) return static_cast<int32_t>(space->GetAt(1)->Size());
+    return 1;
+}
+
+bool IsStandardInlineFilter(const char* name) {
+    static constexpr const char* kNames[] = {
+        "FlateDecode",     "Fl", "ASCIIHexDecode", "AHx", "ASCII85Decode", "A85",
+        "RunLengthDecode", "RL", "CCITTFaxDecode", "CCF", "DCTDecode",     "DCT",
+    };
+    for (const char* n : kNames)
+        if (std::strcmp(name, n) == 0) return true;
+    return false;
+}
+
+} // namespace
+
+bool ElementReaderImpl::InlineImage() {
+    ElementBuilderImpl& el = *mp_element;
+    int32_t width = -1, height = -1, bpc = -1, comps = 1;
+    bool image_mask = false, interpolate = false;
+    int32_t intent = el.State().GetRenderingIntent();
+    size_t cs_index = 0, decode_index = 0; // 0: none (a value is never at index 0)
+    SDF::Obj* decode_parms = nullptr;
+    SDF::Obj* filter = nullptr;
+
+    const size_t sz = m_operand_stack.size();
+    for (size_t index = 0; index < sz; index += 2) {
+        const InlineKey key = InlineKeyOf(m_operand_stack[index]->GetName());
+        if (key == InlineKey::e_other) continue;
+        PLX_VERIFY_AS(index + 1 != sz, "index != sz", "Invalid inline image dictionary.");
+        SDF::Obj* value = m_operand_stack[index + 1];
+        switch (key) {
+        case InlineKey::e_W:
+            width = SDF::ToInt32(value->GetNumber());
+            break;
+        case InlineKey::e_H:
+            height = SDF::ToInt32(value->GetNumber());
+            break;
+        case InlineKey::e_BPC:
+            bpc = SDF::ToInt32(value->GetNumber());
+            break;
+        case InlineKey::e_CS:
+            cs_index = index + 1;
+            break;
+        case InlineKey::e_D:
+            decode_index = index + 1;
+            break;
+        case InlineKey::e_DP:
+            decode_parms = value;
+            break;
+        case InlineKey::e_F:
+            filter = value;
+            break;
+        case InlineKey::e_IM:
+            image_mask = value->GetBool();
+            bpc = 1;
+            break;
+        case InlineKey::e_I:
+            interpolate = value->GetBool();
+            break;
+        case InlineKey::e_Intent:
+            intent = RenderingIntentFromName(value->GetName());
+            break;
+        case InlineKey::e_other:
+            break;
+        }
+    }
+    PLX_VERIFY_AS(width >= 0, "width>=0", "Inline image is missing W");
+    PLX_VERIFY_AS(height >= 0, "height>=0", "Inline image is missing H");
+    PLX_VERIFY_AS(bpc > 0, "bpc>0", "Inline image is missing BPC");
+
+    SDF::Obj* res_cs = nullptr;
+    if (image_mask) {
+        comps = 1;
+    } else if (cs_index == 0) {
+        comps = 3;
+    } else {
+        const SDF::Obj* cs = m_operand_stack[cs_index];
+        const char* name = (cs->IsArray() ? cs->GetAt(0) : cs)->GetName();
+        comps = InlineSpaceComponents(name);
+        if (comps == 0) {
+            res_cs = m_resources.GetColorSpace(name, true);
+            comps = ResourceSpaceComponents(res_cs);
+        }
+    }
+    // Every check is made before the first sample byte is read; now the objects the
+    // element keeps leave the stack.
+    SDF::OwnedObj owned_cs;
+    SDF::OwnedObj owned_decode;
+    if (cs_index != 0 && !res_cs) {
+        owned_cs.reset(m_operand_stack[cs_index]);
+        m_operand_stack[cs_index] = nullptr;
+    }
+    if (decode_index != 0) {
+        owned_decode.reset(m_operand_stack[decode_index]);
+        m_operand_stack[decode_index] = nullptr;
+    }
+
+    // The byte after ID, whatever it is; the samples start behind it.
+    m_stream.Get();
+    m_stream.Flush();
+
+    const bool has_filter =
+        filter && (filter->IsName() || (filter->IsArray() && filter->Size() != 0));
+    if (!has_filter) {
+        el.SetInlineImage(width, height, bpc, comps, m_stream, res_cs, std::move(owned_cs), nullptr,
+                          std::move(owned_decode), image_mask, interpolate, intent);
+    } else {
+        const bool record = mp_docbase && mp_docbase->GetIssueLevel() != 0;
+        const auto check = [&](const SDF::Obj* name_obj, const char* cond) {
+            const char* name = name_obj->GetName();
+            if (record) {
+                if (!std::strcmp(name, "LZWDecode") || !std::strcmp(name, "LZW"))
+                    mp_docbase->GetIssueRecorder().AddObjIssue(1101, mp_contents);
+                else if (!IsStandardInlineFilter(name))
+                    mp_docbase->GetIssueRecorder().AddObjIssue(1103, mp_contents);
+            }
+            PLX_VERIFY_AS(std::strcmp(name, "JBIG2Decode") != 0, cond,
+                          "JBIG2 filter is not allowed for inline images.");
+        };
+        std::unique_ptr<Filters::Filter> chain;
+        if (filter->IsName()) {
+            check(filter, "strcmp(inline_filter->GetName(), \"JBIG2Decode\")");
+            chain = SDF::StreamCreateDecodeFilter(*filter, decode_parms, nullptr, nullptr);
+        } else {
+            const size_t n = filter->Size();
+            PLX_VERIFY_AS(!decode_parms || decode_parms->Size() == n,
+                          "inline_filter_params->Size() == inline_filter->Size()",
+                          "DP doesn't match filters");
+            for (size_t i = 0; i < n; ++i) {
+                const SDF::Obj* name = filter->GetAt(i);
+                check(name, "strcmp(fname->GetName(), \"JBIG2Decode\")");
+                const SDF::Obj* parms = decode_parms ? decode_parms->GetAt(i) : nullptr;
+                chain = SDF::StreamCreateDecodeFilter(*name, parms, std::move(chain), nullptr);
+            }
+        }
+
+        // The content's own input is lent to the chain while the samples are read and
+        // comes back, on failure too, standing right after the bytes the chain used.
+        Filters::Filter* bottom = chain->GetSourceFilter();
+        bottom->AttachFilter(std::move(m_filters.back()));
+        const auto give_back = [&] {
+            m_filters.back() = bottom->ReleaseAttachedFilter();
+            SetInput(m_filters.back().get());
+        };
+        try {
+            Filters::FilterReader reader(chain.get());
+            el.SetInlineImage(width, height, bpc, comps, reader, res_cs, std::move(owned_cs),
+                              nullptr, std::move(owned_decode), image_mask, interpolate, intent);
+            // The decoders' own end of data ends the image; what they make beyond the
+            // samples is dropped, within the library's bound on decoded data.
+            const uint64_t limit = Filters::GetMaxDecodedSize();
+            uint64_t dropped = 0;
+            for (;;) {
+                dropped += reader.Available();
+                PLX_VERIFY(dropped <= limit, "Decoded data exceeds the limit of %llu bytes",
+                           static_cast<unsigned long long>(limit));
+                reader.Advance(reader.Available());
+                if (reader.NextWindow() == 0) break;
+            }
+            reader.Flush();
+            for (Filters::Filter* f = chain->GetAttachedFilter(); f; f = f->GetAttachedFilter())
+                f->Flush();
+        } catch (...) {
+            give_back();
+            throw;
+        }
+        give_back();
+    }
+
+    // EI normally follows the samples after one white-space byte; data that runs straight
+    // into EI loses nothing, and an EI still in the stream is read as a no-op operator.
+    const int next = m_stream.Peek();
+    if (next < 0 || SDF::CharClass::EndsToken(static_cast<uint8_t>(next))) {
+        m_stream.Get();
+    } else if (next == 'E') {
+        m_stream.Get();
+        m_stream.Get();
+    } else if (next == 'I') {
+        m_stream.Get();
+    }
+    return false;
+}
+
+} // namespace plx::PDF

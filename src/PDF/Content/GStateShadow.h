@@ -1,0 +1,146 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Common/Matrix2D.h"
+#include "PDF/ColorSpace.h"
+#include "PDF/ColorValue.h"
+#include "PDF/Font.h"
+#include "PDF/Content/GState.h"
+#include "PDF/Content/GStateValues.h"
+#include "PDF/Content/PatternColor.h"
+#include "PDF/Content/SoftMask.h"
+
+namespace plx::PDF {
+
+// A graphics state that lies over another one (its source): it answers with the source's
+// values until a value is set on the shadow, and from then on with its own copy; the
+// source is never changed. Attach forgets every own value. The shadow does not own its
+// source and must not outlive it; it has no change list.
+//
+// The transformation starts from the source's: the first change of the transform or the
+// CTM on a shadow copies the source's matrices, so that nothing of an earlier attachment
+// carries over.
+class GStateShadow final : public GState, private GStateValues {
+public:
+    GStateShadow() = default;
+    ~GStateShadow() override;
+
+    // Lies over `source` (with `source_ctm`, its full transformation matrix; the identity
+    // when null) and clears every own value.
+    void Attach(GState* source, const Common::Matrix2D* source_ctm = nullptr);
+    GState* GetSource() const { return mp_source; }
+    // The own CTM, when one was set (HasOwnCTM).
+    bool HasOwnCTM() const { return m_own.ctm; }
+    const Common::Matrix2D& GetCTM() const { return m_ctm; }
+
+    const Common::Matrix2D& GetTransform() override;
+    ColorSpace GetStrokeColorSpace() const override;
+    ColorSpace GetFillColorSpace() const override;
+    const ColorValue& GetStrokeColor() const override;
+    const PatternColor& GetStrokePattern() const override;
+    const ColorValue& GetFillColor() const override;
+    const PatternColor& GetFillPattern() const override;
+    double GetFlatness() const override;
+    int32_t GetLineCap() const override;
+    int32_t GetLineJoin() const override;
+    double GetLineWidth() const override;
+    double GetMiterLimit() const override;
+    void GetDashes(std::vector<double>& dashes) const override;
+    double GetPhase() const override;
+    double GetCharSpacing() const override;
+    double GetWordSpacing() const override;
+    double GetHorizontalScale() const override;
+    double GetLeading() const override;
+    Font GetFont() const override;
+    double GetFontSize() const override;
+    int32_t GetTextRenderMode() const override;
+    double GetTextRise() const override;
+    bool IsTextKnockout() const override;
+    int32_t GetRenderingIntent() const override;
+    int32_t GetBlendMode() const override;
+    double GetFillOpacity() const override;
+    double GetStrokeOpacity() const override;
+    bool GetAISFlag() const override;
+    const SoftMask* GetSoftMask() const override;
+    Common::Matrix2D& GetSoftMaskTransform() override;
+    bool GetStrokeOverprint() const override;
+    bool GetFillOverprint() const override;
+    int32_t GetOverprintMode() const override;
+    bool GetAutoStrokeAdjust() const override;
+    double GetSmoothnessTolerance() const override;
+    SDF::Obj* GetTransferFunct() const override;
+    SDF::Obj* GetBlackGenFunct() const override;
+    SDF::Obj* GetUCRFunct() const override;
+    SDF::Obj* GetHalftone() const override;
+
+    using GState::Concat;
+    using GState::SetTransform;
+    void SetTransform(double a, double b, double c, double d, double h, double v) override;
+    void ResetTransform() override;
+    void SetCTM(const Common::Matrix2D& ctm) override;
+    void Concat(double a, double b, double c, double d, double h, double v) override;
+    void SetStrokeColorSpace(ColorSpace cs) override;
+    void SetFillColorSpace(ColorSpace cs) override;
+    void SetStrokeColor(const PatternColor& pattern, const ColorValue& color) override;
+    void SetStrokeColor(const PatternColor& pattern) override;
+    void SetStrokeColor(const ColorValue& color) override;
+    void SetFillColor(const PatternColor& pattern, const ColorValue& color) override;
+    void SetFillColor(const PatternColor& pattern) override;
+    void SetFillColor(const ColorValue& color) override;
+    void SetFlatness(double v) override;
+    void SetLineCap(int32_t v) override;
+    void SetLineJoin(int32_t v) override;
+    void SetLineWidth(double v) override;
+    void SetMiterLimit(double v) override;
+    void SetDashPattern(const std::vector<double>& dashes, double phase) override;
+    void SetCharSpacing(double v) override;
+    void SetWordSpacing(double v) override;
+    void SetHorizontalScale(double v) override;
+    void SetLeading(double v) override;
+    void SetFont(Font font, double size) override;
+    void SetTextRenderMode(int32_t v) override;
+    void SetTextRise(double v) override;
+    void SetTextKnockout(bool v) override;
+    void SetRenderingIntent(int32_t v) override;
+    void SetBlendMode(int32_t v) override;
+    void SetFillOpacity(double v) override;
+    void SetStrokeOpacity(double v) override;
+    void SetAISFlag(bool v) override;
+    void SetSoftMask(const SoftMask* mask) override;
+    void SetStrokeOverprint(bool v) override;
+    void SetFillOverprint(bool v) override;
+    void SetOverprintMode(int32_t v) override;
+    void SetAutoStrokeAdjust(bool v) override;
+    void SetSmoothnessTolerance(double v) override;
+    void SetBlackGenFunct(SDF::Obj* v) override;
+    void SetUCRFunct(SDF::Obj* v) override;
+    void SetTransferFunct(SDF::Obj* v) override;
+    void SetHalftone(SDF::Obj* v) override;
+
+private:
+    // Own-copy flags, one per value or group of values.
+    struct Own {
+        bool transform = false, ctm = false, stroke_cs = false, fill_cs = false;
+        bool stroke_color = false, fill_color = false, stroke_pattern = false, fill_pattern = false;
+        bool flatness = false, line_cap = false, line_join = false, line_width = false;
+        bool miter_limit = false, dashes = false, char_spacing = false, word_spacing = false;
+        bool horizontal_scale = false, leading = false, font = false, render_mode = false;
+        bool text_rise = false, knockout = false, intent = false, blend_mode = false;
+        bool fill_alpha = false, stroke_alpha = false, ais = false, soft_mask = false;
+        bool stroke_overprint = false, fill_overprint = false, overprint_mode = false;
+        bool auto_stroke_adjust = false, smoothness = false, transfer = false;
+        bool black_gen = false, ucr = false, halftone = false;
+    };
+    // Makes the own transform and CTM start from the source's before their first change.
+    void OwnMatrices();
+
+    GState* mp_source = nullptr;
+    Common::Matrix2D m_source_ctm;
+    Own m_own;
+    std::vector<double> m_dashes;
+    Common::Matrix2D m_ctm;
+};
+
+} // namespace plx::PDF

@@ -1,0 +1,637 @@
+#include "SDF/Read/Parser.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+#include "Common/Exception.h"
+#include "Common/Utf8.h"
+#include "Filters/DoubleConversion.h"
+#include "Filters/Filter.h"
+#include "SDF/Objects/Array.h"
+#include "SDF/Objects/Bool.h"
+#include "SDF/Objects/CharClass.h"
+#include "SDF/Objects/Dict.h"
+#include "SDF/DocBase.h"
+#include "SDF/IssueCodes.h"
+#include "SDF/Objects/Name.h"
+#include "SDF/Objects/Null.h"
+#include "SDF/Objects/Number.h"
+#include "SDF/Objects/Str.h"
+
+namespace plx::SDF {
+
+namespace {
+
+using namespace CharClass;
+
+constexpr size_t kTokenReserve = 1024;
+constexpr size_t kStackReserve = 256;
+// Keywords, numbers and names are short in every real file; a longer run of regular bytes
+// is garbage (or a decompression bomb), so only its first bytes are kept.
+constexpr size_t kMaxRegularToken = 64 * 1024;
+constexpr size_t kHeaderScan = 4096;
+constexpr size_t kMaxHeader = 20;
+constexpr size_t kMaxNameLength = 127;
+constexpr size_t kMaxArrayElements = 8191;
+constexpr size_t kMaxDictEntries = 8190;
+
+// Keeps the nesting count right when a container ends by an exception.
+class NestingGuard {
+public:
+    explicit NestingGuard(int32_t& level) : m_level(level) { ++m_level; }
+    ~NestingGuard() { --m_level; }
+    NestingGuard(const NestingGuard&) = delete;
+    NestingGuard& operator=(const NestingGuard&) = delete;
+
+private:
+    int32_t& m_level;
+};
+
+inline void AppendCapped(std::vector<uint8_t>& token, const uint8_t* p, size_t n) {
+    const size_t room = kMaxRegularToken > token.size() ? kMaxRegularToken - token.size() : 0;
+    token.insert(token.end(), p, p + std::min(n, room));
+}
+
+bool IsAsciiLetter(uint8_t c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool IsDigit(uint8_t c) {
+    return c >= '0' && c <= '9';
+}
+
+} // namespace
+
+Parser::Parser(DocBase* doc) : m_stream(nullptr), mp_doc(doc) {
+    m_operand_stack.reserve(kStackReserve);
+    m_token.reserve(kTokenReserve);
+}
+
+Parser::Parser(DocBase* doc, Filters::Filter* input) : Parser(doc) {
+    m_stream.SetFilter(input);
+}
+
+Parser::~Parser() {
+    ClearStack();
+}
+
+bool Parser::ContainerOperator(const char*) {
+    return false;
+}
+
+void Parser::DecryptString(std::vector<uint8_t>&) {}
+
+void Parser::Push(Obj* obj) {
+    if (m_operand_stack.size() >= m_max_operands) [[unlikely]] {
+        if (obj && !obj->IsIndirect()) delete obj;
+        PLX_RAISE("Too many operands");
+    }
+    m_operand_stack.push_back(obj);
+}
+
+void Parser::PushNumber(double value) {
+    PLX_VERIFY(m_operand_stack.size() < m_max_operands, "Too many operands");
+    m_operand_stack.push_back(new Number(value));
+}
+
+void Parser::Pop() {
+    if (m_operand_stack.empty()) return;
+    Obj* obj = m_operand_stack.back();
+    m_operand_stack.pop_back();
+    if (obj && !obj->IsIndirect()) delete obj;
+}
+
+void Parser::ClearStack() {
+    while (!m_operand_stack.empty()) Pop();
+}
+
+int32_t Parser::IssueLevel() const {
+    return mp_doc ? mp_doc->GetIssueLevel() : 0;
+}
+
+void Parser::AddIssue(int32_t code) {
+    if (mp_doc && mp_doc->GetIssueLevel() != 0) mp_doc->GetIssueRecorder().AddIssue(code);
+}
+
+bool Parser::OneSpaceThenDigit() {
+    if (m_stream.Peek() != ' ') return false;
+    m_stream.Get();
+    const int c = m_stream.Peek();
+    return c >= '0' && c <= '9';
+}
+
+bool Parser::OneSpaceThen(int c) {
+    if (m_stream.Peek() != ' ') return false;
+    m_stream.Get();
+    return m_stream.Peek() == c;
+}
+
+bool Parser::AtEOL() {
+    const int c = m_stream.Peek();
+    return c == '\r' || c == '\n';
+}
+
+void Parser::Reset() {
+    m_token.clear();
+    ClearStack();
+    if (m_stream.GetFilter()) m_stream.Flush();
+}
+
+// ---------------------------------------------------------------------------------------
+// Tokens
+
+bool Parser::SkipWhiteSpace() {
+    for (;;) {
+        const uint8_t* p = m_stream.Current();
+        const uint8_t* end = m_stream.End();
+        if (p == end) {
+            if (m_stream.NextWindow() == 0) return false;
+            continue;
+        }
+        const uint8_t* q = p;
+        while (q != end && IsWhite(*q)) ++q;
+        m_stream.Advance(static_cast<size_t>(q - p));
+        if (q == end) continue;
+        if (*q != '%') return true;
+        m_stream.Advance(1);
+        SkipComment();
+    }
+}
+
+void Parser::SkipComment() {
+    for (;;) {
+        const uint8_t* p = m_stream.Current();
+        const uint8_t* end = m_stream.End();
+        if (p == end) {
+            if (m_stream.NextWindow() == 0) return;
+            continue;
+        }
+        const uint8_t* q = p;
+        while (q != end && !IsEOL(*q)) ++q;
+        if (q != end) {
+            m_stream.Advance(static_cast<size_t>(q - p) + 1);
+            return;
+        }
+        m_stream.Advance(static_cast<size_t>(q - p));
+    }
+}
+
+void Parser::ReadRegular() {
+    for (;;) {
+        const uint8_t* p = m_stream.Current();
+        const uint8_t* end = m_stream.End();
+        if (p == end) {
+            if (m_stream.NextWindow() == 0) return;
+            continue;
+        }
+        const uint8_t* q = p;
+        while (q != end && !EndsToken(*q)) ++q;
+        const size_t n = static_cast<size_t>(q - p);
+        AppendCapped(m_token, p, n);
+        m_stream.Advance(n);
+        if (q != end) return;
+    }
+}
+
+void Parser::ReadToken() {
+    m_token.clear();
+    if (SkipWhiteSpace()) {
+        const uint8_t* p = m_stream.Current();
+        const uint8_t* end = m_stream.End();
+        if (IsDelimiter(*p)) {
+            m_token.push_back(*p);
+            m_stream.Advance(1);
+        } else {
+            // Usually the whole token lies in the window and is copied in one go.
+            const uint8_t* q = p + 1;
+            while (q != end && !EndsToken(*q)) ++q;
+            if (q != end && static_cast<size_t>(q - p) <= kMaxRegularToken) {
+                m_token.assign(p, q);
+                m_stream.Advance(static_cast<size_t>(q - p));
+            } else {
+                ReadRegular();
+            }
+        }
+    }
+    m_token.push_back(0);
+}
+
+bool Parser::GetObj() {
+    ReadToken();
+    const char* tok = GetToken();
+    switch (tok[0]) {
+    case '(':
+        return LexLiteralString();
+    case ')':
+        PLX_RAISE("')' is not matched");
+    case '+':
+    case '-':
+    case '.':
+    case '0':
+    case '1':
+    case '2':
+    case '3':
+    case '4':
+    case '5':
+    case '6':
+    case '7':
+    case '8':
+    case '9':
+        return LexNumber();
+    case '/':
+        return LexName();
+    case '<':
+        if (m_stream.Peek() == '<') {
+            m_stream.Get();
+            LexDict();
+            return true;
+        }
+        return LexHexString();
+    case '[':
+        return LexArray();
+    case 'f':
+        if (std::strcmp(tok, "false") != 0) return false;
+        Push(new Bool(false));
+        return true;
+    case 'n':
+        if (std::strcmp(tok, "null") != 0) return false;
+        Push(new Null());
+        return true;
+    case 't':
+        if (std::strcmp(tok, "true") != 0) return false;
+        Push(new Bool(true));
+        return true;
+    default:
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Scalars
+
+bool Parser::LexNumber() {
+    double value = 0;
+    if (!Filters::ParseDouble(GetToken(), value)) {
+        value = 0;
+        AddIssue(e_issue_token_out_of_range);
+    } else if ((value < -2147483648.0 || value > 2147483647.0) && value == std::trunc(value)) {
+        // Compared as doubles: converting an out-of-range value to int would be undefined.
+        // The range comes first: nearly every number is within it and needs no trunc.
+        AddIssue(e_issue_token_out_of_range);
+    }
+    PushNumber(value);
+    return true;
+}
+
+bool Parser::LexName() {
+    m_token.clear();
+    for (;;) {
+        const uint8_t* p = m_stream.Current();
+        const uint8_t* end = m_stream.End();
+        if (p == end) {
+            if (m_stream.NextWindow() == 0) break;
+            continue;
+        }
+        const uint8_t* q = p;
+        while (q != end && !(kTable[*q] & (e_token_end | e_name_special))) ++q;
+        const size_t n = static_cast<size_t>(q - p);
+        AppendCapped(m_token, p, n);
+        m_stream.Advance(n);
+        if (q == end) continue;
+        if (*q != '#') break;
+        m_stream.Advance(1);
+        // "#xx" is an escaped byte; a "#" without two hex digits behind it is kept as text.
+        uint8_t escape[2] = {'#', 0};
+        const int hi = m_stream.Peek();
+        if (hi < 0 || !IsHexDigit(static_cast<uint8_t>(hi))) {
+            AppendCapped(m_token, escape, 1);
+            continue;
+        }
+        m_stream.Get();
+        const int lo = m_stream.Peek();
+        if (lo < 0 || !IsHexDigit(static_cast<uint8_t>(lo))) {
+            escape[1] = static_cast<uint8_t>(hi);
+            AppendCapped(m_token, escape, 2);
+            continue;
+        }
+        m_stream.Get();
+        const uint8_t byte = static_cast<uint8_t>(HexValue(static_cast<uint8_t>(hi)) << 4 |
+                                                  HexValue(static_cast<uint8_t>(lo)));
+        AppendCapped(m_token, &byte, 1);
+    }
+
+    if (IssueLevel() != 0) {
+        if (m_token.size() > kMaxNameLength) AddIssue(e_issue_token_out_of_range);
+        if (IssueLevel() >= 3 && !Common::IsValidUtf8(m_token.data(), m_token.size())) AddIssue(e_issue_name_not_utf8);
+    }
+    Push(new Name(GetToken(), m_token.size()));
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Strings
+
+bool Parser::LexLiteralString() {
+    m_token.clear();
+    int64_t depth = 1;
+    for (;;) {
+        const uint8_t* p = m_stream.Current();
+        const uint8_t* end = m_stream.End();
+        if (p == end) {
+            if (m_stream.NextWindow() == 0) PLX_RAISE("Corrupt string");
+            continue;
+        }
+        const uint8_t* q = p;
+        while (q != end && !(kTable[*q] & e_str_special)) ++q;
+        m_token.insert(m_token.end(), p, q);
+        m_stream.Advance(static_cast<size_t>(q - p));
+        if (q == end) continue;
+
+        const uint8_t c = *q;
+        m_stream.Advance(1);
+        if (c == '(') {
+            ++depth;
+            m_token.push_back(c);
+        } else if (c == ')') {
+            if (--depth == 0) break;
+            m_token.push_back(c);
+        } else if (c == '\r') {
+            m_token.push_back('\n');
+            if (m_stream.Peek() == '\n') m_stream.Get();
+        } else {
+            const int e = m_stream.Get();
+            switch (e) {
+            case -1:
+                PLX_RAISE("Corrupt string");
+            case '\n':
+                break;
+            case '\r':
+                if (m_stream.Peek() == '\n') m_stream.Get();
+                break;
+            case 'n':
+                m_token.push_back('\n');
+                break;
+            case 'r':
+                m_token.push_back('\r');
+                break;
+            case 't':
+                m_token.push_back('\t');
+                break;
+            case 'b':
+                m_token.push_back('\b');
+                break;
+            case 'f':
+                m_token.push_back('\f');
+                break;
+            case '0':
+            case '1':
+            case '2':
+            case '3':
+            case '4':
+            case '5':
+            case '6':
+            case '7': {
+                int value = e - '0';
+                for (int i = 1; i < 3; ++i) {
+                    const int d = m_stream.Peek();
+                    if (d < '0' || d > '7') break;
+                    m_stream.Get();
+                    value = value * 8 + (d - '0');
+                }
+                m_token.push_back(static_cast<uint8_t>(value & 0xFF));
+                break;
+            }
+            default:
+                m_token.push_back(static_cast<uint8_t>(e));
+                break;
+            }
+        }
+    }
+    PushString();
+    return true;
+}
+
+bool Parser::LexHexString() {
+    m_token.clear();
+    bool have_high = false;
+    uint8_t high = 0;
+    for (;;) {
+        const uint8_t* p = m_stream.Current();
+        const uint8_t* end = m_stream.End();
+        if (p == end) {
+            if (m_stream.NextWindow() == 0) PLX_RAISE("Bad String");
+            continue;
+        }
+        const uint8_t* q = p;
+        for (; q != end; ++q) {
+            const uint8_t cls = kTable[*q];
+            if (cls & e_hex_digit) {
+                const uint8_t nibble = HexValue(*q);
+                if (have_high)
+                    m_token.push_back(static_cast<uint8_t>(high << 4 | nibble));
+                else
+                    high = nibble;
+                have_high = !have_high;
+            } else if (!(cls & e_white)) {
+                break;
+            }
+        }
+        m_stream.Advance(static_cast<size_t>(q - p));
+        if (q == end) continue;
+
+        const uint8_t c = *q;
+        m_stream.Advance(1);
+        if (c == '%') {
+            SkipComment();
+            continue;
+        }
+        if (c != '>') PLX_RAISE("Bad String");
+        if (have_high) {
+            // An odd digit count: the last digit is the high half of a byte.
+            m_token.push_back(static_cast<uint8_t>(high << 4));
+            AddIssue(e_issue_odd_hex_string);
+        }
+        break;
+    }
+    PushString();
+    return true;
+}
+
+void Parser::PushString() {
+    DecryptString(m_token);
+    Push(new Str(m_token.data(), m_token.size()));
+}
+
+// ---------------------------------------------------------------------------------------
+// Containers
+
+bool Parser::LexArray() {
+    NestingGuard nesting(m_max_nesting);
+    PLX_VERIFY_AS(m_max_nesting < gl_max_levels, "++m_max_nesting < gl_max_levels",
+                  "Exceeds maximum nesting level");
+
+    size_t first = m_operand_stack.size();
+    bool result = true;
+    for (;;) {
+        if (GetObj()) continue;
+        if (m_token[0] == ']') break;
+        if (ContainerOperator(GetToken())) continue;
+        AddIssue(e_issue_malformed_structure);
+        result = false;
+        break;
+    }
+
+    // A hook may have taken operands from below the array (a reference whose numbers were
+    // read before the "["); the array then holds only what is left of its own part.
+    first = std::min(first, m_operand_stack.size());
+    const size_t count = m_operand_stack.size() - first;
+    if (count > kMaxArrayElements) AddIssue(e_issue_array_too_long);
+
+    auto array = std::make_unique<Array>(m_operand_stack.data() + first, count);
+    m_operand_stack.resize(first);
+    Push(array.release());
+    return result;
+}
+
+bool Parser::LexDict() {
+    NestingGuard nesting(m_max_nesting);
+    PLX_VERIFY_AS(m_max_nesting < gl_max_levels, "++m_max_nesting < gl_max_levels",
+                  "Exceeds maximum nesting level");
+
+    const size_t first = m_operand_stack.size();
+    bool result = true;
+    for (;;) {
+        if (GetObj()) continue;
+        if (m_token[0] == '>') {
+            PLX_VERIFY_AS(m_stream.Get() == '>', "m_stream.Get() == '>'", "'<<' is not matched");
+            break;
+        }
+        if (ContainerOperator(GetToken())) continue;
+        AddIssue(e_issue_malformed_structure);
+        result = false;
+        break;
+    }
+
+    const int64_t num_elements =
+        static_cast<int64_t>(m_operand_stack.size()) - static_cast<int64_t>(first);
+    PLX_VERIFY_AS(num_elements >= 0 && num_elements % 2 == 0,
+                  "num_elements>=0 && (num_elements % 2 == 0)",
+                  "the number of key-value elements should be even");
+    // Every key is checked before the first one is moved, so that a failure leaves all the
+    // objects on the stack for the caller to clear.
+    for (size_t i = first; i < m_operand_stack.size(); i += 2) {
+        const Obj* key = m_operand_stack[i];
+        PLX_VERIFY_AS(!key->IsIndirect() && key->IsName(),
+                      "!m_operand_stack[i-1]->IsIndirect() && m_operand_stack[i-1]->IsName()",
+                      "Bad key");
+    }
+    const size_t pairs = static_cast<size_t>(num_elements) / 2;
+    if (pairs > kMaxDictEntries) AddIssue(e_issue_dict_too_long);
+
+    // The pairs go in by key order, so that every insertion appends: a large dictionary
+    // written in descending key order would otherwise take quadratic time. Of a key given
+    // more than once the last occurrence wins; the objects of the earlier ones are dropped.
+    m_pair_order.clear();
+    for (size_t i = first; i < m_operand_stack.size(); i += 2) m_pair_order.push_back(i);
+    std::sort(m_pair_order.begin(), m_pair_order.end(), [this](size_t a, size_t b) {
+        const int cmp =
+            Obj::NameCompare(m_operand_stack[a]->GetName(), m_operand_stack[b]->GetName());
+        return cmp < 0 || (cmp == 0 && a < b);
+    });
+    auto dict = std::make_unique<Dict>();
+    for (size_t k = 0; k < m_pair_order.size(); ++k) {
+        const size_t i = m_pair_order[k];
+        Name* key = static_cast<Name*>(m_operand_stack[i]);
+        Obj* value = m_operand_stack[i + 1];
+        m_operand_stack[i] = nullptr;
+        m_operand_stack[i + 1] = nullptr;
+        const bool superseded =
+            k + 1 < m_pair_order.size() &&
+            Obj::NameCompare(key->GetName(), m_operand_stack[m_pair_order[k + 1]]->GetName()) == 0;
+        if (superseded) {
+            delete key;
+            if (!value->IsIndirect()) delete value;
+            continue;
+        }
+        dict->TryInsert(key, value);
+    }
+    m_operand_stack.resize(first);
+    Push(dict.release());
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------
+// Line ends and the header
+
+int Parser::GetSkipEOL() {
+    int c = m_stream.Get();
+    if (c == '\r') c = m_stream.Get();
+    if (c == '\n') c = m_stream.Get();
+    return c;
+}
+
+int Parser::PeekSkipEOL() {
+    int c = m_stream.Peek();
+    if (c == '\r') {
+        m_stream.Get();
+        c = m_stream.Peek();
+    }
+    if (c == '\n') {
+        m_stream.Get();
+        c = m_stream.Peek();
+    }
+    return c;
+}
+
+bool Parser::FindHeader(const uint8_t* data, size_t size, size_t max_len, size_t& begin,
+                        size_t& end) {
+    size_t i = 0;
+    while (i < size) {
+        if (data[i] != '%') {
+            ++i;
+            continue;
+        }
+        size_t j = i + 1;
+        if (j >= size || !IsAsciiLetter(data[j])) {
+            i += 2;
+            continue;
+        }
+        while (j < size && IsAsciiLetter(data[j])) ++j;
+        if (j >= size || data[j] != '-') {
+            i = j;
+            continue;
+        }
+        const size_t major = ++j;
+        while (j < size && IsDigit(data[j])) ++j;
+        if (j == major || j >= size || data[j] != '.') {
+            i = j;
+            continue;
+        }
+        ++j;
+        if (j >= size || !IsDigit(data[j])) {
+            i = j;
+            continue;
+        }
+        while (j < size && IsDigit(data[j])) ++j;
+        if (j - i > max_len || j >= size) return false;
+        begin = i;
+        end = j;
+        return true;
+    }
+    return false;
+}
+
+void Parser::SkipHeader() {
+    const int64_t start = m_stream.Tell();
+    uint8_t buf[kHeaderScan];
+    const size_t n = m_stream.Read(buf, sizeof(buf));
+    size_t begin = 0;
+    size_t end = 0;
+    if (!FindHeader(buf, n, kMaxHeader, begin, end)) PLX_RAISE("Header not found");
+    if (mp_doc)
+        mp_doc->SetHeader(std::string(reinterpret_cast<const char*>(buf + begin), end - begin));
+    m_stream.Seek(start + static_cast<int64_t>(end), Filters::Filter::e_begin);
+}
+
+} // namespace plx::SDF
