@@ -151,7 +151,10 @@ size_t StdFile::DataWrite() {
                          : ::pwrite(m_fd, mp_buf_begin + done, bytes_to_write - done,
                                     static_cast<off_t>(m_write_pos + done));
         if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) break;
+        if (put <= 0) {
+            m_error = put < 0 ? errno : ENOSPC;
+            break;
+        }
         done += static_cast<size_t>(put);
     }
     m_write_pos += done;

@@ -61,6 +61,9 @@ public:
     // Output: cuts the file to `size` bytes (what is still in the window is not written).
     // False when it cannot be done.
     bool Truncate(uint64_t size);
+    // The errno of the last failed write (ENOSPC for one that took nothing); 0 when none
+    // failed.
+    int GetError() const { return m_error; }
 
 protected:
     size_t Process() override;
@@ -79,6 +82,7 @@ private:
     bool m_sequential = false;
     uint64_t m_stream_length = UINT64_MAX;
     int32_t m_mode;
+    int m_error = 0;
     UString m_path;
 };
 

@@ -501,7 +501,8 @@ TEST_F(DocumentConversionTest, UncreatableOutputFileAbandonsTheRestOfTheDocument
     ToFiles();
     const std::string folder = (m_dir / "missing").string();
     EXPECT_FALSE(ProcessDocument((m_dir / "doc.pdf").string(), folder, m_opts));
-    EXPECT_EQ("Failed to create the output file: " + folder + "/doc_1.txt\n|",
+    EXPECT_EQ("Failed to create the output file: " + folder +
+                  "/doc_1.txt: No such file or directory\n|",
               m_rec.Joined(e_error));
     EXPECT_EQ(e_status_output_file, m_opts.m_status);
     EXPECT_TRUE(extracted.empty());

@@ -493,8 +493,8 @@ def group_output_file_failure(d):
     rc, out = run(["--pageinfo", "-o", "out", "doc.pdf", "next.pdf"], d)
     check(rc == 3, "the run goes on and ends with the status of the output failure", out)
     check(out == os.path.join(d, "doc.pdf") + "\nError: Failed to create the output file: " +
-          os.path.join(d, "out", "doc_1.txt") + "\n\n" + os.path.join(d, "next.pdf") + "\n",
-          "message", out)
+          os.path.join(d, "out", "doc_1.txt") + ": Is a directory\n\n" +
+          os.path.join(d, "next.pdf") + "\n", "message", out)
     # The rest of the failed document is abandoned; the next document is written.
     check(sorted(os.listdir(os.path.join(d, "out"))) == ["doc_1.txt", "next.txt"], "files", out)
 
@@ -592,7 +592,8 @@ def group_walk_errors(d):
 
 
 def group_write_errors(d):
-    """A failed write, flush or close of an output file is reported with status 3."""
+    """A failed write, flush or close of an output file is reported with its reason and
+    status 3; the page leaves no file, and the file it would have replaced stays."""
     if not os.path.exists("/dev/full"):
         print("skipped: no /dev/full")
         sys.exit(77)
@@ -604,12 +605,39 @@ def group_write_errors(d):
     for form in (["--pageinfo"], ["-f", "textruns"]):
         rc, out = run(form + ["-o", "out", "doc.pdf", "next.pdf"], d)
         check(out == os.path.join(d, "doc.pdf") + "\nError: Failed to write the output file: " +
-              full + "\n\n" + os.path.join(d, "next.pdf") + "\n", "%s: message" % form, out)
+              full + ": No space left on device\n\n" + os.path.join(d, "next.pdf") + "\n",
+              "%s: message" % form, out)
         check(rc == 3, "%s: status" % form, out)
         # The rest of the document is abandoned; the next document is written.
         check(sorted(os.listdir(os.path.join(d, "out"))) == ["doc_1.txt", "next.txt"],
               "%s: files" % form, out)
         os.remove(os.path.join(d, "out", "next.txt"))
+
+    # Regular files that cannot be completed: the process may write no file past 200
+    # bytes, so page 1's text fits and page 2's does not.
+    import resource
+    import signal
+    from pdf_fixtures import text_doc
+
+    def limited():
+        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+        resource.setrlimit(resource.RLIMIT_FSIZE, (200, 200))
+
+    line = "BT /F1 10 Tf 72 %d Td (Line %d of the page) Tj ET\n"
+    long_page = "".join(line % (700 - 12 * i, i) for i in range(40))
+    write(os.path.join(d, "big.pdf"), text_doc([line % (700, 0), long_page, line % (700, 0)]))
+    os.makedirs(os.path.join(d, "big"))
+    write(os.path.join(d, "big", "big_2.txt"), b"earlier output")
+    p = subprocess.run([PROGRAM, "-o", "big", "big.pdf"], cwd=d, capture_output=True,
+                       timeout=120, preexec_fn=limited)
+    out = p.stdout.decode("utf-8", "replace")
+    check(out == os.path.join(d, "big.pdf") + "\nError: Failed to write the output file: " +
+          os.path.join(d, "big", "big_2.txt") + ": File too large\n\n", "too large: message", out)
+    check(p.returncode == 3, "too large: status", out)
+    check(sorted(os.listdir(os.path.join(d, "big"))) == ["big_1.txt", "big_2.txt"],
+          "too large: no other file", out)
+    check(read(os.path.join(d, "big", "big_2.txt")) == b"earlier output",
+          "too large: the file it would have replaced stays", out)
 
 
 def group_input_replacement(d):

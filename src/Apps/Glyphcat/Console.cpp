@@ -161,7 +161,7 @@ void WriteOutput(AppOptions& opts, const plx::UString& text) {
     try {
         opts.m_writer.WriteBuffer(opts.m_buffer.data(), opts.m_buffer.size());
     } catch (const plx::Common::Exception&) {
-        throw OutputWriteError("Error writing to the file");
+        throw OutputWriteError(WriteFailureReason(opts));
     }
 }
 

@@ -56,8 +56,9 @@ bool OpenSecurity(ConversionDocument& doc, const std::string& path, AppOptions& 
 
 // Reports a failed write of the page's output file; the rest of the document is abandoned,
 // since a full disk fails the next pages alike.
-bool ReportWriteFailure(const std::string& name, AppOptions& opts) {
-    opts.Message(e_error, "Failed to write the output file: " + PathToAscii(name) + "\n");
+bool ReportWriteFailure(const std::string& name, const OutputWriteError& error, AppOptions& opts) {
+    opts.Message(e_error, "Failed to write the output file: " + PathToAscii(name) + ": " +
+                              error.what() + "\n");
     opts.m_status = e_status_output_file;
     opts.SetOutputFile(nullptr);
     return false;
@@ -69,8 +70,8 @@ bool KeepPartialOutput(const std::string& name, AppOptions& opts) {
     if (opts.m_to_console || !opts.m_output_file) return true;
     try {
         ClosePageFile(opts);
-    } catch (const OutputWriteError&) {
-        return ReportWriteFailure(name, opts);
+    } catch (const OutputWriteError& e) {
+        return ReportWriteFailure(name, e, opts);
     }
     return true;
 }
@@ -92,17 +93,19 @@ bool ProcessPage(ConversionDocument& doc, int32_t n, const std::string& path,
             }
             try {
                 OpenPageFile(name, opts);
-            } catch (const std::exception&) {
-                opts.Message(e_error,
-                             "Failed to create the output file: " + PathToAscii(name) + "\n");
+            } catch (const std::exception& e) {
+                // A file that the system refuses comes with its reason.
+                const bool refused = dynamic_cast<const OutputWriteError*>(&e) != nullptr;
+                opts.Message(e_error, "Failed to create the output file: " + PathToAscii(name) +
+                                          (refused ? std::string(": ") + e.what() : "") + "\n");
                 opts.m_status = e_status_output_file;
                 return false;
             }
         }
         WritePageForm(doc, opts);
         if (!opts.m_to_console) ClosePageFile(opts);
-    } catch (const OutputWriteError&) {
-        return ReportWriteFailure(name, opts);
+    } catch (const OutputWriteError& e) {
+        return ReportWriteFailure(name, e, opts);
     } catch (const plx::Common::Exception& e) {
         std::string message = "A PDF error occurred during processing";
         if (opts.m_verbosity >= 2) message += "\n" + e.ToString();

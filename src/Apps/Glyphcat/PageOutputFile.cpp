@@ -1,6 +1,8 @@
 #include "Apps/Glyphcat/PageOutputFile.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include <boost/filesystem/operations.hpp>
 #include <boost/filesystem/path.hpp>
@@ -10,34 +12,38 @@
 #include "Apps/Glyphcat/FileIdentity.h"
 #include "Apps/Glyphcat/Misc.h"
 #include "Common/Exception.h"
+#include "Platform/ReplacementFile.h"
 
 namespace glyphcat {
 namespace fs = boost::filesystem;
 
 std::unique_ptr<PageOutputFile> PageOutputFile::Create(const std::string& path) {
-    std::FILE* stream = std::fopen(path.c_str(), "w+b");
-    PLX_VERIFY(stream, "Unable to open the file");
-    return std::make_unique<PageOutputFile>(stream);
+    int error = 0;
+    std::unique_ptr<plx::Platform::ReplacementFile> file =
+        plx::Platform::ReplacementFile::Create(path, error);
+    if (!file) throw OutputWriteError(std::strerror(error));
+    return std::make_unique<PageOutputFile>(std::move(file));
 }
 
-PageOutputFile::PageOutputFile(std::FILE* stream) : StdFile(stream), mp_stream(stream) {}
+PageOutputFile::PageOutputFile(std::unique_ptr<plx::Platform::ReplacementFile> file)
+    : StdFile(file->GetDescriptor()), mp_file(std::move(file)) {}
 
-PageOutputFile::~PageOutputFile() {
-    if (mp_stream) std::fclose(mp_stream);
-}
+PageOutputFile::~PageOutputFile() = default;
 
 void PageOutputFile::Close() {
     try {
         Flush();
     } catch (const plx::Common::Exception&) {
-        throw OutputWriteError("Error writing to the file");
+        mp_file.reset();
+        throw OutputWriteError(std::strerror(GetError() ? GetError() : EIO));
     }
-    // The stream's own buffer may still hold the last bytes; its flush and close say
-    // whether they reached the file.
-    const bool written = std::fflush(mp_stream) == 0 && !std::ferror(mp_stream);
-    const bool closed = std::fclose(mp_stream) == 0;
-    mp_stream = nullptr;
-    if (!written || !closed) throw OutputWriteError("Error writing to the file");
+    const int error = mp_file->Commit();
+    if (error != 0) throw OutputWriteError(std::strerror(error));
+}
+
+std::string WriteFailureReason(const AppOptions& opts) {
+    const auto* file = dynamic_cast<const PageOutputFile*>(opts.m_output_file.get());
+    return std::strerror(file && file->GetError() ? file->GetError() : EIO);
 }
 
 std::string OutputFileName(const std::string& base, const std::string& counter, int32_t n,
@@ -93,7 +99,7 @@ void ClosePageFile(AppOptions& opts) {
     try {
         opts.m_writer.FlushAll();
     } catch (const plx::Common::Exception&) {
-        throw OutputWriteError("Error writing to the file");
+        throw OutputWriteError(WriteFailureReason(opts));
     }
     if (auto* file = dynamic_cast<PageOutputFile*>(opts.m_output_file.get())) file->Close();
     opts.SetOutputFile(nullptr);

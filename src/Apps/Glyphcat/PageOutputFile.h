@@ -8,35 +8,43 @@
 
 #include "Filters/StdFile.h"
 
+namespace plx::Platform {
+class ReplacementFile;
+}
+
 namespace glyphcat {
 
 struct AppOptions;
 
-// Raised when writing, flushing or closing a page's output file fails (a full disk, an
-// I/O error), so that the page loop reports it as an output failure and not as a failure
-// of the document.
+// Raised when a page's output file cannot be made, written, flushed or closed (a full
+// disk, an I/O error), so that the page loop reports it as an output failure and not as a
+// failure of the document. what() is the system's reason.
 class OutputWriteError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
 // One page's output file, opened by its path's bytes so that names which are not UTF-8 can
-// be written too. Close reports every failure of the last writes; a file destroyed
-// without Close is closed quietly (after a failed page).
+// be written too. It is written beside its name and takes the name only when Close has
+// written it whole: a page that fails to be written, or a run that is interrupted, leaves
+// no file of its own and the file it would have replaced as it was.
 class PageOutputFile : public plx::Filters::StdFile {
 public:
-    // Opens (truncating) `path` for writing; raises plx::Common::Exception when it cannot.
+    // Opens the file for `path`; raises OutputWriteError when it cannot be made.
     static std::unique_ptr<PageOutputFile> Create(const std::string& path);
-    explicit PageOutputFile(std::FILE* stream);
+    explicit PageOutputFile(std::unique_ptr<plx::Platform::ReplacementFile> file);
     ~PageOutputFile() override;
 
-    // Writes what is buffered and closes the file; raises OutputWriteError when any of it
-    // fails.
+    // Writes what is buffered and puts the file in its place; raises OutputWriteError when
+    // any of it fails, the file then dropped.
     void Close();
 
 private:
-    std::FILE* mp_stream;
+    std::unique_ptr<plx::Platform::ReplacementFile> mp_file;
 };
+
+// The system's reason why the last write into the output file of `opts` failed.
+std::string WriteFailureReason(const AppOptions& opts);
 
 // The output file name of page `n`: the output base, the page number printed with the
 // counter format (nothing when the format is empty) and ".xml" for the xml format, else

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <sys/types.h>
+
+namespace plx::Platform {
+
+// A file written beside the file it is to replace (its destination), which takes the
+// destination's place only when it is complete (Commit): until then the destination keeps
+// what it held, and a file dropped unfinished (a failed write, an exception, a killed
+// program) leaves nothing of itself. It is made in the destination's folder without a name
+// where the file system allows that, so that not even a killed program leaves it behind,
+// else under a hidden name of its own, which the destructor deletes.
+//
+// A destination that is a symbolic link is resolved: the file it leads to is replaced and
+// the link stays. An existing file that the user may not write is refused. A destination
+// that exists and is no regular file (a device, a pipe)
+// cannot be replaced and is written directly. The new file gets the permissions of the
+// file it replaces; a new destination gets those of any file created there.
+//
+// One owner; the descriptor belongs to this object.
+class ReplacementFile {
+public:
+    // Opens the file for `destination`. Null, with `error` set to the errno, when the
+    // destination's folder takes no new file (or a destination written directly does not
+    // open).
+    static std::unique_ptr<ReplacementFile> Create(const std::string& destination, int& error);
+    ~ReplacementFile();
+    ReplacementFile(const ReplacementFile&) = delete;
+    ReplacementFile& operator=(const ReplacementFile&) = delete;
+
+    // The descriptor the content is written (and read back) through, open for both.
+    int GetDescriptor() const { return m_fd; }
+    // Where the content ends up: the destination with its links resolved.
+    const std::string& GetDestination() const { return m_destination; }
+    // Puts the file in the destination's place and closes it. Returns 0, or the errno of
+    // the failure, after which the file is dropped as by the destructor.
+    int Commit();
+
+private:
+    ReplacementFile() = default;
+    // Makes a hidden name of its own in the destination's folder for the file, linking the
+    // unnamed file there or creating a new one; 0 or an errno.
+    int LinkUnderHiddenName();
+    int CreateUnderHiddenName(mode_t mode);
+    void Drop();
+
+    int m_fd = -1;
+    std::string m_destination;
+    std::string m_folder;
+    std::string m_hidden; // the file's own name while it has one, else empty
+    bool m_direct = false;
+    bool m_keep_mode = false; // the mode of the replaced file carries over
+    mode_t m_mode = 0;
+};
+
+} // namespace plx::Platform
