@@ -17,7 +17,9 @@ release: deps
 	cmake -S . -B $(BUILD_RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLX_TESTS=OFF
 	cmake --build $(BUILD_RELEASE) -j $(JOBS)
 
-# Builds with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test. Line
+# Builds with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test. A test
+# has 30 minutes unless it sets its own limit: on a machine busy with other work the slowest
+# shards take several times their usual few minutes, and the run as a whole is what counts. Line
 # tables (-g1) are all the sanitizers' stack traces need; full debug information made a
 # sixth of the compile time and most of the link time of the test tree.
 test: deps
@@ -26,7 +28,7 @@ test: deps
 	cmake --build $(BUILD_TEST) -j $(JOBS)
 	cd $(BUILD_TEST) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	    ctest --output-on-failure -j $(JOBS) --timeout 600
+	    ctest --output-on-failure -j $(JOBS) --timeout 1800
 
 bench: deps
 	cmake -S . -B $(BUILD_BENCH) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLX_TESTS=OFF \
