@@ -153,6 +153,12 @@ public:
     void SetUsesXRefStreams(bool on) { m_xref_streams = on; }
     uint64_t GetXRefOffset() const { return m_xref_offset; }
     void SetXRefOffset(uint64_t offset) { m_xref_offset = offset; }
+    // Where the file's header starts; the offsets written in the file count from there.
+    // Offsets kept in memory are positions in the file.
+    uint64_t GetHeaderOffset() const { return m_header_offset; }
+    void SetHeaderOffset(uint64_t offset) { m_header_offset = offset; }
+    // The document now reads a file that a save wrote whole: sound, its header at byte 0.
+    void MarkWrittenInFull();
     uint32_t GetFirstObjNum() const { return m_first_obj_num; }
     void SetFirstObjNum(uint32_t num) { m_first_obj_num = num; }
 
@@ -312,6 +318,8 @@ private:
     UString m_file_name;
     UString m_saved_file_name;
     bool m_repaired = false;
+    // Where the header starts in the file as read: the file's offsets count from there.
+    uint64_t m_header_offset = 0;
     XRefTable m_xref;
     uint64_t m_xref_offset = 0;
     TempFile m_temp_file;
@@ -343,9 +351,6 @@ private:
     bool m_writing_body = false;
     SigDictTracker m_sig_tracker;
     // The buffer of the last buffer save, which the document then reads.
-    // A saved file that could not be copied over the document's own file, which the
-    // document then reads.
-    std::unique_ptr<TempFile> mp_save_temp;
 };
 
 } // namespace plx::SDF

@@ -419,42 +419,57 @@ std::string SignedFile() {
 
 TEST(DocSaveTest, SignaturePlaceholdersAreFilledWithRangesAndValue) {
     for (uint32_t flags : {0u, uint32_t(SDFDoc::e_incremental_update)}) {
-        SCOPED_TRACE(flags ? "incremental" : "full");
         auto doc = Open(SignedFile());
         SigDictTracker& tracker = doc->GetImpl()->GetSigDictTracker();
         tracker.AddHandler(1, std::make_unique<DigestHandler>());
         tracker.AddSignature(doc->GetObj(6), 1);
-        const std::string saved = SaveToString(*doc, flags);
+        std::string previous;
+        // A second save writes its ranges into its own placeholders only.
+        for (const char* round : {"first", "second"}) {
+            SCOPED_TRACE(std::string(flags ? "incremental, " : "full, ") + round);
+            doc->GetObj(5)->Put(Name("Subject"), new Str(round));
+            const std::string saved = SaveToString(*doc, flags);
+            if (flags) {
+                EXPECT_EQ(0, saved.compare(0, previous.size(), previous));
+            }
+            previous = saved;
 
-        const size_t contents = saved.rfind("/Contents ");
-        ASSERT_NE(std::string::npos, contents);
-        const size_t c = contents + 10;
-        const size_t l = saved.find('>', c) + 1 - c;
-        ASSERT_EQ('<', saved[c]);
-        EXPECT_EQ(2 + 2 * (16 + 64), l);
-        const size_t range_at = saved.rfind("/ByteRange ") + 11;
-        const std::string expected = "[0 " + std::to_string(c) + " " + std::to_string(c + l) +
-                                     " " + std::to_string(saved.size() - (c + l)) + "]";
-        EXPECT_EQ(expected, saved.substr(range_at, expected.size()));
-        EXPECT_EQ(' ', saved[range_at + expected.size()]);
+            const size_t contents = saved.rfind("/Contents ");
+            ASSERT_NE(std::string::npos, contents);
+            const size_t c = contents + 10;
+            const size_t l = saved.find('>', c) + 1 - c;
+            ASSERT_EQ('<', saved[c]);
+            EXPECT_EQ(2 + 2 * (16 + 64), l);
+            const size_t range_at = saved.rfind("/ByteRange ") + 11;
+            const std::string expected = "[0 " + std::to_string(c) + " " + std::to_string(c + l) +
+                                         " " + std::to_string(saved.size() - (c + l)) + "]";
+            EXPECT_EQ(expected, saved.substr(range_at, expected.size()));
+            EXPECT_EQ(' ', saved[range_at + expected.size()]);
 
-        // The value is the digest of everything but the value and its delimiters.
-        const std::string signed_bytes = saved.substr(0, c) + saved.substr(c + l);
-        uint8_t digest[16];
-        Crypto::MD5(reinterpret_cast<const uint8_t*>(signed_bytes.data()),
-                    static_cast<int32_t>(signed_bytes.size()), digest);
-        std::string hex;
-        for (uint8_t byte : digest) {
-            char two[3];
-            std::snprintf(two, sizeof two, "%02X", byte);
-            hex += two;
+            // The value is the digest of everything but the value and its delimiters.
+            const std::string signed_bytes = saved.substr(0, c) + saved.substr(c + l);
+            uint8_t digest[16];
+            Crypto::MD5(reinterpret_cast<const uint8_t*>(signed_bytes.data()),
+                        static_cast<int32_t>(signed_bytes.size()), digest);
+            std::string hex;
+            for (uint8_t byte : digest) {
+                char two[3];
+                std::snprintf(two, sizeof two, "%02X", byte);
+                hex += two;
+            }
+            EXPECT_EQ("<" + hex, saved.substr(c, 33));
+            EXPECT_EQ(std::string(l - 34, '0') + ">", saved.substr(c + 33, l - 33));
+
+            auto reread = Open(saved);
+            EXPECT_FALSE(reread->GetImpl()->IsRepaired());
+            EXPECT_EQ(3, reread->GetImpl()
+                             ->GetRoot()
+                             ->FindObj(e_AcroForm)
+                             ->FindObj(e_SigFlags)
+                             ->GetNumber());
+            EXPECT_EQ("Signer", Text(reread->GetObj(6)->FindObj(Name("Name"))));
+            EXPECT_EQ(round, Text(reread->GetObj(5)->FindObj(Name("Subject"))));
         }
-        EXPECT_EQ("<" + hex, saved.substr(c, 33));
-        EXPECT_EQ(std::string(l - 34, '0') + ">", saved.substr(c + 33, l - 33));
-
-        auto reread = Open(saved);
-        EXPECT_EQ(3, reread->GetImpl()->GetRoot()->FindObj(e_AcroForm)->FindObj(e_SigFlags)->GetNumber());
-        EXPECT_EQ("Signer", Text(reread->GetObj(6)->FindObj(Name("Name"))));
     }
 }
 
@@ -562,6 +577,119 @@ TEST_F(DocSaveFileTest, FailedIncrementalSaveCutsTheFileBack) {
     EXPECT_THROW(doc->Save(UString(PathOf("no/such/dir.pdf")), 0, nullptr, "%PDF-1.7"),
                  plx::Common::Exception);
     EXPECT_EQ("Hello", Title(*doc));
+}
+
+TEST_F(DocSaveFileTest, FailedSaveLeavesTheDestinationAsItWas) {
+    struct Case {
+        const char* name;
+        const char* dest; // "in.pdf": the document's own file
+        uint32_t flags;
+    };
+    const Case cases[] = {
+        {"full, to another file", "out.pdf", 0},
+        {"update, to another file", "out.pdf", SDFDoc::e_incremental_update},
+        {"full, over its own file", "in.pdf", 0},
+        {"update of its own file", "in.pdf", SDFDoc::e_incremental_update},
+    };
+    const std::string original = SignedFile();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Put("in.pdf", original);
+        Put("out.pdf", "earlier bytes");
+        auto doc = OpenPath("in.pdf");
+        doc->GetObj(5)->Put(Name("Subject"), new Str("changed"));
+        // The signature fails once the whole file is written.
+        const Behaviour too_long{500, false};
+        SigDictTracker& tracker = doc->GetImpl()->GetSigDictTracker();
+        tracker.AddHandler(1, std::make_unique<DigestHandler>(&too_long));
+        tracker.AddSignature(doc->GetObj(6), 1);
+        EXPECT_THROW(doc->Save(UString(PathOf(c.dest)), c.flags, nullptr, "%PDF-1.7"),
+                     plx::Common::Exception);
+        EXPECT_EQ(original, Get("in.pdf"));
+        EXPECT_EQ("earlier bytes", Get("out.pdf"));
+        // Nothing of the failed save is left beside them.
+        EXPECT_EQ(2, std::distance(std::filesystem::directory_iterator(m_dir),
+                                   std::filesystem::directory_iterator()));
+        EXPECT_EQ("BT ET", plx::test::StreamText(*doc->GetImpl(), 4));
+    }
+}
+
+TEST_F(DocSaveFileTest, DestinationThatCannotBeWrittenFailsWithTheSystemsReason) {
+    Put("in.pdf", SmallFile());
+    Put("plain", "a file, not a folder");
+    std::filesystem::create_directories(PathOf("folder.pdf"));
+    struct Case {
+        const char* name;
+        std::string dest;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"missing folder", PathOf("no/such/out.pdf"), "No such file or directory"},
+        {"file in place of a folder", PathOf("plain/out.pdf"), "Not a directory"},
+        {"folder in place of the file", PathOf("folder.pdf"), "Is a directory"},
+    };
+    for (const Case& c : cases) {
+        for (uint32_t flags : {0u, uint32_t(SDFDoc::e_incremental_update)}) {
+            SCOPED_TRACE(std::string(c.name) + (flags ? ", update" : ", full"));
+            auto doc = OpenPath("in.pdf");
+            doc->GetObj(5)->Put(Name("Subject"), new Str("changed"));
+            EXPECT_RAISES_MSG(doc->Save(UString(c.dest), flags, nullptr, "%PDF-1.7"),
+                              std::string("An error occurred while trying to save the file.\n\t"
+                                          "The file might be locked, corrupt, or "
+                                          "unavailable.\nDetailed error:\n\tAccess to ") +
+                                  c.dest + " was denied: " + c.reason);
+            EXPECT_TRUE(doc->IsModified());
+            EXPECT_EQ("Hello", Title(*doc));
+        }
+    }
+}
+
+TEST_F(DocSaveFileTest, GoodFullSaveOfARepairedFileTakesUpdatesAgain) {
+    // A cross-reference offset that points nowhere: the file is read by a repair.
+    std::string damaged = SmallFile();
+    const size_t at = damaged.rfind("startxref");
+    damaged = damaged.substr(0, at) + "startxref\n999999\n%%EOF\n";
+    Put("in.pdf", damaged);
+    auto doc = OpenPath("in.pdf");
+    ASSERT_TRUE(doc->GetImpl()->IsRepaired());
+    doc->GetObj(5)->Put(Name("Subject"), new Str("one"));
+    doc->Save(UString(PathOf("out.pdf")), 0, nullptr, "%PDF-1.7");
+    EXPECT_FALSE(doc->GetImpl()->IsRepaired());
+    const std::string first = Get("out.pdf");
+    doc->GetObj(5)->Put(Name("Subject"), new Str("two"));
+    doc->Save(UString(PathOf("out.pdf")), SDFDoc::e_incremental_update, nullptr, "%PDF-1.7");
+    const std::string second = Get("out.pdf");
+    // An update: the first save's bytes stay as they were.
+    EXPECT_EQ(0, second.compare(0, first.size(), first));
+    EXPECT_LT(first.size(), second.size());
+    auto reread = Open(second);
+    EXPECT_FALSE(reread->GetImpl()->IsRepaired());
+    EXPECT_EQ("two", Text(reread->GetObj(5)->FindObj(Name("Subject"))));
+}
+
+TEST(DocSaveTest, UpdateOfAFileWithBytesBeforeItsHeaderKeepsItsOffsetsRelative) {
+    // Readers count a file's offsets from its header: the update's must be counted alike.
+    const std::string junk = "bytes a mail program put before the header\n";
+    std::string stream_form;
+    {
+        auto doc = Open(SmallFile());
+        stream_form = SaveToString(*doc, 0);
+    }
+    const std::string inputs[] = {junk + SmallFile(), junk + stream_form};
+    for (const std::string& input : inputs) {
+        SCOPED_TRACE(input.find("/XRef") != std::string::npos ? "stream" : "table");
+        auto doc = Open(input);
+        ASSERT_FALSE(doc->GetImpl()->IsRepaired());
+        for (const char* subject : {"one", "two"}) {
+            doc->GetObj(5)->Put(Name("Subject"), new Str(subject));
+            const std::string saved = SaveToString(*doc, SDFDoc::e_incremental_update);
+            EXPECT_EQ(0, saved.compare(0, input.size(), input));
+            auto reread = Open(saved);
+            EXPECT_FALSE(reread->GetImpl()->IsRepaired());
+            EXPECT_EQ(subject, Text(reread->GetObj(5)->FindObj(Name("Subject"))));
+            EXPECT_EQ("BT ET", plx::test::StreamText(*reread->GetImpl(), 4));
+        }
+    }
 }
 
 TEST(DocSaveTest, EncryptedDocumentKeepsItsPasswordsAndEncryptsWhatItWrites) {

@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <stdexcept>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -13,6 +15,9 @@
 #include "Filters/FilterReader.h"
 #include "SDF/Objects/Indirect.h"
 #include "SDF/Read/LinInfo.h"
+#include "SDF/DocImpl.h"
+#include "SDF/Security/SigDictTracker.h"
+#include "SDF/Security/SignatureHandler.h"
 #include "SDF/Objects/Name.h"
 #include "SDF/Objects/Number.h"
 #include "SDF/Objects/Obj.h"
@@ -88,6 +93,28 @@ std::string Navigation(const std::string& catalog_extra = "") {
     b.Add("[5 0 R /Fit]");
     b.Add("[4 0 R /XYZ 0 0 0]");
     b.AddStream("/N 1", "profile");
+    return b.Build("/Root 1 0 R");
+}
+
+// Three pages, tagged: the links of pages 2 and 3 (7, 8) and their actions (12, 13) are
+// reached from their pages and from the structure tree (9).
+std::string TaggedLinks() {
+    PdfBuilder b;
+    b.Add("<< /Type /Catalog /Pages 2 0 R /StructTreeRoot 9 0 R /MarkInfo << /Marked true >> >>");
+    b.Add("<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 /MediaBox [0 0 200 200] >>");
+    b.Add("<< /Type /Page /Parent 2 0 R /Contents 6 0 R /StructParents 0 >>");
+    b.Add("<< /Type /Page /Parent 2 0 R /Contents 6 0 R /Annots [7 0 R] /StructParents 1 >>");
+    b.Add("<< /Type /Page /Parent 2 0 R /Contents 6 0 R /Annots [8 0 R] /StructParents 2 >>");
+    b.AddStream("", "0 0 m 10 10 l S");
+    b.Add("<< /Type /Annot /Subtype /Link /Rect [0 0 10 10] /P 4 0 R /A 12 0 R /StructParent 3 >>");
+    b.Add("<< /Type /Annot /Subtype /Link /Rect [0 0 10 10] /P 5 0 R /A 13 0 R /StructParent 4 >>");
+    b.Add("<< /Type /StructTreeRoot /K 10 0 R /ParentTree 14 0 R >>");
+    b.Add("<< /S /Document /P 9 0 R /K [11 0 R 15 0 R] >>");
+    b.Add("<< /S /Link /P 10 0 R /Pg 4 0 R /K << /Type /OBJR /Obj 7 0 R >> >>");
+    b.Add("<< /S /URI /URI (http://example.com/a) >>");
+    b.Add("<< /S /URI /URI (http://example.com/b) >>");
+    b.Add("<< /Nums [3 11 0 R 4 15 0 R] >>");
+    b.Add("<< /S /Link /P 10 0 R /Pg 5 0 R /K << /Type /OBJR /Obj 8 0 R >> >>");
     return b.Build("/Root 1 0 R");
 }
 
@@ -275,7 +302,8 @@ TEST(LinearizeTest, SectionsOfOutlinesNamedDestinationsAndThumbnails) {
 }
 
 TEST(LinearizeTest, SavedFilesPassQpdfAndReadBack) {
-    const std::string fixtures[] = {ThreePages(), Navigation(), Navigation("/PageMode /UseOutlines")};
+    const std::string fixtures[] = {ThreePages(), Navigation(),
+                                    Navigation("/PageMode /UseOutlines"), TaggedLinks()};
     for (const std::string& fixture : fixtures) {
         for (uint32_t flags : {kLinearize, kLinearizeTables}) {
             SCOPED_TRACE(flags);
@@ -490,4 +518,107 @@ TEST(LinearizeTest, WideHintValuesAreWrittenWhole) {
 }
 
 } // namespace
+// Pages after the first that reach the same large set of objects keep it once, as a common
+// set that their records point at.
+TEST(LinearizeTest, PagesSharingALargeSetPointAtOneCommonSet) {
+    constexpr int kShared = 1500;
+    // Pages 2 to 1 + `sharing` reach the array 3 and its 1,500 dictionaries; the last page
+    // reaches none of them.
+    for (int sharing : {2, 3}) {
+        const int pages = 2 + sharing;
+        PdfBuilder b;
+        b.Add("<< /Type /Catalog /Pages 2 0 R >>");
+        std::string kids;
+        for (int i = 0; i < pages; ++i) kids += std::to_string(4 + i) + " 0 R ";
+        b.Add("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) +
+              " /MediaBox [0 0 100 100] >>");
+        std::string refs;
+        for (int i = 0; i < kShared; ++i) refs += std::to_string(4 + pages + i) + " 0 R ";
+        b.Add("[" + refs + "]");
+        for (int i = 0; i < pages; ++i)
+            b.Add(std::string("<< /Type /Page /Parent 2 0 R") +
+                  (i >= 1 && i <= sharing ? " /Extra 3 0 R" : "") + " >>");
+        for (int i = 0; i < kShared; ++i) b.Add("<< /V " + std::to_string(i) + " >>");
+        const std::string file = b.Build("/Root 1 0 R");
+        for (bool object_streams : {false, true}) {
+            SCOPED_TRACE(std::to_string(sharing) + (object_streams ? " with" : " without") +
+                         " object streams");
+            auto doc = Open(file);
+            doc->LinearizeObjects(object_streams);
+            const lindetail::LinInfo* info = doc->GetLinInfo();
+            ASSERT_TRUE(info);
+            ASSERT_EQ(static_cast<size_t>(pages), info->records.size());
+            const std::set<Indirect*>* common = info->records[1].common;
+            ASSERT_TRUE(common);
+            // Object streams stand for their members once the objects are packed.
+            if (!object_streams) {
+                EXPECT_EQ(static_cast<size_t>(kShared + 1), common->size());
+            }
+            for (int i = 1; i <= sharing; ++i) {
+                EXPECT_EQ(common, info->records[i].common) << i;
+                EXPECT_TRUE(info->records[i].own.empty()) << i;
+            }
+            EXPECT_EQ(nullptr, info->records.back().common);
+            doc->FreeLinearizationData();
+            EXPECT_EQ("", QpdfComplaints(
+                              Save(*Open(file), object_streams ? kLinearize : kLinearizeTables)));
+        }
+    }
+}
+
+// A signing device that fails with something other than the library's exceptions.
+class ForeignFailureHandler : public SignatureHandler {
+public:
+    explicit ForeignFailureHandler(bool standard) : m_standard(standard) {}
+    void Update(const uint8_t*, size_t) override {}
+    void Reset() override {}
+    void GetSignature(std::vector<uint8_t>&) override {
+        if (m_standard) throw std::runtime_error("the device is gone");
+        throw 42;
+    }
+
+private:
+    bool m_standard;
+};
+
+TEST(LinearizeTest, ForeignFailureEndsAsAnUnknownErrorWithTheWorkingDataFreed) {
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("plx-lin-foreign-" + std::to_string(::getpid()) + ".pdf"))
+                                 .string();
+    for (bool standard : {true, false}) {
+        for (bool to_path : {false, true}) {
+            SCOPED_TRACE(std::string(standard ? "standard" : "other") +
+                         (to_path ? " exception, to a path" : " exception, to a buffer"));
+            auto doc = Open(ThreePages());
+            SigDictTracker& tracker = doc->GetImpl()->GetSigDictTracker();
+            tracker.AddHandler(1, std::make_unique<ForeignFailureHandler>(standard));
+            tracker.AddSignature(doc->GetObj(12), 1);
+            const uint8_t* bytes = nullptr;
+            size_t size = 0;
+            if (to_path)
+                EXPECT_RAISES(doc->Save(UString(path), kLinearize, nullptr, "%PDF-1.7"),
+                              "!exception_during_lin",
+                              "An unknown error occurred during linearization.");
+            else
+                EXPECT_RAISES(doc->Save(&bytes, &size, kLinearize, nullptr, "%PDF-1.7"),
+                              "!exception_during_lin",
+                              "An unknown error occurred during linearization.");
+            EXPECT_EQ(nullptr, doc->GetLinInfo());
+            EXPECT_FALSE(std::filesystem::exists(path));
+        }
+    }
+}
+
+TEST(LinearizeTest, DestinationThatCannotBeWrittenFailsBeforeAnyWork) {
+    auto doc = Open(ThreePages());
+    Indirect* catalog = doc->GetObj(1);
+    const std::string dest = "/nonexistent-plx-folder/out.pdf";
+    EXPECT_RAISES_IN(doc->Save(UString(dest), kLinearize, nullptr, "%PDF-1.7"), "false",
+                     "Access to " + dest + " was denied: No such file or directory",
+                     "plx::SDF::SaveLock::SaveLock");
+    // Nothing was renumbered.
+    EXPECT_EQ(catalog, doc->GetObj(1));
+    EXPECT_EQ(nullptr, doc->GetLinInfo());
+}
+
 } // namespace plx::SDF

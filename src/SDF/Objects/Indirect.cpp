@@ -49,9 +49,9 @@ void Indirect::SetObj(Obj* value, bool associate) {
     AssocIndirectVst::Associate(*value, this);
 }
 
-void Indirect::WriteXRefEntry(Filters::FilterWriter& writer) const {
+void Indirect::WriteXRefEntry(Filters::FilterWriter& writer, uint64_t base) const {
     char line[21] = "0000000000 00000 n\r\n";
-    uint64_t off = m_offset;
+    uint64_t off = m_type == e_in_use && m_offset >= base ? m_offset - base : m_offset;
     for (int i = 9; i >= 0 && off; --i, off /= 10) line[i] = static_cast<char>('0' + off % 10);
     uint32_t second = m_second_num;
     for (int i = 15; i >= 11 && second; --i, second /= 10)

@@ -38,8 +38,10 @@ public:
     // With `associate`: deletes the old value and stores and adopts `value` (not null).
     // Without: only stores the pointer (the document swaps values this way).
     void SetObj(Obj* value, bool associate);
-    // The entry's line of a classic cross-reference table (20 bytes ending in CR LF).
-    void WriteXRefEntry(Filters::FilterWriter& writer) const;
+    // The entry's line of a classic cross-reference table (20 bytes ending in CR LF); the
+    // offset of an entry in use is written counted from `base` (where the file's header
+    // starts).
+    void WriteXRefEntry(Filters::FilterWriter& writer, uint64_t base = 0) const;
 
     DocBase* GetDocBase() const { return mp_doc; }
     uint32_t GetSecondNum() const { return m_second_num; }

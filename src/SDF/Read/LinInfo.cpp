@@ -3,6 +3,7 @@
 #include <cstring>
 #include <utility>
 
+#include "Common/Exception.h"
 #include "SDF/DocImpl.h"
 #include "SDF/Objects/Indirect.h"
 #include "SDF/MarkReferencedVst.h"
@@ -52,7 +53,13 @@ size_t GroupList::CountWithStreams() const {
 
 void ObjStates::Set(uint32_t num, uint8_t state) {
     if (num >= m_states.size()) m_states.resize(std::max<size_t>(num + 1, m_states.size() * 2));
+    if (state != 0 && m_states[num] == 0) m_set.push_back(num);
     m_states[num] = state;
+}
+
+void ObjStates::Clear() {
+    for (uint32_t num : m_set) m_states[num] = 0;
+    m_set.clear();
 }
 
 void ObjStates::Swap(uint32_t a, uint32_t b) {
@@ -72,6 +79,18 @@ PlainStrings::~PlainStrings() {
     m_doc.SetStringEncryption(m_saved);
 }
 
+std::string LinearizationFailure() {
+    try {
+        throw;
+    } catch (const Common::Exception& e) {
+        return "An error occurred during linearization: " + e.GetMessage();
+    } catch (...) {
+        // A failure from outside the library (a signing device, the allocator) carries no
+        // message of ours.
+        return "An unknown error occurred during linearization.";
+    }
+}
+
 bool AssignObjNum(uint32_t& counter, Indirect& obj, DocImpl& doc, GroupList* groups) {
     const uint32_t n = obj.GetObjNum();
     if (n < counter) return false;
@@ -83,7 +102,7 @@ bool AssignObjNum(uint32_t& counter, Indirect& obj, DocImpl& doc, GroupList* gro
     }
     // An object bound for an object stream goes there even when its number happens to be
     // the next one, so that a section's objects stay together in its streams.
-    if (groups && !obj.IsStream()) {
+    if (groups && !obj.IsStream() && !groups->KeepsOut(obj)) {
         groups->Add(obj);
         obj.SetMark(true);
         return false;

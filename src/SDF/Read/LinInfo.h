@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <set>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -36,9 +37,13 @@ public:
     size_t CountNonEmpty() const;
     // The objects of the non-empty groups plus one object stream for each.
     size_t CountWithStreams() const;
+    // Objects (borrowed, may be null) that Add is never given: they are numbered directly.
+    void KeepOut(const std::unordered_set<Indirect*>* objs) { mp_keep_out = objs; }
+    bool KeepsOut(Indirect& obj) const { return mp_keep_out && mp_keep_out->count(&obj); }
 
 private:
     std::vector<Group> m_groups;
+    const std::unordered_set<Indirect*>* mp_keep_out = nullptr;
 };
 
 // One byte of state per object number that grows with the document's table: the walks of
@@ -48,11 +53,14 @@ class ObjStates {
 public:
     uint8_t Get(uint32_t num) const { return num < m_states.size() ? m_states[num] : 0; }
     void Set(uint32_t num, uint8_t state);
-    void Clear() { m_states.assign(m_states.size(), 0); }
+    // Every state back to 0. It costs the states set since the last Clear, not the
+    // document's size: every walk of a linearized save starts with one.
+    void Clear();
     void Swap(uint32_t a, uint32_t b);
 
 private:
     std::vector<uint8_t> m_states;
+    std::vector<uint32_t> m_set; // numbers given a state since the last Clear
 };
 
 // The shared references of one page for the hint tables: its own set, and the common set
@@ -124,6 +132,8 @@ struct OrderRun {
     ObjStates visited;
     // The first-page objects: its number range and every member of an l1 group.
     std::unordered_set<Indirect*> first_page_objs;
+    // The objects that exactly one page after the first reaches.
+    std::unordered_set<Indirect*> one_page_objs;
     bool outlines_first = false;
     // The groups the outline and named-destination sections took (first index, count).
     size_t outline_group = 0, outline_groups = 0;
@@ -147,6 +157,11 @@ private:
     DocImpl& m_doc;
     bool m_saved;
 };
+
+// The message of a linearized save for the exception being handled (call it in a catch
+// block): "An error occurred during linearization: " with the library's message, or "An
+// unknown error occurred during linearization." for any other exception.
+std::string LinearizationFailure();
 
 // Gives `obj` the next number of the new order or puts it into `groups` (may be null):
 // false when it is already numbered (below `counter`) or went into a group; true when it

@@ -122,6 +122,7 @@ XRefParser::~XRefParser() = default;
 
 void XRefParser::Parse(uint32_t shift) {
     const int64_t header = ReadHeader();
+    m_doc.SetHeaderOffset(static_cast<uint64_t>(header));
     const uint64_t newest = FindXRefOffset() + static_cast<uint64_t>(header);
     m_doc.SetXRefOffset(newest);
     uint32_t recorded = shift;

@@ -38,6 +38,9 @@ public:
     size_t GetCount() const { return m_sigs.size(); }
     bool IsTracked(const Indirect* entry) const { return m_sigs.count(entry) != 0; }
 
+    // Forgets the placeholders of an earlier save: call it before a save writes the
+    // signature dictionaries.
+    void BeginSave() { m_range_placeholders.clear(); }
     // Writes `entry` with its placeholders when it is a tracked signature dictionary whose
     // handler is known, and returns true; false otherwise (nothing written).
     bool WriteObj(Filters::FilterWriter& writer, Indirect& entry);

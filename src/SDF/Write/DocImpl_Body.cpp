@@ -84,6 +84,7 @@ void DocImpl::WriteBody(Filters::Filter& out, uint32_t flags, ProgressMonitor* p
         return;
     }
     Indirect* encrypt_entry = PrepareSave(progress);
+    m_sig_tracker.BeginSave();
     struct WritingBody {
         bool& flag;
         ~WritingBody() { flag = false; }

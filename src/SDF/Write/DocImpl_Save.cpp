@@ -23,6 +23,7 @@
 #include "SDF/Read/ObjParser.h"
 #include "SDF/Objects/ObjVisitor.h"
 #include "SDF/SDFDoc.h"
+#include "SDF/Write/SaveLock.h"
 #include "SDF/Security/SecurityHandler.h"
 #include "SDF/Objects/Str.h"
 
@@ -30,7 +31,6 @@ namespace plx::SDF {
 
 namespace {
 
-constexpr size_t kFileBuffer = 64 * 1024;
 constexpr size_t kInitialBuffer = 65536;
 constexpr const char* kSaveFailed = "An error occurred while trying to save the file.\n\tThe file "
                                     "might be locked, corrupt, or unavailable.\nDetailed error:\n\t";
@@ -157,85 +157,32 @@ void DocImpl::SaveToPath(const UString& path, uint32_t flags, ProgressMonitor* p
     const bool incremental = (flags & SDFDoc::e_incremental_update) != 0;
     const bool same_file = m_input && !m_file_name.IsEmpty() && !path.IsEmpty() &&
                            Filters::IsSameFile(m_file_name, path);
+    // An update of the file the document reads is appended to it; every other save is
+    // written beside its destination and takes its place when complete, so that the
+    // destination never holds a part of a file.
+    const bool in_place = incremental && same_file;
+    SaveLock lock(path, in_place);
     const SaveSnapshot snap = TakeSnapshot();
-    UString written_path = path;
-
-    if (incremental) {
-        // The update goes after the bytes as read; a failure cuts them off again, so the
-        // file stays what it was.
-        const uint64_t kept = InputLength(*m_input);
-        std::unique_ptr<Filters::StdFile> dest;
-        try {
-            if (!same_file) {
-                dest = std::make_unique<Filters::StdFile>(path, Filters::StdFile::e_write_mode,
-                                                          kFileBuffer);
-                std::unique_ptr<Filters::Filter> view = m_input->CreateInputIterator();
-                CopyAll(*view, *dest);
-                dest.reset();
-            }
-            dest = std::make_unique<Filters::StdFile>(path, Filters::StdFile::e_rw_mode,
-                                                      kFileBuffer);
-            dest->Seek(static_cast<int64_t>(kept), Filters::Filter::e_begin);
-            WriteBodyAndSignatures(*dest, flags, progress, header, [&] {
-                return std::make_unique<Filters::StdFile>(path, Filters::StdFile::e_read_mode,
-                                                          kFileBuffer);
-            });
-            written_path = dest->GetFilePath();
-            dest.reset();
-        } catch (...) {
-            if (dest) dest->Truncate(kept);
-            RestoreSnapshot(snap);
-            throw;
-        }
-    } else if (same_file) {
-        // The document reads the file being replaced: the new file is written aside first.
-        auto temp = std::make_unique<TempFile>();
-        try {
-            std::unique_ptr<Filters::Filter> out = temp->CreateOutputFilter();
-            WriteBodyAndSignatures(*out, flags, progress, header,
-                                   [&] { return temp->CreateInputFilter(); });
-            Filters::FilterWriter(out.get()).FlushAll();
-        } catch (...) {
-            RestoreSnapshot(snap);
-            throw;
-        }
-        written_path = m_file_name;
-        ReOpen(nullptr);
-        if (!temp->CopyTo(path)) {
-            // The saved file is complete in the temporary file: the document reads it
-            // there, and the failure names it.
-            const UString temp_path = temp->GenerateFileName();
-            ReOpen(temp->CreateInputFilter());
-            ApplySecurityHandler();
-            mp_save_temp = std::move(temp);
-            SetFileName(temp_path);
-            m_save_flags = flags;
-            PLX_VERIFY_AS(false, "success", "%s", temp_path.ToUtf8().c_str());
-        }
-    } else {
-        try {
-            auto dest = std::make_unique<Filters::StdFile>(path, Filters::StdFile::e_write_mode,
-                                                           kFileBuffer);
-            WriteBodyAndSignatures(*dest, flags, progress, header, [&] {
-                return std::make_unique<Filters::StdFile>(path, Filters::StdFile::e_read_mode,
-                                                          kFileBuffer);
-            });
-            written_path = dest->GetFilePath();
-        } catch (...) {
-            RestoreSnapshot(snap);
-            throw;
-        }
-    }
-
+    const uint64_t kept = in_place ? InputLength(*m_input) : 0;
+    Filters::StdFile& out = lock.GetOutput();
     try {
-        ReOpen(std::make_unique<Filters::MappedFile>(written_path));
+        if (in_place) {
+            out.Seek(static_cast<int64_t>(kept), Filters::Filter::e_begin);
+        } else if (incremental) {
+            std::unique_ptr<Filters::Filter> view = m_input->CreateInputIterator();
+            CopyAll(*view, out);
+        }
+        WriteBodyAndSignatures(out, flags, progress, header, [&] { return lock.CreateReader(); });
+        lock.Commit();
+        ReOpen(std::make_unique<Filters::MappedFile>(lock.GetPath()));
     } catch (...) {
+        lock.Rollback(kept);
         RestoreSnapshot(snap);
         throw;
     }
     ApplySecurityHandler();
-    SetFileName(written_path);
-    mp_save_temp.reset();
+    SetFileName(lock.GetPath());
+    if (!incremental) MarkWrittenInFull();
 }
 
 void DocImpl::SaveIntoBuffer(const uint8_t** out, size_t* out_size, uint32_t flags,
@@ -272,12 +219,18 @@ void DocImpl::SaveIntoBuffer(const uint8_t** out, size_t* out_size, uint32_t fla
     const uint8_t* bytes = buffer->GetBuffer();
     ReOpen(std::move(buffer));
     ApplySecurityHandler();
+    if (!incremental) MarkWrittenInFull();
     *out = bytes;
     *out_size = static_cast<size_t>(count);
     if (incremental && (flags & SDFDoc::e_update_only)) {
         *out += kept;
         *out_size -= static_cast<size_t>(kept);
     }
+}
+
+void DocImpl::MarkWrittenInFull() {
+    m_repaired = false;
+    m_header_offset = 0;
 }
 
 void DocImpl::ReOpen(std::unique_ptr<Filters::Filter> input) {

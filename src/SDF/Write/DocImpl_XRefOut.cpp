@@ -39,10 +39,12 @@ void PutBigEndian(std::vector<uint8_t>& out, uint64_t value, uint32_t width) {
     for (uint32_t i = width; i-- > 0;) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
 
-// The value of one record's offset field: the stream number of a compressed entry, the
-// next free number of a free one.
-uint64_t OffsetField(const Indirect& entry) {
-    return entry.GetOffset();
+// The value of one record's offset field: the offset counted from `base` (where the file's
+// header starts) of an entry in use, the stream number of a compressed entry, the next free
+// number of a free one.
+uint64_t OffsetField(const Indirect& entry, uint64_t base) {
+    const uint64_t offset = entry.GetOffset();
+    return entry.GetEntryType() == Indirect::e_in_use && offset >= base ? offset - base : offset;
 }
 
 } // namespace
@@ -59,6 +61,8 @@ void DocImpl::WriteXRef(Filters::FilterWriter& writer, bool omit_table, bool inc
     PLX_VERIFY(trailer, "The document has no trailer");
     writer.ReturnWindow();
     const uint64_t position = static_cast<uint64_t>(writer.GetFilter()->Tell());
+    // An update continues the file as read, whose offsets count from its header.
+    const uint64_t base = incremental ? m_header_offset : 0;
     // Ten digits hold no offset from 10^10 on: such a file gets a stream instead.
     if (position >= kTableOffsetLimit) use_stream = true;
 
@@ -91,7 +95,8 @@ void DocImpl::WriteXRef(Filters::FilterWriter& writer, bool omit_table, bool inc
                     writer.WriteUChar(' ');
                     WriteDecimal(writer, end - i);
                     writer.WriteUChar('\r');
-                    for (size_t j = i; j < end; ++j) m_xref.GetEntry(j)->WriteXRefEntry(writer);
+                    for (size_t j = i; j < end; ++j)
+                        m_xref.GetEntry(j)->WriteXRefEntry(writer, base);
                     i = end + 1;
                 }
             }
@@ -99,7 +104,7 @@ void DocImpl::WriteXRef(Filters::FilterWriter& writer, bool omit_table, bool inc
         writer.WriteBuffer("trailer\r", 8);
         trailer->PutNumber(e_Size, static_cast<double>(count));
         if (incremental)
-            trailer->PutNumber(e_Prev, static_cast<double>(m_xref_offset));
+            trailer->PutNumber(e_Prev, static_cast<double>(m_xref_offset - base));
         else if (trailer->FindObj(e_Prev))
             trailer->Erase(e_Prev);
         if (trailer->IsStream()) {
@@ -114,7 +119,7 @@ void DocImpl::WriteXRef(Filters::FilterWriter& writer, bool omit_table, bool inc
     }
     if (!omit_table) {
         writer.WriteBuffer("startxref\r", 10);
-        WriteDecimal(writer, position);
+        WriteDecimal(writer, position - base);
         writer.WriteUChar('\r');
     }
     ClearModifiedFlags();
@@ -127,6 +132,7 @@ void DocImpl::WriteXRefStream(Filters::FilterWriter& writer, bool incremental, u
                               uint64_t position, uint64_t forced_prev, Indirect& stm) {
     stm.SetOffset(position);
     m_xref.MergePending();
+    const uint64_t base = incremental ? m_header_offset : 0;
     // The entries recorded, as runs (first number, count).
     std::vector<std::pair<uint32_t, uint32_t>> runs;
     if (incremental) {
@@ -149,7 +155,7 @@ void DocImpl::WriteXRefStream(Filters::FilterWriter& writer, bool incremental, u
     for (const auto& [start, length] : runs)
         for (uint32_t i = start; i < start + length; ++i)
             if (const Indirect* entry = m_xref.Find(i)) {
-                max_offset = std::max(max_offset, OffsetField(*entry));
+                max_offset = std::max(max_offset, OffsetField(*entry, base));
                 max_second = std::max(max_second, entry->GetSecondNum());
             }
     const uint32_t w1 = FieldWidth(max_offset);
@@ -161,7 +167,7 @@ void DocImpl::WriteXRefStream(Filters::FilterWriter& writer, bool incremental, u
             const Indirect* entry = m_xref.Find(i);
             const uint8_t type = entry ? entry->GetEntryType() : Indirect::e_free;
             records.push_back(type);
-            PutBigEndian(records, entry ? OffsetField(*entry) : 0, w1);
+            PutBigEndian(records, entry ? OffsetField(*entry, base) : 0, w1);
             PutBigEndian(records, entry ? entry->GetSecondNum() : 0, w2);
         }
     }
@@ -193,7 +199,7 @@ void DocImpl::WriteXRefStream(Filters::FilterWriter& writer, bool incremental, u
     widths->PushBackNumber(w1);
     widths->PushBackNumber(w2);
     if (incremental)
-        stm.PutNumber(e_Prev, static_cast<double>(m_xref_offset));
+        stm.PutNumber(e_Prev, static_cast<double>(m_xref_offset - base));
     else if (forced_prev != 0)
         stm.PutNumber(e_Prev, static_cast<double>(forced_prev));
 

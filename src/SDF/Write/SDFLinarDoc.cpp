@@ -11,11 +11,12 @@
 #include "Filters/FilterWriter.h"
 #include "Filters/MappedFile.h"
 #include "Filters/MemoryFilter.h"
+#include "Filters/StdFile.h"
 #include "SDF/DocImpl.h"
 #include "SDF/Objects/FileStream.h"
 #include "SDF/Objects/Indirect.h"
 #include "SDF/Read/LinInfo.h"
-#include "SDF/TempFile.h"
+#include "SDF/Write/SaveLock.h"
 
 namespace plx::SDF {
 
@@ -29,10 +30,8 @@ template <typename Fn, typename Cleanup> void RunLinearizedSave(Fn&& save, Clean
     std::string message;
     try {
         save();
-    } catch (const Common::Exception& e) {
-        message = "An error occurred during linearization: " + e.GetMessage();
-    } catch (const std::exception& e) {
-        message = std::string("An error occurred during linearization: ") + e.what();
+    } catch (...) {
+        message = lindetail::LinearizationFailure();
     }
     cleanup();
     if (!message.empty())
@@ -89,6 +88,7 @@ void SDFLinarDoc::Save(const uint8_t** out, size_t* out_size, uint32_t flags,
             const uint8_t* bytes = buffer->GetBuffer();
             doc.ReOpen(std::move(buffer));
             doc.ApplySecurityHandler();
+            doc.MarkWrittenInFull();
             *out = bytes;
             *out_size = static_cast<size_t>(count);
         },
@@ -102,32 +102,24 @@ void SDFLinarDoc::Save(const UString& path, uint32_t flags, ProgressMonitor* pro
         return;
     }
     DocImpl& doc = *GetImpl();
+    // Held before any work: a destination that cannot be written fails at once. The file is
+    // written beside it and takes its place when complete.
+    SaveLock lock(path, false);
     RunLinearizedSave(
         [&] {
-            // The file is written aside first: the document may be reading the destination.
-            auto temp = std::make_unique<TempFile>();
-            {
-                std::unique_ptr<Filters::Filter> output = temp->CreateOutputFilter();
-                WriteLinearized(*output, flags, progress, header,
-                                [&] { return temp->CreateInputFilter(); });
+            WriteLinearized(lock.GetOutput(), flags, progress, header,
+                            [&] { return lock.CreateReader(); });
+            try {
+                lock.Commit();
+                doc.ReOpen(std::make_unique<Filters::MappedFile>(lock.GetPath()));
+            } catch (...) {
+                // The document keeps reading its streams where it did.
+                doc.DropWrittenStreams();
+                throw;
             }
-            doc.ReOpen(nullptr);
-            if (!temp->CopyTo(path)) {
-                // The saved file is complete in the temporary file: the document reads it
-                // there, and the failure names it.
-                const UString temp_path = temp->GenerateFileName();
-                doc.ReOpen(temp->CreateInputFilter());
-                doc.ApplySecurityHandler();
-                doc.SetFileName(temp_path);
-                mp_save_temp = std::move(temp);
-                PLX_VERIFY_AS(false, "success", "%s", temp_path.ToUtf8().c_str());
-            }
-            auto mapped = std::make_unique<Filters::MappedFile>(path);
-            const UString mapped_path = mapped->GetFilePath();
-            doc.ReOpen(std::move(mapped));
             doc.ApplySecurityHandler();
-            doc.SetFileName(mapped_path);
-            mp_save_temp.reset();
+            doc.SetFileName(lock.GetPath());
+            doc.MarkWrittenInFull();
         },
         [&] { FreeLinearizationData(); });
 }

@@ -10,8 +10,6 @@
 
 namespace plx::SDF {
 
-class TempFile;
-
 namespace lindetail {
 struct LinInfo;
 struct OrderRun;
@@ -39,7 +37,11 @@ public:
     // Without e_linearize, the plain saves. With it, a linearized file (object streams
     // and cross-reference streams unless e_no_object_streams); other flags but
     // e_hex_strings change nothing. Failures raise "An error occurred during
-    // linearization: " with the cause; the document then reads what it read before.
+    // linearization: " with the cause (or "An unknown error occurred during
+    // linearization." for an exception not of the library); the document then reads what
+    // it read before. A path that cannot be written raises "Access to <path> was denied:
+    // <reason>" before anything is done; the destination changes only when the new file
+    // is complete.
     void Save(const uint8_t** out, size_t* out_size, uint32_t flags, ProgressMonitor* progress,
               const char* header) override;
     void Save(const UString& path, uint32_t flags, ProgressMonitor* progress,
@@ -86,9 +88,6 @@ private:
     void Renumber(lindetail::OrderRun& run);
 
     std::unique_ptr<lindetail::LinInfo> mp_linfo;
-    // A saved file that could not be copied to its destination, which the document then
-    // reads.
-    std::unique_ptr<TempFile> mp_save_temp;
 };
 
 namespace lindetail {

@@ -83,6 +83,7 @@ void SDFLinarDoc::SaveLinearized(Filters::Filter& out_filter, const char* header
     DocImpl& doc = *GetImpl();
     XRefTable& xref = doc.GetXRef();
     SigDictTracker& sigs = doc.GetSigDictTracker();
+    sigs.BeginSave();
     if (sigs.GetCount() > 0) {
         Obj* root = doc.GetRoot();
         Obj* form = root->IsDict() ? root->FindObj(e_AcroForm) : nullptr;

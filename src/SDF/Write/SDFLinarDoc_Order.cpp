@@ -115,10 +115,8 @@ void SDFLinarDoc::LinearizeObjects(bool use_object_streams) {
     try {
         OrderObjects(use_object_streams);
         return;
-    } catch (const Common::Exception& e) {
-        message = "An error occurred during linearization: " + e.GetMessage();
-    } catch (const std::exception& e) {
-        message = std::string("An error occurred during linearization: ") + e.what();
+    } catch (...) {
+        message = lindetail::LinearizationFailure();
     }
     FreeLinearizationData();
     Common::RaiseAt("false", __LINE__, __FILE__, "plx::SDF::SDFLinarDoc::LinO", "%s",
@@ -228,7 +226,8 @@ void SDFLinarDoc::OrderObjects(bool use_object_streams) {
     AssignObjNum(run.counter, *hint, doc, nullptr);
     run.hint_num = hint->GetObjNum();
 
-    lindetail::SharedObjects(pages, run.counter, doc, info, run.visited, run.first_page_objs);
+    lindetail::SharedObjects(pages, run.counter, doc, info, run.visited, run.first_page_objs,
+                             run.one_page_objs);
     // What the pages share is marked shared now; of the rest, what the catalog's other
     // entries reach stays out of the pages' ranges.
     KeyedObjectMarker keyed(doc, run.counter);
@@ -329,6 +328,10 @@ void SDFLinarDoc::OrderRest(const std::vector<Indirect*>& pages, OrderRun& run) 
     DocImpl& doc = *GetImpl();
     LinInfo& info = *mp_linfo;
     GroupList* l3 = run.l3.get();
+    // An object that one page reaches and the catalog's entries too is numbered on its
+    // own: packed with what other pages reach, its object stream would be shared by them
+    // all, yet listed for none.
+    if (l3) l3->KeepOut(&run.one_page_objs);
     std::unordered_set<const Obj*> nodes;
     for (Indirect* page : pages) {
         Obj* node = page->FindObj(e_Parent);

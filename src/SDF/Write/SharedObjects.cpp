@@ -17,30 +17,39 @@ constexpr uint8_t kShared = 2;
 
 } // namespace
 
-SharedObjects::SharedObjects(const std::vector<Indirect*>& pages, uint32_t counter,
-                             DocImpl& doc, LinInfo& info, ObjStates& states,
-                             const std::unordered_set<Indirect*>& first_page_objs)
+SharedObjects::SharedObjects(const std::vector<Indirect*>& pages, uint32_t counter, DocImpl& doc,
+                             LinInfo& info, ObjStates& states,
+                             const std::unordered_set<Indirect*>& first_page_objs,
+                             std::unordered_set<Indirect*>& one_page_objs)
     : QueuedVisitor(doc), m_info(info), m_states(states), m_first_page_objs(first_page_objs),
       m_counter(counter) {
     m_states.Clear();
     m_info.records.reserve(pages.size());
-    for (Indirect* page : pages) WalkPage(*page);
+    std::vector<bool> walked;
+    walked.reserve(pages.size());
+    for (Indirect* page : pages) walked.push_back(WalkPage(*page));
+    // Runs are judged on complete sets: an object becomes shared when a later page reaches
+    // it, and only then joins the set of the page that reached it first.
+    for (size_t i = 0; i < walked.size(); ++i)
+        if (walked[i]) UpdateRuns(i);
+    for (const auto& [obj, page] : m_first_seen) one_page_objs.insert(obj);
 }
 
-void SharedObjects::WalkPage(Indirect& page) {
+bool SharedObjects::WalkPage(Indirect& page) {
     const size_t thumbs_before = m_info.thumbs.size();
     // Every page has its record, so that the records stay in page order.
     m_current = m_info.records.size();
     m_info.records.emplace_back();
-    if (!page.IsFree() && page.IsDict()) {
+    const bool walked = !page.IsFree() && page.IsDict();
+    if (walked) {
         if (Obj* thumb = page.FindObj(e_Thumb))
             ThumbVisitor(m_doc, m_info.thumb_set, m_info.thumbs, m_counter).Run(thumb);
         for (DictIterator it = page.DictBegin(), end = page.DictEnd(); it != end; ++it) {
             Run(it.Value());
         }
-        UpdateRuns();
     }
     m_info.thumb_counts.push_back(static_cast<uint32_t>(m_info.thumbs.size() - thumbs_before));
+    return walked;
 }
 
 void SharedObjects::VisitIndirect(Indirect& obj) {
@@ -90,8 +99,8 @@ void SharedObjects::DissolveRun(size_t first, size_t length, const std::set<Indi
     }
 }
 
-void SharedObjects::UpdateRuns() {
-    PageRecord& record = m_info.records[m_current];
+void SharedObjects::UpdateRuns(size_t current) {
+    PageRecord& record = m_info.records[current];
     std::set<Indirect*>& common = m_info.common_current;
     if (m_run_length > 0) {
         std::vector<Indirect*> missing; // in the common set, not reached by this page
@@ -125,7 +134,7 @@ void SharedObjects::UpdateRuns() {
         common = record.own;
         record.own.clear();
         record.common = &common;
-        m_run_first = m_current;
+        m_run_first = current;
         m_run_length = 1;
     }
 }

@@ -37,13 +37,17 @@ public:
 
     SharedObjects(const std::vector<Indirect*>& pages, uint32_t counter, DocImpl& doc,
                   LinInfo& info, ObjStates& states,
-                  const std::unordered_set<Indirect*>& first_page_objs);
+                  const std::unordered_set<Indirect*>& first_page_objs,
+                  std::unordered_set<Indirect*>& one_page_objs);
 
     void VisitIndirect(Indirect& obj) override;
 
 private:
-    void WalkPage(Indirect& page);
-    void UpdateRuns();
+    // Walks one page into its record; false for a page that is no dictionary.
+    bool WalkPage(Indirect& page);
+    // Continues, ends or starts a run with the page of record `current`, whose own set is
+    // complete.
+    void UpdateRuns(size_t current);
     // Puts the elements of `common` back into the own sets of the run's records from
     // `first`, `length` of them, and drops their pointers.
     void DissolveRun(size_t first, size_t length, const std::set<Indirect*>& common);
