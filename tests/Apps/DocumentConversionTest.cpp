@@ -33,7 +33,6 @@ struct FakeDocument : ConversionDocument {
     int32_t claimed_count = 3;
     int32_t leaves = 3;
     std::string password; // empty: not encrypted
-    bool permits_text = true;
     std::map<int32_t, plx::UString> texts;
     std::map<int32_t, int> fail; // 1: library error, 2: other error
     int32_t current = 0;
@@ -49,7 +48,6 @@ struct FakeDocument : ConversionDocument {
     }
     int32_t GetPageCount() override { return claimed_count; }
     int32_t CountPageLeaves(int32_t limit) override { return std::min(leaves, limit); }
-    bool PermitsTextExtraction() override { return permits_text; }
     PageState FindPage(int32_t n) override {
         current = n;
         return n >= 1 && n <= leaves ? e_found : e_not_found;
@@ -434,28 +432,6 @@ TEST_F(DocumentConversionTest, PageCountIsBoundedByTheLeavesOfThePageTree) {
         EXPECT_LE(extracted.size(), 3u);
         EXPECT_FALSE(extracted.empty());
     }
-}
-
-TEST_F(DocumentConversionTest, TextExtractionNeedsTheCopyPermission) {
-    std::vector<int32_t> extracted;
-    m_opener.setup = [&extracted](FakeDocument& d) {
-        d.permits_text = false;
-        d.extracted = &extracted;
-    };
-    ToFiles();
-    EXPECT_FALSE(Run());
-    EXPECT_EQ("Text extraction is not permitted for: " + (m_dir / "doc.pdf").string() + "|",
-              m_rec.Joined(e_error));
-    EXPECT_EQ(e_status_password, m_opts.m_status);
-    EXPECT_TRUE(extracted.empty());
-    EXPECT_TRUE(Files().empty());
-
-    // Page information does not read the text and still runs.
-    m_opts.m_pageinfo = true;
-    m_opts.m_status = 0;
-    EXPECT_TRUE(Run());
-    EXPECT_EQ(3u, Files().size());
-    EXPECT_EQ(0, m_opts.m_status);
 }
 
 TEST_F(DocumentConversionTest, OpenFailuresAbandonTheDocument) {

@@ -248,41 +248,38 @@ def group_passwords(d):
 
 
 def group_access_rights(d):
+    """A document that opens gives its text whatever its rights say, copying included."""
     require_qpdf()
-    plain = os.path.join(d, "plain.pdf")
-    write(plain, sized_doc(2))
-    lines = sized_line(1) + sized_line(2)
-    for name, key_args in CIPHERS:
-        for user in ("user", ""):
-            what = "%s, user password '%s'" % (name, user)
+    from pdf_fixtures import PROSE
+    plain = os.path.join(d, "prose.pdf")
+    write(plain, PROSE)
+    expected = {}
+    for form in TEXT_FORMS:
+        rc, out = run(form + ["prose.pdf"], d)
+        expected[tuple(form)] = out[len(plain) + 1:]
+    cases = (  # (what, user password, qpdf restrictions)
+        ("copying refused", "user", ["--extract=n"]),
+        ("copying refused, no user password", "", ["--extract=n"]),
+        ("everything refused", "user",
+         ["--extract=n", "--print=none", "--modify=none", "--accessibility=n"]),
+    )
+    for what, user, restrictions in cases:
+        for name, key_args in CIPHERS:
             doc = os.path.join(d, "locked.pdf")
-            encrypt(plain, doc, user, "owner", key_args, ["--extract=n"])
-            refused = doc + "\nError: Text extraction is not permitted for: " + doc + "\n"
-            # Every text form is refused alike; the first document shows it for all of them.
-            forms = ((["-f", "plain"], ["-f", "xml"], ["-f", "wordlist"], ["-f", "textruns"],
-                      ["--wordcount"], ["--charcount"]) if name == CIPHERS[0][0] and user
-                     else (["-f", "plain"],))
-            for form in forms:
-                rc, out = run(["--noprompt", "-p", user] + form + ["locked.pdf"], d)
-                check(rc == 5 and out == refused, "%s: %s refused" % (what, form), out)
-            # Nothing is written for a refused document.
-            rc, out = run(["--noprompt", "-p", user, "-o", "out", "locked.pdf"], d)
-            check(out == refused and os.listdir(os.path.join(d, "out")) == [],
-                  what + ": no files", out)
-            # Page information reads no text.
-            rc, out = run(["--noprompt", "-p", user, "--pageinfo", "locked.pdf"], d)
-            check(out == doc + "\n" + lines, what + ": pageinfo runs", out)
-            # The owner password grants everything.
-            rc, out = run(["--noprompt", "-p", "owner", "locked.pdf"], d)
-            check("not permitted" not in out, what + ": owner password", out)
-    # Only the copy permission matters; the next document is still converted.
-    encrypt(plain, os.path.join(d, "open.pdf"), "user", "owner", ["128"],
-            ["--print=none", "--modify=none", "--extract=y"])
+            encrypt(plain, doc, user, "owner", key_args, restrictions)
+            for password in ([user] if user else []) + ["owner"]:
+                for form in TEXT_FORMS:
+                    rc, out = run(["--noprompt", "-p", password] + form + ["locked.pdf"], d)
+                    check(rc == 0 and out == doc + "\n" + expected[tuple(form)],
+                          "%s, %s, password '%s': %s" % (what, name, password, form), out)
+            if not user:
+                rc, out = run(["--noprompt", "locked.pdf"], d)
+                check(rc == 0 and out == doc + "\n" + expected[("-f", "plain")],
+                      "%s, %s, no password given" % (what, name), out)
+    # Page files are written as for any document.
     encrypt(plain, os.path.join(d, "locked.pdf"), "user", "owner", ["128"], ["--extract=n"])
-    rc, out = run(["--noprompt", "-p", "user", "locked.pdf", "open.pdf"], d)
-    check(out.count("not permitted") == 1 and
-          out.startswith(os.path.join(d, "locked.pdf") + "\nError: Text extraction") and
-          os.path.join(d, "open.pdf") + "\n" in out, "copy permission alone decides", out)
+    rc, out = run(["--noprompt", "-p", "user", "-o", "out", "locked.pdf"], d)
+    check(rc == 0 and len(os.listdir(os.path.join(d, "out"))) > 0, "page files", out)
 
 
 def group_pageinfo(d):

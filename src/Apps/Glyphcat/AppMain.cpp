@@ -59,7 +59,7 @@ const char* const kExamples =
     "  2  the library cannot start\n"
     "  3  an output folder or file cannot be created or written, or is an input\n"
     "  4  an input is missing, not a regular file or not a readable PDF document\n"
-    "  5  no valid password, or text extraction is not permitted\n"
+    "  5  no valid password\n"
     "  6  a page is not found or cannot be converted\n"
     "When several inputs fail, the status is that of the last failure.\n\n";
 

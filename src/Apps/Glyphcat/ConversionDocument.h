@@ -42,9 +42,6 @@ public:
     virtual int32_t GetPageCount() = 0;
     // The number of leaves the page tree really has, counting at most `limit`.
     virtual int32_t CountPageLeaves(int32_t limit) = 0;
-    // False when the document is encrypted and its security handler grants neither
-    // copying of content nor full access.
-    virtual bool PermitsTextExtraction() = 0;
 
     virtual PageState FindPage(int32_t page_num) = 0;
     virtual PageInfo GetPageInfo() = 0;

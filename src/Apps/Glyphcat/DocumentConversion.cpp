@@ -149,12 +149,6 @@ bool ProcessDocument(const std::string& path, const std::string& output_folder, 
         output_base = folder + opts.m_separator + (opts.m_prefix.empty() ? stem : opts.m_prefix);
         const std::string counter = CounterFormat(opts, pages.size());
 
-        if (!opts.m_pageinfo && !pages.empty() && !doc->PermitsTextExtraction()) {
-            opts.Message(e_error, "Text extraction is not permitted for: " + PathToAscii(path));
-            opts.m_status = e_status_password;
-            return false;
-        }
-
         for (int32_t n : pages) {
             switch (doc->FindPage(n)) {
             case ConversionDocument::e_not_found:

@@ -16,7 +16,6 @@
 #include "PDF/TextExtractor.h"
 #include "SDF/DocImpl.h"
 #include "SDF/Objects/Obj.h"
-#include "SDF/Security/SecurityHandler.h"
 
 namespace glyphcat {
 
@@ -71,13 +70,6 @@ public:
              it != end && count < limit; ++it)
             ++count;
         return count;
-    }
-
-    bool PermitsTextExtraction() override {
-        plx::SDF::SecurityHandler* handler = m_doc.GetDocImpl().GetSecurityHandlerInUse();
-        if (!handler) return true;
-        return handler->Authorize(plx::SDF::SecurityHandler::e_copy_content) ||
-               handler->Authorize(plx::SDF::SecurityHandler::e_full_access);
     }
 
     PageState FindPage(int32_t page_num) override {
