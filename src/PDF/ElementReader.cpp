@@ -16,6 +16,10 @@ Element* ElementReader::Shadow(Element* element) {
     return &m_shadow;
 }
 
+const std::vector<ContentNote>& ElementReader::GetNotes() const {
+    return mp_impl->GetNotes();
+}
+
 Element* ElementReader::Next() {
     return mp_impl ? Shadow(mp_impl->Next()) : nullptr;
 }

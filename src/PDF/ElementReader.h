@@ -1,7 +1,9 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
+#include "PDF/Content/ContentNote.h"
 #include "PDF/Content/IElementReader.h"
 #include "PDF/Content/ShadowElement.h"
 
@@ -49,6 +51,10 @@ public:
     GStateChangeIterator ChangesEnd() override;
     bool IsChanged(int32_t attribute) override;
     void ClearChangeList() override;
+
+    // The fonts read with stand-ins and the contents cut short since the last Begin
+    // (ElementReaderImpl::GetNotes); valid until the next Begin.
+    const std::vector<ContentNote>& GetNotes() const;
 
 private:
     Element* Shadow(Element* element);

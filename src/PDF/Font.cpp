@@ -4,6 +4,7 @@
 
 #include "Common/Exception.h"
 #include "PDF/Font/FontImpl.h"
+#include "PDF/Font/StandInFont.h"
 #include "SDF/SharedResourceCache.h"
 
 namespace plx::PDF {
@@ -42,6 +43,15 @@ void Font::Adopt(std::unique_ptr<FontImpl> impl) {
 }
 
 Font::Font(FontImpl* impl) : mp_impl(impl) {}
+
+Font Font::CreateStandIn(SDF::Obj* font_dict) {
+    return Font(FontImpl::CreateStandIn(font_dict).release());
+}
+
+Font::Base14Type Font::GetStandIn() const {
+    const auto* stand_in = dynamic_cast<const Fnt::StandInFont*>(GetImpl());
+    return stand_in ? stand_in->GetStandIn() : e_null;
+}
 
 FontImpl* Font::GetImpl() const {
     // Only fonts ever enter a handle: the constructors check the cache's answer.

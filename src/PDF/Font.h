@@ -79,6 +79,13 @@ public:
     explicit Font(SDF::Obj* font_dict);
     // A handle that takes `impl` over as its only owner so far (null: an empty handle).
     explicit Font(FontImpl* impl);
+    // The stand-in for a simple font dictionary that Font(font_dict) refuses: the standard
+    // font its name suggests (else Helvetica) read through the dictionary's encoding and
+    // /ToUnicode. The handle is its only owner; the cache keeps nothing, so the dictionary
+    // is still refused. Raises "Bad font" for a dictionary of a composite font or none.
+    static Font CreateStandIn(SDF::Obj* font_dict);
+    // The standard font that stands in, e_null for a font that is no stand-in.
+    Base14Type GetStandIn() const;
 
     // Creation. Each adds objects to `doc`, in memory until the document is saved.
     //

@@ -78,6 +78,11 @@ void TextExtractor::Begin(const Page& page, const Rect* clip, int32_t flags) {
     if (!m_flows.empty()) m_written = Written::e_nothing;
 }
 
+const std::vector<ContentNote>& TextExtractor::GetNotes() const {
+    static const std::vector<ContentNote> kNone;
+    return mp_engine && mp_page ? mp_engine->GetNotes() : kNone;
+}
+
 void TextExtractor::Write(bool layout) const {
     const Written wanted = layout ? Written::e_all : Written::e_text;
     if (m_written >= wanted) return;

@@ -4,11 +4,13 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "PDF/Text/ProcessingFlags.h"
 #include "PDF/Text/TextFlow.h"
 
 #include "Common/UString.h"
+#include "PDF/Content/ContentNote.h"
 #include "PDF/Rect.h"
 
 namespace plx::SDF {
@@ -135,6 +137,9 @@ public:
     // result borrows from the page's document: read it while the document is open.
     void Begin(const Page& page, const Rect* clip = nullptr, int32_t flags = 0);
 
+    // The fonts read with stand-ins and the contents cut short on the last Begin's page, in
+    // the words of the content reader; valid until the next Begin.
+    const std::vector<ContentNote>& GetNotes() const;
     // The words written by the last Begin.
     int32_t GetWordCount() const;
     // The page text: the words of each line separated by blanks, each line ended by a line

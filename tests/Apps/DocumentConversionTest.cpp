@@ -96,9 +96,11 @@ struct FakeDocument : ConversionDocument {
         }
         out.EndLine();
     }
-    void WriteTextRuns(AppOptions& opts) override {
+    std::vector<plx::PDF::ContentNote> WriteTextRuns(AppOptions& opts) override {
         WriteOutput(opts, plx::UString(std::string("runs of page ") + std::to_string(current)));
+        return notes;
     }
+    std::vector<plx::PDF::ContentNote> notes; // what the reader noted on every page
     plx::PDF::TextExtractor extractor;
 };
 
@@ -393,6 +395,36 @@ TEST_F(DocumentConversionTest, MissingPagesAndFailedPagesDoNotStopTheDocument) {
     Run();
     EXPECT_NE(std::string::npos,
               m_rec.Joined(e_error).find("A PDF error occurred during processing\nException: "));
+}
+
+TEST_F(DocumentConversionTest, ContentNotesAreReportedByTheirKindAndVerbosity) {
+    m_opener.setup = [](FakeDocument& d) {
+        d.claimed_count = d.leaves = 1;
+        d.notes = {{plx::PDF::ContentNote::e_font_stand_in, "The font /F1 stood in"},
+                   {plx::PDF::ContentNote::e_content_cut, "The page's content was cut"}};
+    };
+    m_opts.m_format = "textruns";
+    struct Case {
+        int32_t verbosity;
+        const char* errors;
+        bool stand_in_told;
+    };
+    const Case cases[] = {
+        {0, "", false},
+        {1, "Page 1: The page's content was cut|", false},
+        {2, "Page 1: The page's content was cut|", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.verbosity);
+        m_rec.messages.clear();
+        m_opts.m_verbosity = c.verbosity;
+        EXPECT_TRUE(Run());
+        EXPECT_EQ(c.errors, m_rec.Joined(e_error));
+        EXPECT_EQ(c.stand_in_told, m_rec.Joined(e_message).find("Page 1: The font /F1 stood in\n") !=
+                                       std::string::npos);
+        // The page was converted: what was read is written, and nothing failed.
+        EXPECT_EQ(0, m_opts.m_status);
+    }
 }
 
 TEST_F(DocumentConversionTest, IllegalPageListConvertsThePagesBeforeTheError) {

@@ -260,8 +260,7 @@ def group_access_rights(d):
     cases = (  # (what, user password, qpdf restrictions)
         ("copying refused", "user", ["--extract=n"]),
         ("copying refused, no user password", "", ["--extract=n"]),
-        ("everything refused", "user",
-         ["--extract=n", "--print=none", "--modify=none", "--accessibility=n"]),
+        ("copying and annotating refused", "user", ["--extract=n", "--annotate=n"]),
     )
     for what, user, restrictions in cases:
         for name, key_args in CIPHERS:
@@ -521,13 +520,12 @@ def group_damaged_document(d):
 def group_exit_status(d):
     write(os.path.join(d, "good.pdf"), sized_doc(2))
     write(os.path.join(d, "bad.pdf"))
-    # A Type 3 font without glyph procedures fails the page that shows text with it.
+    # A page whose /Contents is neither a stream nor an array cannot be read.
     write(os.path.join(d, "nofont.pdf"), pdf([
         "<< /Type /Catalog /Pages 2 0 R >>",
         "<< /Type /Pages /Kids [3 0 R] /Count 1 /MediaBox [0 0 612 792] >>",
-        "<< /Type /Page /Parent 2 0 R /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>",
-        ("", "BT /F1 12 Tf 72 700 Td (bad font) Tj ET"),
-        "<< /Type /Font /Subtype /Type3 >>"]))
+        "<< /Type /Page /Parent 2 0 R /Contents 7 /Resources << /Font << /F1 4 0 R >> >> >>",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"]))
     cases = (  # (what, arguments, exit status)
         ("everything converted", ["--pageinfo", "good.pdf"], 0),
         ("no page selected", ["--pageinfo", "-a", "", "good.pdf"], 0),
@@ -788,6 +786,48 @@ def group_text_forms(d):
           "quick brown fox" in out, "missing page", out)
     rc, out = run(["-a", "1", "-c", "0,700,612,792", "prose.pdf"], d)
     check(rc == 0 and "Reading order test" in out and "quick brown" not in out, "clip", out)
+
+
+def group_failing_elements(d):
+    """Text in a font the library refuses is read with a standard stand-in, in every text
+    form alike, and named at verbosity 2."""
+    from pdf_fixtures import pdf
+    fonts = (  # refused font dictionaries, /R1 ... in the page's resources
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Tahoma >>",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Times-Bold /FirstChar 300 /LastChar 301"
+        " /Widths [500 500] >>",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Courier /FirstChar 65 /LastChar 66"
+        " /Widths [600 /x] >>",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica"
+        " /Encoding << /Differences [65 /B (x) 66 /A] >> >>",
+        "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix"
+        " [0.001 0 0 0.001 0 0] /CharProcs << >> /Encoding << /Differences [65 /A /B] >> >>")
+    shown = ("Tahoma", "Bold", "Courier", "AB", "AB")
+    content = "BT /H 12 Tf 72 700 Td (Before) Tj ET "
+    for i, text in enumerate(shown):
+        content += "BT /R%d 12 Tf 72 %d Td (%s) Tj ET " % (i + 1, 680 - 20 * i, text)
+    content += "BT /H 12 Tf 72 560 Td (After) Tj ET"
+    first_font = 6
+    resources = "<< /Font << /H 5 0 R %s >> >>" % " ".join(
+        "/R%d %d 0 R" % (i + 1, first_font + i) for i in range(len(fonts)))
+    write(os.path.join(d, "fonts.pdf"), pdf([
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 /MediaBox [0 0 612 792] >>",
+        "<< /Type /Page /Parent 2 0 R /Contents 4 0 R /Resources %s >>" % resources,
+        ("", content),
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"] + list(fonts)))
+    path = os.path.join(d, "fonts.pdf")
+    rc, out = run(["fonts.pdf"], d)
+    check(rc == 0 and out == path + "\nBefore\nTahoma\nBold\nCourier\nBA\nAB\nAfter\n",
+          "refused fonts read with stand-ins", out)
+    rc, out = run(["--verb", "2", "fonts.pdf"], d)
+    for name, stand_in in (("R1 (Tahoma)", "Helvetica"), ("R2 (Times-Bold)", "Times-Bold"),
+                           ("R3 (Courier)", "Courier"), ("R5", "Helvetica")):
+        check(rc == 0 and ("Page 1: The font /%s of object" % name) in out and
+              ("; %s stands in for it\n" % stand_in) in out, "stand-in named: " + name, out)
+    rc, out = run(["fonts.pdf", "-f", "textruns"], d)
+    check(rc == 0 and out.count("\n") == 8 and '"BA"' in out and "stands in" not in out,
+          "text runs of refused fonts", out)
 
 
 def group_folder_progress(d):

@@ -2,7 +2,8 @@
 // file with PLX_CORPUS_FULL=1), as the text extractor
 // does: forms are entered, text runs give their boxes and Unicode text, paths and images
 // their boxes. A page read to its end counts; a page that raises is listed with the first
-// message. Files with pages that raise must be in ContentKnownDifferences.tsv with a reason.
+// message, and so is a page whose content the reader cut short (its note). Files with such
+// pages must be in ContentKnownDifferences.tsv with a reason.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -70,6 +71,13 @@ PageResult ReadPage(const plx::PDF::Page& page, uint64_t& elements) {
         reader.Begin(page);
         ReadLevel(reader, 0, elements);
         reader.End();
+        // A content the reader had to cut short is not read to its end either.
+        for (const plx::PDF::ContentNote& note : reader.GetNotes()) {
+            if (note.kind != plx::PDF::ContentNote::e_content_cut) continue;
+            result.complete = false;
+            result.message = note.text;
+            break;
+        }
     } catch (const plx::Common::Exception& e) {
         result.complete = false;
         result.message = e.GetMessage();

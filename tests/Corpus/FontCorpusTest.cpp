@@ -150,6 +150,21 @@ const char* KindOf(plx::PDF::Font::Type type) {
 }
 
 // Our row for a font object; `problem` tells why the font could not be built.
+// The font of a dictionary as the text extractor reads it: a dictionary that the factory
+// refuses is read with a stand-in, which still names the dictionary's font. The refusal is
+// raised again when no stand-in can be made either.
+plx::PDF::Font ReadFont(plx::SDF::Obj* dict) {
+    try {
+        return plx::PDF::Font(dict);
+    } catch (const plx::Common::Exception& refusal) {
+        try {
+            return plx::PDF::Font::CreateStandIn(dict);
+        } catch (const plx::Common::Exception&) {
+            throw refusal;
+        }
+    }
+}
+
 FontRow OurRow(plx::SDF::Obj* dict, std::string& problem) {
     FontRow row;
     row.emb = "?";
@@ -159,7 +174,7 @@ FontRow OurRow(plx::SDF::Obj* dict, std::string& problem) {
     try {
         const plx::PDF::Font::Type type = plx::PDF::FontImpl::GetTypeFromObj(dict);
         row.kind = KindOf(type);
-        plx::PDF::Font font(dict);
+        plx::PDF::Font font = ReadFont(dict);
         if (type != plx::PDF::Font::e_Type3 && !font.GetName().empty()) row.name = font.GetName();
         font.GetImpl()->LoadFontProgram();
         row.emb = font.IsEmbedded() ? "yes" : "no";

@@ -5,14 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "PDF/Content/ContentNote.h"
 #include "PDF/ContentReading.h"
+#include "PDF/Content/ElementReaderImpl.h"
 #include "PDF/Content/GState.h"
 #include "SDF/DocImpl.h"
 #include "Support/Raises.h"
 
 namespace {
 
+using plx::PDF::ContentNote;
 using plx::PDF::Element;
+using plx::PDF::ElementReaderImpl;
 using plx::PDF::GState;
 
 class ElementReaderTest : public plx::test::ContentTest {};
@@ -71,11 +75,13 @@ TEST_F(ElementReaderTest, OperatorInsideAnArrayRunsOnce) {
     EXPECT_EQ(expected, Types());
 }
 
-TEST_F(ElementReaderTest, ContentEndingInsideAnArrayRaises) {
+TEST_F(ElementReaderTest, ContentEndingInsideAnArrayEndsThere) {
     Read("0 0 m S [1 2");
     EXPECT_EQ(Element::e_path, NextElement().GetType());
-    EXPECT_RAISES(m_reader.Next(), "m_content_end == false", "Illegal content stream end");
     EXPECT_EQ(nullptr, m_reader.Next());
+    EXPECT_EQ(nullptr, m_reader.Next());
+    // Nothing was left unread, so nothing was cut.
+    EXPECT_TRUE(m_reader.GetNotes().empty());
 }
 
 TEST_F(ElementReaderTest, MalformedAndUnknownOperatorsAreRecorded) {
@@ -100,10 +106,37 @@ TEST_F(ElementReaderTest, MalformedAndUnknownOperatorsAreRecorded) {
     }
 }
 
-TEST_F(ElementReaderTest, WrongOperandKindsLeaveNextAndReadingGoesOn) {
-    Read("(x) w 0 0 m S");
-    EXPECT_RAISES_MSG(m_reader.Next(), "GetNumber() can't be invoked on Obj of this type.");
-    EXPECT_EQ(Element::e_path, NextElement().GetType());
+TEST_F(ElementReaderTest, OperatorsThatRaiseAreDroppedAndReadingGoesOn) {
+    struct Case {
+        const char* content;
+    };
+    const Case cases[] = {
+        {"(x) w 0 0 m S"},         // an operand of the wrong kind
+        {"/Missing Do 0 0 m S"},   // a missing XObject
+        {"/Missing sh 0 0 m S"},   // a missing shading
+        {"[(a)] 0 d 0 0 m S"},     // a dash array of strings
+        {"0 (x) 0 rg 0 0 m S"},    // a colour component that is no number
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content);
+        ReadRecording(c.content);
+        Element* element = m_reader.Next();
+        while (element && element->GetType() != Element::e_path) element = m_reader.Next();
+        ASSERT_NE(nullptr, element);
+        EXPECT_TRUE(HasIssue(12));
+        EXPECT_TRUE(m_reader.GetNotes().empty());
+    }
+
+    // Past the bound of dropped operators the content counts as cut.
+    std::string failing;
+    for (uint32_t i = 0; i <= ElementReaderImpl::kMaxDroppedOperators; ++i) failing += "(x) w ";
+    Read(failing + "0 0 m S");
+    EXPECT_EQ(nullptr, m_reader.Next());
+    ASSERT_EQ(1u, m_reader.GetNotes().size());
+    EXPECT_EQ(ContentNote::e_content_cut, m_reader.GetNotes()[0].kind);
+    EXPECT_EQ("The page's content was cut short (too many operators failed); what follows is "
+              "not read",
+              m_reader.GetNotes()[0].text);
 }
 
 TEST_F(ElementReaderTest, OneElementObjectServesTheLevel) {

@@ -104,36 +104,32 @@ TEST_F(InlineImageTest, FiltersDecodeTheSamples) {
     }
 }
 
-TEST_F(InlineImageTest, DictionaryErrorsRaiseBeforeAnySample) {
-    struct Case {
-        const char* dict;
-        const char* cond;
-        const char* message;
+TEST_F(InlineImageTest, DamagedDictionariesCostTheImageOnly) {
+    // Each raises before any sample is read ("Inline image is missing W", "... H", "... BPC",
+    // "Invalid inline image dictionary.", "JBIG2 filter is not allowed for inline images.",
+    // "DP doesn't match filters", "Missing resource", "Image is too large"): the ID operator
+    // is dropped (issue 12) and the content is read on after the image.
+    const char* const dicts[] = {
+        "/H 1 /BPC 8",
+        "",
+        "/W 1 /BPC 8",
+        "/W 1 /H 1",
+        "/H 1 /BPC 8 /W",
+        "/W 1 /H 1 /BPC 1 /F /JBIG2Decode",
+        "/W 1 /H 1 /BPC 1 /F [/AHx /JBIG2Decode]",
+        "/W 1 /H 1 /BPC 1 /F [/Fl /DCT] /DP [null]",
+        "/W 1 /H 1 /BPC 8 /CS /CS9",
+        "/W 100000 /H 100000 /BPC 8",
     };
-    const Case cases[] = {
-        {"/H 1 /BPC 8", "width>=0", "Inline image is missing W"},
-        {"", "width>=0", "Inline image is missing W"},
-        {"/W 1 /BPC 8", "height>=0", "Inline image is missing H"},
-        {"/W 1 /H 1", "bpc>0", "Inline image is missing BPC"},
-        {"/H 1 /BPC 8 /W", "index != sz", "Invalid inline image dictionary."},
-        {"/W 1 /H 1 /BPC 1 /F /JBIG2Decode", "strcmp(inline_filter->GetName(), \"JBIG2Decode\")",
-         "JBIG2 filter is not allowed for inline images."},
-        {"/W 1 /H 1 /BPC 1 /F [/AHx /JBIG2Decode]", "strcmp(fname->GetName(), \"JBIG2Decode\")",
-         "JBIG2 filter is not allowed for inline images."},
-        {"/W 1 /H 1 /BPC 1 /F [/Fl /DCT] /DP [null]",
-         "inline_filter_params->Size() == inline_filter->Size()", "DP doesn't match filters"},
-        {"/W 1 /H 1 /BPC 8 /CS /CS9", "res", "Missing resource"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.dict);
-        Read(std::string("BI ") + c.dict + " ID abc EI");
-        EXPECT_RAISES(m_reader.Next(), c.cond, c.message);
+    for (const char* dict : dicts) {
+        SCOPED_TRACE(dict);
+        ReadRecording(std::string("BI ") + dict + " ID abc EI 0 0 m S");
+        EXPECT_EQ(Element::e_path, NextElement().GetType());
+        EXPECT_TRUE(HasIssue(12));
     }
 }
 
-TEST_F(InlineImageTest, AbsurdSizesAreRefusedAndShortDataKeepsWhatArrived) {
-    Read("BI /W 100000 /H 100000 /BPC 8 ID abc EI");
-    EXPECT_RAISES_MSG(m_reader.Next(), "Image is too large");
+TEST_F(InlineImageTest, ShortDataKeepsWhatArrived) {
     // The stream ends inside the samples: the image holds the bytes present.
     Read("BI /W 10 /H 10 /BPC 8 /CS /G ID abc");
     Element& image = NextElement();

@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Common/UString.h"
+#include "PDF/Content/ContentNote.h"
 #include "PDF/Rect.h"
 
 namespace plx::PDF {
@@ -51,8 +53,9 @@ public:
     // the page's result until the next BeginText or the document's end.
     virtual const plx::PDF::TextExtractor& BeginText(const plx::PDF::Rect* clip,
                                                      uint32_t flags) = 0;
-    // Writes the text runs of the current page through WriteOutput.
-    virtual void WriteTextRuns(AppOptions& opts) = 0;
+    // Writes the text runs of the current page through WriteOutput; the content reader's
+    // notes on the page come back.
+    virtual std::vector<plx::PDF::ContentNote> WriteTextRuns(AppOptions& opts) = 0;
 };
 
 // Opens documents from paths (bytes as the file system takes them); raises when the file

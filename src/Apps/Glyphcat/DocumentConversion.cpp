@@ -102,7 +102,7 @@ bool ProcessPage(ConversionDocument& doc, int32_t n, const std::string& path,
                 return false;
             }
         }
-        WritePageForm(doc, opts);
+        WritePageForm(doc, n, opts);
         if (!opts.m_to_console) ClosePageFile(opts);
     } catch (const OutputWriteError& e) {
         return ReportWriteFailure(name, e, opts);

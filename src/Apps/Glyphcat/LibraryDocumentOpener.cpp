@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Apps/Glyphcat/TextRunsForm.h"
 #include "Common/Exception.h"
@@ -94,7 +95,9 @@ public:
         m_extractor.Begin(m_page, clip, static_cast<int32_t>(flags));
         return m_extractor;
     }
-    void WriteTextRuns(AppOptions& opts) override { WritePageTextRuns(m_page, opts); }
+    std::vector<plx::PDF::ContentNote> WriteTextRuns(AppOptions& opts) override {
+        return WritePageTextRuns(m_page, opts);
+    }
 
 private:
     InputPath m_path; // outlives the document that reads through it

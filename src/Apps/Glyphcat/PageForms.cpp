@@ -1,6 +1,7 @@
 #include "Apps/Glyphcat/PageForms.h"
 
 #include <string>
+#include <vector>
 
 #include "Apps/Glyphcat/AppOptions.h"
 #include "Apps/Glyphcat/Console.h"
@@ -48,22 +49,9 @@ const plx::PDF::Rect* Clip(AppOptions& opts, plx::PDF::Rect& clip) {
     return nullptr;
 }
 
-} // namespace
-
-void WritePageForm(ConversionDocument& doc, AppOptions& opts) {
-    if (opts.m_pageinfo) {
-        WritePageInfo(doc.GetPageInfo(), opts);
-        return;
-    }
-    plx::PDF::Rect clip;
-    const plx::PDF::Rect* page_clip = Clip(opts, clip);
-    if (!opts.m_wordcount && !opts.m_charcount && opts.m_format == "textruns") {
-        // The runs are read from the content itself: the extractor's result would go unused.
-        doc.WriteTextRuns(opts);
-        return;
-    }
-    const TextExtractor& text = doc.BeginText(page_clip, ProcessingFlags(opts));
-
+// Writes the form the options choose of an extracted page (all but the page information
+// and the text runs).
+void WriteExtractedForm(const TextExtractor& text, AppOptions& opts) {
     if (opts.m_wordcount) {
         WriteLine(opts, std::to_string(text.GetWordCount()) + "\n");
     } else if (opts.m_charcount) {
@@ -82,6 +70,39 @@ void WritePageForm(ConversionDocument& doc, AppOptions& opts) {
         text.GetAsText(opts.m_text, !opts.m_nodehyphen);
         WriteOutput(opts, opts.m_text);
     }
+}
+
+// What the content reader noted on the page: text that is lost is told by default, a font
+// read by a stand-in only at verbosity 2.
+void ReportContentNotes(const std::vector<plx::PDF::ContentNote>& notes, int32_t page,
+                        AppOptions& opts) {
+    for (const plx::PDF::ContentNote& note : notes) {
+        const std::string text = "Page " + std::to_string(page) + ": " + PathToAscii(note.text);
+        if (note.kind == plx::PDF::ContentNote::e_content_cut) {
+            if (opts.m_verbosity >= 1) opts.Message(e_error, text);
+        } else if (opts.m_verbosity >= 2) {
+            opts.Message(e_message, text + "\n");
+        }
+    }
+}
+
+} // namespace
+
+void WritePageForm(ConversionDocument& doc, int32_t page, AppOptions& opts) {
+    if (opts.m_pageinfo) {
+        WritePageInfo(doc.GetPageInfo(), opts);
+        return;
+    }
+    plx::PDF::Rect clip;
+    const plx::PDF::Rect* page_clip = Clip(opts, clip);
+    if (!opts.m_wordcount && !opts.m_charcount && opts.m_format == "textruns") {
+        // The runs are read from the content itself: the extractor's result would go unused.
+        ReportContentNotes(doc.WriteTextRuns(opts), page, opts);
+        return;
+    }
+    const TextExtractor& text = doc.BeginText(page_clip, ProcessingFlags(opts));
+    WriteExtractedForm(text, opts);
+    ReportContentNotes(text.GetNotes(), page, opts);
 }
 
 } // namespace glyphcat

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace glyphcat {
 
 struct AppOptions;
@@ -10,7 +12,9 @@ class ConversionDocument;
 // text extractor run on the page (with the clip and the processing flags of the options)
 // and then the first that applies of the word count (which wins over every format), the
 // character count, nothing ("layout"), XML, the word list and plain text (also for an
-// unknown format, after an error). Failures raise, for the page loop to report.
-void WritePageForm(ConversionDocument& doc, AppOptions& opts);
+// unknown format, after an error). Then the content reader's notes on page `page` are
+// reported: a content cut short as an error from verbosity 1, a font read with a stand-in
+// as a message at verbosity 2. Failures raise, for the page loop to report.
+void WritePageForm(ConversionDocument& doc, int32_t page, AppOptions& opts);
 
 } // namespace glyphcat

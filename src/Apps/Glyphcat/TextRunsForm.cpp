@@ -2,10 +2,12 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "Apps/Glyphcat/AppOptions.h"
 #include "Apps/Glyphcat/Console.h"
 #include "Apps/Glyphcat/Misc.h"
+#include "Common/Exception.h"
 #include "PDF/Element.h"
 #include "PDF/ElementReader.h"
 #include "PDF/Content/GState.h"
@@ -46,32 +48,58 @@ void WriteTextRun(plx::PDF::ElementReader& reader, AppOptions& opts) {
         if (type == Element::e_text_end) return;
         if (type != Element::e_text) continue;
         if (element->GetCharIterator() == element->GetCharIteratorEnd()) continue;
-        WriteRunLine(*element, opts);
+        // A run that cannot be read costs that run only, as in the text extractor.
+        try {
+            WriteRunLine(*element, opts);
+        } catch (const plx::Common::Exception&) {
+        }
     }
 }
 
-void WriteElementTextRuns(plx::PDF::ElementReader& reader, AppOptions& opts) {
+void WriteElementTextRuns(plx::PDF::ElementReader& reader, AppOptions& opts,
+                          std::vector<plx::PDF::ContentNote>& notes) {
     while (Element* element = reader.Next()) {
         switch (element->GetType()) {
         case Element::e_text_begin:
             WriteTextRun(reader, opts);
             break;
-        case Element::e_form:
-            reader.FormBegin();
-            WriteElementTextRuns(reader, opts);
+        case Element::e_form: {
+            // A form that cannot be entered is passed over; one that cannot be read on
+            // loses its rest, not the page.
+            plx::SDF::Obj* form = element->GetXObject();
+            try {
+                reader.FormBegin();
+            } catch (const plx::Common::Exception&) {
+                break;
+            }
+            try {
+                WriteElementTextRuns(reader, opts, notes);
+            } catch (const plx::Common::Exception& e) {
+                notes.push_back(plx::PDF::ContentNote::Cut(form, e.GetMessage()));
+            }
             reader.End();
             break;
+        }
         default:
             break;
         }
     }
 }
 
-void WritePageTextRuns(const plx::PDF::Page& page, AppOptions& opts) {
+std::vector<plx::PDF::ContentNote> WritePageTextRuns(const plx::PDF::Page& page,
+                                                     AppOptions& opts) {
     plx::PDF::ElementReader reader;
     reader.Begin(page);
-    WriteElementTextRuns(reader, opts);
-    reader.End();
+    std::vector<plx::PDF::ContentNote> cuts;
+    try {
+        WriteElementTextRuns(reader, opts, cuts);
+        reader.End();
+    } catch (const plx::Common::Exception& e) {
+        cuts.push_back(plx::PDF::ContentNote::Cut(nullptr, e.GetMessage()));
+    }
+    std::vector<plx::PDF::ContentNote> notes = reader.GetNotes();
+    notes.insert(notes.end(), cuts.begin(), cuts.end());
+    return notes;
 }
 
 } // namespace glyphcat

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <vector>
+
+#include "PDF/Content/ContentNote.h"
+
 namespace plx::PDF {
 class ElementReader;
 class Page;
@@ -16,10 +20,16 @@ struct AppOptions;
 // with the run's box in page space, the font's name as the font gives it (a subset tag
 // stays), an empty field, the number of UTF-16 units of the text and the text unescaped.
 // Text drawn by form XObjects is listed at any depth (the reader bounds the nesting).
-// A failure of the reader raises and ends the page; lines already written stay.
-void WritePageTextRuns(const plx::PDF::Page& page, AppOptions& opts);
-// Lists the text runs of the reader's current level and of the forms it draws.
-void WriteElementTextRuns(plx::PDF::ElementReader& reader, AppOptions& opts);
+// As in the text extractor, a run that cannot be read costs itself only, a form that cannot
+// be entered is passed over, and a content that cannot be read on ends there; the content
+// reader's notes (fonts read with stand-ins, contents cut short) come back. A reader that
+// cannot begin on the page raises.
+std::vector<plx::PDF::ContentNote> WritePageTextRuns(const plx::PDF::Page& page,
+                                                     AppOptions& opts);
+// Lists the text runs of the reader's current level and of the forms it draws; forms cut
+// short are added to `notes`.
+void WriteElementTextRuns(plx::PDF::ElementReader& reader, AppOptions& opts,
+                          std::vector<plx::PDF::ContentNote>& notes);
 // Lists the text runs of the rest of the text object the reader is in.
 void WriteTextRun(plx::PDF::ElementReader& reader, AppOptions& opts);
 

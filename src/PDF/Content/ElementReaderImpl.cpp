@@ -50,6 +50,9 @@ void ElementReaderImpl::ResetState() {
     m_dispatched_in_container = false;
     m_recent_fonts.fill({});
     m_next_font_slot = 0;
+    m_notes.clear();
+    m_noted_fonts.clear();
+    m_dropped_operators = 0;
 }
 
 void ElementReaderImpl::ReleaseLevels() {
@@ -62,6 +65,30 @@ void ElementReaderImpl::ReleaseLevels() {
 void ElementReaderImpl::AddContentIssue(int32_t code) {
     if (mp_docbase && mp_docbase->GetIssueLevel() != 0)
         mp_docbase->GetIssueRecorder().AddObjIssue(code, mp_contents);
+}
+
+void ElementReaderImpl::AddNote(ContentNote note) {
+    if (m_notes.size() < kMaxNotes) m_notes.push_back(std::move(note));
+}
+
+bool ElementReaderImpl::DropOperator() {
+    AddContentIssue(12);
+    return ++m_dropped_operators <= kMaxDroppedOperators;
+}
+
+bool ElementReaderImpl::CutContent(const std::string& reason) {
+    ClearStack();
+    // A content that ends inside an array has nothing left to lose.
+    if (!m_content_end) {
+        const bool nested = m_depth > 1 && !m_content_dicts.empty();
+        AddNote(ContentNote::Cut(nested ? m_content_dicts.back() : nullptr, reason));
+    }
+    if (m_filters.size() > 1) {
+        CloseContent();
+    } else {
+        m_content_end = true;
+    }
+    return false;
 }
 
 void ElementReaderImpl::Begin(Page page, OCContext* context) {
@@ -219,26 +246,38 @@ bool ElementReaderImpl::ProcessOperators() {
     if (m_content_end) return false;
     ClearStack();
     for (;;) {
-        while (GetObj()) {
-        }
-        const char* keyword = GetToken();
-        if (keyword[0] == 0) {
-            if (m_filters.size() > 1) {
-                CloseContent();
+        const char* keyword = nullptr;
+        try {
+            while (GetObj()) {
+            }
+            keyword = GetToken();
+            if (keyword[0] == 0) {
+                if (m_filters.size() > 1) {
+                    CloseContent();
+                    return false;
+                }
+                // The parts of a /Contents array read as one stream: operands go on across
+                // the boundary.
+                if (m_part_count != 0 && SwitchToNextPart()) continue;
+                m_content_end = true;
                 return false;
             }
-            // The parts of a /Contents array read as one stream: operands go on across the
-            // boundary.
-            if (m_part_count != 0 && SwitchToNextPart()) continue;
-            m_content_end = true;
-            return false;
+        } catch (const Common::Exception& e) {
+            return CutContent(e.GetMessage());
         }
         if (m_dispatched_in_container) {
             // The operator ran inside the container and completed the element.
             m_dispatched_in_container = false;
             return true;
         }
-        if (!OprDispatch(keyword)) return true;
+        bool read_on = true;
+        try {
+            read_on = OprDispatch(keyword);
+        } catch (const Common::Exception&) {
+            // The operator is dropped with its operands; reading goes on after it.
+            if (!DropOperator()) return CutContent("too many operators failed");
+        }
+        if (!read_on) return true;
         ClearStack();
     }
 }

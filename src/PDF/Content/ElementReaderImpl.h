@@ -8,6 +8,7 @@
 
 #include "Common/Matrix2D.h"
 #include "PDF/ColorValue.h"
+#include "PDF/Content/ContentNote.h"
 #include "PDF/Content/ContentResources.h"
 #include "PDF/Font.h"
 #include "PDF/Content/IElementReader.h"
@@ -35,6 +36,12 @@ class ElementBuilderImpl;
 // itself, a pattern used inside its own cell, a soft mask applied inside its own group).
 // The page's /Contents array is read part by part as one stream, never concatenated.
 //
+// An operator that raises costs only itself: it is dropped (issue 12) and reading goes on
+// after it. A content whose data cannot be read on (a damaged or oversized stream) ends
+// where it fails, and so do the operators past kMaxDroppedOperators. A font dictionary
+// that the factory refuses is read with a stand-in (Font::CreateStandIn). The stand-ins and
+// the cuts are noted in words (GetNotes), at most kMaxNotes of them.
+//
 // The reader owns its elements and filters; objects are borrowed from the document. Used
 // by one thread at a time.
 class ElementReaderImpl : public IPDFElementReader, private SDF::Parser {
@@ -43,6 +50,11 @@ public:
     // deeper entry raises "Too deeply nested content", so that a hostile chain of forms
     // cannot exhaust memory or the caller's stack.
     static constexpr int32_t kMaxContentLevels = 64;
+    // Operators that may raise and be dropped between two Begin calls; past them the
+    // content counts as cut, so that a content of failing operators costs no more than
+    // one of unknown ones.
+    static constexpr uint32_t kMaxDroppedOperators = 1000;
+    static constexpr size_t kMaxNotes = 32;
 
     ElementReaderImpl();
     ~ElementReaderImpl() override;
@@ -74,6 +86,9 @@ public:
     int32_t ResourceLevelToContentLevel(int32_t index) const;
     // The number of open levels.
     int32_t GetDepth() const { return m_depth; }
+    // The stand-ins and cuts since the last Begin, in the order they happened; valid until
+    // the next Begin.
+    const std::vector<ContentNote>& GetNotes() const { return m_notes; }
 
 private:
     bool ContainerOperator(const char* keyword) override;
@@ -100,6 +115,11 @@ private:
     bool SwitchToNextPart();
     bool InlineImage();
     void AddContentIssue(int32_t code);
+    // Ends the current level's content where its data failed; false, as at its end.
+    bool CutContent(const std::string& reason);
+    // Counts a dropped operator (issue 12); false once too many were dropped.
+    bool DropOperator();
+    void AddNote(ContentNote note);
 
     // Operands, the top `n` of the stack counted from the lowest of them.
     double Num(size_t n, size_t i) const;
@@ -114,7 +134,9 @@ private:
     bool DispatchTextFont();
     // The handle of the font dictionary `dict` (null: an empty handle), from the fonts
     // recently selected on this content or built and remembered there.
-    const Font& FontFor(SDF::Obj* dict);
+    const Font& FontFor(SDF::Obj* dict, const char* name);
+    // The font of `dict`, or its stand-in when the factory refuses it (noted once).
+    Font BuildFont(SDF::Obj* dict, const char* name);
     bool Malformed();
     bool Unrecognised(const char* op);
     bool Classify(const char* op);
@@ -142,6 +164,10 @@ private:
     static constexpr size_t kRecentFonts = 8;
     std::array<std::pair<SDF::Obj*, Font>, kRecentFonts> m_recent_fonts;
     size_t m_next_font_slot = 0;
+    std::vector<ContentNote> m_notes;
+    // The dictionaries whose stand-ins were noted since Begin.
+    std::vector<const SDF::Obj*> m_noted_fonts;
+    uint32_t m_dropped_operators = 0;
 };
 
 } // namespace plx::PDF

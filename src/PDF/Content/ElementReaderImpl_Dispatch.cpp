@@ -1,12 +1,15 @@
 #include "PDF/Content/ElementReaderImpl.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "Common/Exception.h"
 #include "PDF/Color/ColorSpaceImpl.h"
 #include "PDF/Content/ElementBuilderImpl.h"
 #include "PDF/Content/GStateImpl.h"
+#include "PDF/Font/Base14Font.h"
 #include "PDF/OptionalContent/OCContext.h"
 #include "PDF/Color/RenderingIntent.h"
 #include "SDF/DocBase.h"
@@ -453,19 +456,45 @@ bool ElementReaderImpl::DispatchMarkedContent(bool point) {
 
 bool ElementReaderImpl::DispatchTextFont() {
     const double size = Num(2, 1);
-    return mp_element->SetTextFont(FontFor(m_resources.GetFont(Operand(2, 0)->GetName())), size);
+    const char* name = Operand(2, 0)->GetName();
+    return mp_element->SetTextFont(FontFor(m_resources.GetFont(name), name), size);
 }
 
-const Font& ElementReaderImpl::FontFor(SDF::Obj* dict) {
+const Font& ElementReaderImpl::FontFor(SDF::Obj* dict, const char* name) {
     for (const auto& [known, font] : m_recent_fonts)
         if (known && known == dict) return font;
     auto& slot = m_recent_fonts[m_next_font_slot];
     // The handle is built before the slot changes: a font that cannot be built leaves the
     // remembered ones as they were.
-    Font font(dict);
+    Font font = BuildFont(dict, name);
     slot = {dict, std::move(font)};
     m_next_font_slot = (m_next_font_slot + 1) % kRecentFonts;
     return slot.second;
+}
+
+Font ElementReaderImpl::BuildFont(SDF::Obj* dict, const char* name) {
+    try {
+        return Font(dict);
+    } catch (const Common::Exception& refusal) {
+        // A stand-in that cannot be made either leaves the refusal to drop the operator.
+        Font stand_in;
+        try {
+            stand_in = Font::CreateStandIn(dict);
+        } catch (const Common::Exception&) {
+            throw refusal;
+        }
+        if (std::find(m_noted_fonts.begin(), m_noted_fonts.end(), dict) == m_noted_fonts.end()) {
+            m_noted_fonts.push_back(dict);
+            const std::string base = stand_in.GetName();
+            const uint32_t number = ContentNote::ObjectNumber(dict);
+            AddNote({ContentNote::e_font_stand_in,
+                     std::string("The font /") + name + (base.empty() ? "" : " (" + base + ")") +
+                        (number ? " of object " + std::to_string(number) : std::string()) +
+                        " cannot be read (" + refusal.GetMessage() + "); " +
+                        Fnt::GetBase14Font(stand_in.GetStandIn()).name + " stands in for it"});
+        }
+        return stand_in;
+    }
 }
 
 bool ElementReaderImpl::IsOpenContent(const SDF::Obj* obj) const {

@@ -12,6 +12,7 @@
 #include "PDF/Font/Base14Font.h"
 #include "PDF/Font/CIDFont.h"
 #include "PDF/Font/CMap.h"
+#include "PDF/Font/StandInFont.h"
 #include "PDF/Font/TrueTypeFont.h"
 #include "PDF/Font/Type0Font.h"
 #include "PDF/Font/Type1Font.h"
@@ -41,6 +42,8 @@ std::string TextOf(const SDF::Obj* value, bool& found) {
 FontImpl::FontImpl(SDF::Obj* font_dict) : mp_font_dict(font_dict) {
     FontImpl::ReadFontDescriptor();
 }
+
+FontImpl::FontImpl(SDF::Obj* font_dict, WithoutDescriptor) : mp_font_dict(font_dict) {}
 
 FontImpl::~FontImpl() {
     if (mp_font_face) {
@@ -285,7 +288,11 @@ void FontImpl::ReadFontDescriptor() {
     if (value && value->IsNumber() && value->GetNumber() != 0) {
         m_descent = value->GetNumber() > 0 ? -value->GetNumber() : value->GetNumber();
     }
-    if (SDF::Obj* bbox = fd->FindObj(SDF::e_FontBBox)) {
+    // A damaged box (fewer than four numbers) counts as none: the box only bounds glyphs.
+    SDF::Obj* bbox = fd->FindObj(SDF::e_FontBBox);
+    if (bbox && bbox->IsArray() && bbox->Size() >= 4) {
+        for (size_t i = 0; i < 4; ++i)
+            if (!bbox->GetAt(i)->IsNumber()) return;
         m_bbox.Attach(bbox);
         m_bbox.Normalize();
     }
@@ -333,6 +340,18 @@ std::unique_ptr<FontImpl> FontImpl::CreateFromSDF(SDF::Obj* font_dict) {
         return std::make_unique<Fnt::CIDType2Font>(font_dict);
     }
     PLX_RAISE("Not Implemented");
+}
+
+std::unique_ptr<FontImpl> FontImpl::CreateStandIn(SDF::Obj* font_dict) {
+    PLX_VERIFY(font_dict && font_dict->IsDict(), "Bad font");
+    // Composite fonts read codes of more than one byte, which a simple font cannot.
+    const SDF::Obj* subtype = font_dict->FindObj(SDF::e_Subtype);
+    if (subtype && subtype->IsName()) {
+        const char* name = subtype->GetName();
+        PLX_VERIFY_AS(std::strcmp(name, "Type0") != 0 && std::strncmp(name, "CIDFontType", 11) != 0,
+                      "simple", "Bad font");
+    }
+    return std::make_unique<Fnt::StandInFont>(font_dict);
 }
 
 } // namespace plx::PDF

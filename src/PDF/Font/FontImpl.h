@@ -55,11 +55,19 @@ public:
 
     // Sets every member to its default and runs the base ReadFontDescriptor.
     explicit FontImpl(SDF::Obj* font_dict);
+    // The same without reading the descriptor: a font without one, whatever it holds.
+    struct WithoutDescriptor {};
+    FontImpl(SDF::Obj* font_dict, WithoutDescriptor);
     ~FontImpl() override;
 
     // The factory: a new implementation of the dictionary's kind (GetTypeFromObj), owned by
     // the caller. What a kind's constructor raises passes through.
     static std::unique_ptr<FontImpl> CreateFromSDF(SDF::Obj* font_dict);
+    // A stand-in for a simple font whose dictionary CreateFromSDF refuses: the standard
+    // font its name suggests (else Helvetica) with its standard metrics, read through the
+    // dictionary's encoding and /ToUnicode (Fnt::StandInFont). Raises "Bad font" for a
+    // dictionary that is no dictionary or names a composite font (Type 0 or CID).
+    static std::unique_ptr<FontImpl> CreateStandIn(SDF::Obj* font_dict);
     // The kind of a font dictionary by its exact /Subtype: Type1 0, TrueType and OpenType
     // 1, MMType1 2, Type3 3, Type0 4, CIDFontType0 5, CIDFontType2 6, any other name 0.
     // A missing /Subtype raises the strict lookup's error, one that is no name the object

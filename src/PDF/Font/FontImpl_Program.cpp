@@ -27,6 +27,31 @@ namespace {
 
 using FTGuard = std::lock_guard<std::mutex>;
 
+// Tags of an sfnt program (TrueType or OpenType) as big-endian numbers.
+constexpr uint32_t kSfntTrueType = 0x00010000, kSfntTrue = 0x74727565; // 'true'
+constexpr uint32_t kTagGlyf = 0x676C7966, kTagLoca = 0x6C6F6361;     // 'glyf', 'loca'
+// Bytes a table may reach past the program's end: the padding of the last table.
+constexpr uint64_t kTablePadding = 3;
+
+// Whether a TrueType program is cut short: its glyph locations or glyph data reach past its
+// end. FreeType reads the glyphs past the cut as empty ones, which would make their text
+// blank; such a program counts as damaged, and the substitute draws the font.
+bool IsCutShortTrueType(const std::vector<uint8_t>& p) {
+    if (p.size() < 12) return false;
+    const auto u16 = [&p](size_t at) { return uint32_t(p[at]) << 8 | p[at + 1]; };
+    const auto u32 = [&u16](size_t at) { return u16(at) << 16 | u16(at + 2); };
+    if (u32(0) != kSfntTrueType && u32(0) != kSfntTrue) return false;
+    const uint32_t tables = u16(4);
+    for (uint32_t i = 0; i < tables; ++i) {
+        const size_t record = 12 + size_t(i) * 16;
+        if (record + 16 > p.size()) return true;
+        const uint32_t tag = u32(record);
+        if (tag != kTagGlyf && tag != kTagLoca) continue;
+        if (uint64_t(u32(record + 8)) + u32(record + 12) > p.size() + kTablePadding) return true;
+    }
+    return false;
+}
+
 // Unscaled design outlines: no scaling, no hinting, no bitmap.
 constexpr FT_Int32 kUnscaledLoad = FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP;
 // The same with the advance left as the program states it.
@@ -162,7 +187,7 @@ bool FontImpl::LoadFontProgram() {
         if (expected == 0) expected = uint64_t(SizeEntry(stm, SDF::e_Length)) * 2;
         ReadProgram(stm, expected + 2000, m_program);
         m_scaled_outline = true;
-        if (!m_program.empty()) {
+        if (!m_program.empty() && !IsCutShortTrueType(m_program)) {
             std::shared_ptr<FT::FreeTypeLibrary> library = FT::GetGlobalFreeTypeLibrary();
             PLX_VERIFY(library, "Quillo is not initialized");
             FT_Face face = nullptr;
@@ -265,26 +290,30 @@ bool FontImpl::GetGlyphPath(uint32_t char_code, std::vector<uint8_t>& oprs,
         if (!is_glyph_index && !GetGlyphIndex(char_code, gid)) return false;
         if (gid >= static_cast<uint32_t>(face->num_glyphs)) return false;
         if (glyph_index) *glyph_index = gid;
+        FT_Error error = 0;
         {
             FTGuard ft(FT::GetFreeTypeMutex());
-            FT_Error error =
-                FT_Load_Glyph(face, gid, m_scaled_outline ? FT_LOAD_NO_BITMAP : kUnscaledLoad);
+            error = FT_Load_Glyph(face, gid, m_scaled_outline ? FT_LOAD_NO_BITMAP : kUnscaledLoad);
             if (error && m_scaled_outline && IsTrueTypeInterpreterError(error)) {
                 // The program's hinting instructions are broken: outlines from now on
                 // come unhinted in design units.
                 m_scaled_outline = false;
                 error = FT_Load_Glyph(face, gid, kUnscaledLoad);
             }
-            if (error) return false;
-            if (!DecomposeLoadedGlyph(face, oprs, pts, conics2cubics)) return false;
+            if (!error && !DecomposeLoadedGlyph(face, oprs, pts, conics2cubics)) return false;
         }
-        if (m_scaled_outline || transform) {
-            Common::Matrix2D m = transform ? *transform : Common::Matrix2D();
-            const double s = m_scaled_outline ? 1.0 / m_outline_scale : 1.0;
-            m.Concat(s, 0, 0, s, 0, 0);
-            TransformPoints(m, pts);
+        if (!error) {
+            if (m_scaled_outline || transform) {
+                Common::Matrix2D m = transform ? *transform : Common::Matrix2D();
+                const double s = m_scaled_outline ? 1.0 / m_outline_scale : 1.0;
+                m.Concat(s, 0, 0, s, 0, 0);
+                TransformPoints(m, pts);
+            }
+            return true;
         }
-        return true;
+        // A glyph that the program cannot load (a truncated glyph table) is drawn by the
+        // substitute, so that a damaged program does not leave its text blank.
+        if (is_glyph_index) return false;
     }
     LoadSubstituteFont();
     switch (m_subst_state) {

@@ -111,6 +111,8 @@ bool WriteCodePoint(uint32_t cp, char16_t* out, int32_t room, uint32_t& count) {
 
 SimpleFont::SimpleFont(SDF::Obj* font_dict) : FontImpl(font_dict) {}
 
+SimpleFont::SimpleFont(SDF::Obj* font_dict, WithoutDescriptor tag) : FontImpl(font_dict, tag) {}
+
 SimpleFont::~SimpleFont() = default;
 
 double SimpleFont::GetWidth(uint32_t char_code) const {
@@ -140,7 +142,7 @@ const char* SimpleFont::KeepGlyphName(const char* name) {
     return m_glyph_names.emplace_back(name).c_str();
 }
 
-bool SimpleFont::InitBaseEncoding() {
+bool SimpleFont::InitBaseEncoding(bool pass_damage) {
     m_encoding.fill(nullptr);
     const SDF::Obj* encoding = mp_font_dict ? mp_font_dict->FindObj(SDF::e_Encoding) : nullptr;
     const SDF::Obj* name = nullptr;
@@ -149,7 +151,7 @@ bool SimpleFont::InitBaseEncoding() {
     } else if (encoding && encoding->IsName()) {
         name = encoding;
     }
-    if (!name) return false;
+    if (!name || (pass_damage && !name->IsName())) return false;
     const char* text = name->GetName();
     for (const NamedEncoding& named : kNamedEncodings) {
         if (std::strcmp(text, named.name) == 0) {
@@ -160,7 +162,7 @@ bool SimpleFont::InitBaseEncoding() {
     return false;
 }
 
-bool SimpleFont::AddEncodingDifferences() {
+bool SimpleFont::AddEncodingDifferences(bool pass_damage) {
     const SDF::Obj* encoding = mp_font_dict ? mp_font_dict->FindObj(SDF::e_Encoding) : nullptr;
     if (!encoding || !encoding->IsDict()) return false;
     const SDF::Obj* differences = encoding->FindObj(SDF::e_Differences);
@@ -174,7 +176,7 @@ bool SimpleFont::AddEncodingDifferences() {
         } else if (element && element->IsName()) {
             if (code >= 0 && code < 256) m_encoding[code] = KeepGlyphName(element->GetName());
             ++code;
-        } else {
+        } else if (!pass_damage) {
             PLX_RAISE("Font has invalid encoding differences.");
         }
     }
@@ -203,6 +205,10 @@ void SimpleFont::InitWidths() {
     }
     PLX_VERIFY_AS(m_base14_type != Font::e_null, "m_base14_type != Font::e_null",
                   "Non-standard font is missing 'Widths' array");
+    InitStandardWidths();
+}
+
+void SimpleFont::InitStandardWidths() {
     const Base14Font& builtin = GetBase14Font(m_base14_type);
     PLX_VERIFY_AS(builtin.widths != nullptr, "builtinFont->widths != 0",
                   "Quillo is not initialized");

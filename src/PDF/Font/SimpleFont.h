@@ -33,6 +33,8 @@ public:
     };
 
     explicit SimpleFont(SDF::Obj* font_dict);
+    // The same without reading the descriptor (a stand-in font).
+    SimpleFont(SDF::Obj* font_dict, WithoutDescriptor);
     ~SimpleFont() override;
 
     bool IsSimple() const override { return true; }
@@ -54,17 +56,20 @@ public:
 
     // Installs the base encoding that /Encoding names (directly or as /BaseEncoding); false,
     // with every code unnamed, when it names none of the four standard encodings. A
-    // /BaseEncoding that is no name raises the object model's kind error.
-    bool InitBaseEncoding();
+    // /BaseEncoding that is no name raises the object model's kind error, unless
+    // `pass_damage` (a stand-in reads what it can) makes it count as none.
+    bool InitBaseEncoding(bool pass_damage = false);
     // Applies /Encoding's /Differences, then gives every unnamed code its StandardEncoding
     // name; false when there are none. Raises "Font has invalid encoding differences." for
-    // an element that is neither a number nor a name.
-    bool AddEncodingDifferences();
+    // an element that is neither a number nor a name, which `pass_damage` passes over.
+    bool AddEncodingDifferences(bool pass_damage = false);
     // Fills the widths from /FirstChar, /LastChar and /Widths, or from the standard font's
     // width table. Raises "Font has invalid advance widths." for a first or last code
     // outside 0 to 255, "Non-standard font is missing 'Widths' array" and "Quillo is not
     // initialized".
     void InitWidths();
+    // The widths of the standard font m_base14_type (set) for the codes' glyph names.
+    void InitStandardWidths();
     // Reads /ToUnicode once, when it is a CMap stream; a stream that does not parse leaves
     // the font without one. Whether the font holds a ToUnicode CMap.
     bool LoadToUnicode();

@@ -19,15 +19,21 @@ namespace {
 
 constexpr size_t kImageReserve = 16;
 
+// Whether `obj` is a rectangle's array: at least four entries, the first four numbers.
+bool IsBoxArray(SDF::Obj* obj) {
+    if (!obj || !obj->IsArray() || obj->Size() <= 3) return false;
+    for (size_t i = 0; i < 4; ++i)
+        if (!obj->GetAt(i)->IsNumber()) return false;
+    return true;
+}
+
 // The rectangle of the page that counts: the crop box within the media box; a crop box
 // wholly outside the media box as written when it has an area, else the media box.
 Rect PageRectangle(SDF::Obj* page) {
     const Rect media = IMPL_PLX_PageGetMediaBox(page);
     SDF::Obj* crop_obj = IMPL_PLX_PageFindInheritedAttribute(page, "CropBox");
-    if (!crop_obj || !crop_obj->IsArray() || crop_obj->Size() <= 3) return media;
     // A damaged crop box (an entry that is no number) counts as none.
-    for (size_t i = 0; i < 4; ++i)
-        if (!crop_obj->GetAt(i)->IsNumber()) return media;
+    if (!IsBoxArray(crop_obj)) return media;
     Rect crop;
     crop.Attach(crop_obj);
     Rect both;
@@ -57,6 +63,7 @@ FlowChain TextExtractorImpl::ProcessPage(SDF::Obj* page, const Rect* clip,
     m_layout.Reset(inverted_flags);
     m_images.clear();
     m_images.reserve(kImageReserve);
+    m_notes.clear();
     m_type3_procedures.clear();
     m_recent_glyphs.Clear();
     // The layout holds no run of the last page any more: its storage goes back in one piece.
@@ -93,47 +100,58 @@ FlowChain TextExtractorImpl::ProcessPage(SDF::Obj* page, const Rect* clip,
         std::vector<SDF::Obj*> forms;
         ProcessElements(forms);
         mp_reader->End();
-    } catch (const Common::Exception&) {
-        // A damaged stream ends the walk; the text read so far stays.
+    } catch (const Common::Exception& e) {
+        // What the reader cannot go on from ends the walk; the text read so far stays.
+        m_notes.push_back(ContentNote::Cut(nullptr, e.GetMessage()));
     }
+    const std::vector<ContentNote>& read = mp_reader->GetNotes();
+    m_notes.insert(m_notes.begin(), read.begin(), read.end());
     return m_layout.FinishPage();
 }
 
 void TextExtractorImpl::ProcessElements(std::vector<SDF::Obj*>& forms) {
     m_pending_blank = false;
     m_over_blank.valid = false;
-    const bool hidden = Given(m_flags, e_remove_hidden_text);
     while (Element* element = mp_reader->Next()) {
         ++m_element_count;
-        switch (element->GetType()) {
-        case Element::e_text_begin:
-            ProcessTextElement();
-            break;
-        case Element::e_form:
-            if (!ProcessForm(*element, forms)) return;
-            break;
-        case Element::e_path: {
-            Rect box;
-            if (hidden && element->IsClippingPath() && element->GetBBox(box)) {
-                const Rect top = m_clips.back();
-                m_clips.back().IntersectRect(top, box);
-            }
-            break;
-        }
-        case Element::e_image:
-        case Element::e_inline_image:
-            if (hidden) ProcessImageElement(*element);
-            break;
-        case Element::e_group_begin:
-            if (hidden) m_clips.push_back(m_clips.back());
-            break;
-        case Element::e_group_end:
-            if (hidden && m_clips.size() >= 2) m_clips.pop_back();
-            break;
-        default:
-            break;
+        try {
+            if (!ProcessElement(*element, forms)) return;
+        } catch (const Common::Exception&) {
+            // The element that fails costs itself only.
         }
     }
+}
+
+bool TextExtractorImpl::ProcessElement(Element& element, std::vector<SDF::Obj*>& forms) {
+    const bool hidden = Given(m_flags, e_remove_hidden_text);
+    switch (element.GetType()) {
+    case Element::e_text_begin:
+        ProcessTextElement();
+        break;
+    case Element::e_form:
+        return ProcessForm(element, forms);
+    case Element::e_path: {
+        Rect box;
+        if (hidden && element.IsClippingPath() && element.GetBBox(box)) {
+            const Rect top = m_clips.back();
+            m_clips.back().IntersectRect(top, box);
+        }
+        break;
+    }
+    case Element::e_image:
+    case Element::e_inline_image:
+        if (hidden) ProcessImageElement(element);
+        break;
+    case Element::e_group_begin:
+        if (hidden) m_clips.push_back(m_clips.back());
+        break;
+    case Element::e_group_end:
+        if (hidden && m_clips.size() >= 2) m_clips.pop_back();
+        break;
+    default:
+        break;
+    }
+    return true;
 }
 
 bool TextExtractorImpl::ProcessForm(Element& form, std::vector<SDF::Obj*>& forms) {
@@ -141,16 +159,26 @@ bool TextExtractorImpl::ProcessForm(Element& form, std::vector<SDF::Obj*>& forms
     // A form that draws itself is entered once; its second appearance ends the level.
     if (std::find(forms.begin(), forms.end(), xobject) != forms.end()) return false;
     if (forms.size() >= static_cast<size_t>(kMaxFormDepth)) return true;
+    // A form that cannot be entered is passed over; the reader stays where it was.
+    mp_reader->FormBegin();
     m_clips.push_back(m_clips.back());
     forms.push_back(xobject);
-    mp_reader->FormBegin();
     const FormXObj view(xobject);
-    Rect bbox(0, 0, 0, 0);
-    view.GetBBox(bbox);
-    const Common::Matrix2D to_page = form.GetCTM() * view.GetMatrix();
-    const Rect top = m_clips.back();
-    m_clips.back().IntersectRect(top, bbox.Transform(to_page));
-    ProcessElements(forms);
+    // A damaged /BBox bounds nothing; an absent one (all zero) bounds everything away.
+    SDF::Obj* bbox_obj = xobject->FindObj(SDF::e_BBox);
+    if (!bbox_obj || IsBoxArray(bbox_obj)) {
+        Rect bbox(0, 0, 0, 0);
+        view.GetBBox(bbox);
+        const Common::Matrix2D to_page = form.GetCTM() * view.GetMatrix();
+        const Rect top = m_clips.back();
+        m_clips.back().IntersectRect(top, bbox.Transform(to_page));
+    }
+    try {
+        ProcessElements(forms);
+    } catch (const Common::Exception& e) {
+        // The form's content cannot be read on: the rest of the form is lost, not the page.
+        m_notes.push_back(ContentNote::Cut(xobject, e.GetMessage()));
+    }
     mp_reader->End();
     forms.pop_back();
     if (m_clips.size() >= 2) m_clips.pop_back();

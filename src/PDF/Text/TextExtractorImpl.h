@@ -5,6 +5,7 @@
 #include <memory_resource>
 #include <vector>
 
+#include "PDF/Content/ContentNote.h"
 #include "PDF/Rect.h"
 #include "PDF/Text/EmitContext.h"
 #include "PDF/Text/GlyphBoxes.h"
@@ -51,10 +52,14 @@ public:
 
     // The flows of the page `page` (a page dictionary) within its crop box and `clip`, when
     // given, with the processing flags complemented. Their glyphs live in the engine's page
-    // storage: the flows must be released before the next ProcessPage and before the engine. Raises when the content reader cannot
-    // begin on the page; a failure later in the walk ends the walk and keeps what was
-    // collected. Empty when the clip misses the page.
+    // storage: the flows must be released before the next ProcessPage and before the engine.
+    // Raises when the content reader cannot begin on the page. An element that fails costs
+    // itself only; a content that cannot be read on ends where it fails, keeping what was
+    // collected (noted in GetNotes). Empty when the clip misses the page.
     FlowChain ProcessPage(SDF::Obj* page, const Rect* clip, uint32_t inverted_flags);
+    // The fonts read with stand-ins and the contents cut short on the last page, in words;
+    // valid until the next ProcessPage.
+    const std::vector<ContentNote>& GetNotes() const { return m_notes; }
     // What the flows need while they are written: valid until the next ProcessPage and while
     // the page's document is open.
     const EmitContext& GetEmitContext() const { return m_context; }
@@ -62,6 +67,8 @@ public:
 private:
     // The page walk.
     void ProcessElements(std::vector<SDF::Obj*>& forms);
+    // False when the walk of the current level must end (a form that draws itself).
+    bool ProcessElement(Element& element, std::vector<SDF::Obj*>& forms);
     // False when the walk of the current level must end (a form that draws itself).
     bool ProcessForm(Element& form, std::vector<SDF::Obj*>& forms);
     void ProcessImageElement(Element& image);
@@ -144,6 +151,7 @@ private:
     // The facts of the last code that the recent glyphs did not hold.
     GlyphFacts m_new_facts;
     std::vector<ImageCover> m_images;
+    std::vector<ContentNote> m_notes;
     EmitContext m_context;
     // Glyph procedures being measured, innermost last.
     std::vector<SDF::Obj*> m_type3_procedures;

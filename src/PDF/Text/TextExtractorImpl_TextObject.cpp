@@ -70,10 +70,9 @@ void TextExtractorImpl::ProcessTextElement() {
         try {
             ProcessTextRun(*element);
         } catch (const Common::Exception&) {
-            // What was handed on stays; the rest of the text object is passed over by the
-            // page walk.
+            // The text element that fails costs itself only: what it handed on stays, the
+            // word in progress goes, and the next elements of the text object are read.
             m_frag.Clear();
-            return;
         }
     }
 }

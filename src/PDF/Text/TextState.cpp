@@ -4,6 +4,7 @@
 #include <cmath>
 #include <typeinfo>
 
+#include "Common/Exception.h"
 #include "PDF/ColorSpace.h"
 #include "PDF/ColorValue.h"
 #include "PDF/Element.h"
@@ -122,8 +123,17 @@ void TextState::SetColor(GState& gstate, GStateImpl* own) {
     if (same) return;
     if (space.GetType() == kPatternSpace) return;
     ColorValue rgb;
-    space.Convert2RGB(value, rgb);
-    for (int i = 0; i < 3; ++i) color[i] = ToByte(rgb[i]);
+    bool converted = true;
+    try {
+        space.Convert2RGB(value, rgb);
+    } catch (const Common::Exception&) {
+        // A colour that cannot be worked out (a tint transform that fails) costs the text
+        // its colour only: it keeps the colour before it, as a pattern fill does, and the
+        // failing colour is remembered like any other so that it is not tried again.
+        converted = false;
+    }
+    if (converted)
+        for (int i = 0; i < 3; ++i) color[i] = ToByte(rgb[i]);
     if (value.IsInline()) {
         std::copy(value.Data(), value.Data() + 4, m_converted);
         m_converted_space = space;

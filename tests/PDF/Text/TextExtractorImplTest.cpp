@@ -11,6 +11,7 @@
 #include "Common/UString.h"
 #include "PDF/ContentDoc.h"
 #include "PDF/Quillo.h"
+#include "PDF/Text/TextResultBuilder.h"
 #include "PDF/TextExtractor.h"
 
 using plx::UString;

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace plx::SDF {
+class Obj;
+}
+
+namespace plx::PDF {
+
+// What a content reader did in place of a damaged part of the content, in words for its
+// caller to report: a font read with a stand-in, or a content that ended before its end.
+struct ContentNote {
+    enum Kind : int32_t {
+        e_font_stand_in = 0, // a font dictionary the factory refuses is read with a stand-in
+        e_content_cut = 1,   // a content could not be read on; what followed it is lost
+    };
+    Kind kind = e_font_stand_in;
+    std::string text;
+
+    // The cut of `content` (a form or glyph stream; null for the page's content) for
+    // `reason`.
+    static ContentNote Cut(const SDF::Obj* content, const std::string& reason);
+    // The number of the object that holds `obj`, 0 for an object outside any.
+    static uint32_t ObjectNumber(const SDF::Obj* obj);
+};
+
+} // namespace plx::PDF
