@@ -10,7 +10,7 @@ and the last byte, and writes:
 The table always has 1809 slots; every association value of a byte that occurs at no key
 position is 1809, so such texts hash past the last slot and miss without a comparison.
 
-Usage: tools/gen_name_table.py   (from the repository root; needs gperf)
+Usage: tools/gen_name_table.py [SRC_FOLDER]   (default: src/ of this tree; needs gperf)
 """
 
 import os
@@ -70,6 +70,7 @@ def hash_name(asso, text):
 
 
 def main():
+    out_src = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "src")
     names = read_names()
     asso, max_hash = run_gperf(names)
     # Values gperf leaves unused become SLOT_COUNT, which no sum can bring back in range.
@@ -126,7 +127,7 @@ def main():
         src.append("    " + ", ".join(str(v) for v in asso[i:i + 12]) + ",\n")
     src.append("};\n\n")
     src.append("} // namespace plx::SDF\n")
-    with open(os.path.join(ROOT, "src", "SDF", "Objects", "NameTableData.cpp"), "w") as f:
+    with open(os.path.join(out_src, "SDF", "Objects", "NameTableData.cpp"), "w") as f:
         f.write("".join(src))
 
     hdr = []
@@ -149,7 +150,7 @@ def main():
     hdr.append("// Bytes of the table's text pool (every text with its NUL).\n")
     hdr.append("inline constexpr uint32_t kNameTextPoolSize = %d;\n\n" % (len(pool) + 1))
     hdr.append("} // namespace plx::SDF\n")
-    with open(os.path.join(ROOT, "src", "SDF", "Objects", "PredefinedNames.h"), "w") as f:
+    with open(os.path.join(out_src, "SDF", "Objects", "PredefinedNames.h"), "w") as f:
         f.write("".join(hdr))
     print("%d names in %d slots (gperf max %d)" % (len(names), SLOT_COUNT, max_hash))
 

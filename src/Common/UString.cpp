@@ -7,22 +7,21 @@
 #include "Common/CharMaps.h"
 #include "Common/Exception.h"
 #include "Common/Uni.h"
+#include "Common/Utf16.h"
 
 namespace plx {
 
 namespace {
+
+using Common::IsHighSurrogate;
+using Common::LoneSurrogate;
+using Common::NextCodePoint;
 
 static_assert(sizeof(wchar_t) == 4, "wide strings are converted as UTF-32");
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 constexpr uint32_t kReplacementCode = 0x81; // a high surrogate without its low surrogate
 
-constexpr bool IsHighSurrogate(char16_t u) {
-    return 0xD800 <= u && u <= 0xDBFF;
-}
-constexpr bool IsLowSurrogate(char16_t u) {
-    return 0xDC00 <= u && u <= 0xDFFF;
-}
 
 size_t LengthToNul(const char* data) {
     return std::strlen(data);
@@ -235,16 +234,11 @@ size_t UString::ToUtf32Buffer(char32_t* buf, size_t size) const {
     const size_t n = m_body.size();
     size_t count = 0;
     for (size_t i = 0; i < n; ++count) {
-        const char16_t u = m_body[i];
-        char32_t cp = u;
-        if (!IsHighSurrogate(u)) {
-            ++i;
-        } else if (i + 1 < n && IsLowSurrogate(m_body[i + 1])) {
-            cp = ((char32_t(u) - 0xD800) << 10) + (m_body[i + 1] - 0xDC00) + 0x10000;
-            i += 2;
-        } else {
-            cp = kReplacementCode;
-            i += 2;
+        const size_t at = i;
+        char32_t cp = NextCodePoint(m_body.data(), n, i, LoneSurrogate::e_keep);
+        if (IsHighSurrogate(cp)) {
+            cp = kReplacementCode; // the unit after it goes with it
+            i = at + 2;
         }
         if (buf && count < size) buf[count] = cp;
     }
@@ -261,16 +255,8 @@ std::wstring UString::ToWString() const {
     std::wstring out;
     out.reserve(m_body.size());
     const size_t n = m_body.size();
-    for (size_t i = 0; i < n; ++i) {
-        const char16_t u = m_body[i];
-        if (IsHighSurrogate(u) && i + 1 < n && IsLowSurrogate(m_body[i + 1])) {
-            out.push_back(
-                static_cast<wchar_t>(((u - 0xD800) << 10) + (m_body[i + 1] - 0xDC00) + 0x10000));
-            ++i;
-        } else {
-            out.push_back(static_cast<wchar_t>(u));
-        }
-    }
+    for (size_t i = 0; i < n;)
+        out.push_back(static_cast<wchar_t>(NextCodePoint(m_body.data(), n, i, LoneSurrogate::e_keep)));
     return out;
 }
 

@@ -3,6 +3,7 @@
 #include <bit>
 
 #include "Common/Exception.h"
+#include "Common/Utf16.h"
 
 // The rules of each code-point routine run inline in the bulk converters; a failure names
 // the routine whose rule failed, so the function is given explicitly.
@@ -15,6 +16,9 @@
 namespace plx::Uni {
 
 namespace {
+
+using Common::IsSurrogate;
+using Common::JoinSurrogates;
 
 constexpr bool kLittleEndianHost = std::endian::native == std::endian::little;
 
@@ -43,10 +47,6 @@ template <bool kSwap> constexpr UTF32Unit Order32(UTF32Unit u) {
         return static_cast<UTF32Unit>(__builtin_bswap32(u));
     else
         return u;
-}
-
-constexpr bool IsSurrogate(UTF32Unit cp) {
-    return 0xD800 <= cp && cp <= 0xDFFF;
 }
 
 // ---- code-point rules ----
@@ -126,7 +126,7 @@ inline size_t DecodeUTF16Surrogate(const UTF16Unit* in, size_t in_len, UTF32Unit
     PLX_UNI_VERIFY(!((loUnit < 0xDC00) || (0xDFFF < loUnit)),
                    "!((loUnit < 0xDC00) || (0xDFFF < loUnit))", kFromUTF16Surrogate[kSwap],
                    "Bad UTF16 - missing low surrogate");
-    *cp = ((UTF32Unit(hiUnit & 0x3FF) << 10) | (loUnit & 0x3FF)) + 0x10000;
+    *cp = JoinSurrogates(hiUnit, loUnit);
     return 2;
 }
 

@@ -4,19 +4,13 @@
 #include <cstring>
 
 #include "Common/Uni.h"
+#include "Common/Utf16.h"
 
 namespace plx::Common {
 
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
-
-constexpr bool IsHighSurrogate(char32_t u) {
-    return 0xD800 <= u && u <= 0xDBFF;
-}
-constexpr bool IsLowSurrogate(char32_t u) {
-    return 0xDC00 <= u && u <= 0xDFFF;
-}
 
 // A code point that an XML 1.0 document cannot contain, not even as a reference.
 constexpr bool IsForbiddenInXML(char32_t cp) {
@@ -43,14 +37,10 @@ inline bool XMLCodePoint(const char16_t* p, size_t n, size_t& i, char32_t& cp) {
         cp = '\t';
         return true;
     }
-    if (IsHighSurrogate(u)) {
-        if (i + 1 >= n || !IsLowSurrogate(p[i + 1])) return false;
-        cp = ((char32_t(u) - 0xD800) << 10) + (p[i + 1] - 0xDC00) + 0x10000;
-        ++i;
-        return true;
-    }
-    cp = u;
-    return !IsLowSurrogate(u);
+    size_t next = i;
+    cp = NextCodePoint(p, n, next, LoneSurrogate::e_drop);
+    i = next - 1;
+    return cp != kNoCodePoint;
 }
 
 void AppendUTF8(char32_t cp, std::string& out) {
@@ -124,10 +114,11 @@ void AppendXMLEscapedAscii(const char16_t* p, size_t n, std::string& out) {
             out.push_back(static_cast<char>(u));
             continue;
         }
-        if (IsHighSurrogate(u) && i + 1 < n && IsLowSurrogate(p[i + 1])) {
-            const char32_t cp = ((char32_t(u) - 0xD7C0) << 10) | (p[i + 1] - 0xDC00);
+        size_t next = i;
+        const char32_t cp = NextCodePoint(p, n, next, LoneSurrogate::e_keep);
+        if (cp > 0xFFFF) {
             std::snprintf(buf, sizeof buf, "&#x%X;", static_cast<unsigned>(cp));
-            ++i;
+            i = next - 1;
         } else {
             XMLEscapeChar(u, buf);
         }

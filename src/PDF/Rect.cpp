@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "Common/AlmostEqual.h"
+#include "PDF/ArrayValues.h"
 #include "SDF/Objects/Obj.h"
 
 namespace plx::PDF {
@@ -15,7 +16,7 @@ bool Rect::Attach(SDF::Obj* array) {
         return false;
     }
     double coords[4];
-    for (size_t i = 0; i < 4; ++i) coords[i] = array->GetAt(i)->GetNumber();
+    ReadNumbers(*array, coords, 4);
     x1 = coords[0];
     y1 = coords[1];
     x2 = coords[2];

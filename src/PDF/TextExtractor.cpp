@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "Common/Exception.h"
+#include "Common/FormatNumber.h"
 #include "Common/XMLEscape.h"
 #include "PDF/Font.h"
 #include "PDF/Page.h"
@@ -251,10 +252,9 @@ void TextExtractor::Style::WriteXMLAttribute(std::string& out) const {
     out += " style=\"font-family:";
     out += Common::XMLEscapeUTF8(GetFontName());
     out += "; font-size:";
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%g", GetFontSize());
-    out += buf;
+    Common::AppendDouble(out, GetFontSize());
     out += ";";
+    char buf[64];
     out += IsSerif() ? " " : " sans-serif; ";
     std::snprintf(buf, sizeof buf, "color: #%02X%02X%02X;\"", color[0], color[1], color[2]);
     out += buf;

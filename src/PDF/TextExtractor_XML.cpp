@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "Common/FormatNumber.h"
 #include "Common/XMLEscape.h"
 #include "PDF/Page.h"
 #include "PDF/Text/TextResultBuilder.h"
@@ -14,14 +15,7 @@ namespace plx::PDF {
 
 namespace {
 
-// As printf's "%g" in the C locale (six significant digits), without its parsing of the
-// format: the line and word boxes make this the form's most frequent conversion.
-void AppendDouble(std::string& out, double value) {
-    char buf[32];
-    const std::to_chars_result end =
-        std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 6);
-    out.append(buf, end.ptr);
-}
+using Common::AppendDouble;
 
 void AppendInteger(std::string& out, int64_t value) {
     char buf[24];

@@ -851,6 +851,31 @@ def group_folder_progress(d):
     check(rc == 0 and out == "", "nothing at verbosity 0", out)
 
 
+def group_processing_switches(d):
+    """Each processing switch reaches the text engine with its own effect, and only it."""
+    from pdf_fixtures import text_doc
+    write(os.path.join(d, "switches.pdf"), text_doc([
+        "BT /F1 12 Tf 72 700 Td (Shown) Tj ET\n"
+        # Fake bold: the same word drawn twice a third of a point apart.
+        "BT /F1 12 Tf 72 660 Td (Bold) Tj ET BT /F1 12 Tf 72.3 660 Td (Bold) Tj ET\n"
+        "q BT 3 Tr /F1 12 Tf 72 620 Td (Invisible) Tj ET Q\n"
+        "q 0 0 10 10 re W n BT /F1 12 Tf 72 580 Td (Clipped) Tj ET Q\n"
+        "BT /F1 12 Tf 72 540 Td (end,stop) Tj ET\n"]))
+    default = ["Shown", "Bold", "Invisible", "Clipped", "end,stop"]
+    cases = [
+        ([], default),
+        (["--no_dup_remove"], ["Shown", "Bold", "Bold", "Invisible", "Clipped", "end,stop"]),
+        (["--no_invisible_text"], ["Shown", "Bold", "Clipped", "end,stop"]),
+        (["--remove_hidden_text"], ["Shown", "Bold", "Invisible", "end,stop"]),
+        (["--punct_break"], ["Shown", "Bold", "Invisible", "Clipped", "end", ",", "stop"]),
+        (["--no_dup_remove", "--no_invisible_text"],
+         ["Shown", "Bold", "Bold", "Clipped", "end,stop"]),
+    ]
+    for switches, words in cases:
+        rc, out = run(["--noprompt", "-f", "wordlist"] + switches + ["switches.pdf"], d)
+        check(rc == 0 and out.splitlines()[1:] == words, "%s" % switches, out)
+
+
 with tempfile.TemporaryDirectory() as tmp:
     globals()["group_" + GROUP](os.path.realpath(tmp))
 print("ok:", GROUP)

@@ -100,6 +100,9 @@ TEST(PageTest, BoxesFollowTheirFallBackAndClippingRules) {
         {"degenerate crop box outside gives the media box", "/CropBox [0 0 0 100]",
          "/MediaBox [0 0 0 792]", Page::e_crop, 0, 0, 0.0001, 792},
         {"short crop box ignored", "/CropBox [1 2 3]", "", Page::e_crop, 0, 0, 612, 792},
+        // A damaged crop box counts as none (the text engine reads the same rectangle).
+        {"crop box with a name in it ignored", "/CropBox [0 0 /Foo 100]", "", Page::e_crop, 0, 0,
+         612, 792},
         {"inherited crop box", "", "/CropBox [5 5 50 50]", Page::e_crop, 5, 5, 50, 50},
         {"bleed box clipped to the media box", "/BleedBox [-5 -5 700 800]", "", Page::e_bleed, 0, 0,
          612, 792},

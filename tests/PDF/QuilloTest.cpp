@@ -25,6 +25,7 @@
 #include "SDF/Security/SecurityHandler.h"
 #include "SDF/Security/SecurityManager.h"
 #include "Support/PdfBuilder.h"
+#include "Support/ScopedEnv.h"
 
 namespace plx {
 namespace {
@@ -49,25 +50,7 @@ public:
     bool Run() override { return false; }
 };
 
-// Sets an environment variable for the life of the object, then puts the old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : m_name(name) {
-        if (const char* old = std::getenv(name)) m_old = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (m_old) {
-            ::setenv(m_name, m_old->c_str(), 1);
-        } else {
-            ::unsetenv(m_name);
-        }
-    }
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
+using plx::test::ScopedEnv;
 
 // Every test leaves the library terminated, with its settings gone.
 class QuilloTest : public ::testing::Test {

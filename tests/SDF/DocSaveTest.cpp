@@ -113,7 +113,7 @@ TEST(DocSaveTest, EveryFormReadsBackWithTheSameObjects) {
         EXPECT_EQ(c.obj_stms, saved.find("/ObjStm") != std::string::npos);
         EXPECT_EQ(c.appended, saved.compare(0, original.size(), original) == 0);
         EXPECT_EQ(c.appended ? 2u : 1u, Count(saved, "startxref"));
-        EXPECT_EQ(0u, saved.rfind("%PDF", 0) == 0 ? 0u : 1u);
+        EXPECT_EQ("%PDF", saved.substr(0, 4));
         EXPECT_EQ("%%EOF\n", saved.substr(saved.size() - 6));
         // The document now reads what it wrote, its change included.
         EXPECT_EQ("Hello", Title(*doc));

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -20,6 +21,7 @@
 #include "Support/DecodeAll.h"
 #include "Support/Files.h"
 #include "Support/Raises.h"
+#include "Support/ScopedEnv.h"
 
 namespace fs = std::filesystem;
 using plx::UString;
@@ -34,19 +36,13 @@ namespace {
 class TempFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* old = std::getenv("TMPDIR");
-        if (old) m_old_tmpdir = old;
-        m_had_tmpdir = old != nullptr;
         std::string templ = (fs::temp_directory_path() / "plx-tempfile-test-XXXXXX").string();
         ASSERT_NE(nullptr, ::mkdtemp(templ.data()));
         m_folder = templ;
-        ::setenv("TMPDIR", m_folder.c_str(), 1);
+        m_tmpdir.emplace("TMPDIR", m_folder.string());
     }
     void TearDown() override {
-        if (m_had_tmpdir)
-            ::setenv("TMPDIR", m_old_tmpdir.c_str(), 1);
-        else
-            ::unsetenv("TMPDIR");
+        m_tmpdir.reset();
         std::error_code ec;
         fs::remove_all(m_folder, ec);
     }
@@ -68,8 +64,7 @@ protected:
     }
 
     fs::path m_folder;
-    std::string m_old_tmpdir;
-    bool m_had_tmpdir = false;
+    std::optional<plx::test::ScopedEnv> m_tmpdir;
 };
 
 // A child process that runs until released: its id and start time can be read while it

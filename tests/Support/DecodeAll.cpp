@@ -11,28 +11,26 @@
 
 namespace plx::test {
 
+ChunkedSource::ChunkedSource(std::string_view bytes, size_t window, bool seekable)
+    : BufFilter(nullptr, window, true), m_data(bytes.begin(), bytes.end()), m_seekable(seekable) {}
+
+void ChunkedSource::Seek(int64_t offset, SeekOrigin origin) {
+    PLX_VERIFY(m_seekable, "%s", "ChunkedSource cannot seek");
+    const int64_t base = origin == e_begin     ? 0
+                         : origin == e_current ? Tell()
+                                               : static_cast<int64_t>(m_data.size());
+    m_next = static_cast<size_t>(std::clamp<int64_t>(base + offset, 0, m_data.size()));
+    ResetBuffer();
+}
+
+size_t ChunkedSource::Process() {
+    const size_t n = std::min(m_buf_size, m_data.size() - m_next);
+    std::memcpy(mp_buf_begin, m_data.data() + m_next, n);
+    m_next += n;
+    return n;
+}
+
 namespace {
-
-// Delivers a copy of its bytes in windows of a fixed size; cannot seek.
-class ChunkedSource : public Filters::BufFilter {
-public:
-    ChunkedSource(std::string_view bytes, size_t window)
-        : BufFilter(nullptr, window, true), m_data(bytes.begin(), bytes.end()) {}
-    const char* GetName() const override { return "ChunkedSource"; }
-    void Flush() override {}
-
-protected:
-    size_t Process() override {
-        size_t n = std::min(m_buf_size, m_data.size() - m_next);
-        std::memcpy(mp_buf_begin, m_data.data() + m_next, n);
-        m_next += n;
-        return n;
-    }
-
-private:
-    std::string m_data;
-    size_t m_next = 0;
-};
 
 std::string_view View(const Bytes& bytes) {
     return AsText(bytes);

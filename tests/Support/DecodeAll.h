@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Filters/BufFilter.h"
 #include "Filters/Filter.h"
 
 namespace plx::test {
@@ -28,6 +29,26 @@ struct DecodeOptions {
     // 0: the reader consumes whole windows. n > 0: it consumes at most n bytes of each
     // window, so the decoder must deliver the rest again without a refill.
     size_t read_step = 0;
+};
+
+// An input that hands out a copy of its bytes in windows of `window` bytes, so that every
+// token or code can be made to cross window boundaries. Seeks only when `seekable`.
+class ChunkedSource : public Filters::BufFilter {
+public:
+    ChunkedSource(std::string_view bytes, size_t window, bool seekable = false);
+    const char* GetName() const override { return "ChunkedSource"; }
+    void Flush() override {}
+    bool CanSeek() const override { return m_seekable; }
+    void Seek(int64_t offset, SeekOrigin origin) override;
+    int64_t Tell() override { return static_cast<int64_t>(m_next - m_left); }
+
+protected:
+    size_t Process() override;
+
+private:
+    std::string m_data;
+    size_t m_next = 0;
+    bool m_seekable;
 };
 
 // An input source over a copy of `bytes` (see DecodeOptions::source_window).

@@ -11,6 +11,7 @@
 #include "Apps/Glyphcat/AppOptions.h"
 #include "Apps/Glyphcat/PageOutputFile.h"
 #include "Common/Exception.h"
+#include "Common/Utf16.h"
 #include "Common/Utf8.h"
 
 namespace glyphcat {
@@ -73,14 +74,10 @@ private:
 // of a page never loses the page.
 void AppendUtf8(std::string& out, const std::u16string& units) {
     const size_t n = units.size();
-    for (size_t i = 0; i < n; ++i) {
-        char32_t cp = units[i];
-        if (cp >= 0xD800 && cp <= 0xDFFF) {
-            const bool paired = cp <= 0xDBFF && i + 1 < n && units[i + 1] >= 0xDC00 &&
-                                units[i + 1] <= 0xDFFF;
-            cp = paired ? ((cp - 0xD800) << 10) + (units[++i] - 0xDC00) + 0x10000 : 0xFFFD;
-        }
-        plx::Common::AppendUtf8Char(cp, out);
+    for (size_t i = 0; i < n;) {
+        plx::Common::AppendUtf8Char(
+            plx::Common::NextCodePoint(units.data(), n, i, plx::Common::LoneSurrogate::e_replace),
+            out);
     }
 }
 

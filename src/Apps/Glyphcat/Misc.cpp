@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cstdlib>
 #include <limits>
 #include <vector>
@@ -108,14 +107,6 @@ bool ParseNumberList(const std::string& text, plx::PDF::Rect& rect) {
 void ToLowerCase(std::string& text) {
     for (char& c : text)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-}
-
-void AppendDouble(std::string& out, double value) {
-    // The stream's default is printf's "%g" with six digits, which to_chars gives without
-    // the stream's locale and buffer machinery.
-    char buf[32];
-    const auto result = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 6);
-    out.append(buf, result.ptr);
 }
 
 void AppendDoubleFields(std::string& out, std::initializer_list<double> values) {

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "Common/FormatNumber.h"
 #include "PDF/Rect.h"
 
 namespace glyphcat {
@@ -34,9 +35,7 @@ void ToLowerCase(std::string& text);
 // saturating at the limits of int32_t instead of wrapping.
 int32_t ParseInt32Saturating(const char* text);
 
-// Appends `value` as a standard output stream writes a double by default (six significant
-// digits, the shorter of the fixed and the exponent form, no trailing zeros), byte for byte.
-void AppendDouble(std::string& out, double value);
+using plx::Common::AppendDouble; // printf's "%g"
 // Appends each of `values` as AppendDouble does, each followed by ", ".
 void AppendDoubleFields(std::string& out, std::initializer_list<double> values);
 

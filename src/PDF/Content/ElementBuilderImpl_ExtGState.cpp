@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "PDF/ArrayValues.h"
 #include "PDF/Content/BlendMode.h"
 #include "PDF/Content/GStateImpl.h"
 #include "PDF/Color/RenderingIntent.h"
@@ -126,10 +127,7 @@ bool ElementBuilderImpl::ApplyExtGState(SDF::Obj* dict) {
             state.SetMiterLimit(value->GetNumber());
             break;
         case Key::e_D: {
-            SDF::Obj* dashes = value->GetAt(0);
-            std::vector<double> array(dashes->Size());
-            for (size_t i = 0; i < array.size(); ++i) array[i] = dashes->GetAt(i)->GetNumber();
-            state.SetDashPattern(array, value->GetAt(1)->GetNumber());
+            state.SetDashPattern(ReadNumbers(*value->GetAt(0)), value->GetAt(1)->GetNumber());
             break;
         }
         case Key::e_RI:

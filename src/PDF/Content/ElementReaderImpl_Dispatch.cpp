@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Common/Exception.h"
+#include "PDF/ArrayValues.h"
 #include "PDF/Color/ColorSpaceImpl.h"
 #include "PDF/Content/ElementBuilderImpl.h"
 #include "PDF/Content/GStateImpl.h"
@@ -180,11 +181,7 @@ bool ElementReaderImpl::OprDispatch(const char* op) {
         return true;
     case Key("d"): {
         PLX_OPERANDS(2);
-        const SDF::Obj* array = Operand(2, 0);
-        std::vector<double> dashes(array->IsArray() ? array->Size() : 0);
-        if (!array->IsArray()) array->IllegalFunctionException("GetAt");
-        for (size_t i = 0; i < dashes.size(); ++i) dashes[i] = array->GetAt(i)->GetNumber();
-        gs.SetDashPattern(dashes, Num(2, 1));
+        gs.SetDashPattern(ReadNumbers(*Operand(2, 0)), Num(2, 1));
         return true;
     }
     case Key("ri"):

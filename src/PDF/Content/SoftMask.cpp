@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "PDF/ArrayValues.h"
 #include "PDF/ColorSpace.h"
 #include "PDF/ColorValue.h"
 #include "PDF/Rect.h"
@@ -55,7 +56,7 @@ bool SoftMask::GetBackdropColor(ColorValue& color) const {
     const bool match = bc->Size() == static_cast<size_t>(n);
     for (uint32_t i = 0; i < color.Size(); ++i) color[i] = 0;
     if (match)
-        for (int32_t i = 0; i < n; ++i) color[i] = bc->GetAt(i)->GetNumber();
+        ReadNumbers(*bc, color.Data(), static_cast<size_t>(n));
     return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include "Common/Exception.h"
 #include "Filters/ExtBufInputFilter.h"
+#include "PDF/ArrayValues.h"
 #include "PDF/Color/ColorSpaceImpl.h"
 #include "PDF/ColorValue.h"
 #include "PDF/Content/ContentResources.h"
@@ -134,10 +135,7 @@ void DAParser::Execute(const char* op, ElementBuilderImpl& element, ContentResou
     case 'd':
         if (op[1] == 0) {
             PLX_DA_COUNT(2);
-            const SDF::Obj* array = m_operand_stack[0];
-            std::vector<double> dashes(array->Size());
-            for (size_t i = 0; i < dashes.size(); ++i) dashes[i] = array->GetAt(i)->GetNumber();
-            gs.SetDashPattern(dashes, Num(1));
+            gs.SetDashPattern(ReadNumbers(*m_operand_stack[0]), Num(1));
         }
         break;
     case 'g':

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "PDF/ArrayValues.h"
 #include "PDF/ColorSpace.h"
 #include "PDF/ColorValue.h"
 #include "PDF/Element.h"
@@ -34,7 +35,7 @@ void SetMKColor(GState& gs, const SDF::Obj& array, bool stroke) {
             gs.SetStrokeColorSpace(cs);
         else
             gs.SetFillColorSpace(cs);
-        for (size_t i = 0; i < n; ++i) color[i] = array.GetAt(i)->GetNumber();
+        ReadNumbers(array, color.Data(), n);
     }
     if (stroke)
         gs.SetStrokeColor(color);

@@ -1,6 +1,7 @@
 #include "PDF/Shading/ShadingImpl.h"
 
 #include "Common/Exception.h"
+#include "PDF/ArrayValues.h"
 #include "PDF/Shading/AxialShading.h"
 #include "PDF/Shading/CoonsShading.h"
 #include "PDF/Shading/FunctionShading.h"
@@ -42,7 +43,7 @@ ColorValue ShadingImpl::GetBackground() const {
                   "num_components == m_base_cs.GetComponentNum()",
                   "Invalid background color in shading dictionary");
     color.Resize(static_cast<uint32_t>(num_components));
-    for (size_t i = 0; i < num_components; ++i) color[i] = background->GetAt(i)->GetNumber();
+    ReadNumbers(*background, color.Data(), num_components);
     return color;
 }
 

@@ -2,14 +2,16 @@
 
 #include <algorithm>
 
+#include "Common/Utf16.h"
+
 namespace plx::PDF {
 
 namespace {
 
 constexpr char16_t kReplacement = 0xFFFD;
 
-bool IsHigh(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool IsLow(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+using Common::IsHighSurrogate;
+using Common::IsLowSurrogate;
 
 } // namespace
 
@@ -20,16 +22,16 @@ bool IsRightToLeftCode(char16_t u) {
 
 void PrepareMappedUnits(char16_t* units, int count) {
     for (int i = 0; i < count; ++i) {
-        if (IsHigh(units[i]) && i + 1 < count && IsLow(units[i + 1]))
+        if (IsHighSurrogate(units[i]) && i + 1 < count && IsLowSurrogate(units[i + 1]))
             ++i;
-        else if (IsHigh(units[i]) || IsLow(units[i]))
+        else if (IsHighSurrogate(units[i]) || IsLowSurrogate(units[i]))
             units[i] = kReplacement;
     }
     if (count < 2 || std::none_of(units, units + count, IsRightToLeftCode)) return;
     // Reverse the characters, not the units: a pair reversed twice stays in order.
     std::reverse(units, units + count);
     for (int i = 0; i + 1 < count; ++i) {
-        if (IsLow(units[i]) && IsHigh(units[i + 1])) {
+        if (IsLowSurrogate(units[i]) && IsHighSurrogate(units[i + 1])) {
             std::swap(units[i], units[i + 1]);
             ++i;
         }

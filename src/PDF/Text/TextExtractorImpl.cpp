@@ -27,22 +27,6 @@ bool IsBoxArray(SDF::Obj* obj) {
     return true;
 }
 
-// The rectangle of the page that counts: the crop box within the media box; a crop box
-// wholly outside the media box as written when it has an area, else the media box.
-Rect PageRectangle(SDF::Obj* page) {
-    const Rect media = IMPL_PLX_PageGetMediaBox(page);
-    SDF::Obj* crop_obj = IMPL_PLX_PageFindInheritedAttribute(page, "CropBox");
-    // A damaged crop box (an entry that is no number) counts as none.
-    if (!IsBoxArray(crop_obj)) return media;
-    Rect crop;
-    crop.Attach(crop_obj);
-    Rect both;
-    if (both.IntersectRect(crop, media)) return both;
-    if (crop.x2 - crop.x1 == 0 || crop.y2 - crop.y1 == 0)
-        return IMPL_PLX_PageGetBox(page, Page::e_media);
-    return crop;
-}
-
 bool IsStream(const SDF::Obj* obj) {
     return obj && obj->IsStream();
 }
@@ -76,7 +60,8 @@ FlowChain TextExtractorImpl::ProcessPage(SDF::Obj* page, const Rect* clip,
     mp_cache = doc ? doc->GetCaches() : nullptr;
     m_context = EmitContext{page, &m_images, mp_cache};
 
-    Rect area = PageRectangle(page);
+    // The crop box within the media box, as the page itself answers it.
+    Rect area = IMPL_PLX_PageGetCropBox(page);
     if (clip) {
         Rect clipped;
         if (!clipped.IntersectRect(area, *clip)) return {};

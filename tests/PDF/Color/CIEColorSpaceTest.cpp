@@ -65,6 +65,9 @@ TEST(CIEColorSpaceTest, CalGrayRaisesItsInputToGammaUnderTheWhitePoint) {
     const double a = std::pow(0.25, 2.2);
     const std::vector<double> ref = ReferenceRGB(a * 0.9505, a, a * 1.089, 0.9505, 1, 1.089);
     ExpectRGB(gamma, Color({0.25}), ref[0], ref[1], ref[2]);
+    // A grey under its own white point stays neutral, each channel the square root of its
+    // luminance: 0.25 raised to 2.2, so 0.25 to the power 1.1.
+    ExpectRGB(gamma, Color({0.25}), 0.217637640824031, 0.217637640824031, 0.217637640824031);
 
     ColorValue grey, cmyk;
     linear.Convert2Gray(Color({0.25}), grey);

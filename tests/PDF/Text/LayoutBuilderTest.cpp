@@ -109,8 +109,7 @@ TEST(LayoutBuilderTest, TextDrawnTwiceKeepsOneCopyUnlessAsked) {
     FlowChain once = Assemble(fake_bold);
     EXPECT_EQ("bold rest\n", Render(once));
     FlowChain twice = Assemble(fake_bold, ~uint32_t(TextExtractor::e_no_dup_remove));
-    EXPECT_NE(std::string::npos, Render(twice).find("bold"));
-    EXPECT_GT(Render(twice).size(), std::string("bold rest\n").size());
+    EXPECT_EQ("bold restbold rest\n", Render(twice)); // both copies stay
 }
 
 TEST(LayoutBuilderTest, AShadowOfWholeLinesIsRemovedWhenTheLayoutIsOrdered) {

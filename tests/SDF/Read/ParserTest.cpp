@@ -16,39 +16,14 @@
 #include "SDF/Objects/Null.h"
 #include "SDF/Objects/Obj.h"
 #include "Support/Raises.h"
+#include "Support/DecodeAll.h"
 
 namespace plx::SDF {
 namespace {
 
-// An input that hands out its data in windows of `chunk` bytes, so that every token can be
-// made to cross window boundaries.
-class ChunkFilter : public Filters::BufFilter {
-public:
-    ChunkFilter(std::string data, size_t chunk)
-        : BufFilter(nullptr, chunk, true), m_data(std::move(data)) {}
-    const char* GetName() const override { return "ChunkFilter"; }
-    void Flush() override {}
-    bool CanSeek() const override { return true; }
-    void Seek(int64_t offset, SeekOrigin origin) override {
-        const int64_t base = origin == e_begin     ? 0
-                             : origin == e_current ? Tell()
-                                                   : static_cast<int64_t>(m_data.size());
-        m_next = static_cast<size_t>(std::clamp<int64_t>(base + offset, 0, m_data.size()));
-        ResetBuffer();
-    }
-    int64_t Tell() override { return static_cast<int64_t>(m_next - m_left); }
-
-protected:
-    size_t Process() override {
-        const size_t n = std::min(m_buf_size, m_data.size() - m_next);
-        std::memcpy(mp_buf_begin, m_data.data() + m_next, n);
-        m_next += n;
-        return n;
-    }
-
-private:
-    std::string m_data;
-    size_t m_next = 0;
+// A seekable input that hands out its data in windows of `chunk` bytes.
+struct ChunkFilter : test::ChunkedSource {
+    ChunkFilter(const std::string& data, size_t chunk) : ChunkedSource(data, chunk, true) {}
 };
 
 // A parser over its own input.

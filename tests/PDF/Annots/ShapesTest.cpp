@@ -104,8 +104,12 @@ TEST(ShapeAppearanceTest, ExistingAppearanceStreamIsRewrittenInPlace) {
 }
 
 TEST(ShapeAppearanceTest, InvalidAnnotationIsLeftAlone) {
-    Square(nullptr).RefreshAppearanceImpl();
-    Circle(nullptr).RefreshAppearanceImpl();
+    Square square(nullptr);
+    Circle circle(nullptr);
+    EXPECT_NO_THROW(square.RefreshAppearanceImpl());
+    EXPECT_NO_THROW(circle.RefreshAppearanceImpl());
+    EXPECT_FALSE(square.IsValid());
+    EXPECT_FALSE(circle.IsValid());
 }
 
 } // namespace
