@@ -219,6 +219,20 @@ public:
                                      std::vector<uint8_t>& oprs, std::vector<double>& pts,
                                      bool conics2cubics, const Common::Matrix2D* transform);
 
+    // What a glyph box from the built-in table of standard glyphs is: drawn (the box of its
+    // outline's points), blank (an outline without points), or not known from the table
+    // (the caller measures the outline).
+    enum class TableBox { e_measure, e_blank, e_drawn };
+    // The box (x1, y1, x2, y2) of the outline that GetStandardGlyphPath gives without a
+    // transform, taken from the table: no program is decoded.
+    static TableBox GetStandardGlyphBox(Font::Base14Type code, const char* glyph_name, double width,
+                                        double box[4]);
+    // The box of the outline that the char-code GetGlyphPath gives without a transform, for
+    // a font that its own standard font draws (a simple font without a usable program),
+    // from the table; e_measure for every other font. Chooses the substitute as drawing
+    // does.
+    TableBox GetGlyphBoxFromTable(uint32_t char_code, double box[4]);
+
     std::recursive_mutex& GetFontMutex() const { return m_font_mutex; }
     void SetGIDMap(bool is_gid, uint32_t width_code);
 

@@ -6,6 +6,7 @@
 
 #include "Common/AlmostEqual.h"
 #include "PDF/Content/ElementGeometry.h"
+#include "PDF/Font/FontImpl.h"
 #include "PDF/Text/GlyphBoxCache.h"
 #include "PDF/Text/TextState.h"
 
@@ -14,16 +15,28 @@ namespace plx::PDF {
 namespace {
 
 bool ComputeOutlineBox(const Font& font, uint32_t code, Box& box) {
-    // Reused between glyphs: an outline is decoded once per font and code anyway.
-    thread_local std::vector<uint8_t> ops;
-    thread_local std::vector<double> points;
     box = Box();
-    font.GetGlyphPath(code, ops, points, true);
-    if (ops.empty() || points.empty()) return false;
     Box b;
-    if (!CalcPathBBox(points.data(), points.size(), b.x1, b.y1, b.x2, b.y2, ops.data(),
-                      ops.data() + ops.size()))
+    double table[4];
+    switch (font.GetImpl()->GetGlyphBoxFromTable(code, table)) {
+    case FontImpl::TableBox::e_blank:
         return false;
+    case FontImpl::TableBox::e_drawn:
+        // A standard glyph's box comes from the built-in table: no program is decoded.
+        b = Box{table[0], table[1], table[2], table[3]};
+        break;
+    case FontImpl::TableBox::e_measure: {
+        // Reused between glyphs: an outline is decoded once per font and code anyway.
+        thread_local std::vector<uint8_t> ops;
+        thread_local std::vector<double> points;
+        font.GetGlyphPath(code, ops, points, true);
+        if (ops.empty() || points.empty()) return false;
+        if (!CalcPathBBox(points.data(), points.size(), b.x1, b.y1, b.x2, b.y2, ops.data(),
+                          ops.data() + ops.size()))
+            return false;
+        break;
+    }
+    }
     // A glyph of lines or points only (no area) draws nothing that text could be seen by.
     if (Common::AlmostEqual(std::fabs(b.y2 - b.y1) * std::fabs(b.x2 - b.x1), 0)) return false;
     box = b;
