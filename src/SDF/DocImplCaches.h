@@ -3,8 +3,11 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
+
+#include "SDF/DocAttachment.h"
 
 namespace plx::SDF {
 
@@ -44,8 +47,12 @@ struct DocImplCaches {
     // Type 3 glyphs whose advance the font does not give (no width, or no metrics): what
     // their procedure paints, measured once; has_outline false when it paints nothing.
     std::unordered_map<GlyphKey, GlyphEntry, GlyphKeyHash> type3_advances;
-    // Held around every lookup and insertion of the glyph-box operations.
+    // Held around every lookup and insertion of the glyph-box operations, and while the
+    // font-program cache is made.
     std::recursive_mutex lock;
+    // The font programs the document's fonts have opened (the font layer's cache, made on
+    // first need); it locks itself.
+    std::unique_ptr<DocAttachment> font_programs;
 };
 
 } // namespace plx::SDF

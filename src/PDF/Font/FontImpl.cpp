@@ -8,7 +8,6 @@
 
 #include "Common/Exception.h"
 #include "Common/UString.h"
-#include "FontSupport/FreeTypeMutex.h"
 #include "PDF/Font/Base14Font.h"
 #include "PDF/Font/CIDFont.h"
 #include "PDF/Font/CMap.h"
@@ -46,10 +45,6 @@ FontImpl::FontImpl(SDF::Obj* font_dict) : mp_font_dict(font_dict) {
 FontImpl::FontImpl(SDF::Obj* font_dict, WithoutDescriptor) : mp_font_dict(font_dict) {}
 
 FontImpl::~FontImpl() {
-    if (mp_font_face) {
-        std::lock_guard<std::mutex> lock(FT::GetFreeTypeMutex());
-        FT_Done_Face(mp_font_face);
-    }
     ReleaseSubstituteFont();
 }
 

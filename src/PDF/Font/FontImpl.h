@@ -25,6 +25,7 @@ class SystemFontFace;
 
 namespace plx::PDF::Fnt {
 class CMap;
+struct FontProgram;
 }
 
 namespace plx::PDF {
@@ -267,9 +268,12 @@ protected:
     bool GetSubstGlyphPath(uint32_t char_code, std::vector<uint8_t>& oprs, std::vector<double>& pts,
                            bool conics2cubics, const Common::Matrix2D* transform);
 
-    // Closes the program's face and forgets the program: from now on the font is not
-    // embedded. For kinds whose construction fails on a program that opened.
+    // Forgets the program and its face: from now on the font is not embedded. For kinds
+    // whose construction fails on a program that opened.
     void DropProgram();
+    // The decoded program of `stm` opened as a sized face; null for an empty program or a
+    // face without units per em. Raises for a program that cannot be read or opened.
+    std::shared_ptr<Fnt::FontProgram> ReadAndOpenProgram(const SDF::Obj* stm);
     // Records an issue code with the font dictionary when the document asks for issues.
     void RecordIssue(int32_t code) const;
     // The open face of the font's program, or null; a face, once open, stays until the
@@ -281,13 +285,12 @@ protected:
     uint16_t FindUnitsPerEm();
 
     mutable std::recursive_mutex m_font_mutex;
-    // The decoded program, kept while the face reads from it.
-    std::vector<uint8_t> m_program;
-    // The face of the program; published through m_face_open once fully set up.
+    // The decoded program with its face, shared with the document's cache of programs so
+    // that the font's successor for the same stream takes it back; the face is published
+    // through m_face_open once fully set up.
+    std::shared_ptr<Fnt::FontProgram> mp_program;
     FT_FaceRec_* mp_font_face = nullptr;
     std::atomic<FT_FaceRec_*> m_face_open{nullptr};
-    // Keeps FreeType alive as long as the face.
-    std::shared_ptr<FT::FreeTypeInstance> mp_ft_instance;
     // The converted /BaseFont string and family name texts, under the font's mutex.
     std::string m_name_text;
     std::string m_family_text;

@@ -17,6 +17,7 @@
 #include "FontSupport/FreeTypeException.h"
 #include "FontSupport/FreeTypeLibrary.h"
 #include "FontSupport/FreeTypeMutex.h"
+#include "PDF/Font/Program/FontProgramCache.h"
 #include "PDF/Font/Program/GlyphOutline.h"
 #include "SDF/Objects/Name.h"
 #include "SDF/Objects/Obj.h"
@@ -180,57 +181,60 @@ bool FontImpl::LoadFontProgram() {
     std::lock_guard<std::recursive_mutex> lock(m_font_mutex);
     if (GetFace()) return true;
     if (!m_embedded.load(std::memory_order_acquire)) return false;
-    bool loaded = false;
     try {
         SDF::Obj* stm = GetEmbeddedFont();
-        uint64_t expected = GetEmbeddedFontBufSize();
-        if (expected == 0) expected = uint64_t(SizeEntry(stm, SDF::e_Length)) * 2;
-        ReadProgram(stm, expected + 2000, m_program);
         m_scaled_outline = true;
-        if (!m_program.empty() && !IsCutShortTrueType(m_program)) {
-            std::shared_ptr<FT::FreeTypeLibrary> library = FT::GetGlobalFreeTypeLibrary();
-            PLX_VERIFY(library, "Quillo is not initialized");
-            FT_Face face = nullptr;
-            uint32_t scale = 256;
-            if (OpenFaceFromMemory(m_program.data(), m_program.size(), &face, true, &scale)) {
-                // A face without units per em (bitmap-only or broken) cannot give
-                // outlines or metrics in design units.
-                if (face->units_per_EM == 0) {
-                    FTGuard ft(FT::GetFreeTypeMutex());
-                    FT_Done_Face(face);
-                } else {
-                    mp_font_face = face;
-                    m_outline_scale = scale;
-                    // Below a pixel per design unit, grid fitting would move points off
-                    // their design positions: such faces give unscaled outlines.
-                    m_scaled_outline = scale >= 64;
-                    mp_ft_instance = library->GetInstance();
-                    loaded = true;
-                }
-            }
+        // A font built again for a dictionary of the same program (the resource cache let
+        // its predecessor go) takes the face back instead of decoding the program again.
+        mp_program = Fnt::FontProgramCache::Take(stm);
+        if (!mp_program) {
+            mp_program = ReadAndOpenProgram(stm);
+            if (mp_program) Fnt::FontProgramCache::Keep(stm, mp_program);
         }
     } catch (const Common::Exception&) {
-        loaded = false;
+        mp_program.reset();
     }
-    if (!loaded) {
-        std::vector<uint8_t>().swap(m_program);
+    if (!mp_program) {
         m_embedded.store(false, std::memory_order_release);
         RecordIssue(321);
         return false;
     }
+    mp_font_face = mp_program->face;
+    m_outline_scale = mp_program->outline_scale;
+    // Below a pixel per design unit, grid fitting would move points off their design
+    // positions: such faces give unscaled outlines.
+    m_scaled_outline = m_outline_scale >= 64;
     m_face_open.store(mp_font_face, std::memory_order_release);
     return true;
+}
+
+std::shared_ptr<Fnt::FontProgram> FontImpl::ReadAndOpenProgram(const SDF::Obj* stm) {
+    uint64_t expected = GetEmbeddedFontBufSize();
+    if (expected == 0) expected = uint64_t(SizeEntry(stm, SDF::e_Length)) * 2;
+    auto program = std::make_shared<Fnt::FontProgram>();
+    ReadProgram(stm, expected + 2000, program->bytes);
+    if (program->bytes.empty() || IsCutShortTrueType(program->bytes)) return nullptr;
+    std::shared_ptr<FT::FreeTypeLibrary> library = FT::GetGlobalFreeTypeLibrary();
+    PLX_VERIFY(library, "Quillo is not initialized");
+    FT_Face face = nullptr;
+    uint32_t scale = 256;
+    if (!OpenFaceFromMemory(program->bytes.data(), program->bytes.size(), &face, true, &scale))
+        return nullptr;
+    program->instance = library->GetInstance();
+    program->face = face;
+    program->outline_scale = scale;
+    program->opening_charmap = face->charmap;
+    // A face without units per em (bitmap-only or broken) cannot give outlines or metrics
+    // in design units.
+    if (face->units_per_EM == 0) return nullptr;
+    return program;
 }
 
 void FontImpl::DropProgram() {
     std::lock_guard<std::recursive_mutex> lock(m_font_mutex);
     m_face_open.store(nullptr, std::memory_order_release);
-    if (mp_font_face) {
-        FTGuard ft(FT::GetFreeTypeMutex());
-        FT_Done_Face(mp_font_face);
-        mp_font_face = nullptr;
-    }
-    std::vector<uint8_t>().swap(m_program);
+    mp_font_face = nullptr;
+    mp_program.reset();
     m_embedded.store(false, std::memory_order_release);
     m_units_per_em.store(0, std::memory_order_release);
 }

@@ -239,6 +239,7 @@ void DocImpl::ReOpen(std::unique_ptr<Filters::Filter> input) {
                   "The filter can't read or seek.");
     // Nothing built from the old input may outlive it.
     m_shared_resources.Clear();
+    m_caches.font_programs.reset();
     m_obj_stm_cache.Clear();
     m_obj_parser.reset();
     if (input) m_obj_parser = std::make_unique<ObjParser>(*this, input.get());

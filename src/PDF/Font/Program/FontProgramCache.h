@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+#include "SDF/DocAttachment.h"
+
+struct FT_FaceRec_;
+struct FT_CharMapRec_;
+
+namespace plx::FT {
+class FreeTypeInstance;
+}
+
+namespace plx::SDF {
+class Obj;
+}
+
+namespace plx::PDF::Fnt {
+
+// An embedded font program read from its stream and opened as a FreeType face, sized so
+// that outline coordinates are the design units times `outline_scale`. The face reads from
+// `bytes`; destroying the program closes the face under the FreeType mutex. A program serves
+// one font at a time.
+struct FontProgram {
+    FontProgram() = default;
+    FontProgram(const FontProgram&) = delete;
+    FontProgram& operator=(const FontProgram&) = delete;
+    ~FontProgram();
+
+    std::vector<uint8_t> bytes;
+    FT_FaceRec_* face = nullptr;
+    uint32_t outline_scale = 256;
+    // The character map that FreeType chose when it opened the face (may be null): a font
+    // that selects another one leaves the face so.
+    FT_CharMapRec_* opening_charmap = nullptr;
+    // Keeps FreeType alive as long as the face.
+    std::shared_ptr<FT::FreeTypeInstance> instance;
+};
+
+// The font programs a document's fonts have opened, by font-file stream, so that a font
+// built again for a dictionary the resource cache let go (or for another dictionary with
+// the same program) takes its face back instead of decoding and opening the program again.
+// A program is handed to one font at a time; the cache keeps it for the next one when that
+// font goes. Programs no font holds are dropped, least recently used first, once their bytes
+// pass the budget (kMaxBytes unless said; FreeType's tables of each face come on top).
+// Streams are only keys: objects of the document, which outlive the cache; a reopened
+// document empties it. Owned by the document (its caches), thread-safe.
+class FontProgramCache final : public SDF::DocAttachment {
+public:
+    static constexpr size_t kMaxBytes = size_t(64) << 20;
+
+    explicit FontProgramCache(size_t max_bytes = kMaxBytes) : m_max_bytes(max_bytes) {}
+
+    // The program kept for `stream` when no font holds it now, its face as FreeType opened
+    // it; null when there is none, it is in use, or the stream belongs to no document.
+    static std::shared_ptr<FontProgram> Take(const SDF::Obj* stream);
+    // Keeps `program`, just opened from `stream`, for the later fonts of its document.
+    static void Keep(const SDF::Obj* stream, const std::shared_ptr<FontProgram>& program);
+
+    // The bytes of the programs held, those in use included.
+    size_t GetByteCount() const;
+
+private:
+    struct Entry {
+        std::shared_ptr<FontProgram> program;
+        uint64_t last_use = 0;
+    };
+
+    static FontProgramCache* Of(const SDF::Obj* stream, bool create);
+    // Drops unused programs, oldest first, until the bytes fit; the mutex held.
+    void Trim();
+
+    const size_t m_max_bytes;
+    mutable std::mutex m_mutex;
+    std::unordered_map<const SDF::Obj*, Entry> m_entries;
+    size_t m_bytes = 0;
+    uint64_t m_clock = 0;
+};
+
+} // namespace plx::PDF::Fnt

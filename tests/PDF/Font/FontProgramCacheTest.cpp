@@ -1,0 +1,142 @@
+#include "PDF/Font/Program/FontProgramCache.h"
+
+#include <gtest/gtest.h>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "PDF/Font/FontImpl.h"
+#include "PDF/Font/FontTestSupport.h"
+#include "SDF/DocBase.h"
+#include "SDF/DocImplCaches.h"
+#include "SDF/Objects/Obj.h"
+#include "Support/PdfBuilder.h"
+
+namespace plx::PDF::Fnt {
+namespace {
+
+using test::MemoryDoc;
+using test::ReadFontFixture;
+
+// Font dictionaries 1 and 2 share the TrueType program 4; dictionaries 5 and 8 have
+// programs of their own (7, 10), copies of the same bytes. The Type 1 font 11 embeds the
+// Type 1 program 13, whose own encoding selects another character map than FreeType's first.
+std::string ProgramsFile() {
+    const std::string truetype = ReadFontFixture("TextUnicode.ttf");
+    const std::string font = "<< /Type /Font /Subtype /TrueType /BaseFont /Box /FirstChar 65 "
+                             "/LastChar 66 /Widths [500 600] /FontDescriptor ";
+    test::PdfBuilder b;
+    b.Add(font + "3 0 R >>");
+    b.Add(font + "3 0 R /Encoding /WinAnsiEncoding >>");
+    for (int descriptor : {3, 6, 9}) {
+        if (descriptor != 3) b.Add(font + std::to_string(descriptor) + " 0 R >>");
+        b.Add("<< /Type /FontDescriptor /Flags 32 /FontFile2 " + std::to_string(descriptor + 1) +
+              " 0 R >>");
+        b.AddStream("", truetype);
+    }
+    b.Add("<< /Type /Font /Subtype /Type1 /BaseFont /BoxType1 /FirstChar 0 /LastChar 0 "
+          "/Widths [0] /FontDescriptor 12 0 R >>");
+    b.Add("<< /Type /FontDescriptor /Flags 4 /FontFile 13 0 R >>");
+    b.AddStream("", ReadFontFixture("BoxType1.pfa"));
+    b.Add("<< /Type /Catalog >>");
+    return b.Build("/Root 14 0 R");
+}
+
+class FontProgramCacheTest : public test::LibraryTest {
+protected:
+    void SetUp() override {
+        LibraryTest::SetUp();
+        m_doc = std::make_unique<MemoryDoc>(ProgramsFile());
+    }
+    void TearDown() override {
+        m_doc.reset();
+        LibraryTest::TearDown();
+    }
+    // A font of dictionary `num` of its own (outside the document's resource cache), its
+    // program opened.
+    std::unique_ptr<FontImpl> OpenFont(uint32_t num) {
+        std::unique_ptr<FontImpl> font = FontImpl::CreateFromSDF(m_doc->Obj(num));
+        EXPECT_TRUE(font->LoadFontProgram());
+        return font;
+    }
+    std::vector<double> Outline(FontImpl& font, uint32_t code) {
+        std::vector<uint8_t> ops;
+        std::vector<double> pts;
+        EXPECT_TRUE(font.GetGlyphPath(code, ops, pts, true, nullptr, false, nullptr));
+        return pts;
+    }
+
+    std::unique_ptr<MemoryDoc> m_doc;
+};
+
+TEST_F(FontProgramCacheTest, AFontBuiltAgainTakesTheFaceItsPredecessorOpened) {
+    const SDF::Obj* stream = nullptr;
+    std::vector<double> first_outline;
+    {
+        std::unique_ptr<FontImpl> first = OpenFont(1);
+        stream = first->GetEmbeddedFont();
+        first_outline = Outline(*first, 'B');
+        EXPECT_EQ(nullptr, FontProgramCache::Take(stream)) << "in use by the first font";
+    }
+    const FontProgram* kept = FontProgramCache::Take(stream).get();
+    ASSERT_NE(nullptr, kept);
+    {
+        std::unique_ptr<FontImpl> second = OpenFont(1);
+        EXPECT_EQ(nullptr, FontProgramCache::Take(stream));
+        EXPECT_EQ(first_outline, Outline(*second, 'B'));
+    }
+    EXPECT_EQ(kept, FontProgramCache::Take(stream).get()) << "the same program, not a new one";
+}
+
+TEST_F(FontProgramCacheTest, DictionariesOfOneProgramDrawAliveSideBySide) {
+    std::unique_ptr<FontImpl> first = OpenFont(1);
+    std::unique_ptr<FontImpl> second = OpenFont(2);
+    EXPECT_EQ(first->GetEmbeddedFont(), second->GetEmbeddedFont());
+    EXPECT_EQ(Outline(*first, 'B'), Outline(*second, 'B'));
+    EXPECT_EQ(2048, second->GetUnitsPerEm());
+}
+
+TEST_F(FontProgramCacheTest, AFaceIsHandedBackWithTheCharacterMapOfItsOpening) {
+    const SDF::Obj* stream = nullptr;
+    {
+        std::unique_ptr<FontImpl> type1 = OpenFont(11);
+        stream = type1->GetEmbeddedFont();
+        EXPECT_STREQ("B", type1->GetEncoding()[97]);
+    }
+    std::shared_ptr<FontProgram> program = FontProgramCache::Take(stream);
+    ASSERT_NE(nullptr, program);
+    EXPECT_EQ(program->opening_charmap, program->face->charmap);
+    program.reset();
+    std::unique_ptr<FontImpl> again = OpenFont(11);
+    EXPECT_STREQ("B", again->GetEncoding()[97]);
+    EXPECT_EQ(Outline(*again, 97),
+              (std::vector<double>{50, 0, 50, -700, 450, -700, 450, 0, 50, 0}));
+}
+
+TEST_F(FontProgramCacheTest, UnusedProgramsGoOldestFirstBeyondTheBudget) {
+    const std::string program = ReadFontFixture("TextUnicode.ttf");
+    SDF::DocImplCaches* caches = m_doc->Obj(1)->GetDocBase()->GetCaches();
+    ASSERT_NE(nullptr, caches);
+    // Room for two programs, not three.
+    caches->font_programs = std::make_unique<FontProgramCache>(program.size() * 5 / 2);
+    std::vector<const SDF::Obj*> streams;
+    for (uint32_t num : {1u, 5u, 8u}) streams.push_back(OpenFont(num)->GetEmbeddedFont());
+    auto& cache = static_cast<FontProgramCache&>(*caches->font_programs);
+    EXPECT_EQ(program.size() * 2, cache.GetByteCount());
+    EXPECT_EQ(nullptr, FontProgramCache::Take(streams[0]));
+    EXPECT_NE(nullptr, FontProgramCache::Take(streams[1]));
+    EXPECT_NE(nullptr, FontProgramCache::Take(streams[2]));
+
+    // Programs in use stay, whatever their bytes.
+    caches->font_programs = std::make_unique<FontProgramCache>(program.size() * 5 / 2);
+    std::unique_ptr<FontImpl> a = OpenFont(1), b = OpenFont(5), c = OpenFont(8);
+    EXPECT_EQ(program.size() * 3,
+              static_cast<FontProgramCache&>(*caches->font_programs).GetByteCount());
+}
+
+} // namespace
+} // namespace plx::PDF::Fnt
