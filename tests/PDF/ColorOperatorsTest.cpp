@@ -136,6 +136,22 @@ TEST_F(ColorOperatorsTest, DefaultsNeverChangeTheDocumentsSharedSpacesOrShadings
               plx::PDF::Shading(m_doc.Obj(shading)).GetBaseColorSpace().GetType());
 }
 
+TEST_F(ColorOperatorsTest, ExtGStateIntegersBeyondTheirRangeAreClampedAsTheOperatorsDo) {
+    const std::string resources =
+        "<< /ExtGState << /Big << /LC 99999999999999999999 /LJ 99999999999999999999 "
+        "/OPM 99999999999999999999 >> /Low << /LC -99999999999999999999 "
+        "/LJ -99999999999999999999 /OPM -99999999999999999999 >> >> >>";
+    GState& big = StateAfter("/Big gs", resources);
+    EXPECT_EQ(INT32_MAX, big.GetLineCap());
+    EXPECT_EQ(INT32_MAX, big.GetLineJoin());
+    GState& low = StateAfter("/Low gs", resources);
+    EXPECT_EQ(INT32_MIN, low.GetLineCap());
+    EXPECT_EQ(INT32_MIN, low.GetLineJoin());
+    GState& ops = StateAfter("99999999999999999999 J -99999999999999999999 j");
+    EXPECT_EQ(INT32_MAX, ops.GetLineCap());
+    EXPECT_EQ(INT32_MIN, ops.GetLineJoin());
+}
+
 TEST_F(ColorOperatorsTest, ExtGStateEntriesApplyInKeyOrder) {
     const std::string resources =
         "<< /ExtGState << "

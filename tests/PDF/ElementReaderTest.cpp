@@ -154,6 +154,9 @@ TEST_F(ElementReaderTest, ChangeListFollowsTheStateThroughSaveAndRestore) {
     std::vector<int32_t> ids;
     for (auto it = m_reader.ChangesBegin(); it != m_reader.ChangesEnd(); ++it) ids.push_back(*it);
     EXPECT_EQ((std::vector<int32_t>{GState::e_flatness, GState::e_line_width}), ids);
+    // Stepped past its end, the iterator stays there.
+    auto end = m_reader.ChangesEnd();
+    EXPECT_TRUE(++end == m_reader.ChangesEnd());
     m_reader.ClearChangeList();
     EXPECT_FALSE(m_reader.IsChanged(GState::e_line_width));
     NextElement(); // Q: the saved state's list comes back

@@ -10,6 +10,7 @@
 #include "PDF/Content/SoftMask.h"
 #include "SDF/DocBase.h"
 #include "SDF/Objects/Name.h"
+#include "SDF/Objects/NumberCast.h"
 #include "SDF/Objects/Obj.h"
 
 namespace plx::PDF {
@@ -118,10 +119,10 @@ bool ElementBuilderImpl::ApplyExtGState(SDF::Obj* dict) {
             state.SetLineWidth(value->GetNumber());
             break;
         case Key::e_LC:
-            state.SetLineCap(static_cast<int32_t>(value->GetNumber()));
+            state.SetLineCap(SDF::ToInt32(value->GetNumber()));
             break;
         case Key::e_LJ:
-            state.SetLineJoin(static_cast<int32_t>(value->GetNumber()));
+            state.SetLineJoin(SDF::ToInt32(value->GetNumber()));
             break;
         case Key::e_ML:
             state.SetMiterLimit(value->GetNumber());
@@ -157,7 +158,7 @@ bool ElementBuilderImpl::ApplyExtGState(SDF::Obj* dict) {
             state.SetFillOverprint(value->GetBool());
             break;
         case Key::e_OPM:
-            state.SetOverprintMode(static_cast<int32_t>(value->GetNumber()));
+            state.SetOverprintMode(SDF::ToInt32(value->GetNumber()));
             break;
         case Key::e_BG:
             state.SetBlackGenFunct(value);

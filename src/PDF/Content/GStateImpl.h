@@ -65,9 +65,12 @@ public:
 
     // The change list.
     bool IsListed(int32_t id) const { return id >= 0 && id < e_null && m_links[id] != kUnlisted; }
-    // The newest listed id, e_null when the list is empty; NextChange(id) the next older.
+    // The newest listed id, e_null when the list is empty; NextChange(id) the next older,
+    // e_null again after the end.
     int32_t FirstChange() const { return m_head; }
-    int32_t NextChange(int32_t id) const { return m_links[id]; }
+    int32_t NextChange(int32_t id) const {
+        return id >= 0 && id < e_null ? int32_t(m_links[id]) : int32_t(e_null);
+    }
     void ListChange(int32_t id) {
         if (m_links[id] == kUnlisted) {
             m_links[id] = m_head;

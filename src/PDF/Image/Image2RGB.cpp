@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "Common/Exception.h"
+#include "PDF/Color/ColorByte.h"
 #include "PDF/ColorValue.h"
 #include "PDF/Image/ImageBase.h"
 #include "PDF/Image/ImageByteNormalizer.h"
@@ -20,14 +21,10 @@ namespace {
 // and a chunk must hold at least one pixel.
 constexpr int32_t kMaxComponents = 256;
 
-uint8_t ToByte(double v) {
-    return static_cast<uint8_t>(std::clamp(v, 0.0, 1.0) * 255);
-}
-
 void ConvertOne(const ColorSpace& cs, ColorValue& color, uint8_t* rgb) {
     ColorValue out;
     cs.Convert2RGB(color, out);
-    for (int i = 0; i < 3; ++i) rgb[i] = ToByte(out[i]);
+    for (int i = 0; i < 3; ++i) rgb[i] = Color::ComponentToByte(out[i]);
 }
 
 } // namespace

@@ -3,19 +3,12 @@
 #include <algorithm>
 
 #include "Common/Exception.h"
+#include "PDF/Color/ColorByte.h"
 #include "PDF/ColorSpace.h"
 #include "PDF/ColorValue.h"
 #include "SDF/Objects/Obj.h"
 
 namespace plx::PDF {
-
-namespace {
-
-uint32_t ToByte(double v) {
-    return static_cast<uint32_t>(std::clamp(v, 0.0, 1.0) * 255);
-}
-
-} // namespace
 
 std::vector<uint32_t> IndexedImagePalette(const ColorSpace& cs, int32_t bits,
                                           const SDF::Obj* decode, const char* decode_condition) {
@@ -50,7 +43,9 @@ std::vector<uint32_t> IndexedImagePalette(const ColorSpace& cs, int32_t bits,
         for (uint32_t k = 0; k < base_comps; ++k)
             color[k] = lookup[size_t(index) * base_comps + k] / 255.0 * base_range[k] + base_low[k];
         base.Convert2RGB(color, rgb);
-        palette[i] = 0xFF000000u | ToByte(rgb[0]) << 16 | ToByte(rgb[1]) << 8 | ToByte(rgb[2]);
+        using Color::ComponentToByte;
+        palette[i] = 0xFF000000u | uint32_t(ComponentToByte(rgb[0])) << 16 |
+                     uint32_t(ComponentToByte(rgb[1])) << 8 | ComponentToByte(rgb[2]);
     }
     return palette;
 }

@@ -212,9 +212,10 @@ const StyleRecord* TextResultBuilder::FindStyle(SDF::Obj* font, double size,
     const int64_t bucket = SizeBucket(size);
     const StyleRecord* found = nullptr;
     uint32_t found_at = 0;
-    for (int64_t b : {bucket - 1, bucket, bucket + 1}) {
-        if (bucket == INT64_MIN && b != bucket) continue;
-        const auto it = m_style_index.find({font, PackColor(color), b});
+    for (int64_t step : {-1, 0, 1}) {
+        // The bucket of sizes too large has no neighbours.
+        if (bucket == INT64_MIN && step != 0) continue;
+        const auto it = m_style_index.find({font, PackColor(color), bucket + step});
         if (it == m_style_index.end()) continue;
         for (uint32_t at : it->second) {
             const StyleRecord* s = m_styles[at].get();

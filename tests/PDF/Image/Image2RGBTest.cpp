@@ -85,6 +85,21 @@ TEST_F(Image2RGBTest, IndexedImagesLookUpTheirPalette) {
     EXPECT_EQ(Pixels({0xFF0000}), Convert(1, 3, 8, 1, indexed, std::string("\x00", 1)));
 }
 
+TEST_F(Image2RGBTest, ColoursThatConvertToNaNGiveZeroBytes) {
+    // The square root of -1: every colour of the tint transform is NaN.
+    const std::string tint = std::to_string(m_fx.AddStream(
+        "/FunctionType 4 /Domain [0 1] /Range [0 1 0 1 0 1]", "{ pop -1 0.5 exp dup dup }"));
+    const std::string separation = "[/Separation /Spot /DeviceRGB " + tint + " 0 R]";
+    const ColorSpace spot(Obj(separation));
+    const ColorSpace indexed(Obj("[/Indexed " + separation + " 1 <00FF>]"));
+    for (int32_t bits : {1, 2, 8}) {
+        SCOPED_TRACE(bits);
+        EXPECT_EQ(Pixels({0}), Convert(1, 1, bits, 1, spot, std::string("\xFF", 1)));
+        EXPECT_EQ(Pixels({0}), Convert(1, 1, bits, 1, indexed, std::string("\x00", 1)));
+    }
+    EXPECT_EQ(Pixels({0}), Convert(1, 1, 8, 1, spot, std::string("\x80", 1), Obj("[0.5 0.2]")));
+}
+
 TEST_F(Image2RGBTest, CmykChunksAndShortDataConvertZerosNotStaleBytes) {
     const ColorSpace cmyk = ColorSpace::CreateDeviceCMYK();
     // 1500 pixels: chunks of 1024 and 476. Pixels 0 to 1099 are black, the data then ends.

@@ -180,3 +180,20 @@ TEST(TextResultBuilderTest, ManyStylesAreFoundAgainWithoutChangingWhichRecordWin
     ASSERT_EQ(3u, out.GetStyles().size());
     EXPECT_EQ(out.GetStyles()[1].get(), out.GetStyleRuns().back().style);
 }
+
+TEST(TextResultBuilderTest, SizesTooLargeForABucketShareOneStyleAndFindItAgain) {
+    TextResultBuilder out;
+    out.Reset(Given(0));
+    out.BeginLine({0, 0, 100, 10}, {}, true);
+    double x = 0;
+    AddGlyphs(out, u"a", x, kBlack, 1e300);
+    AddGlyphs(out, u"b", x, kBlack, 10);
+    AddGlyphs(out, u"c", x, kBlack, 1e300);
+    AddGlyphs(out, u"d", x, kBlack, -1e300);
+    out.EndLine();
+    ASSERT_EQ(3u, out.GetStyles().size());
+    const auto& runs = out.GetStyleRuns();
+    ASSERT_EQ(4u, runs.size());
+    EXPECT_EQ(runs[0].style, runs[2].style);
+    EXPECT_NE(runs[2].style, runs[3].style);
+}

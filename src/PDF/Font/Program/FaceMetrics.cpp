@@ -10,6 +10,7 @@
 #include "FontSupport/FreeTypeMutex.h"
 #include "PDF/Font/Program/GlyphOutline.h"
 #include "SDF/Objects/Name.h"
+#include "SDF/Objects/NumberCast.h"
 #include "SDF/Objects/Obj.h"
 
 namespace plx::PDF::Fnt {
@@ -31,7 +32,8 @@ bool FreeTypeGetCharAdvance(FT_FaceRec_* face, uint32_t code, uint32_t& advance)
     std::lock_guard<std::mutex> lock(FT::GetFreeTypeMutex());
     const uint32_t glyph = GetSymbolAwareCharIndex(face, code);
     if (FT_Load_Glyph(face, glyph, FT_LOAD_DEFAULT) != 0) return false;
-    advance = static_cast<uint32_t>(static_cast<float>(face->glyph->metrics.horiAdvance) / 64.0f);
+    // A negative advance (a damaged program) counts as none.
+    advance = SDF::ToUInt32(static_cast<float>(face->glyph->metrics.horiAdvance) / 64.0f);
     return true;
 }
 
