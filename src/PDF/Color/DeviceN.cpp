@@ -76,7 +76,8 @@ void DeviceN::Mix(LastColorCache::Target target, const ColorValue& in, ColorValu
     std::fill_n(mixed, 4, start);
     ColorValue tint, colour;
     for (size_t i = 0; i < m_colorants.size(); ++i) {
-        tint[0] = in[i];
+        // Tints the colour does not hold read 0, as in the tint transform.
+        tint[0] = i < in.Size() ? in[i] : 0.0;
         const Separation& cs = *m_colorants[i].cs;
         const double s = 1.0 - m_colorants[i].solidity;
         if (target == LastColorCache::e_gray)

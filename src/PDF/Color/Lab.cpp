@@ -18,6 +18,11 @@ double InverseF(double t) {
     return t >= 0.20689655172413793 ? t * t * t : (t - 0.13793103448275862) * 0.12841854934601665;
 }
 
+// A /Range written high to low bounds its component all the same.
+double ClampToRange(double value, double first, double second) {
+    return std::clamp(value, std::min(first, second), std::max(first, second));
+}
+
 } // namespace
 
 Lab::Lab(SDF::Obj* obj) : ColorSpaceImpl(obj) {
@@ -62,8 +67,8 @@ void Lab::Convert2RGB(const ColorValue& in, ColorValue& out) const {
         return;
     }
     const double l = std::clamp(in[0], 0.0, 100.0);
-    const double a = std::clamp(in[1], m_range[0], m_range[1]);
-    const double b = std::clamp(in[2], m_range[2], m_range[3]);
+    const double a = ClampToRange(in[1], m_range[0], m_range[1]);
+    const double b = ClampToRange(in[2], m_range[2], m_range[3]);
     const double fy = (l + 16.0) / 116.0;
     const double fx = fy + a / 500.0;
     const double fz = fy - b / 200.0;

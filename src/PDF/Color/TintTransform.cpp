@@ -28,9 +28,14 @@ void TintTransform::SetAlternate(const ColorSpace& cs) {
 
 void TintTransform::Convert(LastColorCache::Target target, const ColorValue& in,
                             ColorValue& out) const {
-    const uint32_t n = static_cast<uint32_t>(m_inputs);
+    const uint32_t n = std::min(static_cast<uint32_t>(m_inputs), LastColorCache::kMaxInputs);
+    // A colour may hold fewer components than the space has tints: the initial colour of a
+    // space of more than four colorants, or an operator given fewer operands. The missing
+    // tints read 0.
+    const uint32_t given = std::min(n, in.Size());
     double tints[LastColorCache::kMaxInputs];
-    std::copy_n(in.Data(), std::min(n, LastColorCache::kMaxInputs), tints);
+    std::copy_n(in.Data(), given, tints);
+    std::fill(tints + given, tints + n, 0.0);
     if (m_cache.Find(target, tints, n, out.Data())) return;
 
     // The alternate may read more components than a function gives after the alternate

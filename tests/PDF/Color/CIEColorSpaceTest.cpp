@@ -131,6 +131,14 @@ TEST(CIEColorSpaceTest, LabConvertsThroughXYZWithItsRange) {
     lab.Convert2RGB(Color({50, -100, 10}), limit);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(limit[i], clamped[i]);
 
+    // A Range written high to low bounds a and b all the same.
+    const ColorSpace reversed =
+        Build(fx, "[/Lab << /WhitePoint [0.9505 1 1.089] /Range [10 -10 50 0] >>]");
+    ColorValue from_reversed, from_narrow;
+    reversed.Convert2RGB(Color({50, -120, 80}), from_reversed);
+    narrow.Convert2RGB(Color({50, -10, 50}), from_narrow);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(from_narrow[i], from_reversed[i]);
+
     std::vector<double> low, range;
     narrow.InitComponentRanges(low, range);
     EXPECT_EQ((std::vector<double>{0, -10, 0}), low);

@@ -55,6 +55,35 @@ TEST(DeviceNTest, WithoutColorantsTheTintTransformMapsIntoTheAlternate) {
                   "GetTintFunction() can't be applied to this type of color space.");
 }
 
+TEST(DeviceNTest, TintsTheColourDoesNotHoldReadZero) {
+    // Eight colorants: a colour of four inline components (the initial colour, or sc with
+    // one operand) holds only four tints; the others read 0, mixed or through the function.
+    ObjectFixture fx;
+    const char* const names = "[/A /B /C /D /E /F /G /H]";
+    const int tint = fx.AddStream(
+        "/FunctionType 4 /Domain [0 1 0 1 0 1 0 1 0 1 0 1 0 1 0 1] /Range [0 1]",
+        "{ add add add add add add add 8 div }");
+    const std::string tail = " /DeviceGray " + std::to_string(tint) + " 0 R";
+    const ColorSpace cs(fx.Get(fx.Add(std::string("[/DeviceN ") + names + tail + "]")));
+    std::string colorants;
+    for (const char* name : {"A", "B", "C", "D", "E", "F", "G", "H"})
+        colorants += std::string("/") + name + " " + HalfSeparation(name) + " ";
+    const ColorSpace mixed(fx.Get(fx.Add(std::string("[/DeviceN ") + names + tail +
+                                         " << /Colorants << " + colorants + ">> >>]")));
+    ASSERT_TRUE(static_cast<DeviceN*>(mixed.GetImpl())->MixesColorants());
+    const ColorValue four = Tints({1, 1, 1, 1});
+    ASSERT_TRUE(four.IsInline());
+    ColorValue out;
+    cs.Convert2Gray(four, out);
+    EXPECT_DOUBLE_EQ(0.5, out[0]);
+    mixed.Convert2Gray(four, out);
+    EXPECT_DOUBLE_EQ(0.5 * 0.5 * 0.5 * 0.5, out[0]);
+    ColorValue initial = Tints({1, 1, 1, 1});
+    cs.InitColor(initial);
+    cs.Convert2RGB(initial, out);
+    EXPECT_DOUBLE_EQ(0.375, out[0]);
+}
+
 TEST(DeviceNTest, ColorantsForEveryNameAreMixed) {
     ObjectFixture fx;
     const int tint = fx.AddStream(kProduct, "{ pop pop 0.123 }");
