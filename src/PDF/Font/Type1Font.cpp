@@ -91,14 +91,16 @@ void Type1Font::ReadProgramEncoding() {
     FT_ULong code = 0;
     if (glyph == 0 || glyph >= glyph_count) code = FT_Get_Next_Char(face, 0, &glyph);
     char name[kGlyphNameBuffer];
-    while (glyph != 0) {
-        if (code < 256 && glyph <= glyph_count && FT_HAS_GLYPH_NAMES(face) &&
+    // The codes come in increasing order and only those below 256 are kept: the walk ends
+    // there, however many codes a large charmap holds beyond.
+    while (glyph != 0 && code < 256) {
+        if (glyph <= glyph_count && FT_HAS_GLYPH_NAMES(face) &&
             FT_Get_Glyph_Name(face, glyph, name, kGlyphNameBuffer) == 0) {
             m_encoding[code] = KeepGlyphName(name);
         }
         do {
             code = FT_Get_Next_Char(face, code, &glyph);
-        } while (glyph != 0 && glyph >= glyph_count);
+        } while (glyph != 0 && glyph >= glyph_count && code < 256);
     }
 }
 
