@@ -53,30 +53,34 @@ public:
     const std::vector<Interval>& GetIntervals() const { return m_intervals; }
 
 private:
-    // Each interval in the order entered fills only the gaps that those before it left.
-    // Bounds are 64-bit, so that an interval ending at 0xFFFFFFFF ends the walk.
+    // Each interval in the order entered fills only the gaps that those before it left. The
+    // gaps are kept by their low ends: an interval visits only the gaps it meets, and each
+    // gap it covers goes, so that overlapping intervals cost n log n, not n squared.
     std::vector<Interval> Disjoint() const {
-        std::map<uint32_t, Interval> pieces;
+        std::map<uint64_t, uint64_t> gaps{{0, 0xFFFFFFFFull}};
+        std::vector<Interval> out;
         for (const Interval& r : m_intervals) {
-            uint64_t a = r.low;
+            const uint64_t a = r.low;
             const uint64_t b = r.high;
-            while (a <= b) {
-                auto next = pieces.upper_bound(static_cast<uint32_t>(a));
-                if (next != pieces.begin() && std::prev(next)->second.high >= a) {
-                    a = uint64_t(std::prev(next)->second.high) + 1;
-                    continue;
+            auto it = gaps.upper_bound(a);
+            if (it != gaps.begin() && std::prev(it)->second >= a) --it;
+            while (it != gaps.end() && it->first <= b) {
+                const uint64_t gap_low = it->first;
+                const uint64_t gap_high = it->second;
+                const uint64_t low = std::max(gap_low, a);
+                const uint64_t high = std::min(gap_high, b);
+                out.push_back(
+                    Interval{static_cast<uint32_t>(low), static_cast<uint32_t>(high), r.value});
+                it = gaps.erase(it);
+                if (gap_low < low) gaps.emplace(gap_low, low - 1);
+                if (high < gap_high) {
+                    gaps.emplace(high + 1, gap_high);
+                    break;
                 }
-                const uint64_t end =
-                    next == pieces.end() ? b : std::min<uint64_t>(b, next->first - 1);
-                pieces.emplace(
-                    static_cast<uint32_t>(a),
-                    Interval{static_cast<uint32_t>(a), static_cast<uint32_t>(end), r.value});
-                a = end + 1;
             }
         }
-        std::vector<Interval> out;
-        out.reserve(pieces.size());
-        for (const auto& [low, piece] : pieces) out.push_back(piece);
+        std::sort(out.begin(), out.end(),
+                  [](const Interval& x, const Interval& y) { return x.low < y.low; });
         return out;
     }
 
