@@ -38,6 +38,7 @@ struct FakeDocument : ConversionDocument {
     int32_t current = 0;
     std::vector<int32_t>* extracted = nullptr;
     int* refreshes = nullptr;
+    int32_t* counted_up_to = nullptr; // the largest limit the leaves were counted to
 
     bool InitSecurityHandler() override { return password.empty(); }
     bool InitStdSecurityHandler(const plx::UString& p) override {
@@ -47,7 +48,10 @@ struct FakeDocument : ConversionDocument {
         if (refreshes) ++*refreshes;
     }
     int32_t GetPageCount() override { return claimed_count; }
-    int32_t CountPageLeaves(int32_t limit) override { return std::min(leaves, limit); }
+    int32_t CountPageLeaves(int32_t limit) override {
+        if (counted_up_to) *counted_up_to = std::max(*counted_up_to, limit);
+        return std::min(leaves, limit);
+    }
     PageState FindPage(int32_t n) override {
         current = n;
         return n >= 1 && n <= leaves ? e_found : e_not_found;
@@ -463,6 +467,37 @@ TEST_F(DocumentConversionTest, PageCountIsBoundedByTheLeavesOfThePageTree) {
         EXPECT_EQ("", m_rec.Joined(e_error));
         EXPECT_LE(extracted.size(), 3u);
         EXPECT_FALSE(extracted.empty());
+    }
+}
+
+TEST_F(DocumentConversionTest, LeavesAreCountedOnlyAsFarAsThePageListReaches) {
+    struct Case {
+        const char* pages;
+        int32_t counted; // the largest limit asked of the page tree
+        const char* text;
+    };
+    const Case cases[] = {
+        {"1", 0, "page 1\n|"},
+        {"2,1", 0, "page 1\n|page 2\n|"},
+        {"2-3", 3, "page 2\n|page 3\n|"},
+        {"2-9", 9, "page 2\n|page 3\n|page 4\n|"},
+        {"-", 1000, "page 1\n|page 2\n|page 3\n|page 4\n|"},
+        {"3-", 1000, "page 3\n|page 4\n|"},
+    };
+    int32_t counted = 0;
+    m_opener.setup = [&counted](FakeDocument& d) {
+        d.claimed_count = 1000;
+        d.leaves = 4;
+        d.counted_up_to = &counted;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pages);
+        counted = 0;
+        m_rec.messages.clear();
+        m_opts.m_pages = c.pages;
+        EXPECT_TRUE(Run());
+        EXPECT_EQ(c.counted, counted);
+        EXPECT_EQ(c.text, m_rec.Joined(e_message));
     }
 }
 

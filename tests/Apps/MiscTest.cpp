@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "Common/Exception.h"
 #include "Support/Raises.h"
 
 namespace glyphcat {
@@ -86,6 +88,45 @@ TEST(MiscTest, ParsePagesBoundsHugeNumbers) {
     EXPECT_EQ(static_cast<size_t>(kMaxPagesBeyondCount + 1), pages.size());
     ParsePages("-99999999999", pages, 10); // r2 saturates above the count: clamped
     EXPECT_EQ(10u, pages.size());
+}
+
+// The pages of a list and the error it raised, if any.
+std::string Outcome(const std::string& text, int32_t count) {
+    PageSet pages;
+    std::string result;
+    try {
+        ParsePages(text, pages, count);
+    } catch (const plx::Common::Exception& e) {
+        result = std::string("raised ") + e.GetMessage() + ": ";
+    }
+    for (int32_t n : pages) result += std::to_string(n) + " ";
+    return result;
+}
+
+TEST(MiscTest, PageCountReachBoundsWhatTheCountChanges) {
+    struct Case {
+        const char* text;
+        int32_t reach;
+    };
+    const Case cases[] = {
+        {"1", 0},          {"3,7", 0},
+        {"2-5", 5},        {"9-4", 9},
+        {"-6", 6},         {"1,2-5,12-8", 12},
+        {"4-6e", 6},       {"3-9odd", 9},
+        {"0-3", 3},        {"5--2", 5},
+        {"-", INT_MAX},    {"2-", INT_MAX},
+        {"1,even", INT_MAX}, {"o", INT_MAX},
+        {"2000000000-2000000005", 2000000005}, {"1-99999999999", INT_MAX},
+        {"abc", 0},        {"2-4,x,9-10", 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(c.reach, PageCountReach(c.text));
+        for (int32_t count : {0, 1, 2, 4, 5, 6, 9, 11, 12, 13, 40}) {
+            SCOPED_TRACE(count);
+            EXPECT_EQ(Outcome(c.text, count), Outcome(c.text, std::min(count, c.reach)));
+        }
+    }
 }
 
 TEST(MiscTest, ParseInt32SaturatingReadsLikeTheRuntimeButClamps) {

@@ -133,9 +133,12 @@ bool ProcessDocument(const std::string& path, const std::string& output_folder, 
         std::unique_ptr<ConversionDocument> doc = opts.mp_opener->Open(path);
         if (!OpenSecurity(*doc, path, opts)) return false;
 
-        // A /Count that claims more pages than the tree holds must not size the selection.
+        // A /Count that claims more pages than the tree holds must not size the selection;
+        // the leaves are counted only as far as the page list can tell counts apart, so that
+        // "-a 1" of a long document walks its tree to the first page only.
         const int32_t claimed = std::max(doc->GetPageCount(), 0);
-        const int32_t page_count = std::min(claimed, doc->CountPageLeaves(claimed));
+        const int32_t reach = std::min(claimed, PageCountReach(opts.m_pages));
+        const int32_t page_count = std::min(reach, doc->CountPageLeaves(reach));
         PageSet pages;
         try {
             ParsePages(opts.m_pages, pages, page_count);

@@ -93,6 +93,26 @@ void ParsePages(const std::string& text, PageSet& pages, int32_t page_count) {
     }
 }
 
+int32_t PageCountReach(const std::string& text) {
+    constexpr int32_t kWhole = std::numeric_limits<int32_t>::max();
+    int32_t reach = 0;
+    for (const std::string& token : SplitTokens(text)) {
+        const size_t dash = token.find('-');
+        if (dash == std::string::npos) {
+            if (token == "e" || token == "E" || token == "even" || token == "o" || token == "O" ||
+                token == "odd")
+                return kWhole;
+            continue;
+        }
+        const std::string after = token.substr(dash + 1);
+        if (after.empty()) return kWhole;
+        const std::string before = token.substr(0, dash);
+        const int32_t first = before.empty() ? 1 : ParseInt32Saturating(before.c_str());
+        reach = std::max({reach, first, ParseInt32Saturating(after.c_str())});
+    }
+    return reach;
+}
+
 bool ParseNumberList(const std::string& text, plx::PDF::Rect& rect) {
     const std::vector<std::string> tokens = SplitTokens(text);
     if (tokens.size() < 4) return false;

@@ -23,6 +23,12 @@ constexpr int32_t kMaxPagesBeyondCount = 10000;
 // earlier tokens stay.
 void ParsePages(const std::string& text, PageSet& pages, int32_t page_count);
 
+// How far the page count matters to the page list `text`: ParsePages gives the same pages
+// for any count as for the smaller of that count and this number, which is the largest end
+// of the ranges with both ends given, or the largest int32_t when a token reaches up to the
+// count ("-", "3-", "even", "odd"). Single pages are taken whatever the count. Never raises.
+int32_t PageCountReach(const std::string& text);
+
 // Reads the first four comma-separated numbers of `text` into `rect` and normalises it;
 // false, leaving `rect` unspecified, when there are fewer than four. Never raises.
 bool ParseNumberList(const std::string& text, plx::PDF::Rect& rect);
