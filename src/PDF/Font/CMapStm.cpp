@@ -72,7 +72,7 @@ bool CMapStm::FindAnyLength(uint32_t code, CMapValue& value) const {
 
 uint32_t CMapStm::MapToCID(uint32_t code) const {
     CMapValue value;
-    if (FindAnyLength(code, value)) return value.At(0);
+    if (FindAnyLength(code, value)) return value.count ? value.At(0) : 0;
     return mp_parent ? mp_parent->MapToCID(code) : 0;
 }
 
@@ -83,7 +83,7 @@ int CMapStm::ReadCode(const uint8_t* bytes, int count, uint32_t& code, uint32_t&
         CMapValue value;
         if (mp_table->Find(length, formed, value)) {
             code = formed;
-            cid = value.At(0);
+            cid = value.count ? value.At(0) : 0;
             return length;
         }
     }

@@ -134,7 +134,8 @@ uint32_t CMapStmParser::SourceCode(size_t index, int& length) {
 void CMapStmParser::DestinationUnits(const SDF::Obj& obj) {
     const uint8_t* bytes = obj.GetBuffer();
     const size_t size = obj.Size();
-    PLX_VERIFY_AS(size > 0, "uni_num > 0", "Bad CMap");
+    // An empty destination gives the code no text: producers that map a cluster of glyphs
+    // to its characters give them all to one glyph and nothing to the others.
     m_units.clear();
     for (size_t b = 0; b < size; b += 2) {
         m_units.push_back(b + 1 < size ? (uint32_t(bytes[b]) << 8) | bytes[b + 1] : bytes[b]);

@@ -5,7 +5,7 @@
 namespace plx::PDF::Fnt {
 
 uint32_t CMapTable::StoreUnits(const uint32_t* units, uint32_t count) {
-    PLX_VERIFY(count > 0 && m_units.size() + count <= UINT32_MAX, "Bad CMap value");
+    PLX_VERIFY(m_units.size() + count <= UINT32_MAX, "Bad CMap value");
     const auto offset = static_cast<uint32_t>(m_units.size());
     m_units.insert(m_units.end(), units, units + count);
     return offset;

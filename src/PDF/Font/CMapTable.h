@@ -36,7 +36,8 @@ struct CMapValue {
 // is ignored, and a later range keeps only the codes no earlier range of its length covers.
 class CMapTable {
 public:
-    // `length` is the code's byte count (1 to 4); `units` the value (at least one unit).
+    // `length` is the code's byte count (1 to 4); `units` the value (none for a code that
+    // maps to no text).
     void AddSingle(int length, uint32_t code, const uint32_t* units, uint32_t count);
     // A range whose low code is above its high code maps nothing and is dropped; a range of
     // one code is a single code.

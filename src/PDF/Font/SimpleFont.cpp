@@ -310,7 +310,7 @@ bool SimpleFont::MapToUnicode(uint32_t char_code, char16_t* out, int32_t room, u
     if (use_tounicode && mp_tounicode) {
         if (mp_tounicode->MapToUnicode(char_code, out, room, count)) {
             uint16_t replacement = 0;
-            if (IsRemappedPrivateUse(out[0], &replacement)) {
+            if (count >= 1 && IsRemappedPrivateUse(out[0], &replacement)) {
                 out[0] = replacement;
                 count = 1;
             }

@@ -133,6 +133,33 @@ TEST_F(CMapTest, UnicodeCountIsClampedToTheRoom) {
         << "an odd last byte is a unit of its own";
 }
 
+TEST_F(CMapTest, EmptyDestinationsMapToNoTextAndKeepTheRestOfTheMap) {
+    // Producers that give a cluster's characters to one of its glyphs map the others to
+    // nothing; the whole map stays in use.
+    auto cmap = Program("3 beginbfchar <03> <> <0101> <> <05> <0644> endbfchar\n"
+                        "2 beginbfrange <10> <11> [<> <0041>] <20> <2F> <> endbfrange");
+    struct Case {
+        uint32_t code;
+        std::u16string text;
+        bool found;
+    } cases[] = {{0x03, u"", true},       {0x0101, u"", true}, {0x05, u"\u0644", true},
+                 {0x10, u"", true},       {0x11, u"A", true},  {0x25, u"", true},
+                 {0x30, u"\uFFFD", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        bool found = false;
+        EXPECT_EQ(c.text, Unicode(*cmap, c.code, 8, &found));
+        EXPECT_EQ(c.found, found);
+    }
+    // Read as CIDs, a code mapped to nothing is CID 0.
+    EXPECT_EQ(0u, cmap->MapToCID(0x0101));
+    const uint8_t bytes[] = {0x01, 0x01};
+    uint32_t code = 0, cid = 7;
+    EXPECT_EQ(2, cmap->ReadCode(bytes, 2, code, cid));
+    EXPECT_EQ(0x0101u, code);
+    EXPECT_EQ(0u, cid);
+}
+
 TEST_F(CMapTest, WritingModeFromProgramAndStreamDictionary) {
     EXPECT_TRUE(Program("/WMode 0 def")->IsHorizontalMode());
     EXPECT_FALSE(Program("/CMapName /X def /WMode 1 def")->IsHorizontalMode());
@@ -175,7 +202,6 @@ TEST_F(CMapTest, MalformedProgramsRaise) {
         {"1 begincidchar <> 1 endcidchar", "code_len_idx<4", "Invalid CMap: invalid code size"},
         {"1 beginbfchar <0102030405> <0041> endbfchar", "code_len_idx<4",
          "Invalid CMap: invalid code size"},
-        {"1 beginbfchar <01> <> endbfchar", "uni_num > 0", "Bad CMap"},
         {"1 beginbfrange <01> <03> [<41> <42>] endbfrange", "int(high)-int(low)+1==arr_sz",
          "Invalid CMap: the array size does not match beginbfrange"},
         {"usecmap", "m_operand_stack.size() == 1", "Invalid CMap: usecmap operand"},

@@ -52,6 +52,26 @@ std::string FontRef(int num) {
     return std::to_string(num) + " 0 R";
 }
 
+// A Type 3 font of `n` rectangle glyphs 500 wide for the codes from 'a' on, mapped to Unicode
+// by the ToUnicode entries `bfchars`.
+int AddMappedRectFont(plx::test::ContentDoc& doc, int n, const std::string& bfchars) {
+    const int unicode = doc.AddStream(
+        "", "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+            "1 begincodespacerange <00> <FF> endcodespacerange\n" +
+                std::to_string(n) + " beginbfchar " + bfchars + " endbfchar\nendcmap end end");
+    const int rect = doc.AddStream("", "500 0 0 0 500 700 d1 0 0 500 700 re f");
+    std::string glyphs, widths;
+    for (int i = 0; i < n; ++i) {
+        glyphs += " /r";
+        widths += " 500";
+    }
+    return doc.Add("<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix "
+                   "[0.001 0 0 0.001 0 0] /CharProcs << /r " +
+                   FontRef(rect) + " >> /Encoding << /Differences [97" + glyphs +
+                   "] >> /FirstChar 97 /LastChar " + std::to_string(96 + n) + " /Widths [" +
+                   widths + "] /ToUnicode " + FontRef(unicode) + " >>");
+}
+
 class TextExtractorImplTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { plx::Quillo::Initialize(); }
@@ -323,24 +343,19 @@ TEST_F(TextExtractorImplTest, GlyphsOfOneFontShareTheirHeight) {
 TEST_F(TextExtractorImplTest, RightToLeftMappingsKeepEveryLetter) {
     // Code 'a' maps to LAM with a joiner after it, code 'b' to ALEF: each character's units
     // are put in visual order and none is lost.
-    const int unicode =
-        m_doc.AddStream("", "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
-                            "1 begincodespacerange <00> <FF> endcodespacerange\n"
-                            "2 beginbfchar <61> <0644200D> <62> <0627> endbfchar\n"
-                            "endcmap end end");
-    const int rect = m_doc.AddStream("", "500 0 0 0 500 700 d1 0 0 500 700 re f");
-    const int font =
-        m_doc.Add("<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 "
-                  "0.001 0 0] /CharProcs << /r " +
-                  FontRef(rect) +
-                  " >> /Encoding << /Differences [97 /r /r] >> /FirstChar 97 /LastChar 98 "
-                  "/Widths [500 500] /ToUnicode " +
-                  FontRef(unicode) + " >>");
+    const int font = AddMappedRectFont(m_doc, 2, "<61> <0644200D> <62> <0627>");
     Open("BT /A 10 Tf 100 700 Td (ab) Tj ET", "", "", "/A " + FontRef(font));
     const std::u16string text = Extract();
     EXPECT_NE(std::u16string::npos, text.find(u'\u0644'));
     EXPECT_NE(std::u16string::npos, text.find(u'\u0627'));
     EXPECT_NE(std::u16string::npos, text.find(u'\u200D'));
+}
+
+TEST_F(TextExtractorImplTest, GlyphsMappedToNothingGiveNoTextAndTheMapStaysInUse) {
+    // A cluster's text given to its last glyph: the others map to nothing.
+    const int font = AddMappedRectFont(m_doc, 3, "<61> <> <62> <> <63> <00580059>");
+    Open("BT /A 10 Tf 100 700 Td (abc) Tj ET", "", "", "/A " + FontRef(font));
+    EXPECT_EQ(u"XY\n", Extract());
 }
 
 TEST_F(TextExtractorImplTest, FormsThatRecurseOrNestWithoutEndAreBounded) {
@@ -446,3 +461,4 @@ TEST_F(TextExtractorImplTest, BlankDrawnOverTheGlyphBeforeItPartsNoWord) {
         {"BT /R 10 Tf -2 Tc 100 700 Td (ab cd) Tj ET", u"AB CD\n"},
     });
 }
+
