@@ -16,6 +16,7 @@ pkg_check_modules(OPENJP2 REQUIRED IMPORTED_TARGET libopenjp2)
 pkg_check_modules(TBB REQUIRED IMPORTED_TARGET tbb)
 pkg_check_modules(EXEMPI REQUIRED IMPORTED_TARGET exempi-2.0)
 pkg_check_modules(LEPTONICA REQUIRED IMPORTED_TARGET lept)
+pkg_check_modules(FRIBIDI REQUIRED fribidi)
 find_library(XXHASH_LIB xxhash REQUIRED)
 find_path(XXHASH_INCLUDE xxhash.h REQUIRED)
 find_library(JBIG2DEC_LIB jbig2dec REQUIRED)
@@ -43,6 +44,7 @@ plx_static_library(exempi libexempi.a "${EXEMPI_INCLUDE_DIRS}" plx_static::expat
                    ${CMAKE_DL_LIBS})
 plx_static_library(xxhash libxxhash.a "${XXHASH_INCLUDE}")
 plx_static_library(jbig2dec libjbig2dec.a "${JBIG2DEC_INCLUDE}")
+plx_static_library(fribidi libfribidi.a "${FRIBIDI_INCLUDE_DIRS}")
 
 # The LZMA SDK decoder is shipped as sources (lzma-dev) and compiled into the library.
 set(LZMA_SDK_DIR /usr/include/lzma)
@@ -62,5 +64,5 @@ set(PLX_DEP_LIBS
     Boost::date_time
     PkgConfig::FREETYPE PkgConfig::FONTCONFIG plx_static::openjp2
     PkgConfig::TBB plx_static::exempi PkgConfig::LEPTONICA
-    plx_static::xxhash plx_static::jbig2dec plx_lzmasdk)
+    plx_static::xxhash plx_static::jbig2dec plx_static::fribidi plx_lzmasdk)
 set(PLX_DEP_INCLUDES ${XXHASH_INCLUDE} ${JBIG2DEC_INCLUDE})

@@ -1,5 +1,6 @@
 #include "PDF/Text/TextResultBuilder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -78,6 +79,9 @@ void TextResultBuilder::Reset(int32_t inverted_flags, bool keep_layout) {
     m_styles.clear();
     m_style_runs.clear();
     m_style_index.clear();
+    m_line_text_start = 0;
+    m_line_words.clear();
+    m_line_word_records.clear();
 }
 
 void TextResultBuilder::Flatten(FlowChain& flows, const EmitContext& context) {
@@ -105,6 +109,9 @@ void TextResultBuilder::Flatten(FlowChain& flows, const EmitContext& context) {
 }
 
 void TextResultBuilder::BeginLine(const Box& box, const Common::Quad& quad, bool simple) {
+    m_line_text_start = m_text.size();
+    m_line_words.clear();
+    m_line_word_records.clear();
     if (!m_keep_layout) return;
     m_simple_line = simple;
     m_line_start = m_lines.size();
@@ -166,7 +173,12 @@ void TextResultBuilder::EndWord(bool last_in_line) {
         if (last_in_line && !m_text.empty()) m_text.back() = u'\n';
         return;
     }
-    if (m_keep_layout) WriteWordRecord();
+    if (m_keep_layout) {
+        m_line_word_records.push_back(m_lines.size());
+        WriteWordRecord();
+    }
+    m_line_words.push_back({static_cast<uint32_t>(m_word_start - m_line_text_start),
+                            static_cast<uint32_t>(m_text.size() - m_line_text_start)});
     m_text.push_back(last_in_line ? u'\n' : u' ');
     // The separator takes the style of the word's end.
     if (!m_style_runs.empty()) ++m_style_runs.back().last;
@@ -197,6 +209,7 @@ void TextResultBuilder::WriteWordRecord() {
 
 void TextResultBuilder::EndLine() {
     EndWord(true);
+    OrderLine();
     if (!m_keep_layout) return;
     const double words = m_word_count - m_lines[m_line_start];
     m_lines[m_line_start] = m_simple_line ? words : (words == 0 ? -0.1 : -words);
@@ -205,6 +218,86 @@ void TextResultBuilder::EndLine() {
     if (n > 3 && IsHyphen(m_text[n - 2]) && m_text[n - 3] != u' ' && m_text[n - 3] != u'\n')
         m_lines[m_line_start + 4] = 1.0;
     m_lines[0] += 1;
+}
+
+void TextResultBuilder::OrderLine() {
+    if (m_line_words.empty()) return;
+    // The line's text up to its line feed, which stays last.
+    const std::u16string_view line(m_text.data() + m_line_text_start,
+                                   m_text.size() - 1 - m_line_text_start);
+    if (!LineReadingOrder::HoldsRightToLeft(line) || !m_reading_order.Order(line, m_line_words))
+        return;
+    if (m_keep_layout) {
+        OrderLineStyles();
+        OrderLineWords();
+    }
+    const std::vector<uint32_t>& order = m_reading_order.GetWordOrder();
+    const char16_t* units = m_reading_order.GetUnits().data();
+    char16_t* out = m_text.data() + m_line_text_start;
+    for (size_t t = 0; t < order.size(); ++t) {
+        const LineWordSpan& word = m_line_words[order[t]];
+        out = std::copy(units, units + (word.end - word.begin), out);
+        units += word.end - word.begin;
+        if (t + 1 < order.size()) *out++ = u' ';
+    }
+}
+
+void TextResultBuilder::OrderLineStyles() {
+    if (m_style_runs.empty()) return;
+    const uint64_t start = m_line_text_start, feed = m_text.size() - 1;
+    // The style of every unit of the line, its line feed's included.
+    m_unit_styles.resize(feed + 1 - start);
+    size_t r = m_style_runs.size() - 1;
+    for (uint64_t p = feed + 1; p-- > start;) {
+        while (r > 0 && m_style_runs[r - 1].last >= p) --r;
+        m_unit_styles[p - start] = m_style_runs[r].style;
+    }
+    // The runs of the line go; one that reaches into it from before ends before it.
+    const auto run_begin = [this] {
+        const size_t n = m_style_runs.size();
+        return n < 2 ? uint64_t(0) : m_style_runs[n - 2].last + 1;
+    };
+    while (!m_style_runs.empty() && run_begin() >= start) m_style_runs.pop_back();
+    if (!m_style_runs.empty() && m_style_runs.back().last >= start)
+        m_style_runs.back().last = start - 1;
+
+    uint64_t at = start;
+    const StyleRecord* style = nullptr;
+    const auto put = [&](const StyleRecord* s) {
+        if (!m_style_runs.empty() && m_style_runs.back().style == s)
+            ++m_style_runs.back().last;
+        else
+            m_style_runs.push_back({at, s});
+        ++at;
+        style = s;
+    };
+    const std::vector<uint32_t>& sources = m_reading_order.GetSources();
+    size_t j = 0;
+    for (uint32_t w : m_reading_order.GetWordOrder()) {
+        for (uint32_t u = m_line_words[w].begin; u < m_line_words[w].end; ++u)
+            put(m_unit_styles[sources[j++]]);
+        put(style); // a separator takes the style of the word's end
+    }
+    // The next unit looks its style up again: the last run may now be another one.
+    m_style_pending = true;
+}
+
+void TextResultBuilder::OrderLineWords() {
+    const size_t first = m_line_word_records.front();
+    m_record_scratch.assign(m_lines.begin() + static_cast<std::ptrdiff_t>(first), m_lines.end());
+    size_t out = first;
+    uint64_t text_at = m_line_text_start;
+    for (uint32_t w : m_reading_order.GetWordOrder()) {
+        const size_t from = m_line_word_records[w] - first;
+        const size_t to = w + 1 < m_line_word_records.size() ? m_line_word_records[w + 1] - first
+                                                             : m_record_scratch.size();
+        std::copy(m_record_scratch.begin() + static_cast<std::ptrdiff_t>(from),
+                  m_record_scratch.begin() + static_cast<std::ptrdiff_t>(to),
+                  m_lines.begin() + static_cast<std::ptrdiff_t>(out));
+        m_lines[out + 1] = static_cast<double>(text_at);
+        text_at += m_line_words[w].end - m_line_words[w].begin + 1;
+        out += to - from;
+    }
 }
 
 const StyleRecord* TextResultBuilder::FindStyle(SDF::Obj* font, double size,

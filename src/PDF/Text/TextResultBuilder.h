@@ -9,6 +9,7 @@
 
 #include "Common/Quad.h"
 #include "PDF/Text/BoxGeometry.h"
+#include "PDF/Text/LineReadingOrder.h"
 #include "PDF/Text/TextFlow.h"
 
 namespace plx::SDF {
@@ -52,6 +53,11 @@ struct StyleRun {
 //
 // The engine writes through Flatten, which lets each block emit itself through BeginLine,
 // SetStyle, AddChar, EndWord and EndLine. Storage keeps its capacity from page to page.
+//
+// Lines come in page order, their glyphs left to right. EndLine puts a line that holds
+// right-to-left letters into reading order (LineReadingOrder): its words, their units and the
+// units' styles move, and each word record moves with its word, keeping its box and its
+// glyphs' values in page order. Every other line stays as it was written.
 //
 // A result reset without its layout keeps only the text and the word count (what plain text
 // reads): boxes, line and word records and styles are not written, so that the glyphs' boxes
@@ -109,6 +115,10 @@ public:
 
 private:
     void AppendUnit(char16_t unit);
+    // Puts the line just closed into reading order when it holds right-to-left letters.
+    void OrderLine();
+    void OrderLineStyles();
+    void OrderLineWords();
     // The open word's record, from its glyphs' edges or quadrilaterals.
     void WriteWordRecord();
     void AddStyle(SDF::Obj* font, double size, const uint8_t color[3]);
@@ -146,6 +156,15 @@ private:
     // Styles by font, colour and size in steps of 0.01, so that a page of many styles finds
     // an earlier one without searching the table (values are positions in the table).
     std::unordered_map<StyleKey, std::vector<uint32_t>, StyleKeyHash> m_style_index;
+    // The open line: where its text starts, its words' units relative to that start and,
+    // with the layout, where their records start in the lines block.
+    uint64_t m_line_text_start = 0;
+    std::vector<LineWordSpan> m_line_words;
+    std::vector<size_t> m_line_word_records;
+    LineReadingOrder m_reading_order;
+    // Scratch of OrderLine.
+    std::vector<const StyleRecord*> m_unit_styles;
+    std::vector<double> m_record_scratch;
 };
 
 // True for the punctuation that breaks words when the extractor is asked to.

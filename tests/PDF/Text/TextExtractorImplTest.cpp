@@ -12,6 +12,8 @@
 #include "PDF/ContentDoc.h"
 #include "PDF/Quillo.h"
 #include "PDF/Text/TextResultBuilder.h"
+#include "PDF/ElementReader.h"
+#include "PDF/Element.h"
 #include "PDF/TextExtractor.h"
 
 using plx::UString;
@@ -462,3 +464,111 @@ TEST_F(TextExtractorImplTest, BlankDrawnOverTheGlyphBeforeItPartsNoWord) {
     });
 }
 
+namespace {
+
+// A Type 3 font of rectangle glyphs 500 wide in a 1000-unit em for the letters of several
+// scripts: codes a-e are the Hebrew letters alef to he, f-j the Arabic alef, beh, teh, theh
+// and jeem, A-Z and 0-9 themselves; code 32 is a blank 250 wide.
+int AddScriptFont(plx::test::ContentDoc& doc) {
+    const int rect = doc.AddStream("", "500 0 0 0 500 700 d1 0 0 500 700 re f");
+    const int blank = doc.AddStream("", "250 0 d0");
+    const int unicode = doc.AddStream(
+        "", "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+            "1 begincodespacerange <00> <FF> endcodespacerange\n"
+            "4 beginbfrange <20> <20> <0020> <30> <39> <0030> <41> <5A> <0041>\n"
+            "<61> <65> <05D0> endbfrange\n"
+            "5 beginbfchar <66> <0627> <67> <0628> <68> <062A> <69> <062B> <6A> <062C> "
+            "endbfchar\nendcmap end end");
+    std::string widths = "250", differences = "32 /s 48";
+    for (int c = 33; c <= 106; ++c) {
+        const bool letter = (c >= 48 && c <= 57) || (c >= 65 && c <= 90) || c >= 97;
+        widths += letter ? " 500" : " 0";
+    }
+    for (int c = 48; c <= 106; ++c) differences += " /r";
+    return doc.Add("<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] "
+                   "/FontMatrix [0.001 0 0 0.001 0 0] /CharProcs << /r " +
+                   FontRef(rect) + " /s " + FontRef(blank) +
+                   " >> /Encoding << /Type /Encoding /Differences [" + differences +
+                   "] >> /FirstChar 32 /LastChar 106 /Widths [" + widths + "] /ToUnicode " +
+                   FontRef(unicode) + " >>");
+}
+
+// The words of <Word> elements with the left edge of their boxes.
+std::vector<std::pair<std::u16string, double>> XMLWords(const UString& xml) {
+    std::vector<std::pair<std::u16string, double>> words;
+    const std::u16string s(xml.CStr(), xml.GetLength());
+    const std::u16string open = u"<Word box=\"", close = u"</Word>";
+    for (size_t at = s.find(open); at != std::u16string::npos; at = s.find(open, at + 1)) {
+        const size_t x_end = s.find(u',', at);
+        const size_t text = s.find(u'>', at) + 1;
+        const std::u16string x(s.begin() + at + open.size(), s.begin() + x_end);
+        words.emplace_back(s.substr(text, s.find(close, text) - text),
+                           std::stod(std::string(x.begin(), x.end())));
+    }
+    return words;
+}
+
+} // namespace
+
+TEST_F(TextExtractorImplTest, RightToLeftLinesReadInReadingOrderInEveryForm) {
+    // Each line is shown from x 100 at 10 points: a letter is 5 wide, a blank 2.5. The page
+    // has the glyphs left to right; the forms read them in reading order, each word with the
+    // box of its own glyphs, while the text runs keep the content's order.
+    struct Case {
+        const char* name;
+        std::string shown;
+        std::u16string shown_text;
+        std::u16string text;
+        std::vector<std::pair<std::u16string, double>> words; // with their left edges
+    } cases[] = {
+        {"hebrew",
+         "cba ed",
+         u"\u05D2\u05D1\u05D0 \u05D4\u05D3",
+         u"\u05D3\u05D4 \u05D0\u05D1\u05D2",
+         {{u"\u05D3\u05D4", 117.5}, {u"\u05D0\u05D1\u05D2", 100}}},
+        {"arabic",
+         "hgf ji",
+         u"\u062A\u0628\u0627 \u062C\u062B",
+         u"\u062B\u062C \u0627\u0628\u062A",
+         {{u"\u062B\u062C", 117.5}, {u"\u0627\u0628\u062A", 100}}},
+        {"digits and a latin word in an arabic line",
+         "jih 2024 XY hgf",
+         u"\u062C\u062B\u062A 2024 XY \u062A\u0628\u0627",
+         u"\u0627\u0628\u062A XY 2024 \u062A\u062B\u062C",
+         {{u"\u0627\u0628\u062A", 152.5},
+          {u"XY", 140},
+          {u"2024", 117.5},
+          {u"\u062A\u062B\u062C", 100}}},
+        {"left to right", "HELLO 42", u"HELLO 42", u"HELLO 42", {{u"HELLO", 100}, {u"42", 127.5}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_doc = plx::test::ContentDoc();
+        const int font = AddScriptFont(m_doc);
+        m_doc.Open("BT /S 10 Tf 100 700 Td (" + c.shown + ") Tj ET",
+                   "<< /Font << /S " + FontRef(font) + " >> >>");
+        EXPECT_EQ(c.text + u"\n", Extract());
+
+        std::vector<std::pair<std::u16string, double>> words;
+        for (auto line = m_extractor.GetFirstLine(); line.IsValid(); line = line.GetNextLine())
+            for (auto w = line.GetFirstWord(); w.IsValid(); w = w.GetNextWord())
+                words.emplace_back(std::u16string(w.GetString(), w.GetStringLen()), w.GetBBox().x1);
+        EXPECT_EQ(c.words, words);
+        EXPECT_EQ(static_cast<int32_t>(c.words.size()), m_extractor.GetWordCount());
+
+        UString xml;
+        m_extractor.GetAsXML(xml, 0);
+        const std::u16string lines(xml.CStr(), xml.GetLength());
+        EXPECT_NE(std::u16string::npos, lines.find(u"<Line>\n" + c.text + u"</Line>"));
+        m_extractor.GetAsXML(xml,
+                             TextExtractor::e_words_as_elements | TextExtractor::e_output_bbox);
+        EXPECT_EQ(c.words, XMLWords(xml));
+
+        plx::PDF::ElementReader reader;
+        reader.Begin(m_doc.Page());
+        UString runs;
+        while (plx::PDF::Element* e = reader.Next())
+            if (e->GetType() == plx::PDF::Element::e_text) runs += e->GetTextString();
+        EXPECT_EQ(c.shown_text, std::u16string(runs.CStr(), runs.GetLength()));
+    }
+}

@@ -197,3 +197,61 @@ TEST(TextResultBuilderTest, SizesTooLargeForABucketShareOneStyleAndFindItAgain) 
     EXPECT_EQ(runs[0].style, runs[2].style);
     EXPECT_NE(runs[2].style, runs[3].style);
 }
+
+TEST(TextResultBuilderTest, RightToLeftLineMovesWordsWithTheirRecordsAndStyles) {
+    // In page order: bet alef in black, then dalet gimel in red; then a line of Latin.
+    const auto fill = [](TextResultBuilder& out) {
+        out.BeginLine({0, 0, 100, 10}, {}, true);
+        double x = 0;
+        AddGlyphs(out, u"\u05D1\u05D0", x, kBlack);
+        out.EndWord(false);
+        x += 5;
+        AddGlyphs(out, u"\u05D3\u05D2", x, kRed);
+        out.EndLine();
+        AddLine(out, {u"ab"}, true);
+    };
+    TextResultBuilder out;
+    out.Reset(Given(0));
+    fill(out);
+    const std::u16string text = u"\u05D2\u05D3 \u05D0\u05D1\nab\n";
+    EXPECT_EQ(text, out.GetText());
+    const std::vector<double> expected = {
+        2,                                 // lines
+        2, 27, 0, 0, 0, 0, 0, 100, 10,     // the right-to-left line
+        2, 0, 2, 15, 25, 15, 20, 20, 25,   // gimel dalet: its own box, its glyphs in page order
+        2, 3, 2, 0, 10, 0, 5, 5, 10,       // alef bet
+        1, 18, 0, 0, 0, 0, 0, 100, 10,     // ab
+        2, 6, 2, 0, 10, 0, 5, 5, 10,
+    };
+    EXPECT_EQ(expected, out.GetLines());
+    // Red: the red word and the blank after it; black: the black word, the line feed and the
+    // next line.
+    const auto& runs = out.GetStyleRuns();
+    ASSERT_EQ(2u, runs.size());
+    EXPECT_EQ(2u, runs[0].last);
+    EXPECT_EQ(kRed[0], runs[0].style->color[0]);
+    EXPECT_EQ(8u, runs[1].last);
+    EXPECT_EQ(kBlack[0], runs[1].style->color[0]);
+
+    // Without the layout the text is the same.
+    out.Reset(Given(0), false);
+    fill(out);
+    EXPECT_EQ(text, out.GetText());
+}
+
+TEST(TextResultBuilderTest, RightToLeftWordsKeepTheirQuadrilaterals) {
+    TextResultBuilder out;
+    out.Reset(Given(0));
+    AddLine(out, {u"\u05D1\u05D0", u"\u05D3\u05D2"}, false);
+    EXPECT_EQ(u"\u05D2\u05D3 \u05D0\u05D1\n", out.GetText());
+    const std::vector<double>& lines = out.GetLines();
+    // Line record of 17 values, then the words: the second word of the page comes first with
+    // its offset 0 and its box from x 10 to 20.
+    const size_t first = 1 + 17, second = first + 15 + 8 * 2;
+    EXPECT_EQ(0, lines[first + 1]);
+    EXPECT_EQ(10, lines[first + 3]);
+    EXPECT_EQ(20, lines[first + 5]);
+    EXPECT_EQ(3, lines[second + 1]);
+    EXPECT_EQ(0, lines[second + 3]);
+    EXPECT_EQ(10, lines[second + 5]);
+}
