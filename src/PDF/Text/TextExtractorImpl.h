@@ -102,6 +102,13 @@ private:
     };
     // Where the pen stops after `last`, along the line in the frame of the text.
     double PenStop(const LastGlyph& last);
+    // True when the pen moves from where it stops after `last` to `next_x` (the next glyph's
+    // origin along the line, in the frame of the text) by a word space: in text tracked by
+    // character spacing, which every pair of its letters keeps alike, glyphs whose boxes
+    // (`before`, `after`) stand apart by the spacing and their side bearings are still
+    // letters of one word. True for text that is not tracked.
+    bool PenMovesApart(const LastGlyph& last, double next_x, const Box& before,
+                       const Box& after);
     // The character spacing of the current text along its line, in the frame of the text.
     double LineSpacing() const;
     // Sets the run's overhang from its last glyph, `last`.

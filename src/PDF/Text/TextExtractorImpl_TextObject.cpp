@@ -113,6 +113,24 @@ void TextExtractorImpl::NoteOverhang(TRun& run, const LastGlyph& last) {
     run.overhang = std::max(0.0, last.ink_x2 - PenStop(last));
 }
 
+bool TextExtractorImpl::PenMovesApart(const LastGlyph& last, double next_x, const Box& before,
+                                      const Box& after) {
+    // Only tracked text is judged by the pen, and only from the glyph that ends `before` (a
+    // character mapped to no unit may stand between). Vertical text advances along y; a
+    // glyph without advance tells nothing of the pen.
+    if (!m_state.horizontal || !last.IsSet() || last.ink_x2 != before.x2 ||
+        Tracking(LineSpacing(), m_state.run_height) == 0)
+        return true;
+    const double stop = PenStop(last);
+    const double origin = m_state.frame.derotated.m_a * last.x +
+                          m_state.frame.derotated.m_c * last.y + m_state.frame.derotated.m_h;
+    const double pen_gap = next_x - stop;
+    if (!(stop > origin) || !std::isfinite(pen_gap)) return true;
+    const double height = m_state.run_height;
+    return IsWordGap(pen_gap, height, MeanCharWidth(before.x2 - before.x1, 1, height),
+                     MeanCharWidth(after.x2 - after.x1, 1, height), LineSpacing());
+}
+
 void TextExtractorImpl::TakeBlank(std::unique_ptr<TRun>& run, const LastGlyph& last,
                                   bool upright) {
     m_over_blank.valid = false;
@@ -286,8 +304,10 @@ void TextExtractorImpl::ProcessTextRun(Element& text) {
         if (m_pending_blank) {
             m_frag.flags |= WordFrag::e_blank_before;
             m_pending_blank = false;
-        } else if (!m_frag.IsEmpty() && IsSpacedApart(m_frag.glyphs.back().box, placement,
-                                                      m_state.run_height, spacing)) {
+        } else if (!m_frag.IsEmpty() &&
+                   IsSpacedApart(m_frag.glyphs.back().box, placement, m_state.run_height,
+                                 spacing) &&
+                   PenMovesApart(last, base_x, m_frag.glyphs.back().box, placement)) {
             m_frag.flags |= WordFrag::e_blank_after;
             AppendFragment(run, upright);
             m_frag.flags = WordFrag::e_blank_before;

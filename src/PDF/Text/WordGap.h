@@ -16,19 +16,31 @@ inline double MeanCharWidth(double width, double glyphs, double height) {
 
 // True when a horizontal gap between two pieces of text of one line reads as a word space:
 // wider than 0.03 of the text's height, and wider than 0.3 of the mean character width of
-// the two sides or than a tenth of the height. Kerning stays well below a tenth of the
-// height, while producers that place every word on its own (or set its spaces by character
-// spacing) often leave narrower spaces than their font's width of a blank, and wide fonts
-// would otherwise lose them. Used between the glyphs of one text element and between the
-// runs of a line, so that spacing reads the same whether the producer set it with
-// character spacing inside a string or by placing each word on its own.
-inline bool IsWordGap(double gap, double height, double char_width_a, double char_width_b) {
+// the two sides or, beyond `letter_spacing`, than a tenth of the height. Kerning stays well
+// below a tenth of the height, while producers that place every word on its own (or set its
+// spaces by character spacing) often leave narrower spaces than their font's width of a
+// blank, and wide fonts would otherwise lose them. `letter_spacing` is the spacing that the
+// text keeps between every pair of its letters (its character spacing): tracked text spaces
+// all its letters alike, and only a gap that stands out from that spacing is a narrow word
+// space. Used between the glyphs of one text element and between the runs of a line, so
+// that spacing reads the same whether the producer set it with character spacing inside a
+// string or by placing each word on its own.
+inline bool IsWordGap(double gap, double height, double char_width_a, double char_width_b,
+                      double letter_spacing = 0) {
     constexpr double kMinBreakGap = 0.03;
     constexpr double kBreakWidthFactor = 0.3;
     constexpr double kWordSpaceHeights = 0.1;
     return gap > kMinBreakGap * height &&
            (gap > kBreakWidthFactor * (char_width_a + char_width_b) * 0.5 ||
-            gap > kWordSpaceHeights * height);
+            gap - letter_spacing > kWordSpaceHeights * height);
+}
+
+// The character spacing `spacing` of text `height` high when it tracks the text (spaces its
+// letters by at least a tenth of the height, as letter-spaced headings do), else 0: lines
+// justified by character spacing change it by less.
+inline double Tracking(double spacing, double height) {
+    constexpr double kTrackingHeights = 0.1;
+    return spacing >= kTrackingHeights * height ? spacing : 0.0;
 }
 
 } // namespace plx::PDF

@@ -438,12 +438,23 @@ TEST_F(TextExtractorImplTest, InkReachingPastThePenHidesNoWordSpace) {
 }
 
 TEST_F(TextExtractorImplTest, WordsPlacedOnTheirOwnKeepNarrowSpaces) {
-    // Each word placed with its own matrix, 5-wide glyphs at 10 points: a gap of an eighth of
-    // the height is a (narrow) word space, a kern of a twentieth is not.
-    ExpectTexts({{"BT /R 10 Tf 1 0 0 1 100 700 Tm (ab) Tj 1 0 0 1 111.25 700 Tm (cd) Tj ET",
-                  u"AB CD\n"},
-                 {"BT /R 10 Tf 1 0 0 1 100 700 Tm (ab) Tj 1 0 0 1 110.5 700 Tm (cd) Tj ET",
-                  u"ABCD\n"}});
+    // A gap of a tenth of the height or more is a (narrow) word space when it stands out from
+    // the spacing the text keeps between its letters: words placed each with its own matrix
+    // keep theirs, while a heading tracked by character spacing (every pair of letters an
+    // eighth of the height apart) stays one word. 5-wide glyphs at 10 points.
+    ExpectTexts({
+        // Words on their own: a gap of an eighth of the height parts them, a kern of a
+        // twentieth does not.
+        {"BT /R 10 Tf 1 0 0 1 100 700 Tm (ab) Tj 1 0 0 1 111.25 700 Tm (cd) Tj ET", u"AB CD\n"},
+        {"BT /R 10 Tf 1 0 0 1 100 700 Tm (ab) Tj 1 0 0 1 110.5 700 Tm (cd) Tj ET", u"ABCD\n"},
+        // Tracked headings, with the rectangle font and with real outlines (whose side
+        // bearings widen the gaps between the letters' boxes).
+        {"BT /R 10 Tf 1.25 Tc 100 700 Td (hello) Tj ET", u"HELLO\n"},
+        {"BT /H 12 Tf 1.5 Tc 100 700 Td (HELLO) Tj ET", u"HELLO\n"},
+        {"BT /T 20 Tf 2.2 Tc 100 700 Td (November 1, 2000) Tj ET", u"November 1, 2000\n"},
+        // Its blanks still part the tracked words.
+        {"BT /H 12 Tf 1.5 Tc 100 700 Td (HELLO WORLD) Tj ET", u"HELLO WORLD\n"},
+    });
 }
 
 TEST_F(TextExtractorImplTest, BlankDrawnOverTheGlyphBeforeItPartsNoWord) {
