@@ -29,15 +29,6 @@ Rect NonEmptyMediaBox(SDF::Obj* page) {
     return box;
 }
 
-// A box whose first four entries are numbers; a damaged crop box counts as none, so that
-// one bad entry costs the page its crop and not its page information or its text.
-bool IsUsableBox(const SDF::Obj* array) {
-    if (!array || !array->IsArray() || array->Size() < 4) return false;
-    for (size_t i = 0; i < 4; ++i)
-        if (!array->GetAt(i)->IsNumber()) return false;
-    return true;
-}
-
 bool HasArea(const Rect& r) {
     return r.x2 - r.x1 != 0 && r.y2 - r.y1 != 0;
 }
@@ -176,7 +167,9 @@ Rect IMPL_PLX_PageGetBox(SDF::Obj* page, uint32_t kind) {
     const Rect media = IMPL_PLX_PageGetMediaBox(page);
     Rect fallback = media;
     SDF::Obj* crop_array = IMPL_PLX_PageFindInheritedAttribute(page, "CropBox");
-    if (IsUsableBox(crop_array)) {
+    // A damaged crop box counts as none, so that one bad entry costs the page its crop and
+    // not its page information or its text.
+    if (Rect::IsRectArray(crop_array)) {
         Rect crop;
         crop.Attach(crop_array);
         Rect clipped;

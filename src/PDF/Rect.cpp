@@ -9,6 +9,13 @@
 
 namespace plx::PDF {
 
+bool Rect::IsRectArray(const SDF::Obj* array) {
+    if (!array || !array->IsArray() || array->Size() < 4) return false;
+    for (size_t i = 0; i < 4; ++i)
+        if (!array->GetAt(i)->IsNumber()) return false;
+    return true;
+}
+
 bool Rect::Attach(SDF::Obj* array) {
     if (!array) {
         x1 = y1 = x2 = y2 = 0;

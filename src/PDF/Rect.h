@@ -20,6 +20,9 @@ public:
     // any array and returns false. A short array or an element that is not a number raises
     // the object model's error and leaves the rectangle unchanged.
     bool Attach(SDF::Obj* array);
+    // Whether `array` can be read as a rectangle: an array whose first four entries are
+    // numbers. Damaged boxes (a name or a short array) fail, so callers can treat them as none.
+    static bool IsRectArray(const SDF::Obj* array);
     // Swaps the coordinates so that x1 <= x2 and y1 <= y2.
     void Normalize();
     // Sets this to the intersection of r1 and r2; false, with all four coordinates 0, when

@@ -285,9 +285,7 @@ void FontImpl::ReadFontDescriptor() {
     }
     // A damaged box (fewer than four numbers) counts as none: the box only bounds glyphs.
     SDF::Obj* bbox = fd->FindObj(SDF::e_FontBBox);
-    if (bbox && bbox->IsArray() && bbox->Size() >= 4) {
-        for (size_t i = 0; i < 4; ++i)
-            if (!bbox->GetAt(i)->IsNumber()) return;
+    if (Rect::IsRectArray(bbox)) {
         m_bbox.Attach(bbox);
         m_bbox.Normalize();
     }

@@ -19,14 +19,6 @@ namespace {
 
 constexpr size_t kImageReserve = 16;
 
-// Whether `obj` is a rectangle's array: at least four entries, the first four numbers.
-bool IsBoxArray(SDF::Obj* obj) {
-    if (!obj || !obj->IsArray() || obj->Size() <= 3) return false;
-    for (size_t i = 0; i < 4; ++i)
-        if (!obj->GetAt(i)->IsNumber()) return false;
-    return true;
-}
-
 bool IsStream(const SDF::Obj* obj) {
     return obj && obj->IsStream();
 }
@@ -151,7 +143,7 @@ bool TextExtractorImpl::ProcessForm(Element& form, std::vector<SDF::Obj*>& forms
     const FormXObj view(xobject);
     // A damaged /BBox bounds nothing; an absent one (all zero) bounds everything away.
     SDF::Obj* bbox_obj = xobject->FindObj(SDF::e_BBox);
-    if (!bbox_obj || IsBoxArray(bbox_obj)) {
+    if (!bbox_obj || Rect::IsRectArray(bbox_obj)) {
         Rect bbox(0, 0, 0, 0);
         view.GetBBox(bbox);
         const Common::Matrix2D to_page = form.GetCTM() * view.GetMatrix();
