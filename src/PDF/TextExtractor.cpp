@@ -75,7 +75,12 @@ void TextExtractor::Begin(const Page& page, const Rect* clip, int32_t flags) {
     }
     mp_page = page_dict;
     if (!mp_engine) mp_engine = std::make_unique<TextExtractorImpl>();
+    mp_engine->SetMirror(m_mirror);
     m_flows = mp_engine->ProcessPage(page_dict, clip, static_cast<uint32_t>(m_flags));
+    if (m_mirror) {
+        m_mirror_matrix = mp_engine->GetMirrorMatrix();
+        m_inverse_mirror = mp_engine->GetInverseMirrorMatrix();
+    }
     if (!m_flows.empty()) m_written = Written::e_nothing;
 }
 

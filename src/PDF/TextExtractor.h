@@ -9,6 +9,7 @@
 #include "PDF/Text/ProcessingFlags.h"
 #include "PDF/Text/TextFlow.h"
 
+#include "Common/Matrix2D.h"
 #include "Common/UString.h"
 #include "PDF/Content/ContentNote.h"
 #include "PDF/Rect.h"
@@ -137,6 +138,17 @@ public:
     // result borrows from the page's document: read it while the document is open.
     void Begin(const Page& page, const Rect* clip = nullptr, int32_t flags = 0);
 
+    // Mirrored mode, for text set in the visual order of a right-to-left script: the pages of
+    // later Begins are read as their mirror images about the vertical line x = W / 2, W the
+    // width of the crop box, so that glyphs drawn left to right on the page are read right to
+    // left. The boxes of the result are then in the mirrored space. Off by default.
+    void SetMirror(bool on) { m_mirror = on; }
+    bool IsMirrored() const { return m_mirror; }
+    // The page to the mirrored space and back, as the last Begin in mirrored mode set them;
+    // the identity before any.
+    const Common::Matrix2D& GetMirrorMatrix() const { return m_mirror_matrix; }
+    const Common::Matrix2D& GetInverseMirrorMatrix() const { return m_inverse_mirror; }
+
     // The fonts read with stand-ins and the contents cut short on the last Begin's page, in
     // the words of the content reader; valid until the next Begin.
     const std::vector<ContentNote>& GetNotes() const;
@@ -179,6 +191,8 @@ private:
     mutable Written m_written = Written::e_all;
     SDF::Obj* mp_page = nullptr;
     int32_t m_flags = -1;
+    bool m_mirror = false;
+    Common::Matrix2D m_mirror_matrix, m_inverse_mirror;
 };
 
 } // namespace plx::PDF

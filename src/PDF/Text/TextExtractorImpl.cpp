@@ -1,6 +1,7 @@
 #include "PDF/Text/TextExtractorImpl.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Common/Exception.h"
 #include "PDF/Element.h"
@@ -30,6 +31,12 @@ TextExtractorImpl::~TextExtractorImpl() = default;
 
 FlowChain TextExtractorImpl::ProcessPage(SDF::Obj* page, const Rect* clip,
                                          uint32_t inverted_flags) {
+    if (m_mirror) {
+        const Rect crop = IMPL_PLX_PageGetCropBox(page);
+        m_mirror_width = std::fabs(crop.x2 - crop.x1);
+        m_mirror_matrix = Common::Matrix2D(-1, 0, 0, 1, m_mirror_width, 0);
+        m_inverse_mirror = m_mirror_matrix.Inverse();
+    }
     m_flags = inverted_flags;
     m_element_count = 0;
     m_char_count = 0;

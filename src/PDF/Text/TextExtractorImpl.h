@@ -64,6 +64,17 @@ public:
     // the page's document is open.
     const EmitContext& GetEmitContext() const { return m_context; }
 
+    // Mirrored mode, for text set in the visual order of a right-to-left script: the page is
+    // read as its mirror image about the vertical line x = W / 2, W the width of its crop
+    // box, so that glyphs drawn left to right are read right to left. Boxes and
+    // quadrilaterals of the result are then in the mirrored space; the inverse matrix takes
+    // them back to the page. Set before ProcessPage; off by default.
+    void SetMirror(bool on) { m_mirror = on; }
+    bool IsMirrored() const { return m_mirror; }
+    // The page to the mirrored space, and back: set by ProcessPage in mirrored mode.
+    const Common::Matrix2D& GetMirrorMatrix() const { return m_mirror_matrix; }
+    const Common::Matrix2D& GetInverseMirrorMatrix() const { return m_inverse_mirror; }
+
 private:
     // The page walk.
     void ProcessElements(std::vector<SDF::Obj*>& forms);
@@ -153,6 +164,9 @@ private:
     // A blank drawn over the glyph before it, held back until the next glyph: the mark of
     // that glyph while valid.
     PenMark m_over_blank;
+    bool m_mirror = false;
+    double m_mirror_width = 0;
+    Common::Matrix2D m_mirror_matrix, m_inverse_mirror;
     SDF::DocImplCaches* mp_cache = nullptr;
     RecentGlyphs m_recent_glyphs;
     // The facts of the last code that the recent glyphs did not hold.
