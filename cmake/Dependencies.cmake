@@ -15,7 +15,6 @@ pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 pkg_check_modules(OPENJP2 REQUIRED IMPORTED_TARGET libopenjp2)
 pkg_check_modules(TBB REQUIRED IMPORTED_TARGET tbb)
 pkg_check_modules(EXEMPI REQUIRED IMPORTED_TARGET exempi-2.0)
-pkg_check_modules(LEPTONICA REQUIRED IMPORTED_TARGET lept)
 pkg_check_modules(FRIBIDI REQUIRED fribidi)
 find_library(XXHASH_LIB xxhash REQUIRED)
 find_path(XXHASH_INCLUDE xxhash.h REQUIRED)
@@ -63,6 +62,6 @@ set(PLX_DEP_LIBS
     Boost::program_options Boost::filesystem Boost::thread Boost::system Boost::regex
     Boost::date_time
     PkgConfig::FREETYPE PkgConfig::FONTCONFIG plx_static::openjp2
-    PkgConfig::TBB plx_static::exempi PkgConfig::LEPTONICA
+    PkgConfig::TBB plx_static::exempi
     plx_static::xxhash plx_static::jbig2dec plx_static::fribidi plx_lzmasdk)
 set(PLX_DEP_INCLUDES ${XXHASH_INCLUDE} ${JBIG2DEC_INCLUDE})

@@ -1,8 +1,7 @@
 #include "Codecs/JBIG2Encoder.h"
 
-#include <leptonica/allheaders.h>
-
 #include <cstring>
+#include <utility>
 
 #include "Common/Exception.h"
 #include "Codecs/MQEncoder.h"
@@ -48,13 +47,9 @@ void Unpack(const uint8_t* row, uint32_t width, uint8_t* out) {
 
 } // namespace
 
-JBIG2Encoder::~JBIG2Encoder() {
-    for (Pix*& page : m_pages) pixDestroy(&page);
-}
-
-void JBIG2Encoder::AddPage(Pix* image) {
-    PLX_VERIFY(image && pixGetDepth(image) == 1, "JBIG2 pages must be one-bit images");
-    m_pages.push_back(pixClone(image));
+void JBIG2Encoder::AddPage(BiLevelImage image) {
+    PLX_VERIFY(image.IsComplete(), "JBIG2 pages must be one-bit images");
+    m_pages.push_back(std::move(image));
 }
 
 std::vector<uint8_t> JBIG2Encoder::PagesComplete() {
@@ -99,23 +94,9 @@ std::vector<uint8_t> JBIG2Encoder::EncodeGenericRegion(const uint8_t* rows, uint
 
 std::vector<uint8_t> JBIG2Encoder::ProducePage(size_t index) {
     PLX_VERIFY(index < m_pages.size(), "No such JBIG2 page");
-    Pix* pix = m_pages[index];
-    const uint32_t width = pixGetWidth(pix);
-    const uint32_t height = pixGetHeight(pix);
-
-    // Leptonica keeps rows as native 32-bit words whose most significant bit is the first
-    // pixel: read as bytes, each word is the row's bytes in big-endian order.
-    const size_t words = pixGetWpl(pix);
-    const size_t row_bytes = (size_t(width) + 7) / 8;
-    std::vector<uint8_t> rows(row_bytes * height);
-    const l_uint32* data = pixGetData(pix);
-    for (uint32_t y = 0; y < height; ++y) {
-        const l_uint32* line = data + y * words;
-        uint8_t* out = rows.data() + y * row_bytes;
-        for (size_t i = 0; i < row_bytes; ++i) {
-            out[i] = static_cast<uint8_t>(line[i / 4] >> (24 - 8 * (i % 4)));
-        }
-    }
+    const BiLevelImage& image = m_pages[index];
+    const uint32_t width = image.width;
+    const uint32_t height = image.height;
 
     std::vector<uint8_t> page_info;
     PutUInt32(page_info, width);
@@ -135,7 +116,7 @@ std::vector<uint8_t> JBIG2Encoder::ProducePage(size_t index) {
     region.push_back(0); // arithmetic coding, template 0, no typical prediction
     region.insert(region.end(), std::begin(kAdaptivePixels), std::end(kAdaptivePixels));
     const std::vector<uint8_t> coded =
-        EncodeGenericRegion(rows.data(), width, height, row_bytes);
+        EncodeGenericRegion(image.rows.data(), width, height, image.RowBytes());
     region.insert(region.end(), coded.begin(), coded.end());
 
     std::vector<uint8_t> out;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-struct Pix;
+#include "Codecs/BiLevelImage.h"
 
 namespace plx::Platform {
 
@@ -14,17 +14,16 @@ namespace plx::Platform {
 // (arithmetic coding, template 0 with its usual adaptive pixels); no symbols are shared,
 // so the globals are empty.
 //
-// Images are Leptonica's one-bit images (1 for black, in Leptonica's word order). The
-// encoder keeps a reference to each until it is destroyed.
+// The encoder keeps the pages it is given until it is destroyed.
 class JBIG2Encoder {
 public:
     JBIG2Encoder() = default;
-    ~JBIG2Encoder();
     JBIG2Encoder(const JBIG2Encoder&) = delete;
     JBIG2Encoder& operator=(const JBIG2Encoder&) = delete;
 
-    // Adds the next page. Raises "JBIG2 pages must be one-bit images" for another depth.
-    void AddPage(Pix* image);
+    // Adds the next page. Raises "JBIG2 pages must be one-bit images" for an empty image or
+    // one whose rows do not hold its pixels.
+    void AddPage(BiLevelImage image);
     size_t GetPageCount() const { return m_pages.size(); }
     // The data shared by the pages of the batch: none.
     std::vector<uint8_t> PagesComplete();
@@ -38,7 +37,7 @@ public:
                                                     uint32_t height, size_t row_bytes);
 
 private:
-    std::vector<Pix*> m_pages;
+    std::vector<BiLevelImage> m_pages;
 };
 
 } // namespace plx::Platform

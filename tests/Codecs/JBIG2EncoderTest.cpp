@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <leptonica/allheaders.h>
-
 #include <cstring>
 #include <string>
 #include <vector>
@@ -62,17 +60,9 @@ Page TextPage(uint32_t width, uint32_t height) {
     return page;
 }
 
-// The page as a Leptonica image.
-Pix* ToPix(const Page& page) {
-    Pix* pix = pixCreate(int(page.width), int(page.height), 1);
-    for (uint32_t y = 0; y < page.height; ++y) {
-        for (uint32_t x = 0; x < page.width; ++x) {
-            if (page.rows[y * page.RowBytes() + x / 8] & (0x80 >> (x % 8))) {
-                pixSetPixel(pix, int(x), int(y), 1);
-            }
-        }
-    }
-    return pix;
+// The page as the encoder takes it.
+BiLevelImage ToImage(const Page& page) {
+    return BiLevelImage{page.width, page.height, page.rows};
 }
 
 Rows Decode(const std::vector<uint8_t>& globals, const std::vector<uint8_t>& page_data,
@@ -107,9 +97,7 @@ TEST(JBIG2EncoderTest, PagesDecodeBackBitForBit) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         JBIG2Encoder encoder;
-        Pix* pix = ToPix(c.page);
-        encoder.AddPage(pix);
-        pixDestroy(&pix);
+        encoder.AddPage(ToImage(c.page));
         const std::vector<uint8_t> globals = encoder.PagesComplete();
         EXPECT_TRUE(globals.empty());
         const std::vector<uint8_t> data = encoder.ProducePage(0);
@@ -121,9 +109,7 @@ TEST(JBIG2EncoderTest, ABatchCodesEachPageOnItsOwn) {
     const Page pages[] = {TextPage(100, 50), Blank(9, 3), TextPage(64, 64)};
     JBIG2Encoder encoder;
     for (const Page& page : pages) {
-        Pix* pix = ToPix(page);
-        encoder.AddPage(pix);
-        pixDestroy(&pix);
+        encoder.AddPage(ToImage(page));
     }
     EXPECT_EQ(3u, encoder.GetPageCount());
     const std::vector<uint8_t> globals = encoder.PagesComplete();
@@ -145,10 +131,13 @@ TEST(JBIG2EncoderTest, TextCompressesAndOtherDepthsAreRefused) {
     EXPECT_EQ(0xAC, coded.back());
 
     JBIG2Encoder encoder;
-    Pix* gray = pixCreate(4, 4, 8);
-    EXPECT_RAISES_MSG(encoder.AddPage(gray), "JBIG2 pages must be one-bit images");
-    pixDestroy(&gray);
-    EXPECT_RAISES_MSG(encoder.AddPage(nullptr), "JBIG2 pages must be one-bit images");
+    // Rows of eight-bit samples, rows cut short, an empty image.
+    EXPECT_RAISES_MSG(encoder.AddPage(BiLevelImage{4, 4, Rows(16)}),
+                      "JBIG2 pages must be one-bit images");
+    EXPECT_RAISES_MSG(encoder.AddPage(BiLevelImage{9, 3, Rows(5)}),
+                      "JBIG2 pages must be one-bit images");
+    EXPECT_RAISES_MSG(encoder.AddPage(BiLevelImage{}), "JBIG2 pages must be one-bit images");
+    EXPECT_EQ(0u, encoder.GetPageCount());
 }
 
 } // namespace

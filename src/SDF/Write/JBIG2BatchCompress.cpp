@@ -1,15 +1,15 @@
 #include "SDF/Write/JBIG2BatchCompress.h"
 
-#include <leptonica/allheaders.h>
-
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "Common/Exception.h"
 #include "Filters/Filter.h"
 #include "Filters/FilterReader.h"
+#include "Codecs/BiLevelImage.h"
 #include "Codecs/JBIG2Encoder.h"
 #include "SDF/Objects/DictIterator.h"
 #include "SDF/DocImpl.h"
@@ -26,11 +26,6 @@ namespace {
 
 // The largest image taken, in bytes of one-bit rows.
 constexpr uint64_t kMaxImageBytes = uint64_t(1) << 28;
-
-struct PixDeleter {
-    void operator()(Pix* pix) const { pixDestroy(&pix); }
-};
-using PixPtr = std::unique_ptr<Pix, PixDeleter>;
 
 bool IsNamed(const Obj* obj, const char* name) {
     return obj && obj->IsName() && std::strcmp(obj->GetName(), name) == 0;
@@ -63,24 +58,22 @@ bool ImageSize(const Obj& image, uint32_t& width, uint32_t& height) {
     return (uint64_t(width) + 7) / 8 * height <= kMaxImageBytes;
 }
 
-// The image as a one-bit Leptonica image, 1 for black: the samples row by row (0 is black
-// in PDF), inverted, rows that the data does not reach all black.
-PixPtr ReadImage(Obj& image, uint32_t width, uint32_t height) {
-    PixPtr pix(pixCreate(static_cast<l_int32>(width), static_cast<l_int32>(height), 1));
-    PLX_VERIFY(pix, "Cannot allocate the image");
-    const size_t row_bytes = (size_t(width) + 7) / 8;
-    const size_t padded = size_t(pixGetWpl(pix.get())) * 4;
-    auto* data = reinterpret_cast<uint8_t*>(pixGetData(pix.get()));
+// The image as a one-bit image, 1 for black: the samples row by row (0 is black in PDF),
+// inverted, rows that the data does not reach all black.
+Platform::BiLevelImage ReadImage(Obj& image, uint32_t width, uint32_t height) {
+    Platform::BiLevelImage out{width, height, {}};
+    const size_t row_bytes = out.RowBytes();
+    try {
+        out.rows.assign(row_bytes * height, 0);
+    } catch (const std::bad_alloc&) {
+        PLX_RAISE("Cannot allocate the image");
+    }
     std::unique_ptr<Filters::Filter> samples = image.GetDecodedStream();
     Filters::FilterReader reader(samples.get());
-    for (uint32_t y = 0; y < height; ++y) {
-        uint8_t* row = data + y * padded;
-        reader.Read(row, row_bytes);
-        for (size_t i = 0; i < padded; ++i) row[i] = static_cast<uint8_t>(~row[i]);
-    }
+    for (uint32_t y = 0; y < height; ++y) reader.Read(out.rows.data() + y * row_bytes, row_bytes);
     reader.ReturnWindow();
-    pixEndianByteSwap(pix.get());
-    return pix;
+    for (uint8_t& b : out.rows) b = static_cast<uint8_t>(~b);
+    return out;
 }
 
 // Puts the JBIG2 form of `image` (page `index` of `encoder`) in its place, and keeps its
@@ -126,7 +119,7 @@ void JBIG2BatchCompress(DocImpl& doc) {
                 uint32_t width = 0;
                 uint32_t height = 0;
                 if (!image || image->IsFree() || !ImageSize(*image, width, height)) continue;
-                encoder.AddPage(ReadImage(*image, width, height).get());
+                encoder.AddPage(ReadImage(*image, width, height));
                 batch.push_back(image);
             }
         } catch (const Common::Exception&) {
