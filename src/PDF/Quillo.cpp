@@ -108,10 +108,11 @@ void Quillo::Initialize() {
                   "Unable to init COM");
     Uni::InitConverters();
 
-    // The FreeType wrapper keeps its own font-data budget; the cache folder and the queue
-    // are read here so that the settings object and the queue exist from now on.
+    // The FreeType wrapper keeps its own font-data budget; the cache folder is read here so
+    // that the settings object exists from now on. The task queue is made by its first
+    // user: making it loads the thread library's allocator, which reading a document never
+    // needs.
     GetPersistentCachePath();
-    GetTaskQueueManager();
     FT::SetGlobalFreeTypeLibrary(std::make_unique<FT::FreeTypeLibrary>());
     FT::GetGlobalFreeTypeLibrary()->SetFreeTypeMutex(&FT::GetFreeTypeMutex());
 
@@ -142,6 +143,11 @@ void Quillo::Terminate() {
     std::lock_guard global(*global_lock);
     if (!g_initialized) return;
 
+    {
+        // A queue that no one asked for is not made after the end either.
+        std::lock_guard guard(g_queue_lock);
+        g_queue_made = true;
+    }
     TaskQueueManager::Shutdown();
     SDF::DocImpl::SetRenameHook(nullptr);
     SDF::SetJPXDecodeParamsProvider(nullptr);

@@ -48,9 +48,9 @@ public:
     // The location last accepted by SetResourcesPath; empty before.
     static UString GetResourcesPath();
 
-    // The process-wide task queue: made by the first call of the process (its manager
-    // thread then runs) and returned by later ones; null once Terminate has shut it down.
-    // Raises std::system_error when the queue's thread cannot be started.
+    // The process-wide task queue: made by the first call of the process and returned by
+    // later ones (its manager thread starts with the first task posted); null once
+    // Terminate has run, whether or not a queue was made before.
     static TaskQueueImpl* GetTaskQueueManager();
     // The global lock, created when there is none. Terminate discards it, so the next call
     // creates a fresh one; the reference keeps a discarded lock alive for its holder.

@@ -10,6 +10,7 @@
 
 #include "Common/Task.h"
 #include "Common/TaskQueueImpl.h"
+#include "Common/TaskQueueManager.h"
 #include "FontSupport/FreeTypeLibrary.h"
 #include "FontSupport/SystemFontLocator.h"
 #include "PDF/BitmapCache/RecentlyUsedCache.h"
@@ -118,14 +119,16 @@ TEST_F(QuilloTest, InitializeAfterTerminateStartsAfresh) {
 }
 
 // Runs in a process of its own, where this is the first Initialize.
-TEST_F(QuilloTest, FirstInitializeMakesTheTaskQueueAndTerminateStopsIt) {
+TEST_F(QuilloTest, TaskQueueIsMadeOnFirstRequestAndTerminateStopsIt) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             Quillo::Initialize();
+            // Start-up makes no queue: its first user does.
+            bool ok = TaskQueueManager::Get() == nullptr;
             TaskQueueImpl* queue = Quillo::GetTaskQueueManager();
             // The queue exists; its manager thread starts with the first task.
-            bool ok = queue && !queue->HasManagerThread() &&
+            ok = ok && queue && !queue->HasManagerThread() &&
                       CountThreadsNamed(kManagerThreadName) == 0 &&
                       Quillo::GetTaskQueueManager() == queue;
             queue->PostTask(std::make_shared<NoTask>(), 1);
@@ -135,6 +138,22 @@ TEST_F(QuilloTest, FirstInitializeMakesTheTaskQueueAndTerminateStopsIt) {
                  Quillo::GetTaskQueueManager() == nullptr;
             Quillo::Initialize();
             ok = ok && Quillo::GetTaskQueueManager() == nullptr;
+            Quillo::Terminate();
+            std::exit(ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// Runs in a process of its own: a run that never asked for the queue gets none after it.
+TEST_F(QuilloTest, TaskQueueIsNotMadeAfterTerminate) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Quillo::Initialize();
+            Quillo::Terminate();
+            Quillo::Initialize();
+            const bool ok = Quillo::GetTaskQueueManager() == nullptr &&
+                            TaskQueueManager::Get() == nullptr;
             Quillo::Terminate();
             std::exit(ok ? 0 : 1);
         },
