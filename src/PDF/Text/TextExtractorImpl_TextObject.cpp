@@ -93,10 +93,14 @@ void TextExtractorImpl::AppendFragment(std::unique_ptr<TRun>& run, bool upright)
                                      m_state.color[1], m_state.color[2], m_element_count,
                                      m_frag.baseline, &m_page_storage);
         run->glyph_base = m_state.glyph_base;
-        run->page_matrix = m_state.page_matrix;
+        // Glyph quadrilaterals rebuilt from the font's box go where the others went.
+        run->page_matrix = m_mirror ? m_mirror_matrix * m_state.page_matrix : m_state.page_matrix;
         run->upright = upright;
         run->frags.reserve(kFragmentReserve);
     }
+    // Read backwards, every glyph goes to the front of its fragment: gathered in drawing
+    // order, the glyphs are turned round once here instead of shifted one by one.
+    if (m_mirror) std::reverse(m_frag.glyphs.begin(), m_frag.glyphs.end());
     run->AddFragment(std::move(m_frag));
     m_frag.Clear();
 }
@@ -183,6 +187,14 @@ double TextExtractorImpl::LineSpacing() const {
     return m_state.char_spacing * m_state.frame.derotated.m_a;
 }
 
+void TextExtractorImpl::HandOnRun(std::unique_ptr<TRun>& run, bool upright, const Box& element_box,
+                                  const Common::Matrix2D& quad_matrix) {
+    AppendFragment(run, upright);
+    if (!run) return;
+    run->quad = Mapped(element_box, quad_matrix);
+    AddToRun(std::move(run));
+}
+
 void TextExtractorImpl::AddToRun(std::unique_ptr<TRun> run) {
     m_layout.AddToRun(std::move(run), m_state.frame.angle_code, m_state.tj_adjustment);
 }
@@ -221,10 +233,15 @@ void TextExtractorImpl::ProcessTextRun(Element& text) {
         m_pending_blank = false;
         m_frag.flags |= WordFrag::e_blank_before;
     }
+    const bool mirror = m_mirror;
+    if (mirror) m_state.tj_adjustment = -m_state.tj_adjustment;
     const Common::Matrix2D& page = m_state.page_matrix;
+    // In mirrored mode glyphs and runs get their quadrilaterals on the mirrored page, while
+    // clipping and the frame of the text stay on the page itself.
+    const Common::Matrix2D quad_matrix = mirror ? m_mirror_matrix * page : page;
     const Common::Matrix2D& derotated = m_state.frame.derotated;
     const bool turned = m_state.frame.turned;
-    const bool upright = IsUpright(page);
+    const bool upright = IsUpright(quad_matrix);
     // Vertical text advances along y: its character spacing parts no glyphs along x.
     const double spacing = m_state.horizontal ? LineSpacing() : -kNoSpacing;
     // The last visible glyph: the pen stop after it tells how far its ink overhangs.
@@ -233,7 +250,7 @@ void TextExtractorImpl::ProcessTextRun(Element& text) {
     // The element's box in text space: blanks before the first visible glyph stand for it,
     // a blank after the last one does not widen it.
     Box element_box;
-    bool have_visible = false, blank_pending_in_box = false;
+    bool have_box = false, have_visible = false, blank_pending_in_box = false;
     Box blank_box;
     Common::Matrix2D glyph = m_state.glyph_base;
     // No box can be placed with an all-zero glyph or page matrix. The glyph matrix is the
@@ -272,7 +289,12 @@ void TextExtractorImpl::ProcessTextRun(Element& text) {
         Common::Quad page_quad;
         TransformBox(page_box, page, page_quad);
         // Text that is not turned is placed in the page's own frame.
-        const Box placement = turned ? TransformedBBox(text_box, derotated) : page_box;
+        Box placement = turned ? TransformedBBox(text_box, derotated) : page_box;
+        if (mirror) {
+            page_quad = Mapped(text_box, quad_matrix);
+            placement = {m_mirror_width - placement.x2, placement.y1, m_mirror_width - placement.x1,
+                         placement.y2};
+        }
 
         Box clip_box;
         if (has_outline) {
@@ -283,13 +305,42 @@ void TextExtractorImpl::ProcessTextRun(Element& text) {
         }
         if (IsOutsideClip(clip_box)) continue;
 
+        // The glyphs of the character, one a Unicode unit.
+        const auto add_glyphs = [&] {
+            if (facts.unit_count != 0 && (page_zero || (zero_base && glyph.IsZero())))
+                PLX_RAISE("Glyph mtx uninitialized. Quad/bbox computation is impossible");
+            GlyphRecord g;
+            g.box = placement;
+            g.x = x;
+            g.y = y;
+            g.page_quad = page_quad;
+            g.text_quad = text_quad;
+            g.char_index = char_index;
+            for (uint32_t i = 0; i < facts.unit_count; ++i) {
+                g.unit = facts.units[i];
+                m_frag.AddGlyph(g, baseline);
+            }
+        };
         if (!visible) {
-            // A blank drawn over the glyph before it (a producer that sets a ligature and
-            // then the space its layout kept under it) opens no space on the page when the
-            // next glyph follows on where that glyph ends: the next glyph settles it.
-            if (m_over_blank.valid) TakeBlank(run, last, upright);
-            if (IsDrawnOver(placement, baseline, last)) continue;
-            TakeBlank(run, last, upright);
+            if (mirror) {
+                // Read backwards, a blank stands between the runs it parts as a run of its
+                // own: the fragment so far goes on as a run, then the blank's units as
+                // another, both placed on the element's box so far.
+                Box so_far = have_box ? element_box : text_box;
+                if (blank_pending_in_box) GrowBox(so_far, blank_box);
+                HandOnRun(run, upright, so_far, quad_matrix);
+                add_glyphs();
+                HandOnRun(run, upright, so_far, quad_matrix);
+            } else {
+                // A blank drawn over the glyph before it (a producer that sets a ligature
+                // and then the space its layout kept under it) opens no space on the page
+                // when the next glyph follows on where that glyph ends: the next glyph
+                // settles it.
+                if (m_over_blank.valid) TakeBlank(run, last, upright);
+                if (IsDrawnOver(placement, baseline, last)) continue;
+                TakeBlank(run, last, upright);
+            }
+            have_box = true;
             if (!have_visible) {
                 element_box = text_box;
             } else {
@@ -304,7 +355,7 @@ void TextExtractorImpl::ProcessTextRun(Element& text) {
         if (m_pending_blank) {
             m_frag.flags |= WordFrag::e_blank_before;
             m_pending_blank = false;
-        } else if (!m_frag.IsEmpty() &&
+        } else if (!mirror && !m_frag.IsEmpty() &&
                    IsSpacedApart(m_frag.glyphs.back().box, placement, m_state.run_height,
                                  spacing) &&
                    PenMovesApart(last, base_x, m_frag.glyphs.back().box, placement)) {
@@ -314,19 +365,7 @@ void TextExtractorImpl::ProcessTextRun(Element& text) {
         }
         if (m_frag.glyphs.capacity() == 0)
             m_frag.glyphs.reserve(std::min(it.m_count, kGlyphReserve));
-        GlyphRecord g;
-        g.box = placement;
-        g.x = x;
-        g.y = y;
-        g.page_quad = page_quad;
-        g.text_quad = text_quad;
-        g.char_index = char_index;
-        if (facts.unit_count != 0 && (page_zero || (zero_base && glyph.IsZero())))
-            PLX_RAISE("Glyph mtx uninitialized. Quad/bbox computation is impossible");
-        for (uint32_t i = 0; i < facts.unit_count; ++i) {
-            g.unit = facts.units[i];
-            m_frag.AddGlyph(g, baseline);
-        }
+        add_glyphs();
         last = {code, x, y, placement.x2, placement.x1, baseline};
         if (blank_pending_in_box) {
             GrowBox(element_box, blank_box);
@@ -334,7 +373,7 @@ void TextExtractorImpl::ProcessTextRun(Element& text) {
         }
         if (!have_visible) {
             element_box = text_box;
-            have_visible = true;
+            have_visible = have_box = true;
         } else {
             GrowBox(element_box, text_box);
         }
@@ -347,6 +386,10 @@ void TextExtractorImpl::ProcessTextRun(Element& text) {
     }
     // The run's quadrilateral is the element's box on the page.
     run->upright = upright;
+    if (mirror) {
+        HandOnRun(run, upright, element_box, quad_matrix);
+        return;
+    }
     run->quad = Mapped(element_box, page);
     NoteOverhang(*run, last);
     // The run holds the element's last visible glyph; where its last glyph makes the run's
