@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Common/AlmostEqual.h"
+#include "PDF/Font.h"
 #include "PDF/Text/EmitContext.h"
 #include "PDF/Text/GlyphBoxCache.h"
 #include "PDF/Text/TPara.h"
@@ -35,9 +36,17 @@ bool IsHiddenUnder(const std::vector<ImageCover>& covers, size_t first, const Bo
     return false;
 }
 
-bool StartsWord(const TRun& a, const TRun& b) {
+bool StartsWord(const TRun& a, const TRun& b, bool mirror) {
     if (b.prev == &a && (a.frags.back().flags & WordFrag::e_blank_after)) return true;
     if (b.frags.front().flags & WordFrag::e_blank_before) return true;
+    if (mirror) {
+        // In mirrored mode blanks are runs of their own, and part the words beside them.
+        if (IsWhiteSpaceCode(a.frags.back().glyphs.back().unit) ||
+            IsWhiteSpaceCode(b.frags.front().glyphs.front().unit))
+            return true;
+        return IsMirroredWordGap(b.box.x1 - a.box.x2, b.height, a.GetMeanCharWidth(),
+                                 b.GetMeanCharWidth());
+    }
     return IsWordGap(b.box.x1 - (a.box.x2 - a.overhang), b.height, a.GetMeanCharWidth(), b.GetMeanCharWidth());
 }
 
@@ -124,7 +133,7 @@ void TLine::Emit(TextResultBuilder& out, const EmitContext& context) {
         if (i + 1 < runs.size()) {
             TRun& a = *runs[i];
             TRun& b = *runs[i + 1];
-            if (!a.frags.empty() && !b.frags.empty() && StartsWord(a, b))
+            if (!a.frags.empty() && !b.frags.empty() && StartsWord(a, b, context.mirror))
                 b.frags.front().flags |= WordFrag::e_word_start;
         }
         runs[i]->Emit(out, context);

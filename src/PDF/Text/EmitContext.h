@@ -18,12 +18,14 @@ struct ImageCover {
 };
 
 // What the blocks of a page need while they write themselves into the result: the page, the
-// images that may hide text, and the document's glyph-box cache for the font boxes. All
-// borrowed from the page's engine for the duration of the writing; the cache may be null.
+// images that may hide text, the document's glyph-box cache for the font boxes, and whether
+// the page was read in mirrored mode. All borrowed from the page's engine for the duration
+// of the writing; the cache may be null.
 struct EmitContext {
     SDF::Obj* page = nullptr;
     const std::vector<ImageCover>* images = nullptr;
     SDF::DocImplCaches* caches = nullptr;
+    bool mirror = false;
 };
 
 } // namespace plx::PDF

@@ -9,8 +9,9 @@
 
 namespace plx::PDF {
 
-void LayoutBuilder::Reset(uint32_t inverted_flags) {
+void LayoutBuilder::Reset(uint32_t inverted_flags, bool mirror) {
     m_flags = inverted_flags;
+    m_mirror = mirror;
     m_layouts.clear();
     m_slots.fill(nullptr);
     m_prev_angle = 0;
@@ -106,14 +107,19 @@ bool LayoutBuilder::IsSameLine(const TRun& a, const TRun& b, double tj_adjustmen
     if (std::fabs(a.height - b.height) > 0.6 * a.height) return false;
     if (g < 0.03 * a.height) {
         // Runs that overlap much, the later one starting left of the earlier one's centre,
-        // are text set over other text rather than its continuation.
+        // are text set over other text rather than its continuation. Read backwards, every
+        // later run starts left of the earlier one.
+        if (m_mirror) return true;
         const bool over = -g > 0.3 * a.height &&
                           (a.GetCenterX() > b.GetCenterX() || a.GetCenterX() >= b.box.x1) &&
                           a.glyph_count >= 2 && b.glyph_count >= 2;
         return !over;
     }
     const double w = std::max(a.GetMeanCharWidth(), b.GetMeanCharWidth());
-    const double factor = tj_adjustment == 0 ? 3.0 : (tj_adjustment < 0 ? 5.0 : 1.5);
+    // In mirrored mode every blank is a run of its own, so the runs of a line touch: only a
+    // narrow gap keeps them together, whatever the pen did.
+    const double factor =
+        m_mirror ? 0.75 : (tj_adjustment == 0 ? 3.0 : (tj_adjustment < 0 ? 5.0 : 1.5));
     if (g > factor * w) return false;
     if (Common::AlmostEqual(a.baseline, b.baseline)) return true;
     const double union_height = std::max(a.box.y2, b.box.y2) - std::min(a.box.y1, b.box.y1);

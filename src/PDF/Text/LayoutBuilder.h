@@ -27,8 +27,9 @@ public:
     LayoutBuilder(const LayoutBuilder&) = delete;
     LayoutBuilder& operator=(const LayoutBuilder&) = delete;
 
-    // Forgets everything for a new page.
-    void Reset(uint32_t inverted_flags);
+    // Forgets everything for a new page; `mirror` for a page read in mirrored mode, where
+    // runs drawn over each other still join and runs join only across narrow gaps.
+    void Reset(uint32_t inverted_flags, bool mirror = false);
 
     // Adds a finished run of text angle `angle_code` (0 to 49) whose element had the TJ
     // position adjustment `tj_adjustment`.
@@ -82,6 +83,7 @@ private:
     double m_mean_spacing = 0;
     bool m_keep_last = false;
     uint32_t m_flags = ~0u;
+    bool m_mirror = false;
     // Scratch of IsDuplicate, kept to reuse its storage.
     std::vector<const TRun*> m_dup_earlier, m_dup_later, m_matched;
     std::vector<char> m_dup_hit;

@@ -43,7 +43,7 @@ FlowChain TextExtractorImpl::ProcessPage(SDF::Obj* page, const Rect* clip,
     m_pending_blank = false;
     m_last_mark = {};
     m_over_blank = {};
-    m_layout.Reset(inverted_flags);
+    m_layout.Reset(inverted_flags, m_mirror);
     m_images.clear();
     m_images.reserve(kImageReserve);
     m_notes.clear();
@@ -57,7 +57,7 @@ FlowChain TextExtractorImpl::ProcessPage(SDF::Obj* page, const Rect* clip,
     m_clips.clear();
     SDF::DocBase* doc = page->GetDocBase();
     mp_cache = doc ? doc->GetCaches() : nullptr;
-    m_context = EmitContext{page, &m_images, mp_cache};
+    m_context = EmitContext{page, &m_images, mp_cache, m_mirror};
 
     // The crop box within the media box, as the page itself answers it.
     Rect area = IMPL_PLX_PageGetCropBox(page);

@@ -62,6 +62,7 @@ TextResultBuilder::TextResultBuilder() { m_lines.push_back(0); }
 void TextResultBuilder::Reset(int32_t inverted_flags, bool keep_layout) {
     m_flags = inverted_flags;
     m_keep_layout = keep_layout;
+    m_mirror = false;
     m_style_pending = false;
     m_word_count = 0;
     m_text.clear();
@@ -85,6 +86,7 @@ void TextResultBuilder::Reset(int32_t inverted_flags, bool keep_layout) {
 }
 
 void TextResultBuilder::Flatten(FlowChain& flows, const EmitContext& context) {
+    m_mirror = context.mirror;
     for (TextFlow& flow : flows) {
         ++m_flow_num;
         for (auto& block : flow.blocks) {
@@ -209,7 +211,7 @@ void TextResultBuilder::WriteWordRecord() {
 
 void TextResultBuilder::EndLine() {
     EndWord(true);
-    OrderLine();
+    if (!m_mirror) OrderLine();
     if (!m_keep_layout) return;
     const double words = m_word_count - m_lines[m_line_start];
     m_lines[m_line_start] = m_simple_line ? words : (words == 0 ? -0.1 : -words);

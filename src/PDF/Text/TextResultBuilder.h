@@ -57,7 +57,8 @@ struct StyleRun {
 // Lines come in page order, their glyphs left to right. EndLine puts a line that holds
 // right-to-left letters into reading order (LineReadingOrder): its words, their units and the
 // units' styles move, and each word record moves with its word, keeping its box and its
-// glyphs' values in page order. Every other line stays as it was written.
+// glyphs' values in page order. Every other line stays as it was written, and so does every
+// line of a page read in mirrored mode, whose lines stand in reading order already.
 //
 // A result reset without its layout keeps only the text and the word count (what plain text
 // reads): boxes, line and word records and styles are not written, so that the glyphs' boxes
@@ -146,6 +147,8 @@ private:
     bool m_no_word_open = true;
     int32_t m_flags = -1;
     bool m_keep_layout = true;
+    // The flows being written were read in mirrored mode: their lines are in reading order.
+    bool m_mirror = false;
     // The style of SetStyle, taken into the style runs with the next unit.
     StyleRecord m_style;
     bool m_style_pending = false;

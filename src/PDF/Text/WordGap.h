@@ -8,6 +8,8 @@ namespace plx::PDF {
 // character widths, so that runs of narrow glyphs (i, l, punctuation) do not make every
 // small gap a word space.
 constexpr double kMinCharWidthHeights = 0.3;
+// A gap narrower than this share of the text's height never parts words: kerning.
+constexpr double kMinBreakGap = 0.03;
 
 // The mean width of a character over `width` taken by `glyphs` glyphs of text `height` high.
 inline double MeanCharWidth(double width, double glyphs, double height) {
@@ -27,12 +29,20 @@ inline double MeanCharWidth(double width, double glyphs, double height) {
 // string or by placing each word on its own.
 inline bool IsWordGap(double gap, double height, double char_width_a, double char_width_b,
                       double letter_spacing = 0) {
-    constexpr double kMinBreakGap = 0.03;
     constexpr double kBreakWidthFactor = 0.3;
     constexpr double kWordSpaceHeights = 0.1;
     return gap > kMinBreakGap * height &&
            (gap > kBreakWidthFactor * (char_width_a + char_width_b) * 0.5 ||
             gap - letter_spacing > kWordSpaceHeights * height);
+}
+
+// IsWordGap for the runs of a page read in mirrored mode, where every blank is a run of its
+// own and parts words by itself: only a gap wider than 0.75 of the mean character width of
+// the two sides reads as a word space there.
+inline bool IsMirroredWordGap(double gap, double height, double char_width_a, double char_width_b) {
+    constexpr double kMirroredBreakWidthFactor = 0.75;
+    return gap > kMinBreakGap * height &&
+           gap > kMirroredBreakWidthFactor * (char_width_a + char_width_b) * 0.5;
 }
 
 // The character spacing `spacing` of text `height` high when it tracks the text (spaces its
