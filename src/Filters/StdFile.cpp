@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -158,8 +159,9 @@ size_t StdFile::DataWrite() {
         done += static_cast<size_t>(put);
     }
     m_write_pos += done;
+    // The system's reason (a full disk, a lost connection) is what the user can act on.
     PLX_VERIFY_AS(done == bytes_to_write, "count_bytes == bytes_to_write",
-                  "Error writing to the file");
+                  "Error writing to the file (%s)", std::strerror(m_error));
     return bytes_to_write;
 }
 

@@ -101,6 +101,16 @@ TEST_F(StdFileTest, WriteModeCreatesFileAndFlushWritesIt) {
     EXPECT_EQ(Pattern(100), Get("out"));
 }
 
+TEST_F(StdFileTest, FailedWriteGivesTheSystemsReason) {
+    // Every write to /dev/full fails as on a full disk.
+    StdFile f(UString("/dev/full"), StdFile::e_write_mode, 16);
+    FilterWriter w(&f);
+    w.WriteBuffer(Pattern(8).data(), 8);
+    EXPECT_RAISES(w.FlushAll(), "count_bytes == bytes_to_write",
+                  "Error writing to the file (No space left on device)");
+    EXPECT_EQ(ENOSPC, f.GetError());
+}
+
 TEST_F(StdFileTest, DestroyingWithoutFlushLeavesWindowUnwritten) {
     {
         StdFile f(Path("out"), StdFile::e_write_mode, 16);
