@@ -876,6 +876,75 @@ def group_processing_switches(d):
         check(rc == 0 and out.splitlines()[1:] == words, "%s" % switches, out)
 
 
+
+def run_bytes(args, cwd, stdin=b""):
+    p = subprocess.run([PROGRAM] + args, cwd=cwd, input=stdin, capture_output=True, timeout=300)
+    return p.returncode, p.stdout, p.stderr
+
+
+def tree(folder):
+    """Every file below `folder`, by its path relative to it, with its bytes."""
+    files = {}
+    for base, _, names in os.walk(folder):
+        for name in names:
+            path = os.path.join(base, name)
+            files[os.path.relpath(path, folder)] = read(path)
+    return files
+
+
+def group_folder_run(d):
+    """The documents of a folder are converted side by side, yet the run prints, writes and
+    ends exactly as the documents converted one at a time do: failing ones included."""
+    require_qpdf()
+    from pdf_fixtures import PROSE
+    folder = os.path.join(d, "in")
+    for i in range(12):
+        write(os.path.join(folder, "doc%02d.pdf" % i), PROSE if i % 3 else sized_doc(i + 1))
+    write(os.path.join(folder, "damaged.pdf"), PROSE[:len(PROSE) // 2])
+    write(os.path.join(folder, "notpdf.pdf"))
+    write(os.path.join(folder, "notes.txt"), b"not converted")
+    encrypt(os.path.join(folder, "doc01.pdf"), os.path.join(folder, "locked.pdf"), "user",
+            "owner", ["256"])
+    order = [n for n in os.listdir(folder) if n.endswith(".pdf")]  # the walk's order
+    forms = (["--noprompt"], ["--noprompt", "-f", "xml", "--output_bbox"],
+             ["--noprompt", "--pageinfo", "-a", "2-3"], ["--noprompt", "-p", "user", "-a", "1"],
+             ["--noprompt", "--wordcount", "--verb", "2"], ["-f", "wordlist"])
+    out_folder = os.path.join(d, "out", "in")  # where the run writes the folder's pages
+
+    def block_page_file():
+        # A page file that cannot be created ends its document in its turn.
+        os.makedirs(os.path.join(out_folder, "doc04_2.txt"))
+
+    for form in forms:
+        for to_files in (False, True):
+            what = "%s%s" % (form, " into files" if to_files else "")
+            if to_files:
+                block_page_file()
+            rc, out, err = run_bytes(form + (["-o", "out"] if to_files else []) + ["in"], d,
+                                     b"wrong\nuser\n")
+            files = {}
+            if to_files:
+                files = tree(out_folder)
+                shutil.rmtree(os.path.join(d, "out"))
+                block_page_file()
+            status, expected_out, expected_err = 0, b"", b""
+            for name in order:
+                one = run_bytes(form + (["-o", "out/in"] if to_files else []) + ["in/" + name],
+                                d, b"wrong\nuser\n")
+                status = one[0] or status
+                expected_out += one[1].split(b"Processing... \n", 1)[-1]
+                expected_err += one[2]
+            # The echo of the options comes once a run, the folder's progress line once a
+            # folder.
+            out = out.split(b"Processing... \n", 1)[-1]
+            out = out.replace(b"Processing directory: %s...\n" % folder.encode(), b"", 1)
+            check(out == expected_out, what + ": standard output", out.decode("utf-8", "replace"))
+            check(err == expected_err, what + ": standard error", err.decode("utf-8", "replace"))
+            check(rc == status, what + ": exit status %d, not %d" % (rc, status))
+            if to_files:
+                check(files == tree(out_folder), what + ": output files")
+                shutil.rmtree(os.path.join(d, "out"))
+
 with tempfile.TemporaryDirectory() as tmp:
     globals()["group_" + GROUP](os.path.realpath(tmp))
 print("ok:", GROUP)

@@ -17,6 +17,7 @@
 #include "Apps/Glyphcat/FileIdentity.h"
 #include "Apps/Glyphcat/InputWalk.h"
 #include "Apps/Glyphcat/Misc.h"
+#include "Apps/Glyphcat/RunSchedule.h"
 #include "PDF/Quillo.h"
 #include "Common/Exception.h"
 
@@ -287,7 +288,7 @@ int RunOptions(int argc, char** argv, AppOptions& opts) {
     }
     Echo(opts, "Processing... \n");
     RecordInputs(inputs, opts);
-    for (const std::string& input : inputs) ProcessInput(input, opts);
+    ConvertInputs(inputs, opts, &ProcessInput);
     // A run in which an input, a page or an output failed does not report success.
     return opts.m_status;
 }

@@ -9,6 +9,7 @@
 
 #include <boost/filesystem/path.hpp>
 
+#include "Apps/Glyphcat/RecordedOutput.h"
 #include "Common/UString.h"
 #include "Filters/Filter.h"
 #include "Filters/FilterWriter.h"
@@ -34,6 +35,23 @@ enum StatusCode : int32_t {
     e_status_page = 6
 };
 
+// The run's status code (a StatusCode, 0 while nothing failed). While the options record
+// their output, each new value is recorded too, so that it takes effect in its turn.
+class RunStatus {
+public:
+    RunStatus& operator=(int32_t value) {
+        m_value = value;
+        if (mp_record) mp_record->Add(RecordedOutput::e_status, value);
+        return *this;
+    }
+    operator int32_t() const { return m_value; }
+
+private:
+    friend struct AppOptions;
+    int32_t m_value = 0;
+    RecordedOutput* mp_record = nullptr;
+};
+
 // The one options record of the program, built in main and passed by reference to every
 // front-end operation for the whole run. Paths are kept as the bytes the file system
 // uses (UTF-8 in practice; other bytes are still processed).
@@ -44,14 +62,29 @@ struct AppOptions {
     AppOptions& operator=(const AppOptions&) = delete;
 
     // Sends one message through m_callback (nothing when none is installed); returns the
-    // callback's answer.
+    // callback's answer. While a record is set, the message is recorded instead, and a line
+    // asked of the console (mode 3) is noted there and answered with null.
     const char* Message(int32_t mode, const std::string& text);
     // Replaces the current output file (the previous one is deleted) and sets the writer
     // over it; null closes without a new one.
     void SetOutputFile(std::unique_ptr<plx::Filters::Filter> file);
+    // Whether a page's output file is open (or, while recording, would be).
+    bool HasOutputFile() const { return m_output_file || m_recorded_file_open; }
+    // Counts the document `id` among the inputs of the run (see m_input_files).
+    void AddInputFile(const FileId& id);
+    // Sends messages, status codes and output files to `record` from now on (borrowed; null
+    // stops recording).
+    void SetRecord(RecordedOutput* record);
+    // Gives a recorded message or status code its effect now; false, doing nothing, for an
+    // event of another kind.
+    bool Replay(const RecordedOutput::Event& event);
+    // Takes every setting of the run from `other`: the options of the command line, the
+    // password, the output folder and the document opener; no output state, status,
+    // callback or inputs. A new setting of the run belongs here too.
+    void CopySettings(const AppOptions& other);
 
     std::string m_separator = "/";
-    int32_t m_status = 0;
+    RunStatus m_status;
     int32_t m_verbosity = 1;
     bool m_subfolders = false;
     bool m_to_console = true;
@@ -96,6 +129,11 @@ struct AppOptions {
     // named on the command line (absolute, links resolved) whose files the walk converts.
     std::set<std::pair<uint64_t, uint64_t>> m_input_files;
     std::vector<std::string> m_input_folders;
+    // Where messages, status codes and output files go instead while set: a document
+    // converted ahead, or the walk that lists the documents (see RunSchedule.h).
+    RecordedOutput* mp_record = nullptr;
+    // While recording: a page's output file would be open.
+    bool m_recorded_file_open = false;
 };
 
 } // namespace glyphcat

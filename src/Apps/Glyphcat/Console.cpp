@@ -143,7 +143,7 @@ void WriteOutput(AppOptions& opts, const plx::UString& text) {
         opts.Message(e_message, opts.m_buffer);
         return;
     }
-    if (!opts.m_output_file) return;
+    if (!opts.HasOutputFile()) return;
     opts.m_buffer.clear();
     if (IsUtf16Encoding(opts.m_encoding)) {
         // Explicit little-endian pairs, whatever the host order.
@@ -155,8 +155,17 @@ void WriteOutput(AppOptions& opts, const plx::UString& text) {
     } else {
         AppendUtf8(opts.m_buffer, text.GetBody());
     }
+    if (opts.mp_record) {
+        opts.mp_record->Add(RecordedOutput::e_write, 0, opts.m_buffer);
+        return;
+    }
+    WriteOutputBytes(opts, opts.m_buffer);
+}
+
+void WriteOutputBytes(AppOptions& opts, const std::string& bytes) {
+    if (!opts.m_output_file) return;
     try {
-        opts.m_writer.WriteBuffer(opts.m_buffer.data(), opts.m_buffer.size());
+        opts.m_writer.WriteBuffer(bytes.data(), bytes.size());
     } catch (const plx::Common::Exception&) {
         throw OutputWriteError(WriteFailureReason(opts));
     }

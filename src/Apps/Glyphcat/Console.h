@@ -23,6 +23,9 @@ const char* ConsoleCallback(int32_t mode, const char* text, void* context);
 // "utf-16") or UTF-8 (a surrogate without its partner as U+FFFD). Nothing is written to a
 // file when none is open. Write failures of the file raise OutputWriteError.
 void WriteOutput(AppOptions& opts, const plx::UString& text);
+// Writes a piece of page output, converted already, to the current output file; nothing
+// when none is open. Raises OutputWriteError when the write fails.
+void WriteOutputBytes(AppOptions& opts, const std::string& bytes);
 
 // The path's bytes when they are valid UTF-8, else one "?" per byte.
 std::string PathToUTF8(const std::string& path);

@@ -13,6 +13,7 @@
 #include "Apps/Glyphcat/Misc.h"
 #include "Apps/Glyphcat/PageForms.h"
 #include "Apps/Glyphcat/PageOutputFile.h"
+#include "Apps/Glyphcat/RecordedOutput.h"
 #include "Common/Exception.h"
 #include "Common/Utf8.h"
 
@@ -67,7 +68,7 @@ bool ReportWriteFailure(const std::string& name, const OutputWriteError& error, 
 // After a failed page, what was written of it (the lines read before the failure) goes to
 // its file; false when that write fails.
 bool KeepPartialOutput(const std::string& name, AppOptions& opts) {
-    if (opts.m_to_console || !opts.m_output_file) return true;
+    if (opts.m_to_console || !opts.HasOutputFile()) return true;
     try {
         ClosePageFile(opts);
     } catch (const OutputWriteError& e) {
@@ -76,29 +77,69 @@ bool KeepPartialOutput(const std::string& name, AppOptions& opts) {
     return true;
 }
 
+enum PageFileStart { e_file_open, e_page_skipped, e_document_abandoned };
+
+// Opens the output file `name` of a page, unless it would replace an input (the page is
+// skipped) or cannot be created (the rest of the document is abandoned); both are reported.
+// While recording, the opening is recorded and checked when it is played back.
+PageFileStart StartPageFile(const std::string& name, AppOptions& opts) {
+    if (opts.mp_record) {
+        opts.mp_record->Add(RecordedOutput::e_open, 0, name);
+        opts.m_recorded_file_open = true;
+        return e_file_open;
+    }
+    if (ReplacesInput(name, opts)) {
+        opts.Message(e_error,
+                     "The output file would replace an input file: " + PathToAscii(name) + "\n");
+        opts.m_status = e_status_output_file;
+        return e_page_skipped;
+    }
+    try {
+        OpenPageFile(name, opts);
+    } catch (const std::exception& e) {
+        // A file that the system refuses comes with its reason.
+        const bool refused = dynamic_cast<const OutputWriteError*>(&e) != nullptr;
+        opts.Message(e_error, "Failed to create the output file: " + PathToAscii(name) +
+                                  (refused ? std::string(": ") + e.what() : "") + "\n");
+        opts.m_status = e_status_output_file;
+        return e_document_abandoned;
+    }
+    return e_file_open;
+}
+
+// Marks the start and the end of a page in a record: a page whose output file turns out
+// to replace an input when the record is played back is passed over up to its end.
+class RecordedPage {
+public:
+    explicit RecordedPage(AppOptions& opts) : m_opts(opts) {
+        if (m_opts.mp_record) m_opts.mp_record->Add(RecordedOutput::e_page_start);
+    }
+    ~RecordedPage() {
+        if (m_opts.mp_record) m_opts.mp_record->Add(RecordedOutput::e_page_end);
+    }
+    RecordedPage(const RecordedPage&) = delete;
+    RecordedPage& operator=(const RecordedPage&) = delete;
+
+private:
+    AppOptions& m_opts;
+};
+
 // Converts one page; false when the rest of the document must be abandoned.
 bool ProcessPage(ConversionDocument& doc, int32_t n, const std::string& path,
                  const std::string& output_base, const std::string& counter, AppOptions& opts) {
+    const RecordedPage recorded(opts);
     std::string name;
     try {
         if (opts.m_verbosity >= 2)
             opts.Message(e_message, "Processing page: " + std::to_string(n) + "...\n");
         if (!opts.m_to_console) {
             name = OutputFileName(output_base, counter, n, opts);
-            if (ReplacesInput(name, opts)) {
-                opts.Message(e_error, "The output file would replace an input file: " +
-                                          PathToAscii(name) + "\n");
-                opts.m_status = e_status_output_file;
+            switch (StartPageFile(name, opts)) {
+            case e_file_open:
+                break;
+            case e_page_skipped:
                 return true;
-            }
-            try {
-                OpenPageFile(name, opts);
-            } catch (const std::exception& e) {
-                // A file that the system refuses comes with its reason.
-                const bool refused = dynamic_cast<const OutputWriteError*>(&e) != nullptr;
-                opts.Message(e_error, "Failed to create the output file: " + PathToAscii(name) +
-                                          (refused ? std::string(": ") + e.what() : "") + "\n");
-                opts.m_status = e_status_output_file;
+            case e_document_abandoned:
                 return false;
             }
         }
@@ -129,7 +170,7 @@ bool ProcessDocument(const std::string& path, const std::string& output_folder, 
     try {
         const std::string stem = boost::filesystem::path(path).stem().string();
         PLX_VERIFY(opts.mp_opener, "No document opener");
-        if (const std::optional<FileId> id = IdentifyFile(path)) opts.m_input_files.insert(*id);
+        if (const std::optional<FileId> id = IdentifyFile(path)) opts.AddInputFile(*id);
         std::unique_ptr<ConversionDocument> doc = opts.mp_opener->Open(path);
         if (!OpenSecurity(*doc, path, opts)) return false;
 
@@ -153,6 +194,9 @@ bool ProcessDocument(const std::string& path, const std::string& output_folder, 
         const std::string counter = CounterFormat(opts, pages.size());
 
         for (int32_t n : pages) {
+            // A record that can no longer stand for the conversion (it outgrew its limit)
+            // ends it: the document is converted again in its turn.
+            if (opts.mp_record && !opts.mp_record->IsComplete()) return false;
             switch (doc->FindPage(n)) {
             case ConversionDocument::e_not_found:
                 opts.Message(e_error, "Page number " + std::to_string(n) + " not found.\n");
@@ -180,6 +224,48 @@ bool ProcessDocument(const std::string& path, const std::string& output_folder, 
         opts.m_status = e_status_read;
     }
     return false;
+}
+
+void PlayBackDocument(const RecordedOutput& record, AppOptions& opts) {
+    std::string name;
+    bool skip_page = false;
+    for (const RecordedOutput::Event& e : record.GetEvents()) {
+        if (skip_page) {
+            skip_page = e.kind != RecordedOutput::e_page_end;
+            continue;
+        }
+        if (opts.Replay(e)) continue;
+        try {
+            switch (e.kind) {
+            case RecordedOutput::e_input:
+                opts.AddInputFile(e.id);
+                break;
+            case RecordedOutput::e_open:
+                name = e.text;
+                switch (StartPageFile(name, opts)) {
+                case e_file_open:
+                    break;
+                case e_page_skipped:
+                    skip_page = true;
+                    break;
+                case e_document_abandoned:
+                    return;
+                }
+                break;
+            case RecordedOutput::e_write:
+                WriteOutputBytes(opts, e.text);
+                break;
+            case RecordedOutput::e_close:
+                ClosePageFile(opts);
+                break;
+            default:
+                break;
+            }
+        } catch (const OutputWriteError& error) {
+            ReportWriteFailure(name, error, opts);
+            return;
+        }
+    }
 }
 
 } // namespace glyphcat

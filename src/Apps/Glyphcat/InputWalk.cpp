@@ -99,7 +99,11 @@ void ProcessFile(const std::string& file, const std::string& relative, AppOption
             return;
         }
     }
-    ProcessDocument(file, output_folder.string(), opts);
+    // The walk ahead of a run lists the document; it is converted in its turn.
+    if (opts.mp_record)
+        opts.mp_record->AddDocument(file, output_folder.string());
+    else
+        ProcessDocument(file, output_folder.string(), opts);
 }
 
 } // namespace glyphcat

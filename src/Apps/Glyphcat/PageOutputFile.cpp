@@ -96,6 +96,11 @@ void OpenPageFile(const std::string& name, AppOptions& opts) {
 }
 
 void ClosePageFile(AppOptions& opts) {
+    if (opts.mp_record) {
+        opts.mp_record->Add(RecordedOutput::e_close);
+        opts.m_recorded_file_open = false;
+        return;
+    }
     try {
         opts.m_writer.FlushAll();
     } catch (const plx::Common::Exception&) {

@@ -65,7 +65,7 @@ bool ReplacesInput(const std::string& name, const AppOptions& opts);
 // of the encoding and announces the file (mode 4). Raises when it cannot be opened.
 void OpenPageFile(const std::string& name, AppOptions& opts);
 // Writes the rest of the page's output file and closes it; raises OutputWriteError when
-// that fails.
+// that fails. While the options record, the closing is recorded instead.
 void ClosePageFile(AppOptions& opts);
 
 } // namespace glyphcat
