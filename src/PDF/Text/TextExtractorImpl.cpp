@@ -49,9 +49,10 @@ FlowChain TextExtractorImpl::ProcessPage(SDF::Obj* page, const Rect* clip,
     m_notes.clear();
     m_type3_procedures.clear();
     m_recent_glyphs.Clear();
-    // The layout holds no run of the last page any more: its storage goes back in one piece.
+    // The layout holds no run of the last page any more: its storage is taken back in one
+    // piece.
     m_frag = WordFrag(&m_page_storage);
-    m_page_storage.release();
+    m_page_storage.Reset();
     m_state.Clear();
     mp_page = page;
     m_clips.clear();

@@ -10,6 +10,7 @@
 #include "PDF/Text/EmitContext.h"
 #include "PDF/Text/GlyphBoxes.h"
 #include "PDF/Text/LayoutBuilder.h"
+#include "PDF/Text/PageStorage.h"
 #include "PDF/Text/RecentGlyphs.h"
 #include "PDF/Text/TextState.h"
 #include "PDF/Text/WordFrag.h"
@@ -42,8 +43,6 @@ public:
     // Glyph procedures that show text in Type 3 fonts of their own nest; beyond this depth a
     // glyph counts as blank.
     static constexpr size_t kMaxType3Depth = 16;
-    // The first block of the page storage; later blocks grow geometrically.
-    static constexpr size_t kPageStorageStart = 64 * 1024;
 
     TextExtractorImpl();
     ~TextExtractorImpl();
@@ -155,7 +154,7 @@ private:
     // The glyphs and fragment lists of the page's runs: taken in order and given back all at
     // once when the next page starts, so that the glyph loop never waits on the heap. Declared
     // before everything that holds runs.
-    std::pmr::monotonic_buffer_resource m_page_storage{kPageStorageStart};
+    PageStorage m_page_storage;
     WordFrag m_frag{&m_page_storage};
     // Never empty while a page is walked: the last entry limits visible text.
     std::vector<Rect> m_clips;
