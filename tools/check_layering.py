@@ -68,7 +68,7 @@ TOP_FILES = {
     },
     "PDF": {
         "base": ["Point.h", "Rect.h", "Rect.cpp", "ColorValue.h", "ColorValue.cpp",
-                 "SharedHandle.h", "ArrayValues.h", "ArrayValues.cpp", "NestingGuard.h",
+                 "SharedHandle.h", "NestingGuard.h",
                  "LibrarySettings.h", "LibrarySettings.cpp", "Resource.h", "ResourceData.h",
                  "Page.h",
                  "StructElement.h", "StructElement.cpp", "Quillo.h", "DocDefaults.h",

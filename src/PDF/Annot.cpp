@@ -7,7 +7,7 @@
 #include "Common/EnumNameMappers.h"
 #include "Common/UString.h"
 #include "PDF/Annots/AnnotsUtil.h"
-#include "PDF/ArrayValues.h"
+#include "SDF/Objects/ArrayValues.h"
 #include "PDF/ColorSpace.h"
 #include "PDF/Forms/AppearanceCharacteristics.h"
 #include "PDF/Page.h"

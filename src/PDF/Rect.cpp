@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "Common/AlmostEqual.h"
-#include "PDF/ArrayValues.h"
+#include "SDF/Objects/ArrayValues.h"
 #include "SDF/Objects/Obj.h"
 
 namespace plx::PDF {

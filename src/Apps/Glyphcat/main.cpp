@@ -3,7 +3,7 @@
 #include "Apps/Glyphcat/AppMain.h"
 #include "Apps/Glyphcat/AppOptions.h"
 #include "Apps/Glyphcat/Console.h"
-#include "Apps/Glyphcat/LibraryDocumentOpener.h"
+#include "Apps/Glyphcat/LibraryDocument.h"
 #include "PDF/Quillo.h"
 
 // The arguments arrive as the bytes of the command line (UTF-8); everything downstream

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "Common/Exception.h"
-#include "PDF/ArrayValues.h"
+#include "SDF/Objects/ArrayValues.h"
 #include "PDF/ColorSpace.h"
 #include "PDF/ColorValue.h"
 #include "PDF/Point.h"

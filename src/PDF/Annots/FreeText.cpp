@@ -8,7 +8,7 @@
 #include "Common/EnumNameMappers.h"
 #include "Common/UString.h"
 #include "PDF/Annots/AnnotsUtil.h"
-#include "PDF/ArrayValues.h"
+#include "SDF/Objects/ArrayValues.h"
 #include "PDF/Annots/FreeTextLayout.h"
 #include "PDF/Annots/LineEnding.h"
 #include "PDF/Annots/RectMapping.h"

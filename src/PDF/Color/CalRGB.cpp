@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "PDF/ArrayValues.h"
+#include "SDF/Objects/ArrayValues.h"
 #include "PDF/Color/ColorRows.h"
 #include "PDF/Color/DeviceRGB.h"
 #include "PDF/Color/DeviceTransform.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "PDF/ArrayValues.h"
+#include "SDF/Objects/ArrayValues.h"
 #include "PDF/Color/ColorRows.h"
 #include "PDF/Color/DeviceRGB.h"
 #include "PDF/ColorValue.h"

@@ -3,12 +3,13 @@
 #include <cstring>
 #include <vector>
 
-#include "PDF/ArrayValues.h"
+#include "SDF/Objects/ArrayValues.h"
 #include "PDF/Content/BlendMode.h"
 #include "PDF/Content/GStateImpl.h"
 #include "PDF/Color/RenderingIntent.h"
 #include "PDF/Content/SoftMask.h"
 #include "SDF/DocBase.h"
+#include "SDF/IssueCodes.h"
 #include "SDF/Objects/Name.h"
 #include "SDF/Objects/NumberCast.h"
 #include "SDF/Objects/Obj.h"
@@ -71,7 +72,8 @@ double Clamp01(double v) {
 }
 
 void RecordBlendIssue(SDF::Obj* dict) {
-    if (SDF::DocBase* doc = dict->GetDocBase()) doc->GetIssueRecorder().AddIssue(21021);
+    if (SDF::DocBase* doc = dict->GetDocBase())
+        doc->GetIssueRecorder().AddIssue(SDF::e_issue_unknown_blend_mode);
 }
 
 } // namespace

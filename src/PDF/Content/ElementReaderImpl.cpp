@@ -72,7 +72,7 @@ void ElementReaderImpl::AddNote(ContentNote note) {
 }
 
 bool ElementReaderImpl::DropOperator() {
-    AddContentIssue(12);
+    AddContentIssue(SDF::e_issue_malformed_content);
     return ++m_dropped_operators <= kMaxDroppedOperators;
 }
 
@@ -211,7 +211,7 @@ void ElementReaderImpl::SetupDefaultColorSpaces(ElementBuilderImpl* parent) {
                 type = cs.GetType();
             }
         } catch (const Common::Exception&) {
-            AddContentIssue(12);
+            AddContentIssue(SDF::e_issue_malformed_content);
             continue;
         }
         if (!cs) continue;
@@ -287,7 +287,7 @@ SDF::Obj* ElementReaderImpl::OpenNextContentPart() {
         SDF::Obj* part = mp_contents->GetAt(m_part_index++);
         if (part && part->IsStream()) return part;
         if (mp_docbase && mp_docbase->GetIssueLevel() != 0)
-            mp_docbase->GetIssueRecorder().AddIssue(12);
+            mp_docbase->GetIssueRecorder().AddIssue(SDF::e_issue_malformed_content);
     }
     return nullptr;
 }
@@ -310,7 +310,7 @@ bool ElementReaderImpl::ContainerOperator(const char* keyword) {
         PLX_VERIFY_AS(m_content_end == false, "m_content_end == false",
                       "Illegal content stream end");
     }
-    if (IssueLevel() != 0) AddIssue(12);
+    if (IssueLevel() != 0) AddIssue(SDF::e_issue_malformed_content);
     switch (keyword[0]) {
     case 'T':
         if ((keyword[1] == 'J' || keyword[1] == 'j') && keyword[2] == 0) return false;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Common/Exception.h"
-#include "PDF/ArrayValues.h"
+#include "SDF/Objects/ArrayValues.h"
 #include "PDF/Color/ColorSpaceImpl.h"
 #include "PDF/Content/ElementBuilderImpl.h"
 #include "PDF/Content/GStateImpl.h"
@@ -74,12 +74,12 @@ SDF::OwnedObj ElementReaderImpl::TakeTop() {
 }
 
 bool ElementReaderImpl::Malformed() {
-    AddContentIssue(12);
+    AddContentIssue(SDF::e_issue_malformed_content);
     return true;
 }
 
 bool ElementReaderImpl::Unrecognised(const char* op) {
-    if (std::strcmp(op, "endstream") != 0) AddContentIssue(2101);
+    if (std::strcmp(op, "endstream") != 0) AddContentIssue(SDF::e_issue_unknown_operator);
     return true;
 }
 
@@ -408,7 +408,7 @@ bool ElementReaderImpl::DispatchXObject() {
     }
     const bool result = mp_element->SetXObjectElement(xobject);
     if (!mp_element->ElementReady() && mp_docbase && mp_docbase->GetIssueLevel() != 0)
-        mp_docbase->GetIssueRecorder().AddObjIssue(271, xobject);
+        mp_docbase->GetIssueRecorder().AddObjIssue(SDF::e_issue_xobject_without_element, xobject);
     return result;
 }
 
@@ -443,8 +443,7 @@ bool ElementReaderImpl::DispatchMarkedContent(bool point) {
     }
     if (point) return el.SetMarkedContentPoint(std::move(tag), std::move(props), res_props);
     if (mp_context) {
-        const bool oc = tag->IsName(SDF::e_OC) && res_props &&
-                        res_props->IsDict();
+        const bool oc = tag->IsName(SDF::e_OC) && res_props && res_props->IsDict();
         mp_context->PushMarkedContent(oc ? res_props : nullptr);
         if (oc) el.SetVisible(mp_context->GetElementVisibility());
     }
@@ -486,9 +485,9 @@ Font ElementReaderImpl::BuildFont(SDF::Obj* dict, const char* name) {
             const uint32_t number = ContentNote::ObjectNumber(dict);
             AddNote({ContentNote::e_font_stand_in,
                      std::string("The font /") + name + (base.empty() ? "" : " (" + base + ")") +
-                        (number ? " of object " + std::to_string(number) : std::string()) +
-                        " cannot be read (" + refusal.GetMessage() + "); " +
-                        Fnt::GetBase14Font(stand_in.GetStandIn()).name + " stands in for it"});
+                         (number ? " of object " + std::to_string(number) : std::string()) +
+                         " cannot be read (" + refusal.GetMessage() + "); " +
+                         Fnt::GetBase14Font(stand_in.GetStandIn()).name + " stands in for it"});
         }
         return stand_in;
     }

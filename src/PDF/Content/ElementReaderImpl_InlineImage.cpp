@@ -185,9 +185,11 @@ bool ElementReaderImpl::InlineImage() {
             const char* name = name_obj->GetName();
             if (record) {
                 if (!std::strcmp(name, "LZWDecode") || !std::strcmp(name, "LZW"))
-                    mp_docbase->GetIssueRecorder().AddObjIssue(1101, mp_contents);
+                    mp_docbase->GetIssueRecorder().AddObjIssue(SDF::e_issue_inline_image_lzw,
+                                                               mp_contents);
                 else if (!IsStandardInlineFilter(name))
-                    mp_docbase->GetIssueRecorder().AddObjIssue(1103, mp_contents);
+                    mp_docbase->GetIssueRecorder().AddObjIssue(SDF::e_issue_inline_image_filter,
+                                                               mp_contents);
             }
             PLX_VERIFY_AS(std::strcmp(name, "JBIG2Decode") != 0, cond,
                           "JBIG2 filter is not allowed for inline images.");

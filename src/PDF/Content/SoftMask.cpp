@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "PDF/ArrayValues.h"
+#include "SDF/Objects/ArrayValues.h"
 #include "PDF/ColorSpace.h"
 #include "PDF/ColorValue.h"
 #include "PDF/Rect.h"

@@ -19,6 +19,7 @@
 #include "FontSupport/FreeTypeMutex.h"
 #include "PDF/Font/Program/FontProgramCache.h"
 #include "PDF/Font/Program/GlyphOutline.h"
+#include "SDF/IssueCodes.h"
 #include "SDF/Objects/Name.h"
 #include "SDF/Objects/Obj.h"
 
@@ -158,7 +159,7 @@ SDF::Obj* FontImpl::GetEmbeddedFont() {
         }
     }
     if (fits) return stm;
-    RecordIssue(341);
+    RecordIssue(SDF::e_issue_font_file_kind);
     PLX_VERIFY(stm, "Embedded font not found");
     return stm;
 }
@@ -196,7 +197,7 @@ bool FontImpl::LoadFontProgram() {
     }
     if (!mp_program) {
         m_embedded.store(false, std::memory_order_release);
-        RecordIssue(321);
+        RecordIssue(SDF::e_issue_font_program_unreadable);
         return false;
     }
     mp_font_face = mp_program->face;

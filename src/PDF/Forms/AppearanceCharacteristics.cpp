@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "Common/Exception.h"
-#include "PDF/ArrayValues.h"
+#include "SDF/Objects/ArrayValues.h"
 #include "PDF/ColorValue.h"
 #include "SDF/Objects/Name.h"
 #include "SDF/Objects/Obj.h"

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "PDF/ArrayValues.h"
+#include "SDF/Objects/ArrayValues.h"
 #include "PDF/ColorSpace.h"
 #include "PDF/ColorValue.h"
 #include "PDF/Element.h"

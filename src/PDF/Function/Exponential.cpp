@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "Common/Exception.h"
-#include "PDF/ArrayValues.h"
+#include "SDF/Objects/ArrayValues.h"
 #include "SDF/Objects/Name.h"
 #include "SDF/Objects/Obj.h"
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "Common/Exception.h"
-#include "PDF/ArrayValues.h"
+#include "SDF/Objects/ArrayValues.h"
 #include "PDF/Function/Exponential.h"
 #include "PDF/Function/Identity.h"
 #include "PDF/Function/PostScript.h"

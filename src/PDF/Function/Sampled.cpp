@@ -6,7 +6,7 @@
 #include "Common/Exception.h"
 #include "Filters/BitStreamReader.h"
 #include "Filters/Filter.h"
-#include "PDF/ArrayValues.h"
+#include "SDF/Objects/ArrayValues.h"
 #include "SDF/Objects/Name.h"
 #include "SDF/Objects/NumberCast.h"
 #include "SDF/Objects/Obj.h"

@@ -2,7 +2,7 @@
 
 #include "Common/AlmostEqual.h"
 #include "Common/Exception.h"
-#include "PDF/ArrayValues.h"
+#include "SDF/Objects/ArrayValues.h"
 #include "SDF/Objects/Name.h"
 #include "SDF/Objects/Obj.h"
 

@@ -1,6 +1,6 @@
 #include "PDF/Shading/AxialShading.h"
 
-#include "PDF/ArrayValues.h"
+#include "SDF/Objects/ArrayValues.h"
 #include "SDF/Objects/Name.h"
 #include "SDF/Objects/Obj.h"
 

@@ -5,7 +5,7 @@
 
 #include "Common/Exception.h"
 #include "Filters/BitStreamReader.h"
-#include "PDF/ArrayValues.h"
+#include "SDF/Objects/ArrayValues.h"
 #include "PDF/Color/ColorSpaceImpl.h"
 #include "PDF/ColorValue.h"
 #include "SDF/Objects/Name.h"

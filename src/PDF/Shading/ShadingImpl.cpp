@@ -1,7 +1,7 @@
 #include "PDF/Shading/ShadingImpl.h"
 
 #include "Common/Exception.h"
-#include "PDF/ArrayValues.h"
+#include "SDF/Objects/ArrayValues.h"
 #include "PDF/Shading/AxialShading.h"
 #include "PDF/Shading/CoonsShading.h"
 #include "PDF/Shading/FunctionShading.h"

@@ -31,7 +31,9 @@ namespace plx::SDF {
 
 namespace {
 
-constexpr size_t kInitialBuffer = 65536;
+// What a save into memory reserves before it writes: the buffer grows from there, and starts
+// at the input's length when that is larger.
+constexpr size_t kMemorySaveReserve = 65536;
 constexpr const char* kSaveFailed = "An error occurred while trying to save the file.\n\tThe file "
                                     "might be locked, corrupt, or unavailable.\nDetailed error:\n\t";
 constexpr const char* kUnknownFailure = "An unknown exception encountered during the file save.";
@@ -190,7 +192,7 @@ void DocImpl::SaveIntoBuffer(const uint8_t** out, size_t* out_size, uint32_t fla
     flags = ApplyIncrementalVeto(flags);
     const bool incremental = (flags & SDFDoc::e_incremental_update) != 0;
     const SaveSnapshot snap = TakeSnapshot();
-    size_t capacity = kInitialBuffer;
+    size_t capacity = kMemorySaveReserve;
     uint64_t input_length = 0;
     if (m_input) {
         input_length = InputLength(*m_input);

@@ -22,7 +22,8 @@ namespace plx::SDF {
 
 namespace {
 
-constexpr size_t kInitialBuffer = 65536;
+// What a linearized save into memory reserves before it writes; the buffer grows from there.
+constexpr size_t kMemorySaveReserve = 65536;
 
 // Runs one linearized save: every failure becomes the save's own exception, raised after
 // `cleanup` ran in every case.
@@ -77,7 +78,7 @@ void SDFLinarDoc::Save(const uint8_t** out, size_t* out_size, uint32_t flags,
     DocImpl& doc = *GetImpl();
     RunLinearizedSave(
         [&] {
-            auto buffer = std::make_unique<Filters::MemoryFilter>(kInitialBuffer, false);
+            auto buffer = std::make_unique<Filters::MemoryFilter>(kMemorySaveReserve, false);
             Filters::MemoryFilter* mem = buffer.get();
             WriteLinearized(*buffer, flags, progress, header, [mem] {
                 return std::make_unique<Filters::ExtBufInputFilter>(

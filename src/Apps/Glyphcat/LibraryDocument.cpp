@@ -1,4 +1,4 @@
-#include "Apps/Glyphcat/LibraryDocumentOpener.h"
+#include "Apps/Glyphcat/LibraryDocument.h"
 
 #include <fcntl.h>
 #include <unistd.h>

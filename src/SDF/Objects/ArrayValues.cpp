@@ -1,27 +1,27 @@
-#include "PDF/ArrayValues.h"
+#include "SDF/Objects/ArrayValues.h"
 
 #include <algorithm>
 
 #include "SDF/Objects/Obj.h"
 
-namespace plx::PDF {
+namespace plx::SDF {
 
-std::vector<double> ReadNumbers(const SDF::Obj& array) {
+std::vector<double> ReadNumbers(const Obj& array) {
     std::vector<double> values(array.Size());
     if (!array.IsArray()) array.GetAt(0); // raises the object model's error
     ReadNumbers(array, values.data(), values.size());
     return values;
 }
 
-void ReadNumbers(const SDF::Obj& array, double* out, size_t n) {
+void ReadNumbers(const Obj& array, double* out, size_t n) {
     for (size_t i = 0; i < n; ++i) out[i] = array.GetAt(i)->GetNumber();
 }
 
-size_t ReadNumbersUpTo(const SDF::Obj* array, double* out, size_t room) {
+size_t ReadNumbersUpTo(const Obj* array, double* out, size_t room) {
     if (!array || !array->IsArray()) return 0;
     const size_t n = std::min(array->Size(), room);
     ReadNumbers(*array, out, n);
     return n;
 }
 
-} // namespace plx::PDF
+} // namespace plx::SDF
