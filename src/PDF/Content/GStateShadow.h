@@ -8,7 +8,7 @@
 #include "PDF/ColorValue.h"
 #include "PDF/Font.h"
 #include "PDF/Content/GState.h"
-#include "PDF/Content/GStateValues.h"
+#include "PDF/Content/Overlay.h"
 #include "PDF/Content/PatternColor.h"
 #include "PDF/Content/SoftMask.h"
 
@@ -22,7 +22,7 @@ namespace plx::PDF {
 // The transformation starts from the source's: the first change of the transform or the
 // CTM on a shadow copies the source's matrices, so that nothing of an earlier attachment
 // carries over.
-class GStateShadow final : public GState, private GStateValues {
+class GStateShadow final : public GState {
 public:
     GStateShadow() = default;
     ~GStateShadow() override;
@@ -32,8 +32,8 @@ public:
     void Attach(GState* source, const Common::Matrix2D* source_ctm = nullptr);
     GState* GetSource() const { return mp_source; }
     // The own CTM, when one was set (HasOwnCTM).
-    bool HasOwnCTM() const { return m_own.ctm; }
-    const Common::Matrix2D& GetCTM() const { return m_ctm; }
+    bool HasOwnCTM() const { return m_own.ctm.IsSet(); }
+    const Common::Matrix2D& GetCTM() const { return m_own.ctm.Get(); }
 
     const Common::Matrix2D& GetTransform() override;
     ColorSpace GetStrokeColorSpace() const override;
@@ -120,18 +120,23 @@ public:
     void SetHalftone(SDF::Obj* v) override;
 
 private:
-    // Own-copy flags, one per value or group of values.
+    // The own copies, each answered once set; Attach forgets them all. The font and its
+    // size, and the dash array and its phase, are set together.
     struct Own {
-        bool transform = false, ctm = false, stroke_cs = false, fill_cs = false;
-        bool stroke_color = false, fill_color = false, stroke_pattern = false, fill_pattern = false;
-        bool flatness = false, line_cap = false, line_join = false, line_width = false;
-        bool miter_limit = false, dashes = false, char_spacing = false, word_spacing = false;
-        bool horizontal_scale = false, leading = false, font = false, render_mode = false;
-        bool text_rise = false, knockout = false, intent = false, blend_mode = false;
-        bool fill_alpha = false, stroke_alpha = false, ais = false, soft_mask = false;
-        bool stroke_overprint = false, fill_overprint = false, overprint_mode = false;
-        bool auto_stroke_adjust = false, smoothness = false, transfer = false;
-        bool black_gen = false, ucr = false, halftone = false;
+        Overlay<Common::Matrix2D> transform, ctm;
+        Overlay<ColorSpace> stroke_cs, fill_cs;
+        Overlay<ColorValue> stroke_color, fill_color;
+        Overlay<PatternColor> stroke_pattern, fill_pattern;
+        Overlay<double> flatness, line_width, miter_limit, dash_phase;
+        Overlay<int32_t> line_cap, line_join, render_mode, intent, blend_mode;
+        Overlay<std::vector<double>> dashes;
+        Overlay<double> char_spacing, word_spacing, horizontal_scale, leading;
+        Overlay<Font> font;
+        Overlay<double> font_size, text_rise, fill_alpha, stroke_alpha, smoothness;
+        Overlay<bool> knockout, ais, stroke_overprint, fill_overprint, auto_stroke_adjust;
+        Overlay<SoftMask> soft_mask;
+        Overlay<uint8_t> overprint_mode;
+        Overlay<SDF::Obj*> transfer, black_gen, ucr, halftone;
     };
     // Makes the own transform and CTM start from the source's before their first change.
     void OwnMatrices();
@@ -139,8 +144,6 @@ private:
     GState* mp_source = nullptr;
     Common::Matrix2D m_source_ctm;
     Own m_own;
-    std::vector<double> m_dashes;
-    Common::Matrix2D m_ctm;
 };
 
 } // namespace plx::PDF

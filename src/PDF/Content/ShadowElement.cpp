@@ -14,13 +14,6 @@ ShadowElement::~ShadowElement() = default;
 
 void ShadowElement::Attach(Element* source) {
     mp_source = source;
-    if (m_own.metrics) {
-        m_positions.clear();
-        m_code_lengths.clear();
-    }
-    if (m_own.text) m_text.clear();
-    if (m_own.types) m_types.clear();
-    if (m_own.points) m_points.clear();
     m_own = Own();
     mp_xobject = nullptr;
     m_gstate.Attach(source->GetGState(), &source->GetCTM());
@@ -105,64 +98,45 @@ const Common::Matrix2D& ShadowElement::GetCTM() const {
     return m_gstate.HasOwnCTM() ? m_gstate.GetCTM() : mp_source->GetCTM();
 }
 
-// Own copies where set.
-bool ShadowElement::IsClippingPath() const {
-    return m_own.clip ? m_clip : mp_source->IsClippingPath();
-}
-bool ShadowElement::IsStroked() const {
-    return m_own.stroke ? m_stroke : mp_source->IsStroked();
-}
-bool ShadowElement::IsFilled() const {
-    return m_own.fill ? m_fill : mp_source->IsFilled();
-}
-bool ShadowElement::IsWindingFill() const {
-    return m_own.winding ? m_winding : mp_source->IsWindingFill();
-}
-bool ShadowElement::IsClipWindingFill() const {
-    return m_own.clip_winding ? m_clip_winding : mp_source->IsClipWindingFill();
-}
-void ShadowElement::SetPathClip(bool clip) {
-    m_own.clip = true;
-    m_clip = clip;
-}
-void ShadowElement::SetPathStroke(bool stroke) {
-    m_own.stroke = true;
-    m_stroke = stroke;
-}
-void ShadowElement::SetPathFill(bool fill) {
-    m_own.fill = true;
-    m_fill = fill;
-}
-void ShadowElement::SetWindingFill(bool winding) {
-    m_own.winding = true;
-    m_winding = winding;
-}
-void ShadowElement::SetClipWindingFill(bool winding) {
-    m_own.clip_winding = true;
-    m_clip_winding = winding;
+namespace {
+
+template <typename T> const T* DataOrNull(const std::vector<T>& values) {
+    return values.empty() ? nullptr : values.data();
 }
 
+} // namespace
+
+// Own copies where set, one row each: the getter, the setter and the own copy they share.
+#define PLX_SHADOWED(...) PLX_OVERLAID(ShadowElement, Element, __VA_ARGS__)
+
+PLX_SHADOWED(bool, IsClippingPath, SetPathClip, clip)
+PLX_SHADOWED(bool, IsStroked, SetPathStroke, stroke)
+PLX_SHADOWED(bool, IsFilled, SetPathFill, fill)
+PLX_SHADOWED(bool, IsWindingFill, SetWindingFill, winding)
+PLX_SHADOWED(bool, IsClipWindingFill, SetClipWindingFill, clip_winding)
+PLX_SHADOWED(double, GetPosAdjustment, SetPosAdjustment, adjustment)
+
+#undef PLX_SHADOWED
+
 const uint8_t* ShadowElement::GetPathTypes() const {
-    if (!m_own.types) return mp_source->GetPathTypes();
-    return m_types.empty() ? nullptr : m_types.data();
+    return m_own.types.IsSet() ? DataOrNull(m_own.types.Get()) : mp_source->GetPathTypes();
 }
 int32_t ShadowElement::GetPathTypesCount() const {
-    return m_own.types ? static_cast<int32_t>(m_types.size()) : mp_source->GetPathTypesCount();
+    return m_own.types.IsSet() ? static_cast<int32_t>(m_own.types.Get().size())
+                               : mp_source->GetPathTypesCount();
 }
 const double* ShadowElement::GetPathPoints() const {
-    if (!m_own.points) return mp_source->GetPathPoints();
-    return m_points.empty() ? nullptr : m_points.data();
+    return m_own.points.IsSet() ? DataOrNull(m_own.points.Get()) : mp_source->GetPathPoints();
 }
 int32_t ShadowElement::GetPathPointCount() const {
-    return m_own.points ? static_cast<int32_t>(m_points.size()) : mp_source->GetPathPointCount();
+    return m_own.points.IsSet() ? static_cast<int32_t>(m_own.points.Get().size())
+                                : mp_source->GetPathPointCount();
 }
 void ShadowElement::SetPathPoints(const double* points, int32_t count) {
-    m_own.points = true;
-    m_points.assign(points, points + (count > 0 ? count : 0));
+    m_own.points.Set(std::vector<double>(points, points + (count > 0 ? count : 0)));
 }
 void ShadowElement::SetPathTypes(const uint8_t* types, int32_t count) {
-    m_own.types = true;
-    m_types.assign(types, types + (count > 0 ? count : 0));
+    m_own.types.Set(std::vector<uint8_t>(types, types + (count > 0 ? count : 0)));
 }
 
 SDF::Obj* ShadowElement::GetXObject() const {
@@ -170,59 +144,50 @@ SDF::Obj* ShadowElement::GetXObject() const {
 }
 
 const uint8_t* ShadowElement::GetTextData() const {
-    if (!m_own.text) return mp_source->GetTextData();
-    return m_text.empty() ? nullptr : m_text.data();
+    return m_own.text.IsSet() ? DataOrNull(m_own.text.Get()) : mp_source->GetTextData();
 }
 uint32_t ShadowElement::GetTextDataSize() const {
-    return m_own.text ? static_cast<uint32_t>(m_text.size()) : mp_source->GetTextDataSize();
+    return m_own.text.IsSet() ? static_cast<uint32_t>(m_own.text.Get().size())
+                              : mp_source->GetTextDataSize();
 }
 void ShadowElement::SetTextData(const uint8_t* data, uint32_t size) {
-    m_own.text = true;
-    m_text.assign(data, data + size);
+    m_own.text.Set(std::vector<uint8_t>(data, data + size));
 }
 
 const Common::Matrix2D& ShadowElement::GetTextMatrix() const {
-    return m_own.text_matrix ? m_text_matrix : mp_source->GetTextMatrix();
+    return m_own.text_matrix.Or(mp_source, &Element::GetTextMatrix);
 }
 bool ShadowElement::HasTextMatrix() const {
-    return m_own.text_matrix || mp_source->HasTextMatrix();
+    return m_own.text_matrix.IsSet() || mp_source->HasTextMatrix();
 }
 void ShadowElement::SetTextMatrix(double a, double b, double c, double d, double h, double v) {
-    m_own.text_matrix = true;
-    m_text_matrix.Set(a, b, c, d, h, v);
-}
-
-double ShadowElement::GetPosAdjustment() const {
-    return m_own.adjustment ? m_adjustment : mp_source->GetPosAdjustment();
-}
-void ShadowElement::SetPosAdjustment(double adjustment) {
-    m_own.adjustment = true;
-    m_adjustment = adjustment;
+    m_own.text_matrix.Set(Common::Matrix2D(a, b, c, d, h, v));
 }
 
 void ShadowElement::GetNewTextLineOffset(double& x, double& y) const {
-    if (!m_own.new_line) return mp_source->GetNewTextLineOffset(x, y);
-    x = m_new_line_x;
-    y = m_new_line_y;
+    if (!m_own.new_line_x.IsSet()) return mp_source->GetNewTextLineOffset(x, y);
+    x = m_own.new_line_x.Get();
+    y = m_own.new_line_y.Get();
 }
 void ShadowElement::SetNewTextLineOffset(double x, double y) {
-    m_own.new_line = true;
-    m_new_line_x = x;
-    m_new_line_y = y;
+    m_own.new_line_x.Set(x);
+    m_own.new_line_y.Set(y);
 }
 
 void ShadowElement::GetTextEndPoint(double& x, double& y) const {
-    if (!m_own.metrics) return mp_source->GetTextEndPoint(x, y);
-    x = m_end_x;
-    y = m_end_y;
+    if (!m_own.metrics.IsSet()) return mp_source->GetTextEndPoint(x, y);
+    x = m_own.metrics.Get().end_x;
+    y = m_own.metrics.Get().end_y;
 }
 double ShadowElement::GetTextLength() const {
-    return m_own.metrics ? m_text_length : mp_source->GetTextLength();
+    return m_own.metrics.IsSet() ? m_own.metrics.Get().text_length : mp_source->GetTextLength();
 }
 
 CharIterator ShadowElement::GetCharIterator() const {
-    if (!m_own.metrics) return mp_source->GetCharIterator();
-    return MakeCharIterator(m_positions, m_code_lengths, GetTextData(), GetTextDataSize());
+    if (!m_own.metrics.IsSet()) return mp_source->GetCharIterator();
+    const Metrics& metrics = m_own.metrics.Get();
+    return MakeCharIterator(metrics.positions, metrics.code_lengths, GetTextData(),
+                            GetTextDataSize());
 }
 
 void ShadowElement::UpdateTextMetrics() {
@@ -230,9 +195,11 @@ void ShadowElement::UpdateTextMetrics() {
     double start_y = 0;
     GetTextStartPoint(start_x, start_y);
     const Font font = GetGState()->GetFont();
-    m_text_length = CalcTextRunMetrics(*this, font, m_positions, m_code_lengths, m_end_x, m_end_y,
-                                       start_x, start_y);
-    m_own.metrics = true;
+    // The buffers of an earlier update are reused.
+    Metrics metrics = std::move(m_own.metrics.Get());
+    metrics.text_length = CalcTextRunMetrics(*this, font, metrics.positions, metrics.code_lengths,
+                                             metrics.end_x, metrics.end_y, start_x, start_y);
+    m_own.metrics.Set(std::move(metrics));
 }
 
 } // namespace plx::PDF

@@ -6,6 +6,7 @@
 #include "Common/Matrix2D.h"
 #include "PDF/Element.h"
 #include "PDF/Content/GStateShadow.h"
+#include "PDF/Content/Overlay.h"
 
 namespace plx::PDF {
 
@@ -90,28 +91,27 @@ public:
     FormXObj GetFormXObj() const override;
 
 private:
+    // What UpdateTextMetrics computes, answered together.
+    struct Metrics {
+        double end_x = 0, end_y = 0;
+        double text_length = 0;
+        std::vector<double> positions;
+        std::vector<uint32_t> code_lengths;
+    };
+    // The own copies, each answered once set; Attach forgets them all.
     struct Own {
-        bool text_matrix = false, clip = false, stroke = false, fill = false;
-        bool winding = false, clip_winding = false, points = false, types = false;
-        bool text = false, adjustment = false, new_line = false, metrics = false;
+        Overlay<Common::Matrix2D> text_matrix;
+        Overlay<bool> clip, stroke, fill, winding, clip_winding;
+        Overlay<std::vector<double>> points;
+        Overlay<std::vector<uint8_t>> types, text;
+        Overlay<double> adjustment, new_line_x, new_line_y;
+        Overlay<Metrics> metrics;
     };
 
     Element* mp_source = nullptr;
     mutable GStateShadow m_gstate;
     Own m_own;
-    Common::Matrix2D m_text_matrix;
-    bool m_clip = false, m_stroke = false, m_fill = false;
-    bool m_winding = false, m_clip_winding = false;
-    std::vector<double> m_points;
-    std::vector<uint8_t> m_types;
     SDF::Obj* mp_xobject = nullptr;
-    std::vector<uint8_t> m_text;
-    double m_adjustment = 0;
-    double m_new_line_x = 0, m_new_line_y = 0;
-    double m_end_x = 0, m_end_y = 0;
-    double m_text_length = 0;
-    std::vector<double> m_positions;
-    std::vector<uint32_t> m_code_lengths;
 };
 
 } // namespace plx::PDF
