@@ -12,6 +12,7 @@
 #include "Common/UString.h"
 #include "PDF/Element.h"
 #include "PDF/ElementReader.h"
+#include "PDF/ElementWalk.h"
 #include "PDF/PDFDoc.h"
 #include "PDF/PageIterator.h"
 #include "PDF/Rect.h"
@@ -19,25 +20,13 @@
 
 namespace {
 
+// Forms nest at most this deep in the walk (the reader has its own, higher bound).
+constexpr int kMaxFormDepth = 16;
+
 struct Counts {
     uint64_t elements = 0;
     uint64_t pages = 0;
 };
-
-void ReadLevel(plx::PDF::ElementReader& reader, bool metrics, int depth, Counts& counts) {
-    while (plx::PDF::Element* el = reader.Next()) {
-        ++counts.elements;
-        if (el->GetType() == plx::PDF::Element::e_form && depth < 16) {
-            reader.FormBegin();
-            ReadLevel(reader, metrics, depth + 1, counts);
-            reader.End();
-        } else if (metrics && el->GetType() == plx::PDF::Element::e_text) {
-            plx::PDF::Rect box;
-            el->GetBBox(box);
-            benchmark::DoNotOptimize(el->GetTextString());
-        }
-    }
-}
 
 void ReadDocument(const std::string& path, bool metrics, Counts& counts) {
     plx::PDF::PDFDoc doc{plx::UString(path.c_str(), -1, plx::UString::e_utf8)};
@@ -46,7 +35,17 @@ void ReadDocument(const std::string& path, bool metrics, Counts& counts) {
         ++counts.pages;
         try {
             reader.Begin(*it);
-            ReadLevel(reader, metrics, 0, counts);
+            plx::PDF::WalkElements(
+                reader,
+                [&](plx::PDF::Element& el, int) {
+                    ++counts.elements;
+                    if (metrics && el.GetType() == plx::PDF::Element::e_text) {
+                        plx::PDF::Rect box;
+                        el.GetBBox(box);
+                        benchmark::DoNotOptimize(el.GetTextString());
+                    }
+                },
+                kMaxFormDepth);
             reader.End();
         } catch (const plx::Common::Exception&) {
             // A page that raises ends there, as in the text extractor.

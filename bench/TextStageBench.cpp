@@ -20,6 +20,7 @@
 #include "Common/UString.h"
 #include "PDF/Element.h"
 #include "PDF/ElementReader.h"
+#include "PDF/ElementWalk.h"
 #include "PDF/Content/GState.h"
 #include "PDF/PDFDoc.h"
 #include "PDF/Page.h"
@@ -67,21 +68,18 @@ struct GlyphStage {
 
 // The elements of the reader's current level and of the forms in it, as deep as the engine
 // enters forms; text runs go to `glyphs` when given.
-void Walk(ElementReader& reader, int depth, GlyphStage* glyphs) {
-    while (Element* element = reader.Next()) {
-        if (element->GetType() == Element::e_form &&
-            depth < TextExtractorImpl::kMaxFormDepth) {
-            reader.FormBegin();
-            Walk(reader, depth + 1, glyphs);
-            reader.End();
-        } else if (glyphs && element->GetType() == Element::e_text) {
+void Walk(ElementReader& reader, GlyphStage* glyphs) {
+    plx::PDF::WalkElements(
+        reader,
+        [&](Element& element, int) {
+            if (!glyphs || element.GetType() != Element::e_text) return;
             try {
-                glyphs->Measure(*element);
+                glyphs->Measure(element);
             } catch (const plx::Common::Exception&) {
                 // As the engine: the rest of that text run is passed over.
             }
-        }
-    }
+        },
+        TextExtractorImpl::kMaxFormDepth);
 }
 
 struct Counts {
@@ -104,7 +102,7 @@ void RunDocument(const std::string& path, Stage stage, Counts& counts) {
             case e_glyphs:
                 glyphs.caches = it.Current().GetSDFObj()->GetDocBase()->GetCaches();
                 reader.Begin(it.Current());
-                Walk(reader, 0, stage == e_glyphs ? &glyphs : nullptr);
+                Walk(reader, stage == e_glyphs ? &glyphs : nullptr);
                 reader.End();
                 break;
             case e_engine:

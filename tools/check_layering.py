@@ -78,7 +78,7 @@ TOP_FILES = {
         "Shading": ["Shading.h", "Shading.cpp"],
         "Font": ["Font.h", "Font.cpp", "Font_Create.cpp", "Resource.cpp"],
         "Content": ["Element.h", "Element.cpp", "ElementBuilder.h", "ElementBuilder.cpp",
-                    "ElementReader.h", "ElementReader.cpp", "ElementWriter.h",
+                    "ElementReader.h", "ElementReader.cpp", "ElementWalk.h", "ElementWriter.h",
                     "ElementWriter.cpp"],
         "Text": ["TextExtractor.h", "TextExtractor.cpp", "TextExtractor_XML.cpp"],
         "Forms": ["Field.h", "Field.cpp", "Field_Refresh.cpp", "Annot.h"],

@@ -19,6 +19,7 @@
 #include "Common/UString.h"
 #include "PDF/Element.h"
 #include "PDF/ElementReader.h"
+#include "PDF/ElementWalk.h"
 #include "PDF/Font.h"
 #include "PDF/Font/FontImpl.h"
 #include "PDF/Content/GState.h"
@@ -136,18 +137,6 @@ void CheckRun(const plx::PDF::Element& el, Totals& totals, Problems& problems) {
     }
 }
 
-void ReadLevel(plx::PDF::ElementReader& reader, int depth, Totals& totals, Problems& problems) {
-    while (plx::PDF::Element* el = reader.Next()) {
-        if (el->GetType() == plx::PDF::Element::e_text) {
-            CheckRun(*el, totals, problems);
-        } else if (el->GetType() == plx::PDF::Element::e_form && depth < kMaxFormDepth) {
-            reader.FormBegin();
-            ReadLevel(reader, depth + 1, totals, problems);
-            reader.End();
-        }
-    }
-}
-
 // Every glyph of every page of a file; false when the file does not open (the opening
 // tests' business).
 bool CheckFile(const plx::test::ManifestRow& row, Totals& totals, Problems& problems) {
@@ -157,7 +146,12 @@ bool CheckFile(const plx::test::ManifestRow& row, Totals& totals, Problems& prob
             ++totals.pages;
             plx::PDF::ElementReader reader;
             reader.Begin(page);
-            ReadLevel(reader, 0, totals, problems);
+            plx::PDF::WalkElements(
+                reader,
+                [&](plx::PDF::Element& el, int) {
+                    if (el.GetType() == plx::PDF::Element::e_text) CheckRun(el, totals, problems);
+                },
+                kMaxFormDepth);
             reader.End();
         },
         [&](const std::string& message) { ++problems["page raises: " + message]; });

@@ -19,6 +19,7 @@
 #include "Common/UString.h"
 #include "PDF/Element.h"
 #include "PDF/ElementReader.h"
+#include "PDF/ElementWalk.h"
 #include "PDF/PDFDoc.h"
 #include "PDF/Page.h"
 #include "PDF/PageIterator.h"
@@ -37,31 +38,28 @@ struct PageResult {
     std::string message;
 };
 
-void ReadLevel(plx::PDF::ElementReader& reader, int depth, uint64_t& elements) {
-    while (plx::PDF::Element* el = reader.Next()) {
-        ++elements;
-        plx::PDF::Rect box;
-        switch (el->GetType()) {
-        case plx::PDF::Element::e_text:
-            el->GetBBox(box);
-            el->GetTextString();
-            break;
-        case plx::PDF::Element::e_path:
-        case plx::PDF::Element::e_image:
-        case plx::PDF::Element::e_inline_image:
-            el->GetBBox(box);
-            break;
-        case plx::PDF::Element::e_form:
-            if (depth < kContentMaxFormDepth) {
-                reader.FormBegin();
-                ReadLevel(reader, depth + 1, elements);
-                reader.End();
+// Every element, forms entered, with the measures the text and image forms ask of it.
+void ReadElements(plx::PDF::ElementReader& reader, uint64_t& elements) {
+    plx::PDF::WalkElements(
+        reader,
+        [&](plx::PDF::Element& el, int) {
+            ++elements;
+            plx::PDF::Rect box;
+            switch (el.GetType()) {
+            case plx::PDF::Element::e_text:
+                el.GetBBox(box);
+                el.GetTextString();
+                break;
+            case plx::PDF::Element::e_path:
+            case plx::PDF::Element::e_image:
+            case plx::PDF::Element::e_inline_image:
+                el.GetBBox(box);
+                break;
+            default:
+                break;
             }
-            break;
-        default:
-            break;
-        }
-    }
+        },
+        kContentMaxFormDepth);
 }
 
 PageResult ReadPage(const plx::PDF::Page& page, uint64_t& elements) {
@@ -69,7 +67,7 @@ PageResult ReadPage(const plx::PDF::Page& page, uint64_t& elements) {
     try {
         plx::PDF::ElementReader reader;
         reader.Begin(page);
-        ReadLevel(reader, 0, elements);
+        ReadElements(reader, elements);
         reader.End();
         // A content the reader had to cut short is not read to its end either.
         for (const plx::PDF::ContentNote& note : reader.GetNotes()) {

@@ -11,6 +11,7 @@
 #include "Common/UString.h"
 #include "Filters/Filter.h"
 #include "PDF/ElementReader.h"
+#include "PDF/ElementWalk.h"
 #include "PDF/Image/Image.h"
 #include "PDF/Image/Image2RGB.h"
 #include "PDF/PDFDoc.h"
@@ -62,18 +63,6 @@ void Convert(const plx::PDF::ImageBase& image, ImageTally& tally) {
         tally.bytes += total;
     } catch (const plx::Common::Exception&) {
         ++tally.raised;
-    }
-}
-
-void ReadLevel(plx::PDF::ElementReader& reader, int depth, ImageTally& inline_images) {
-    while (plx::PDF::Element* el = reader.Next()) {
-        if (el->GetType() == plx::PDF::Element::e_inline_image) {
-            Convert(*el, inline_images);
-        } else if (el->GetType() == plx::PDF::Element::e_form && depth < kImageMaxFormDepth) {
-            reader.FormBegin();
-            ReadLevel(reader, depth + 1, inline_images);
-            reader.End();
-        }
     }
 }
 
@@ -142,7 +131,13 @@ TEST_F(ImageCorpusTest, EveryImageConvertsAndEveryPatchMeshTessellatesOrRaisesCl
                 try {
                     plx::PDF::ElementReader reader;
                     reader.Begin(*it);
-                    ReadLevel(reader, 0, inline_images);
+                    plx::PDF::WalkElements(
+                        reader,
+                        [&](plx::PDF::Element& el, int) {
+                            if (el.GetType() == plx::PDF::Element::e_inline_image)
+                                Convert(el, inline_images);
+                        },
+                        kImageMaxFormDepth);
                     reader.End();
                 } catch (const plx::Common::Exception&) {
                     // Pages that do not read are the content reader's business.

@@ -10,6 +10,7 @@
 #include "Common/Exception.h"
 #include "PDF/Element.h"
 #include "PDF/ElementReader.h"
+#include "PDF/ElementWalk.h"
 #include "PDF/Content/GState.h"
 #include "PDF/Page.h"
 #include "PDF/Font.h"
@@ -58,36 +59,20 @@ void WriteTextRun(plx::PDF::ElementReader& reader, AppOptions& opts) {
 
 void WriteElementTextRuns(plx::PDF::ElementReader& reader, AppOptions& opts,
                           std::vector<plx::PDF::ContentNote>& notes) {
-    while (Element* element = reader.Next()) {
-        switch (element->GetType()) {
-        case Element::e_text_begin:
-            WriteTextRun(reader, opts);
-            break;
-        case Element::e_form: {
-            // A form that cannot be entered is passed over; one that cannot be read on
-            // loses its rest, not the page.
-            plx::SDF::Obj* form = element->GetXObject();
-            try {
-                reader.FormBegin();
-            } catch (const plx::Common::Exception&) {
-                break;
-            }
-            try {
-                WriteElementTextRuns(reader, opts, notes);
-            } catch (const plx::Common::Exception& e) {
-                notes.push_back(plx::PDF::ContentNote::Cut(form, e.GetMessage()));
-            }
-            reader.End();
-            break;
-        }
-        default:
-            break;
-        }
-    }
+    // A form that cannot be entered is passed over; one that cannot be read on loses its
+    // rest, not the page.
+    plx::PDF::WalkElements(
+        reader,
+        [&](Element& element, int) {
+            if (element.GetType() == Element::e_text_begin) WriteTextRun(reader, opts);
+        },
+        plx::PDF::kNoFormDepthLimit,
+        [&](plx::SDF::Obj* form, const plx::Common::Exception& e) {
+            notes.push_back(plx::PDF::ContentNote::Cut(form, e.GetMessage()));
+        });
 }
 
-std::vector<plx::PDF::ContentNote> WritePageTextRuns(const plx::PDF::Page& page,
-                                                     AppOptions& opts) {
+std::vector<plx::PDF::ContentNote> WritePageTextRuns(const plx::PDF::Page& page, AppOptions& opts) {
     plx::PDF::ElementReader reader;
     reader.Begin(page);
     std::vector<plx::PDF::ContentNote> cuts;
