@@ -10,6 +10,7 @@
 #include "PDF/Color/ColorSpaceImpl.h"
 #include "PDF/Content/ElementBuilderImpl.h"
 #include "PDF/Content/GStateImpl.h"
+#include "PDF/Content/StateOperators.h"
 #include "PDF/Font/Base14Font.h"
 #include "PDF/OptionalContent/OCContext.h"
 #include "PDF/Color/RenderingIntent.h"
@@ -22,14 +23,6 @@
 namespace plx::PDF {
 
 namespace {
-
-// An operator name of up to three bytes packed into one number, the first byte lowest.
-constexpr uint32_t Key(const char* op) {
-    uint32_t key = 0;
-    for (int i = 0; i < 3 && op[i]; ++i)
-        key |= static_cast<uint32_t>(static_cast<uint8_t>(op[i])) << (8 * i);
-    return key;
-}
 
 // Every operator of the content syntax, for telling a misspelt operator (malformed) from an
 // unknown one.
@@ -108,241 +101,176 @@ bool ElementReaderImpl::OprDispatch(const char* op) {
 #define PLX_OPERANDS(n)                                                                            \
     if (have < (n)) return Malformed()
 
-    switch (Key(op)) {
+    const uint32_t key = OperatorKey(op);
+    switch (key) {
     // Path construction and painting.
-    case Key("m"):
+    case OperatorKey("m"):
         PLX_OPERANDS(2);
         return el.MoveTo(Num(2, 0), Num(2, 1));
-    case Key("l"):
+    case OperatorKey("l"):
         PLX_OPERANDS(2);
         return el.LineTo(Num(2, 0), Num(2, 1));
-    case Key("c"):
+    case OperatorKey("c"):
         PLX_OPERANDS(6);
         return el.CurveTo(Num(6, 0), Num(6, 1), Num(6, 2), Num(6, 3), Num(6, 4), Num(6, 5));
-    case Key("v"):
+    case OperatorKey("v"):
         PLX_OPERANDS(4);
         return el.CurveToV(Num(4, 0), Num(4, 1), Num(4, 2), Num(4, 3));
-    case Key("y"):
+    case OperatorKey("y"):
         PLX_OPERANDS(4);
         return el.CurveToY(Num(4, 0), Num(4, 1), Num(4, 2), Num(4, 3));
-    case Key("h"):
+    case OperatorKey("h"):
         return el.ClosePath();
-    case Key("re"):
+    case OperatorKey("re"):
         PLX_OPERANDS(4);
         return el.Rect(Num(4, 0), Num(4, 1), Num(4, 2), Num(4, 3));
-    case Key("S"):
+    case OperatorKey("S"):
         return el.PaintPath(true, false, false);
-    case Key("s"):
+    case OperatorKey("s"):
         el.ClosePath();
         return el.PaintPath(true, false, false);
-    case Key("f"):
-    case Key("F"):
+    case OperatorKey("f"):
+    case OperatorKey("F"):
         return el.PaintPath(false, true, true);
-    case Key("f*"):
+    case OperatorKey("f*"):
         return el.PaintPath(false, true, false);
-    case Key("B"):
+    case OperatorKey("B"):
         return el.PaintPath(true, true, true);
-    case Key("B*"):
+    case OperatorKey("B*"):
         return el.PaintPath(true, true, false);
-    case Key("b"):
+    case OperatorKey("b"):
         return el.ClosePathElement();
-    case Key("b*"):
+    case OperatorKey("b*"):
         return el.ClosePathElementEvenOdd();
-    case Key("n"):
+    case OperatorKey("n"):
         return el.PaintNoPath();
-    case Key("W"):
+    case OperatorKey("W"):
         return el.SetClip(true);
-    case Key("W*"):
+    case OperatorKey("W*"):
         return el.SetClip(false);
 
     // Graphics state.
-    case Key("q"):
+    case OperatorKey("q"):
         return el.SaveState();
-    case Key("Q"):
+    case OperatorKey("Q"):
         return el.RestoreState();
-    case Key("cm"):
+    case OperatorKey("cm"):
         PLX_OPERANDS(6);
         return el.ConcatCTM(Num(6, 0), Num(6, 1), Num(6, 2), Num(6, 3), Num(6, 4), Num(6, 5));
-    case Key("w"):
-        PLX_OPERANDS(1);
-        gs.SetLineWidth(Num(1, 0));
-        return true;
-    case Key("J"):
-        PLX_OPERANDS(1);
-        gs.SetLineCap(SDF::ToInt32(Num(1, 0)));
-        return true;
-    case Key("j"):
-        PLX_OPERANDS(1);
-        gs.SetLineJoin(SDF::ToInt32(Num(1, 0)));
-        return true;
-    case Key("M"):
-        PLX_OPERANDS(1);
-        gs.SetMiterLimit(Num(1, 0));
-        return true;
-    case Key("d"): {
-        PLX_OPERANDS(2);
-        gs.SetDashPattern(ReadNumbers(*Operand(2, 0)), Num(2, 1));
-        return true;
-    }
-    case Key("ri"):
+    case OperatorKey("ri"):
         if (have < 1 || !Operand(1, 0)->IsName()) return Unrecognised(op);
         gs.SetRenderingIntent(RenderingIntentFromName(Operand(1, 0)->GetName()));
         return true;
-    case Key("i"):
-        PLX_OPERANDS(1);
-        gs.SetFlatness(Num(1, 0));
-        return true;
-    case Key("gs"):
+    case OperatorKey("gs"):
         PLX_OPERANDS(1);
         return DispatchExtGState();
 
     // Colour.
-    case Key("CS"):
+    case OperatorKey("CS"):
         PLX_OPERANDS(1);
         return DispatchColorSpace(true);
-    case Key("cs"):
+    case OperatorKey("cs"):
         PLX_OPERANDS(1);
         return DispatchColorSpace(false);
-    case Key("SC"):
+    case OperatorKey("SC"):
         PLX_OPERANDS(1);
         return DispatchComponents(true);
-    case Key("sc"):
+    case OperatorKey("sc"):
         PLX_OPERANDS(1);
         return DispatchComponents(false);
-    case Key("SCN"):
+    case OperatorKey("SCN"):
         PLX_OPERANDS(1);
         return DispatchPatternColor(true);
-    case Key("scn"):
+    case OperatorKey("scn"):
         PLX_OPERANDS(1);
         return DispatchPatternColor(false);
-    case Key("G"):
-        PLX_OPERANDS(1);
-        return el.SetStrokeGray(Num(1, 0));
-    case Key("g"):
-        PLX_OPERANDS(1);
-        return el.SetFillGray(Num(1, 0));
-    case Key("RG"):
-        PLX_OPERANDS(3);
-        return el.SetStrokeRGB(Num(3, 0), Num(3, 1), Num(3, 2));
-    case Key("rg"):
-        PLX_OPERANDS(3);
-        return el.SetFillRGB(Num(3, 0), Num(3, 1), Num(3, 2));
-    case Key("K"):
-        PLX_OPERANDS(4);
-        return el.SetStrokeCMYK(Num(4, 0), Num(4, 1), Num(4, 2), Num(4, 3));
-    case Key("k"):
-        PLX_OPERANDS(4);
-        return el.SetFillCMYK(Num(4, 0), Num(4, 1), Num(4, 2), Num(4, 3));
-    case Key("sh"):
+    case OperatorKey("sh"):
         PLX_OPERANDS(1);
         return el.SetShadingElement(m_resources.GetShading(Operand(1, 0)->GetName()));
 
     // XObjects and inline images.
-    case Key("Do"):
+    case OperatorKey("Do"):
         PLX_OPERANDS(1);
         return DispatchXObject();
-    case Key("BI"):
-    case Key("EI"):
+    case OperatorKey("BI"):
+    case OperatorKey("EI"):
         return true;
-    case Key("ID"):
+    case OperatorKey("ID"):
         return InlineImage();
 
     // Text.
-    case Key("BT"):
+    case OperatorKey("BT"):
         return el.BeginText();
-    case Key("ET"):
+    case OperatorKey("ET"):
         return el.EndText();
-    case Key("Tc"):
-        PLX_OPERANDS(1);
-        gs.SetCharSpacing(Num(1, 0));
-        return true;
-    case Key("Tw"):
-        PLX_OPERANDS(1);
-        gs.SetWordSpacing(Num(1, 0));
-        return true;
-    case Key("Tz"):
-        PLX_OPERANDS(1);
-        gs.SetHorizontalScale(Num(1, 0));
-        return true;
-    case Key("TL"):
-        PLX_OPERANDS(1);
-        gs.SetLeading(Num(1, 0));
-        return true;
-    case Key("Tf"):
+    case OperatorKey("Tf"):
         PLX_OPERANDS(2);
         return DispatchTextFont();
-    case Key("Tr"):
-        PLX_OPERANDS(1);
-        gs.SetTextRenderMode(SDF::ToInt32(Num(1, 0)));
-        return true;
-    case Key("Ts"):
-        PLX_OPERANDS(1);
-        gs.SetTextRise(Num(1, 0));
-        return true;
-    case Key("Td"):
+    case OperatorKey("Td"):
         PLX_OPERANDS(2);
         return el.MoveTextPosition(Num(2, 0), Num(2, 1));
-    case Key("TD"):
+    case OperatorKey("TD"):
         PLX_OPERANDS(2);
         return el.MoveTextPositionSetLeading(Num(2, 0), Num(2, 1));
-    case Key("Tm"):
-        PLX_OPERANDS(6);
-        return el.SetTextAndLineMatrix(Num(6, 0), Num(6, 1), Num(6, 2), Num(6, 3), Num(6, 4),
-                                       Num(6, 5));
-    case Key("T*"):
+    case OperatorKey("T*"):
         return el.NextLine();
-    case Key("Tj"):
+    case OperatorKey("Tj"):
         PLX_OPERANDS(1);
         return el.ShowText(TakeTop());
-    case Key("TJ"):
+    case OperatorKey("TJ"):
         PLX_OPERANDS(1);
         return el.ShowTextArray(TakeTop());
-    case Key("'"):
+    case OperatorKey("'"):
         PLX_OPERANDS(1);
         return el.NextLineShowText(TakeTop());
-    case Key("\""): {
+    case OperatorKey("\""): {
         PLX_OPERANDS(3);
         const double aw = Num(3, 0);
         const double ac = Num(3, 1);
         return el.NextLineShowTextSpaced(TakeTop(), aw, ac);
     }
-    case Key("d0"):
+    case OperatorKey("d0"):
         PLX_OPERANDS(2);
         return el.SetType3GlyphWidth(Num(2, 0), Num(2, 1));
-    case Key("d1"):
+    case OperatorKey("d1"):
         PLX_OPERANDS(6);
         for (size_t i = 2; i < 6; ++i) Num(6, i); // the box must be numbers
         return el.SetType3GlyphWidth(Num(6, 0), Num(6, 1));
 
     // Marked content.
-    case Key("BMC"):
+    case OperatorKey("BMC"):
         if (mp_context) mp_context->PushMarkedContent(nullptr);
         PLX_OPERANDS(1);
         return el.SetMarkedContentBegin(TakeTop(), nullptr, nullptr);
-    case Key("BDC"):
+    case OperatorKey("BDC"):
         PLX_OPERANDS(2);
         return DispatchMarkedContent(false);
-    case Key("EMC"):
+    case OperatorKey("EMC"):
         if (mp_context) mp_context->PopMarkedContent();
         return el.SetMarkedContentEnd();
-    case Key("MP"):
+    case OperatorKey("MP"):
         PLX_OPERANDS(1);
         return el.SetMarkedContentPoint(TakeTop(), nullptr, nullptr);
-    case Key("DP"):
+    case OperatorKey("DP"):
         PLX_OPERANDS(2);
         return DispatchMarkedContent(true);
-    case Key("BX"):
+    case OperatorKey("BX"):
         el.BeginCompatibility();
         return true;
-    case Key("EX"):
+    case OperatorKey("EX"):
         el.EndCompatibility();
         return true;
-    case Key("PS"):
+    case OperatorKey("PS"):
         return have != 0 ? Unrecognised(op) : Malformed();
     default:
-        return Classify(op);
+        break;
     }
 #undef PLX_OPERANDS
+    if (const StateOperator* shared = FindStateOperator(key)) {
+        if (have < shared->operands) return Malformed();
+        return shared->run(el, &m_operand_stack[have - shared->operands]);
+    }
+    return Classify(op);
 }
 
 bool ElementReaderImpl::DispatchColorSpace(bool stroke) {
@@ -368,23 +296,14 @@ bool ElementReaderImpl::DispatchColorSpace(bool stroke) {
 bool ElementReaderImpl::DispatchComponents(bool stroke) {
     const size_t n = m_operand_stack.size();
     if (n != 1 && n != 3 && n != 4) return DispatchPatternColor(stroke);
-    double values[4];
-    for (size_t i = 0; i < n; ++i) values[i] = m_operand_stack[i]->GetNumber();
-    return stroke ? mp_element->SetStrokeComponents(values, static_cast<uint32_t>(n))
-                  : mp_element->SetFillComponents(values, static_cast<uint32_t>(n));
+    return SetColorComponents(*mp_element, stroke, m_operand_stack.data(), n);
 }
 
 bool ElementReaderImpl::DispatchPatternColor(bool stroke) {
     ElementBuilderImpl& el = *mp_element;
     const size_t n = std::min(m_operand_stack.size(), kMaxColorOperands);
-    m_scn_color.Resize(static_cast<uint32_t>(n));
-    for (uint32_t i = 0; i < m_scn_color.Size(); ++i) m_scn_color[i] = 0;
-    for (size_t i = 0; i + 1 < n; ++i) m_scn_color[i] = Num(n, i);
-    SDF::Obj* last = Operand(n, n - 1);
-    if (!last->IsName()) {
-        m_scn_color[n - 1] = last->GetNumber();
-        return stroke ? el.SetStrokeColor(m_scn_color) : el.SetFillColor(m_scn_color);
-    }
+    SDF::Obj* last = ReadPatternColor(&m_operand_stack[m_operand_stack.size() - n], n, m_scn_color);
+    if (!last) return stroke ? el.SetStrokeColor(m_scn_color) : el.SetFillColor(m_scn_color);
     int32_t res_level = -1;
     SDF::Obj* pattern = m_resources.GetPattern(last->GetName(), &res_level);
     if (IsOpenContent(pattern)) return stroke ? el.SetStrokeOpenPattern() : el.SetFillOpenPattern();

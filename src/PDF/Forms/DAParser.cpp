@@ -1,17 +1,18 @@
 #include "PDF/Forms/DAParser.h"
 
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "Common/Exception.h"
 #include "Filters/ExtBufInputFilter.h"
-#include "SDF/Objects/ArrayValues.h"
 #include "PDF/Color/ColorSpaceImpl.h"
 #include "PDF/ColorValue.h"
 #include "PDF/Content/ContentResources.h"
 #include "PDF/Content/ElementBuilderImpl.h"
 #include "PDF/Font.h"
 #include "PDF/Content/GStateImpl.h"
+#include "PDF/Content/StateOperators.h"
 #include "PDF/Color/RenderingIntent.h"
 #include "SDF/Objects/NumberCast.h"
 #include "SDF/Objects/Name.h"
@@ -25,10 +26,6 @@ DAParser::DAParser() = default;
 DAParser::~DAParser() {
     ClearStack();
     SetInput(nullptr);
-}
-
-double DAParser::Num(size_t i) const {
-    return m_operand_stack[i]->GetNumber();
 }
 
 void DAParser::Parse(ElementBuilderImpl& element, const SDF::Obj& da, SDF::Obj* first,
@@ -67,15 +64,86 @@ void DAParser::Parse(ElementBuilderImpl& element, const SDF::Obj& da, SDF::Obj* 
     SetInput(nullptr);
 }
 
-void DAParser::Execute(const char* op, ElementBuilderImpl& element, ContentResources& resources) {
-    GStateImpl& gs = element.State();
-    const size_t n = m_operand_stack.size();
-#define PLX_DA_COUNT(count)                                                                        \
-    PLX_VERIFY_AS(n == (count), "m_operand_stack.size() == " #count, "%s", op)
+namespace {
 
-    const auto color_space = [&](bool stroke) {
-        PLX_DA_COUNT(1);
-        SDF::Obj* operand = m_operand_stack[0];
+// The operator a default appearance's operator stands for. The first byte chooses; some
+// operators are known by it alone (any operator that begins with C is CS), the others by
+// the bytes that follow. Zero for the operators it ignores.
+uint32_t DAOperator(const char* op) {
+    const auto second = [op](char c, const char* name) {
+        return op[1] == c ? OperatorKey(name) : 0;
+    };
+    switch (op[0]) {
+    case 'c':
+        return second('s', "cs");
+    case 'C':
+        return OperatorKey("CS");
+    case 'd':
+        return second(0, "d");
+    case 'g':
+        return op[1] == 's' ? OperatorKey("gs") : second(0, "g");
+    case 'G':
+    case 'i':
+    case 'j':
+    case 'J':
+    case 'k':
+    case 'K':
+    case 'w': {
+        const char name[] = {op[0], 0};
+        return OperatorKey(name);
+    }
+    case 'r':
+        return op[1] == 'i' ? OperatorKey("ri") : second('g', "rg");
+    case 'R':
+        return OperatorKey("RG");
+    case 's':
+        if (op[1] != 'c') return 0;
+        return op[2] == 0 ? OperatorKey("sc") : op[2] == 'n' ? OperatorKey("scn") : 0;
+    case 'S':
+        if (op[1] != 'C') return 0;
+        return op[2] == 0 ? OperatorKey("SC") : op[2] == 'N' ? OperatorKey("SCN") : 0;
+    case 'T': {
+        if (op[1] == 0 || !std::strchr("cfLmrswz", op[1])) return 0;
+        const char name[] = {'T', op[1], 0};
+        return OperatorKey(name);
+    }
+    default:
+        return 0;
+    }
+}
+
+// The condition text of an operator whose operand count is not `count`.
+const char* CountCondition(size_t count) {
+    static const char* const kTexts[] = {
+        "m_operand_stack.size() == 0", "m_operand_stack.size() == 1", "m_operand_stack.size() == 2",
+        "m_operand_stack.size() == 3", "m_operand_stack.size() == 4", "m_operand_stack.size() == 5",
+        "m_operand_stack.size() == 6"};
+    return count < std::size(kTexts) ? kTexts[count] : "m_operand_stack.size() == count";
+}
+
+} // namespace
+
+void DAParser::Execute(const char* op, ElementBuilderImpl& element, ContentResources& resources) {
+    const uint32_t key = DAOperator(op);
+    if (key == 0) return;
+    SDF::Obj* const* operands = m_operand_stack.data();
+    const size_t n = m_operand_stack.size();
+    const auto count = [&](size_t wanted) {
+        PLX_VERIFY_AS(n == wanted, CountCondition(wanted), "%s", op);
+    };
+
+    if (const StateOperator* shared = FindStateOperator(key)) {
+        count(shared->operands);
+        shared->run(element, operands);
+        return;
+    }
+    const bool stroke =
+        key == OperatorKey("CS") || key == OperatorKey("SC") || key == OperatorKey("SCN");
+    switch (key) {
+    case OperatorKey("cs"):
+    case OperatorKey("CS"): {
+        count(1);
+        SDF::Obj* operand = operands[0];
         if (Color::ColorSpaceImpl::GetTypeFromObj(operand) != ColorSpace::e_null) {
             m_operand_stack.pop_back();
             SDF::OwnedObj owned(operand);
@@ -90,165 +158,55 @@ void DAParser::Execute(const char* op, ElementBuilderImpl& element, ContentResou
             element.SetStrokeColorSpaceRes(cs);
         else
             element.SetFillColorSpaceRes(cs);
-    };
-    const auto components = [&](bool stroke) {
+        return;
+    }
+    case OperatorKey("sc"):
+    case OperatorKey("SC"):
         if (n != 1 && n != 3 && n != 4) {
             PLX_VERIFY_AS(false, "false",
                           stroke ? "Invalid number of arguments for SC operator."
                                  : "Invalid number of arguments for sc operator.");
         }
-        double values[4];
-        for (size_t i = 0; i < n; ++i) values[i] = Num(i);
-        if (stroke)
-            element.SetStrokeComponents(values, static_cast<uint32_t>(n));
-        else
-            element.SetFillComponents(values, static_cast<uint32_t>(n));
-    };
-    const auto pattern_color = [&](bool stroke) {
+        SetColorComponents(element, stroke, operands, n);
+        return;
+    case OperatorKey("scn"):
+    case OperatorKey("SCN"): {
         PLX_VERIFY_AS(n > 0, "m_operand_stack.size() > 0", "%s", op);
         ColorValue color;
-        color.Resize(static_cast<uint32_t>(n));
-        for (size_t i = 0; i + 1 < n; ++i) color[i] = Num(i);
-        SDF::Obj* last = m_operand_stack[n - 1];
-        if (last->IsName()) {
-            SDF::Obj* pattern = resources.GetPattern(last->GetName(), nullptr);
+        if (SDF::Obj* name = ReadPatternColor(operands, n, color)) {
+            SDF::Obj* pattern = resources.GetPattern(name->GetName(), nullptr);
             if (stroke)
                 element.SetStrokePattern(pattern, color, -1);
             else
                 element.SetFillPattern(pattern, color, -1);
-            return;
+        } else if (stroke) {
+            element.SetStrokeColor(color);
+        } else {
+            element.SetFillColor(color);
         }
-        color[n - 1] = last->GetNumber();
-        if (stroke)
-            gs.SetStrokeColor(color);
-        else
-            gs.SetFillColor(color);
-    };
-
-    switch (op[0]) {
-    case 'c':
-        if (op[1] == 's') color_space(false);
-        break;
-    case 'C':
-        color_space(true);
-        break;
-    case 'd':
-        if (op[1] == 0) {
-            PLX_DA_COUNT(2);
-            gs.SetDashPattern(ReadNumbers(*m_operand_stack[0]), Num(1));
-        }
-        break;
-    case 'g':
-        if (op[1] == 0) {
-            PLX_DA_COUNT(1);
-            element.SetFillGray(Num(0));
-        } else if (op[1] == 's') {
-            PLX_DA_COUNT(1);
-            if (SDF::Obj* dict = resources.Find(SDF::e_ExtGState, m_operand_stack[0]->GetName()))
-                element.ApplyExtGState(dict);
-        }
-        break;
-    case 'G':
-        PLX_DA_COUNT(1);
-        element.SetStrokeGray(Num(0));
-        break;
-    case 'i':
-        PLX_DA_COUNT(1);
-        gs.SetFlatness(Num(0));
-        break;
-    case 'j':
-        PLX_DA_COUNT(1);
-        gs.SetLineJoin(SDF::ToInt32(Num(0)));
-        break;
-    case 'J':
-        PLX_DA_COUNT(1);
-        gs.SetLineCap(SDF::ToInt32(Num(0)));
-        break;
-    case 'k':
-        PLX_DA_COUNT(4);
-        element.SetFillCMYK(Num(0), Num(1), Num(2), Num(3));
-        break;
-    case 'K':
-        PLX_DA_COUNT(4);
-        element.SetStrokeCMYK(Num(0), Num(1), Num(2), Num(3));
-        break;
-    case 'r':
-        if (op[1] == 'i') {
-            if (n >= 1 && m_operand_stack[0]->IsName())
-                gs.SetRenderingIntent(RenderingIntentFromName(m_operand_stack[0]->GetName()));
-        } else if (op[1] == 'g') {
-            PLX_DA_COUNT(3);
-            element.SetFillRGB(Num(0), Num(1), Num(2));
-        }
-        break;
-    case 'R':
-        PLX_DA_COUNT(3);
-        element.SetStrokeRGB(Num(0), Num(1), Num(2));
-        break;
-    case 's':
-        if (op[1] == 'c' && op[2] == 0)
-            components(false);
-        else if (op[1] == 'c' && op[2] == 'n')
-            pattern_color(false);
-        break;
-    case 'S':
-        if (op[1] == 'C' && op[2] == 0)
-            components(true);
-        else if (op[1] == 'C' && op[2] == 'N')
-            pattern_color(true);
-        break;
-    case 'T':
-        switch (op[1]) {
-        case 'c':
-            PLX_DA_COUNT(1);
-            gs.SetCharSpacing(Num(0));
-            break;
-        case 'f': {
-            PLX_DA_COUNT(2);
-            m_font_name = m_operand_stack[0]->GetName();
-            m_font_size = Num(1);
-            if (resources.Find(SDF::e_Font, m_font_name.c_str())) {
-                const Font font(resources.GetFont(m_font_name.c_str()));
-                if (font) gs.SetFont(font, m_font_size);
-            }
-            break;
-        }
-        case 'L':
-            PLX_DA_COUNT(1);
-            gs.SetLeading(Num(0));
-            break;
-        case 'm':
-            PLX_DA_COUNT(6);
-            element.SetTextAndLineMatrix(Num(0), Num(1), Num(2), Num(3), Num(4), Num(5));
-            break;
-        case 'r':
-            PLX_DA_COUNT(1);
-            gs.SetTextRenderMode(SDF::ToInt32(Num(0)));
-            break;
-        case 's':
-            PLX_DA_COUNT(1);
-            gs.SetTextRise(Num(0));
-            break;
-        case 'w':
-            PLX_DA_COUNT(1);
-            gs.SetWordSpacing(Num(0));
-            break;
-        case 'z':
-            PLX_DA_COUNT(1);
-            gs.SetHorizontalScale(Num(0));
-            break;
-        default:
-            break;
-        }
-        break;
-    case 'w':
-        PLX_DA_COUNT(1);
-        gs.SetLineWidth(Num(0));
-        break;
-    default:
-        break;
+        return;
     }
-#undef PLX_DA_COUNT
+    case OperatorKey("gs"):
+        count(1);
+        if (SDF::Obj* dict = resources.Find(SDF::e_ExtGState, operands[0]->GetName()))
+            element.ApplyExtGState(dict);
+        return;
+    case OperatorKey("ri"):
+        if (n >= 1 && operands[0]->IsName())
+            element.State().SetRenderingIntent(RenderingIntentFromName(operands[0]->GetName()));
+        return;
+    case OperatorKey("Tf"):
+        count(2);
+        m_font_name = operands[0]->GetName();
+        m_font_size = operands[1]->GetNumber();
+        if (resources.Find(SDF::e_Font, m_font_name.c_str())) {
+            const Font font(resources.GetFont(m_font_name.c_str()));
+            if (font) element.State().SetFont(font, m_font_size);
+        }
+        return;
+    default:
+        return;
+    }
 }
 
 namespace {

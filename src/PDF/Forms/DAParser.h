@@ -44,7 +44,6 @@ public:
 
 private:
     void Execute(const char* op, ElementBuilderImpl& element, ContentResources& resources);
-    double Num(size_t i) const;
 
     std::string m_font_name;
     double m_font_size = 0;

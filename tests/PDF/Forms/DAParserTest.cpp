@@ -103,6 +103,39 @@ TEST_F(DAParserTest, RenderingIntentAndTextState) {
     EXPECT_EQ(4, gs.GetLineWidth());
 }
 
+// The parser shares the content reader's state operators but keeps its own way of naming
+// them: some by their first byte alone, the others by the bytes after it, and not all.
+TEST_F(DAParserTest, OperatorsAreKnownByTheirLeadingBytes) {
+    using GS = plx::PDF::GStateImpl;
+    struct Case {
+        const char* da;
+        double (*read)(const GS&);
+        double expected;
+    };
+    const Case cases[] = {
+        {"0.5 Gx", [](const GS& gs) { return gs.GetStrokeColor()[0]; }, 0.5},
+        {"0 0.5 0 RGB", [](const GS& gs) { return gs.GetStrokeColor()[1]; }, 0.5},
+        {"0 0 0 0.5 Kx", [](const GS& gs) { return gs.GetStrokeColor()[3]; }, 0.5},
+        {"0.5 g 0.25 gx", [](const GS& gs) { return gs.GetFillColor()[0]; }, 0.5},
+        {"0 0.5 0 rgx", [](const GS& gs) { return gs.GetFillColor()[1]; }, 0.5},
+        {"0.5 scx", [](const GS& gs) { return gs.GetFillColor()[0]; }, 0},
+        {"0.5 SCNx", [](const GS& gs) { return gs.GetStrokeColor()[0]; }, 0.5},
+        {"3 wx", [](const GS& gs) { return gs.GetLineWidth(); }, 3},
+        {"2 ix", [](const GS& gs) { return gs.GetFlatness(); }, 2},
+        {"2 Jx", [](const GS& gs) { return double(gs.GetLineCap()); }, 2},
+        {"2 jx", [](const GS& gs) { return double(gs.GetLineJoin()); }, 2},
+        {"4 Tcx", [](const GS& gs) { return gs.GetCharSpacing(); }, 4},
+        {"[2 1] 3 d", [](const GS& gs) { return gs.GetPhase(); }, 3},
+        {"[2 1] 3 dx", [](const GS& gs) { return gs.GetPhase(); }, 0},
+        {"5 M", [](const GS& gs) { return gs.GetMiterLimit(); }, 10},
+        {"4 T", [](const GS& gs) { return gs.GetCharSpacing(); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.da);
+        EXPECT_EQ(c.expected, c.read(Parse(c.da)));
+    }
+}
+
 TEST_F(DAParserTest, TheSecondResourceDictionaryIsSearchedFirst) {
     EXPECT_EQ("Symbol", Parse("/F1 10 Tf", true, true).GetFont().GetName());
     EXPECT_EQ("Courier", Parse("/F1 10 Tf", true, false).GetFont().GetName());
@@ -118,8 +151,8 @@ TEST(DAParserStripTest, FontSelectionGoesAndTheRestIsPadded) {
         {"/Helv 12 Tf 0 0 1 rg", " 0 0 1 rg "},
         {"0 g /ZaDb 0 Tf", " 0 g "},
         {"/F1 9 Tf 1 g /F2 8 Tf", " 1 g "},
-        {"/F1 12 Tf /GS0 gs", " "},     // a name after the Tf goes with everything after it
-        {"0 g 12 Tf", " 0 g 12 Tf "},   // a Tf without a name is kept, and the loop ends
+        {"/F1 12 Tf /GS0 gs", " "},   // a name after the Tf goes with everything after it
+        {"0 g 12 Tf", " 0 g 12 Tf "}, // a Tf without a name is kept, and the loop ends
         {"/F1 12 Tfx 0 g", " /F1 12 Tfx 0 g "},
         {"", ""},
         {"/F1 12 Tf", ""},
