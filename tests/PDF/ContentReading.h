@@ -46,6 +46,17 @@ protected:
         }
         return types;
     }
+    // Adds `count` forms, each drawing the next (as /N), and an empty one they end with;
+    // answers the first form's number.
+    int AddFormChain(int count) {
+        const int first = m_doc.Next();
+        for (int i = 0; i < count; ++i)
+            m_doc.AddStream("/Subtype /Form /Resources << /XObject << /N " +
+                                std::to_string(first + i + 1) + " 0 R >> >>",
+                            "/N Do");
+        m_doc.AddStream("/Subtype /Form", "");
+        return first;
+    }
     // The next element, which must exist.
     PDF::Element& NextElement() {
         PDF::Element* el = m_reader.Next();

@@ -83,12 +83,7 @@ TEST_F(ElementWalkTest, PastFailuresAFormThatRaisesIsEndedReportedAndPassed) {
 TEST_F(ElementWalkTest, PastFailuresAFormThatCannotBeBegunIsPassedOver) {
     // Every form draws the next one; the chain is longer than the reader enters.
     const int count = plx::PDF::ElementReaderImpl::kMaxContentLevels + 2;
-    const int first = m_doc.Next();
-    for (int i = 0; i < count; ++i)
-        m_doc.AddStream("/Subtype /Form /Resources << /XObject << /N " + Ref(first + i + 1) +
-                            " >> >>",
-                        "/N Do");
-    m_doc.AddStream("/Subtype /Form", "");
+    const int first = AddFormChain(count);
     Read("/N Do 0 0 m S", "<< /XObject << /N " + Ref(first) + " >> >>");
     int forms = 0;
     int paths = 0;

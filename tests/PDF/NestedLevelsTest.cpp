@@ -69,12 +69,7 @@ TEST_F(NestedLevelsTest, FormThatDrawsItselfYieldsNoElementInside) {
 TEST_F(NestedLevelsTest, FormsNestOnlyToTheLimit) {
     // Every form draws the next one; the chain is longer than the reader enters.
     const int count = plx::PDF::ElementReaderImpl::kMaxContentLevels + 5;
-    const int first = m_doc.Next();
-    for (int i = 0; i < count; ++i)
-        m_doc.AddStream("/Subtype /Form /Resources << /XObject << /N " + Ref(first + i + 1) +
-                            " >> >>",
-                        "/N Do");
-    m_doc.AddStream("/Subtype /Form", "");
+    const int first = AddFormChain(count);
     Read("/N Do", "<< /XObject << /N " + Ref(first) + " >> >>");
     int depth = 0;
     for (;;) {
