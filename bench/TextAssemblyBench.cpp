@@ -48,7 +48,7 @@ std::vector<std::unique_ptr<TRun>> PageCells(int rows, int columns, int glyphs,
 void AssemblePage(int rows, int columns, int glyphs, double column_step, TextResultBuilder& out) {
     LayoutBuilder builder;
     for (auto& cell : PageCells(rows, columns, glyphs, column_step))
-        builder.AddToRun(std::move(cell), 0, 0);
+        builder.AddRunToGroup(std::move(cell), 0, 0);
     FlowChain flows = builder.FinishPage();
     out.Reset(~0);
     out.Flatten(flows, EmitContext());
@@ -96,7 +96,7 @@ static void BM_DensePageStage(benchmark::State& state) {
             if (stage == which) state.PauseTiming();
         };
         timed(0, [&] {
-            for (auto& cell : cells) builder.AddToRun(std::move(cell), 0, 0);
+            for (auto& cell : cells) builder.AddRunToGroup(std::move(cell), 0, 0);
         });
         FlowChain flows;
         timed(1, [&] { flows = builder.FinishPage(); });

@@ -31,7 +31,8 @@ TextLayout& LayoutBuilder::LayoutFor(uint8_t angle_code) {
     return *slot;
 }
 
-void LayoutBuilder::AddToRun(std::unique_ptr<TRun> run, uint8_t angle_code, double tj_adjustment) {
+void LayoutBuilder::AddRunToGroup(std::unique_ptr<TRun> run, uint8_t angle_code,
+                                  double tj_adjustment) {
     if (!run) return;
     LayoutFor(angle_code);
     run->prev = m_last_run;

@@ -14,12 +14,12 @@ namespace plx::PDF {
 
 // Turns the runs of one page, in drawing order, into flows of lines and paragraphs.
 //
-// While the page is read, AddToRun drops a run drawn twice, joins it to the line being
+// While the page is read, AddRunToGroup drops a run drawn twice, joins it to the line being
 // built, stacks it below as the next line of the pending group, or closes the group into the
 // layout of its text angle. FinishPage then sorts and merges each layout's blocks (duplicates,
 // lines, paragraphs) and cuts them into flows in reading order.
 //
-// Ownership: runs handed to AddToRun are taken over; the flows of FinishPage own every block.
+// Ownership: runs handed to AddRunToGroup are taken over; the flows of FinishPage own every block.
 class LayoutBuilder {
 public:
     // The processing flags, complemented (a flag's bit is 0 when it was given).
@@ -33,7 +33,7 @@ public:
 
     // Adds a finished run of text angle `angle_code` (0 to 49) whose element had the TJ
     // position adjustment `tj_adjustment`.
-    void AddToRun(std::unique_ptr<TRun> run, uint8_t angle_code, double tj_adjustment);
+    void AddRunToGroup(std::unique_ptr<TRun> run, uint8_t angle_code, double tj_adjustment);
     // The flows of the page; the builder is empty afterwards.
     FlowChain FinishPage();
 

@@ -125,7 +125,7 @@ private:
     bool PenMovesApart(const LastGlyph& last, double next_x, const Box& before,
                        const Box& after);
     // The character spacing of the current text along its line, in the frame of the text.
-    double LineSpacing() const;
+    double CharSpacingAlongLine() const;
     // Sets the run's overhang from its last glyph, `last`.
     void NoteOverhang(TRun& run, const LastGlyph& last);
     // True when the blank `blank` (its box in the frame of the text, on `baseline`) is drawn

@@ -123,7 +123,7 @@ bool TextExtractorImpl::PenMovesApart(const LastGlyph& last, double next_x, cons
     // character mapped to no unit may stand between). Vertical text advances along y; a
     // glyph without advance tells nothing of the pen.
     if (!m_state.horizontal || !last.IsSet() || last.ink_x2 != before.x2 ||
-        Tracking(LineSpacing(), m_state.run_height) == 0)
+        Tracking(CharSpacingAlongLine(), m_state.run_height) == 0)
         return true;
     const double stop = PenStop(last);
     const double origin = m_state.frame.derotated.m_a * last.x +
@@ -132,7 +132,7 @@ bool TextExtractorImpl::PenMovesApart(const LastGlyph& last, double next_x, cons
     if (!(stop > origin) || !std::isfinite(pen_gap)) return true;
     const double height = m_state.run_height;
     return IsWordGap(pen_gap, height, MeanCharWidth(before.x2 - before.x1, 1, height),
-                     MeanCharWidth(after.x2 - after.x1, 1, height), LineSpacing());
+                     MeanCharWidth(after.x2 - after.x1, 1, height), CharSpacingAlongLine());
 }
 
 void TextExtractorImpl::TakeBlank(std::unique_ptr<TRun>& run, const LastGlyph& last,
@@ -164,9 +164,9 @@ bool TextExtractorImpl::IsDrawnOver(const Box& blank, double baseline, const Las
     PenMark mark = m_last_mark;
     if (last.IsSet()) {
         // Most blanks start where the glyph's box ends: only the others need its pen stop.
-        if (blank.x1 >= last.ink_x2 + LineSpacing()) return false;
+        if (blank.x1 >= last.ink_x2 + CharSpacingAlongLine()) return false;
         mark = {true, m_state.frame.angle_code, last.baseline, last.x1,
-                PenStop(last) + LineSpacing()};
+                PenStop(last) + CharSpacingAlongLine()};
     }
     // Tight character spacing pulls every blank back under the glyph before it: measured
     // from where the next character belongs, only a blank moved back on its own counts.
@@ -183,7 +183,7 @@ bool TextExtractorImpl::IsDrawnOver(const Box& blank, double baseline, const Las
     return true;
 }
 
-double TextExtractorImpl::LineSpacing() const {
+double TextExtractorImpl::CharSpacingAlongLine() const {
     return m_state.char_spacing * m_state.frame.derotated.m_a;
 }
 
@@ -196,7 +196,7 @@ void TextExtractorImpl::HandOnRun(std::unique_ptr<TRun>& run, bool upright, cons
 }
 
 void TextExtractorImpl::AddToRun(std::unique_ptr<TRun> run) {
-    m_layout.AddToRun(std::move(run), m_state.frame.angle_code, m_state.tj_adjustment);
+    m_layout.AddRunToGroup(std::move(run), m_state.frame.angle_code, m_state.tj_adjustment);
 }
 
 const GlyphFacts& TextExtractorImpl::GetGlyphFacts(uint32_t code) {
@@ -243,7 +243,7 @@ void TextExtractorImpl::ProcessTextRun(Element& text) {
     const bool turned = m_state.frame.turned;
     const bool upright = IsUpright(quad_matrix);
     // Vertical text advances along y: its character spacing parts no glyphs along x.
-    const double spacing = m_state.horizontal ? LineSpacing() : -kNoSpacing;
+    const double spacing = m_state.horizontal ? CharSpacingAlongLine() : -kNoSpacing;
     // The last visible glyph: the pen stop after it tells how far its ink overhangs.
     LastGlyph last;
 
@@ -395,7 +395,7 @@ void TextExtractorImpl::ProcessTextRun(Element& text) {
     // The run holds the element's last visible glyph; where its last glyph makes the run's
     // right edge, the overhang just found tells where the pen stopped.
     m_last_mark = {true, m_state.frame.angle_code, last.baseline, last.x1,
-                   last.ink_x2 - run->overhang + LineSpacing()};
+                   last.ink_x2 - run->overhang + CharSpacingAlongLine()};
     AddToRun(std::move(run));
 }
 

@@ -42,8 +42,8 @@ FlowChain Assemble(const std::vector<Placed>& runs, uint32_t inverted_flags = ~0
     LayoutBuilder builder(inverted_flags);
     uint64_t element = 0;
     for (const Placed& p : runs)
-        builder.AddToRun(MakeRun(p.text, p.x, p.y, p.height / 2, p.height, ++element), p.angle,
-                         p.tj);
+        builder.AddRunToGroup(MakeRun(p.text, p.x, p.y, p.height / 2, p.height, ++element), p.angle,
+                              p.tj);
     return builder.FinishPage();
 }
 
@@ -83,18 +83,18 @@ TEST(IsContinuationTest, LinesBetweenHalfAndFourHeightsBelowContinueTheGroup) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.y);
         LayoutBuilder builder;
-        builder.AddToRun(MakeRun(u"abcdefgh", 0, 0, 5, 10), 0, 0);
+        builder.AddRunToGroup(MakeRun(u"abcdefgh", 0, 0, 5, 10), 0, 0);
         EXPECT_EQ(c.continues, builder.IsContinuation(*MakeRun(u"abcdefgh", 0, c.y, 5, 10)));
     }
 }
 
 TEST(IsContinuationTest, ALineCloserThanTheSpacingKeepsTheLastLineForTheNextGroup) {
     LayoutBuilder builder;
-    builder.AddToRun(MakeRun(u"abcdefgh", 0, 0, 5, 10), 0, 0);
-    builder.AddToRun(MakeRun(u"abcdefgh", 0, -20, 5, 10), 0, 0);
+    builder.AddRunToGroup(MakeRun(u"abcdefgh", 0, 0, 5, 10), 0, 0);
+    builder.AddRunToGroup(MakeRun(u"abcdefgh", 0, -20, 5, 10), 0, 0);
     EXPECT_EQ(2u, builder.GetPending().size());
     EXPECT_EQ(20, builder.GetMeanSpacing());
-    builder.AddToRun(MakeRun(u"abcdefgh", 0, -28, 5, 10), 0, 0);
+    builder.AddRunToGroup(MakeRun(u"abcdefgh", 0, -28, 5, 10), 0, 0);
     // The group of the first line went to the layout; the second line starts the new group.
     ASSERT_EQ(2u, builder.GetPending().size());
     EXPECT_EQ(-20, builder.GetPending().front()->box.y1);
