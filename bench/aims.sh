@@ -1,0 +1,103 @@
+#!/bin/bash
+# Times glyphcat against its peers on the speed aims, one process a run, whole processes:
+# the text of one Helvetica page (mutool), `-a 1` of the 2,415-page manual (pdftotext -l 1),
+# `--pageinfo` of one page (pdfinfo, mutool info, qpdf --show-npages), a page of one million
+# words (mutool, with peak memory) and one run over a folder of 300 corpus files (a loop of
+# mutool, wall clock).
+#
+#   bench/aims.sh [BUILD_DIR]
+#
+# BUILD_DIR holds the release glyphcat program (src/Apps/Glyphcat/glyphcat; default
+# build/bench). The pages are written by bench/make_pages.py; the manual and the folder's
+# files come from ../shared/corpus. Every program runs ROUNDS times (default 5), in turn
+# with its peers; the figures are medians of user + system seconds (wall seconds for the
+# folder) from /usr/bin/time, and ratios glyphcat / peer (below 1: glyphcat is faster).
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+build=${1:-build/bench}
+glyphcat=$(cd "$build" 2>/dev/null && pwd)/src/Apps/Glyphcat/glyphcat
+rounds=${ROUNDS:-5}
+corpus=${PLX_CORPUS_DIR:-$here/../../shared/corpus}
+manual=$corpus/debian-docs/fullrefman.pdf
+
+if [ ! -x "$glyphcat" ] || [ ! -x /usr/bin/time ]; then
+    echo "aims: no glyphcat program at $glyphcat, or no /usr/bin/time; skipped"
+    exit 0
+fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+python3 "$here/make_pages.py" "$work/pages" || exit 1
+
+# One run of a command: "cpu-seconds wall-seconds peak-KiB", its output dropped.
+measure() {
+    /usr/bin/time -f '%U %S %e %M' -o "$work/time" "$@" >/dev/null 2>&1
+    awk '{ printf "%.3f %.3f %d\n", $1 + $2, $3, $4 }' "$work/time"
+}
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# compare NAME FIELD COMMAND... -- PEER-NAME PEER-COMMAND... [-- ...]: FIELD 1 is CPU,
+# 2 wall; peak memory is printed too.
+compare() {
+    local name=$1 field=$2
+    shift 2
+    local -a names=() cmds=()
+    local current="glyphcat" cmd=""
+    for arg in "$@"; do
+        if [ "$arg" = "--" ]; then
+            names+=("$current"); cmds+=("$cmd"); current=""; cmd=""
+        elif [ -z "$current" ]; then
+            current=$arg
+        else
+            cmd+="$(printf '%q ' "$arg")"
+        fi
+    done
+    names+=("$current"); cmds+=("$cmd")
+    local i r
+    for ((r = 0; r < rounds; ++r)); do
+        for i in "${!cmds[@]}"; do
+            eval "measure ${cmds[$i]}" >>"$work/runs.$i"
+        done
+    done
+    echo "$name:"
+    local mine
+    mine=$(cut -d' ' -f"$field" "$work/runs.0" | median)
+    for i in "${!cmds[@]}"; do
+        local value peak
+        value=$(cut -d' ' -f"$field" "$work/runs.$i" | median)
+        peak=$(cut -d' ' -f3 "$work/runs.$i" | median)
+        printf '  %-22s %9.3f s %9.1f MiB' "${names[$i]}" "$value" "$(awk -v k="$peak" 'BEGIN { print k / 1024 }')"
+        [ "$i" -gt 0 ] && awk -v a="$mine" -v b="$value" 'BEGIN { if (b > 0) printf "   glyphcat / peer %.2f", a / b }'
+        echo
+        rm -f "$work/runs.$i"
+    done
+}
+
+page=$work/pages/helvetica-page.pdf
+words=$work/pages/million-words.pdf
+compare "text of one Helvetica page (cpu)" 1 "$glyphcat" --noprompt "$page" \
+    -- mutool mutool draw -q -F txt -o - "$page"
+[ -f "$manual" ] && compare "-a 1 of the 2,415-page manual (cpu)" 1 \
+    "$glyphcat" --noprompt -a 1 "$manual" -- "pdftotext -l 1" pdftotext -q -l 1 "$manual" -
+compare "--pageinfo of one page (cpu)" 1 "$glyphcat" --noprompt --pageinfo "$page" \
+    -- pdfinfo pdfinfo -box "$page" -- "mutool info" mutool info "$page" \
+    -- "qpdf --show-npages" qpdf --show-npages "$page"
+# The million words take seconds a run: fewer rounds (WORD_ROUNDS, default 3).
+all_rounds=$rounds
+rounds=${WORD_ROUNDS:-3}
+compare "a page of one million words (cpu, peak)" 1 "$glyphcat" --noprompt "$words" \
+    -- mutool mutool draw -q -F txt -o - "$words"
+rounds=$all_rounds
+
+# 300 unencrypted corpus files spread over MANIFEST.tsv, linked into one folder.
+if [ -f "$corpus/MANIFEST.tsv" ]; then
+    mkdir -p "$work/folder"
+    awk -F'\t' 'NR > 1 && $6 == "no" && $5 > 0 && $7 !~ /unopenable/ { f[n++] = $1 }
+         END { want = n < 300 ? n : 300
+               for (i = 0; i < want; ++i) print f[int(i * n / want)] }' "$corpus/MANIFEST.tsv" |
+        while read -r rel; do ln -sf "$corpus/$rel" "$work/folder/$(echo "$rel" | tr / _)"; done
+    cat >"$work/loop.sh" <<LOOP
+for f in "$work"/folder/*.pdf; do timeout 60 mutool draw -q -F txt -o - "\$f"; done
+LOOP
+    compare "one run over a folder of 300 files (wall)" 2 "$glyphcat" --noprompt "$work/folder" \
+        -- "mutool loop" sh "$work/loop.sh"
+fi
