@@ -29,8 +29,8 @@ bool IsStream(const SDF::Obj* obj) {
 TextExtractorImpl::TextExtractorImpl() = default;
 TextExtractorImpl::~TextExtractorImpl() = default;
 
-FlowChain TextExtractorImpl::ProcessPage(SDF::Obj* page, const Rect* clip,
-                                         uint32_t inverted_flags) {
+FlowChain TextExtractorImpl::ProcessPage(SDF::Obj* page, const Rect* clip, uint32_t inverted_flags,
+                                         const std::atomic<uint8_t>* cancel) {
     if (m_mirror) {
         const Rect crop = IMPL_PLX_PageGetCropBox(page);
         m_mirror_width = std::fabs(crop.x2 - crop.x1);
@@ -83,7 +83,7 @@ FlowChain TextExtractorImpl::ProcessPage(SDF::Obj* page, const Rect* clip,
     mp_reader->Begin(Page(page));
     try {
         std::vector<SDF::Obj*> forms;
-        ProcessElements(forms);
+        ProcessElements(forms, cancel);
         mp_reader->End();
     } catch (const Common::Exception& e) {
         // What the reader cannot go on from ends the walk; the text read so far stays.
@@ -94,27 +94,32 @@ FlowChain TextExtractorImpl::ProcessPage(SDF::Obj* page, const Rect* clip,
     return m_layout.FinishPage();
 }
 
-void TextExtractorImpl::ProcessElements(std::vector<SDF::Obj*>& forms) {
+void TextExtractorImpl::ProcessElements(std::vector<SDF::Obj*>& forms,
+                                        const std::atomic<uint8_t>* cancel) {
     m_pending_blank = false;
     m_over_blank.valid = false;
-    while (Element* element = mp_reader->Next()) {
+    while (!IsCancelled(cancel)) {
+        Element* element = mp_reader->Next();
+        if (!element) return;
         ++m_element_count;
         try {
-            if (!ProcessElement(*element, forms)) return;
+            if (!ProcessElement(*element, forms, cancel)) return;
         } catch (const Common::Exception&) {
             // The element that fails costs itself only.
         }
+        if (IsCancelled(cancel)) return;
     }
 }
 
-bool TextExtractorImpl::ProcessElement(Element& element, std::vector<SDF::Obj*>& forms) {
+bool TextExtractorImpl::ProcessElement(Element& element, std::vector<SDF::Obj*>& forms,
+                                       const std::atomic<uint8_t>* cancel) {
     const bool hidden = Given(m_flags, e_remove_hidden_text);
     switch (element.GetType()) {
     case Element::e_text_begin:
-        ProcessTextElement();
+        ProcessTextElement(cancel);
         break;
     case Element::e_form:
-        return ProcessForm(element, forms);
+        return ProcessForm(element, forms, cancel);
     case Element::e_path: {
         Rect box;
         if (hidden && element.IsClippingPath() && element.GetBBox(box)) {
@@ -139,7 +144,8 @@ bool TextExtractorImpl::ProcessElement(Element& element, std::vector<SDF::Obj*>&
     return true;
 }
 
-bool TextExtractorImpl::ProcessForm(Element& form, std::vector<SDF::Obj*>& forms) {
+bool TextExtractorImpl::ProcessForm(Element& form, std::vector<SDF::Obj*>& forms,
+                                    const std::atomic<uint8_t>* cancel) {
     SDF::Obj* xobject = form.GetXObject();
     // A form that draws itself is entered once; its second appearance ends the level.
     if (std::find(forms.begin(), forms.end(), xobject) != forms.end()) return false;
@@ -159,7 +165,7 @@ bool TextExtractorImpl::ProcessForm(Element& form, std::vector<SDF::Obj*>& forms
         m_clips.back().IntersectRect(top, bbox.Transform(to_page));
     }
     try {
-        ProcessElements(forms);
+        ProcessElements(forms, cancel);
     } catch (const Common::Exception& e) {
         // The form's content cannot be read on: the rest of the form is lost, not the page.
         m_notes.push_back(ContentNote::Cut(xobject, e.GetMessage()));

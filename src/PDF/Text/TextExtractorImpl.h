@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <memory_resource>
@@ -55,7 +56,13 @@ public:
     // Raises when the content reader cannot begin on the page. An element that fails costs
     // itself only; a content that cannot be read on ends where it fails, keeping what was
     // collected (noted in GetNotes). Empty when the clip misses the page.
-    FlowChain ProcessPage(SDF::Obj* page, const Rect* clip, uint32_t inverted_flags);
+    //
+    // `cancel`, when given, is looked at before and after every element, form and text
+    // objects included: once it holds a non-zero value (set by another thread, or by code the
+    // walk calls) the walk stops there and the flows hold what was collected. It must outlive
+    // the call.
+    FlowChain ProcessPage(SDF::Obj* page, const Rect* clip, uint32_t inverted_flags,
+                          const std::atomic<uint8_t>* cancel = nullptr);
     // The fonts read with stand-ins and the contents cut short on the last page, in words;
     // valid until the next ProcessPage.
     const std::vector<ContentNote>& GetNotes() const { return m_notes; }
@@ -75,16 +82,23 @@ public:
     const Common::Matrix2D& GetInverseMirrorMatrix() const { return m_inverse_mirror; }
 
 private:
-    // The page walk.
-    void ProcessElements(std::vector<SDF::Obj*>& forms);
+    static bool IsCancelled(const std::atomic<uint8_t>* cancel) {
+        return cancel && cancel->load(std::memory_order_relaxed) != 0;
+    }
+    // The page walk: the elements of the reader's current level until it ends or `cancel`
+    // (none, or the flag of ProcessPage) is set.
+    void ProcessElements(std::vector<SDF::Obj*>& forms, const std::atomic<uint8_t>* cancel);
     // False when the walk of the current level must end (a form that draws itself).
-    bool ProcessElement(Element& element, std::vector<SDF::Obj*>& forms);
+    bool ProcessElement(Element& element, std::vector<SDF::Obj*>& forms,
+                        const std::atomic<uint8_t>* cancel);
     // False when the walk of the current level must end (a form that draws itself).
-    bool ProcessForm(Element& form, std::vector<SDF::Obj*>& forms);
+    bool ProcessForm(Element& form, std::vector<SDF::Obj*>& forms,
+                     const std::atomic<uint8_t>* cancel);
     void ProcessImageElement(Element& image);
 
-    // Text objects.
-    void ProcessTextElement();
+    // Text objects: the elements up to the text object's end, the level's end or a set
+    // `cancel`.
+    void ProcessTextElement(const std::atomic<uint8_t>* cancel);
     void ProcessTextRun(Element& text);
     // The facts of `code` in the state's font, from the recent glyphs or else measured and
     // mapped (and then remembered); valid until the next call.

@@ -61,8 +61,10 @@ bool IsUpright(const Common::Matrix2D& m) {
 
 } // namespace
 
-void TextExtractorImpl::ProcessTextElement() {
-    while (Element* element = mp_reader->Next()) {
+void TextExtractorImpl::ProcessTextElement(const std::atomic<uint8_t>* cancel) {
+    while (!IsCancelled(cancel)) {
+        Element* element = mp_reader->Next();
+        if (!element) return;
         ++m_element_count;
         const Element::Type type = element->GetType();
         if (type == Element::e_text_end) return;
@@ -74,6 +76,7 @@ void TextExtractorImpl::ProcessTextElement() {
             // word in progress goes, and the next elements of the text object are read.
             m_frag.Clear();
         }
+        if (IsCancelled(cancel)) return;
     }
 }
 

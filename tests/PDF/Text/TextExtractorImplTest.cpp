@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -528,5 +529,47 @@ TEST_F(TextExtractorImplTest, RightToLeftLinesReadInReadingOrderInEveryForm) {
         while (plx::PDF::Element* e = reader.Next())
             if (e->GetType() == plx::PDF::Element::e_text) runs += e->GetTextString();
         EXPECT_EQ(c.shown_text, std::u16string(runs.CStr(), runs.GetLength()));
+    }
+}
+
+namespace {
+
+std::u16string FlowText(plx::PDF::TextExtractorImpl& engine, plx::PDF::FlowChain flows) {
+    plx::PDF::TextResultBuilder result;
+    result.Reset(-1);
+    result.Flatten(flows, engine.GetEmitContext());
+    return std::u16string(result.GetText());
+}
+
+} // namespace
+
+TEST_F(TextExtractorImplTest, ACancelFlagSetBeforeTheWalkLetsNoElementBeRead) {
+    // Text objects, and text inside a form: a flag set before the walk lets no element be
+    // read, a clear one changes nothing.
+    struct Case {
+        const char* name;
+        std::string content;
+        std::u16string whole;
+    } cases[] = {
+        {"text objects", "BT /R 10 Tf 100 700 Td (ab) Tj ( cd) Tj ET BT 100 650 Td (xy) Tj ET",
+         u"AB CD\nXY\n"},
+        {"in a form", "/F Do BT /R 10 Tf 100 400 Td (after) Tj ET", u"EFGH\nAFTER\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_doc = plx::test::ContentDoc();
+        const int form = m_doc.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 612 792]",
+                                         "BT /R 10 Tf 100 600 Td (ef) Tj (gh) Tj ET");
+        Open(c.content, "/XObject << /F " + FontRef(form) + " >>");
+        plx::SDF::Obj* page = m_doc.Page().GetSDFObj();
+
+        std::atomic<uint8_t> cancel = 0;
+        plx::PDF::TextExtractorImpl engine;
+        EXPECT_EQ(c.whole, FlowText(engine, engine.ProcessPage(page, nullptr, ~0u, &cancel)));
+        cancel = 1;
+        EXPECT_TRUE(engine.ProcessPage(page, nullptr, ~0u, &cancel).empty());
+        // The engine reads the next page as usual once the flag is clear again.
+        cancel = 0;
+        EXPECT_EQ(c.whole, FlowText(engine, engine.ProcessPage(page, nullptr, ~0u, &cancel)));
     }
 }
