@@ -51,6 +51,29 @@ private:
     std::vector<std::pair<const StyleRecord*, uint64_t>> m_entries;
 };
 
+// The length in doubles of a word record of `glyphs` glyphs.
+size_t WordRecordLength(bool simple_line, size_t glyphs) {
+    return simple_line ? kSimpleWordHeader + 2 * glyphs : kQuadWordHeader + 8 * glyphs;
+}
+
+// The centre of glyph `at` of the word record `word`: on a simple line between the glyph's
+// edges and the line's bottom and top, else the mean of its quadrilateral's corners.
+void GlyphCentre(const double* line, const double* word, size_t at, double& x, double& y) {
+    if (line[0] >= 0) {
+        const double* edges = word + kSimpleWordHeader + 2 * at;
+        x = (edges[0] + edges[1]) / 2;
+        y = (line[6] + line[8]) / 2;
+        return;
+    }
+    const double* quad = word + kQuadWordHeader + 8 * at;
+    x = (quad[0] + quad[2] + quad[4] + quad[6]) * 0.25;
+    y = (quad[1] + quad[3] + quad[5] + quad[7]) * 0.25;
+}
+
+// Centres closer than this on both axes give a line no direction.
+constexpr double kDirectionSlack = 0.01;
+constexpr double kDegreesPerRadian = 57.295779513097;
+
 // IsWhiteSpaceCode, answered in place for ASCII.
 bool IsBlank(char16_t unit) {
     return unit <= 0x20 ? unit != 0 : unit >= 0xA0 && IsWhiteSpaceCode(unit);
@@ -163,6 +186,29 @@ TextExtractor::Line TextExtractor::GetFirstLine() const {
                 mp_result.get());
 }
 
+TextExtractor::Line::Line(const double* line, const char16_t* text, uint32_t count, uint32_t index,
+                          const TextResultBuilder* owner)
+    : mp_line(line), mp_text(text), m_count(count), m_index(index), mp_owner(owner) {
+    const uint32_t words = GetNumWords();
+    if (words == 0) return;
+    const bool simple = line[0] >= 0;
+    const double* first = line + (simple ? kSimpleLineHeader : kQuadLineHeader);
+    const double* last = first;
+    for (uint32_t i = 1; i < words; ++i)
+        last += WordRecordLength(simple, static_cast<size_t>(last[0]));
+    const auto last_glyphs = static_cast<size_t>(last[0]);
+    if (first[0] < 1 || last_glyphs < 1) return;
+    double x1, y1, x2, y2;
+    GlyphCentre(line, first, 0, x1, y1);
+    GlyphCentre(line, last, last_glyphs - 1, x2, y2);
+    const double dx = x2 - x1, dy = y2 - y1;
+    if (std::fabs(dx) < kDirectionSlack && std::fabs(dy) < kDirectionSlack) return;
+    m_direction = std::atan2(dy, dx) * kDegreesPerRadian;
+    if (m_direction < 0) m_direction += 360;
+    // A tiny negative angle comes round to 360 itself.
+    if (m_direction >= 360) m_direction = 0;
+}
+
 TextExtractor::Line TextExtractor::Line::GetNextLine() const {
     if (!mp_line || m_index >= m_count) return Line();
     return Line(mp_line + static_cast<size_t>(mp_line[1]), mp_text, m_count, m_index + 1, mp_owner);
@@ -191,9 +237,7 @@ TextExtractor::Style TextExtractor::Line::GetStyle() const {
 
 TextExtractor::Word TextExtractor::Word::GetNextWord() const {
     if (!mp_word || m_index >= m_count) return Word();
-    const size_t glyphs = static_cast<size_t>(mp_word[0]);
-    const size_t length =
-        IsSimpleLine() ? kSimpleWordHeader + 2 * glyphs : kQuadWordHeader + 8 * glyphs;
+    const size_t length = WordRecordLength(IsSimpleLine(), static_cast<size_t>(mp_word[0]));
     return Word(mp_line, mp_word + length, mp_text, m_count, m_index + 1, mp_owner);
 }
 

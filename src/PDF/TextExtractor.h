@@ -105,12 +105,16 @@ public:
     public:
         Line() = default;
         Line(const double* line, const char16_t* text, uint32_t count, uint32_t index,
-             const TextResultBuilder* owner)
-            : mp_line(line), mp_text(text), m_count(count), m_index(index), mp_owner(owner) {}
+             const TextResultBuilder* owner);
         Line GetNextLine() const;
         Word GetFirstWord() const;
         // The style of most of the line's words.
         Style GetStyle() const;
+        // The direction from the centre of the line's first glyph to that of its last, in
+        // degrees from the page's x axis counterclockwise, in [0, 360): 0 for text read left
+        // to right, 90 for text that runs up the page. 0 when the two centres are less than
+        // 0.01 apart on both axes (one glyph) and for a line without words.
+        double GetDirection() const { return m_direction; }
         bool IsValid() const { return mp_line != nullptr; }
         bool operator==(const Line& other) const { return mp_line == other.mp_line; }
 
@@ -123,6 +127,7 @@ public:
         uint32_t m_count = 0;
         uint32_t m_index = 0;
         const TextResultBuilder* mp_owner = nullptr;
+        double m_direction = 0;
     };
 
     TextExtractor();

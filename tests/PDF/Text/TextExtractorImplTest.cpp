@@ -532,6 +532,39 @@ TEST_F(TextExtractorImplTest, RightToLeftLinesReadInReadingOrderInEveryForm) {
     }
 }
 
+TEST_F(TextExtractorImplTest, LineDirectionRunsFromTheFirstGlyphToTheLast) {
+    // Rectangle glyphs 5 wide shown from (300, 400) along the text matrix; a line of one
+    // glyph has no direction of its own.
+    const double s = std::sqrt(0.5), c30 = std::sqrt(3.0) / 2;
+    struct Case {
+        const char* name;
+        std::string matrix;
+        std::string shown;
+        double direction;
+    } cases[] = {
+        {"horizontal", "1 0 0 1", "ab cd", 0},
+        {"vertical, upwards", "0 1 -1 0", "ab cd", 90},
+        {"upside down", "-1 0 0 -1", "ab cd", 180},
+        {"vertical, downwards", "0 -1 1 0", "ab cd", 270},
+        {"rotated by 45",
+         std::to_string(s) + " " + std::to_string(s) + " " + std::to_string(-s) + " " +
+             std::to_string(s),
+         "ab cd", 45},
+        {"rotated by -30", std::to_string(c30) + " -0.5 0.5 " + std::to_string(c30), "abc", 330},
+        {"one glyph", "0 1 -1 0", "a", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_doc = plx::test::ContentDoc();
+        Open("BT /R 10 Tf " + c.matrix + " 300 400 Tm (" + c.shown + ") Tj ET");
+        Extract();
+        const TextExtractor::Line line = m_extractor.GetFirstLine();
+        ASSERT_TRUE(line.IsValid());
+        EXPECT_FALSE(line.GetNextLine().IsValid());
+        EXPECT_NEAR(c.direction, line.GetDirection(), 1e-4);
+    }
+}
+
 namespace {
 
 std::u16string FlowText(plx::PDF::TextExtractorImpl& engine, plx::PDF::FlowChain flows) {
