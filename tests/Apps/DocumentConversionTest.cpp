@@ -86,7 +86,8 @@ struct FakeDocument : ConversionDocument {
             const double step = (x2 - x1) / static_cast<double>(units.size());
             for (size_t i = 0; i < units.size(); ++i) {
                 const double a = x1 + step * static_cast<double>(i), b = a + step;
-                out.AddChar(units[i], {a, 2, b, 6}, {a, 2, b, 2, b, 6, a, 6}, nullptr, 10, black);
+                out.AddChar(units[i], static_cast<uint32_t>(i), {a, 2, b, 6},
+                            {a, 2, b, 2, b, 6, a, 6}, nullptr, 10, black, 0);
             }
         };
         auto own = texts.find(current);

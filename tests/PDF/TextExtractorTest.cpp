@@ -35,8 +35,9 @@ void Fill(TextExtractor& ex, const std::vector<std::vector<std::vector<Glyphs>>>
         for (size_t w = 0; w < words.size(); ++w) {
             for (const Glyphs& g : words[w]) {
                 for (char16_t c : g.units) {
-                    out.AddChar(c, {x, y, x + 5, y + 10},
-                                {x, y, x + 5, y, x + 5, y + 10, x, y + 10}, nullptr, 10, g.color);
+                    out.AddChar(c, 0, {x, y, x + 5, y + 10},
+                                {x, y, x + 5, y, x + 5, y + 10, x, y + 10}, nullptr, 10, g.color,
+                                0);
                     x += 5;
                 }
             }

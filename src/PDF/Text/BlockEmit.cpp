@@ -75,7 +75,9 @@ void TRun::Emit(TextResultBuilder& out, const EmitContext& context) {
         // Only the text is kept: no glyph needs its box.
         static const Box kNoBox;
         static const Common::Quad kNoQuad{};
-        EmitGlyphs(*this, out, [&](const GlyphRecord& g) { out.AddChar(g.unit, kNoBox, kNoQuad); });
+        EmitGlyphs(*this, out, [&](const GlyphRecord& g) {
+            out.AddChar(g.unit, g.char_index, kNoBox, kNoQuad, g.reserved);
+        });
         return;
     }
     out.SetStyle(font, height, color);
@@ -90,9 +92,6 @@ void TRun::Emit(TextResultBuilder& out, const EmitContext& context) {
         TransformBox(font_box, glyph_base, ignored);
     }
 
-    // A simple line keeps only the left and right edges of the glyphs: their heights and
-    // quadrilaterals need not be mapped.
-    const bool edges_only = out.KeepsGlyphEdgesOnly() && covering == covers.size();
     EmitGlyphs(*this, out, [&](const GlyphRecord& g) {
         Box box;
         if (covering < covers.size()) {
@@ -102,29 +101,18 @@ void TRun::Emit(TextResultBuilder& out, const EmitContext& context) {
             box = QuadBBox(g.page_quad);
         }
         if (!use_font_box) {
-            out.AddChar(g.unit, box, g.page_quad);
+            out.AddChar(g.unit, g.char_index, box, g.page_quad, g.reserved);
             return;
         }
         const double bottom = font_box.y1 + g.y, top = font_box.y2 + g.y;
         const double ys[4] = {bottom, bottom, top, top};
         const Common::Matrix2D& m = page_matrix;
-        if (edges_only) {
-            // The x extent as QuadBBox gives it for the mapped corners.
-            box.x1 = box.x2 = MapX(m, g.text_quad[0], ys[0]);
-            for (int k = 1; k < 4; ++k) {
-                const double x = MapX(m, g.text_quad[2 * k], ys[k]);
-                box.x1 = std::min(box.x1, x);
-                box.x2 = std::max(box.x2, x);
-            }
-            out.AddChar(g.unit, box, g.page_quad);
-            return;
-        }
         Common::Quad quad;
         for (int k = 0; k < 4; ++k) {
             quad[2 * k] = MapX(m, g.text_quad[2 * k], ys[k]);
             quad[2 * k + 1] = MapY(m, g.text_quad[2 * k], ys[k]);
         }
-        out.AddChar(g.unit, QuadBBox(quad), quad);
+        out.AddChar(g.unit, g.char_index, QuadBBox(quad), quad, g.reserved);
     });
 }
 

@@ -41,6 +41,17 @@ bool AreDuplicateRuns(const TRun& a, const TRun& b) {
     return true;
 }
 
+// The copy that stays, `kept`, takes the later character index of each glyph from the copy
+// that goes, `dropped`: the text is drawn last where the later copy was drawn.
+void TakeCharIndexes(TRun& kept, const TRun& dropped) {
+    for (size_t f = 0; f < kept.frags.size(); ++f) {
+        auto& glyphs = kept.frags[f].glyphs;
+        const auto& others = dropped.frags[f].glyphs;
+        for (size_t i = 0; i < glyphs.size(); ++i)
+            glyphs[i].char_index = std::max(glyphs[i].char_index, others[i].char_index);
+    }
+}
+
 // Takes the runs out of `block` (deleted afterwards, the runs in `keep` survive and are
 // appended to `out`).
 template <class Keep>
@@ -83,7 +94,7 @@ void LayoutBuilder::CollectRuns(const Block& block, const Box& area, size_t wind
     }
 }
 
-bool LayoutBuilder::IsDuplicate(const Block& earlier, const Block& later) {
+bool LayoutBuilder::IsDuplicate(Block& earlier, const Block& later) {
     m_matched.clear();
     Rect overlap;
     if (!overlap.IntersectRect(Rect(earlier.box.x1, earlier.box.y1, earlier.box.x2, earlier.box.y2),
@@ -101,6 +112,8 @@ bool LayoutBuilder::IsDuplicate(const Block& earlier, const Block& later) {
     for (const TRun* a : m_dup_earlier) {
         for (size_t k = 0; k < m_dup_later.size(); ++k) {
             if (AreDuplicateRuns(*a, *m_dup_later[k])) {
+                // `a` is a run of `earlier`, which the caller lets change.
+                TakeCharIndexes(const_cast<TRun&>(*a), *m_dup_later[k]);
                 m_dup_hit[k] = 1;
                 break;
             }

@@ -16,6 +16,7 @@ namespace {
 constexpr size_t kTextReserve = 20000;
 constexpr size_t kLinesReserve = 160000;
 constexpr size_t kWordReserve = 256;
+constexpr size_t kQuadValues = 8;
 constexpr double kStyleSizeTolerance = 0.01;
 
 bool IsLigature(char16_t unit) { return unit >= 0xFB00 && unit <= 0xFB17; }
@@ -67,6 +68,14 @@ void TextResultBuilder::Reset(int32_t inverted_flags, bool keep_layout) {
     m_word_count = 0;
     m_text.clear();
     m_text.reserve(kTextReserve);
+    m_unit_codes.clear();
+    m_unit_quads.clear();
+    m_unit_reserved.clear();
+    if (keep_layout) {
+        m_unit_codes.reserve(kTextReserve);
+        m_unit_quads.reserve(kLinesReserve);
+        m_unit_reserved.reserve(kTextReserve);
+    }
     m_lines.clear();
     m_lines.reserve(kLinesReserve);
     m_lines.push_back(0);
@@ -133,9 +142,13 @@ void TextResultBuilder::SetStyle(SDF::Obj* font, double size, const uint8_t colo
     m_style_pending = m_keep_layout;
 }
 
-inline void TextResultBuilder::AppendUnit(char16_t unit) {
+inline void TextResultBuilder::AppendUnit(char16_t unit, uint32_t code, const Common::Quad& quad,
+                                          uint32_t reserved) {
     m_text.push_back(unit);
     if (!m_keep_layout) return;
+    m_unit_codes.push_back(code);
+    m_unit_quads.insert(m_unit_quads.end(), quad.begin(), quad.end());
+    m_unit_reserved.push_back(reserved);
     if (m_style_pending) {
         AddStyle(m_style.font, m_style.size, m_style.color);
         // Every later unit of the style extends the run just found or started. Sizes match
@@ -147,7 +160,18 @@ inline void TextResultBuilder::AppendUnit(char16_t unit) {
     }
 }
 
-void TextResultBuilder::AddChar(char16_t unit, const Box& box, const Common::Quad& quad) {
+void TextResultBuilder::AppendSeparatorValues(uint32_t code) {
+    m_unit_codes.push_back(code);
+    m_unit_reserved.push_back(kSeparatorReserved);
+    // A copy of the quadrilateral before it, which is the last unit of a word.
+    const size_t n = m_unit_quads.size();
+    m_unit_quads.resize(n + kQuadValues);
+    if (n >= kQuadValues)
+        std::copy_n(m_unit_quads.data() + n - kQuadValues, kQuadValues, m_unit_quads.data() + n);
+}
+
+void TextResultBuilder::AddChar(char16_t unit, uint32_t char_index, const Box& box,
+                                const Common::Quad& quad, uint32_t reserved) {
     const bool punct_break =
         Given(m_flags, e_punct_break) && IsPunctuation(unit);
     if (punct_break) EndWord(false);
@@ -163,16 +187,20 @@ void TextResultBuilder::AddChar(char16_t unit, const Box& box, const Common::Qua
     if (!Given(m_flags, e_no_ligatures) && IsLigature(unit)) {
         const char16_t* units = &unit;
         const int count = Common::ExpandLigature(&unit, &units, unit - 0xFB00);
-        for (int i = 0; i < count; ++i) AppendUnit(units[i]);
+        for (int i = 0; i < count; ++i) AppendUnit(units[i], char_index, quad, reserved);
     } else {
-        AppendUnit(unit);
+        AppendUnit(unit, char_index, quad, reserved);
     }
     if (punct_break) EndWord(false);
 }
 
 void TextResultBuilder::EndWord(bool last_in_line) {
     if (m_no_word_open) {
-        if (last_in_line && !m_text.empty()) m_text.back() = u'\n';
+        // The last unit is the separator after the last word.
+        if (last_in_line && !m_text.empty()) {
+            m_text.back() = u'\n';
+            if (m_keep_layout) m_unit_codes.back() = kLineFeedCode;
+        }
         return;
     }
     if (m_keep_layout) {
@@ -182,6 +210,7 @@ void TextResultBuilder::EndWord(bool last_in_line) {
     m_line_words.push_back({static_cast<uint32_t>(m_word_start - m_line_text_start),
                             static_cast<uint32_t>(m_text.size() - m_line_text_start)});
     m_text.push_back(last_in_line ? u'\n' : u' ');
+    if (m_keep_layout) AppendSeparatorValues(last_in_line ? kLineFeedCode : kBlankCode);
     // The separator takes the style of the word's end.
     if (!m_style_runs.empty()) ++m_style_runs.back().last;
     m_no_word_open = true;
@@ -232,6 +261,7 @@ void TextResultBuilder::OrderLine() {
     if (m_keep_layout) {
         OrderLineStyles();
         OrderLineWords();
+        OrderLineUnits();
     }
     const std::vector<uint32_t>& order = m_reading_order.GetWordOrder();
     const char16_t* units = m_reading_order.GetUnits().data();
@@ -299,6 +329,36 @@ void TextResultBuilder::OrderLineWords() {
         m_lines[out + 1] = static_cast<double>(text_at);
         text_at += m_line_words[w].end - m_line_words[w].begin + 1;
         out += to - from;
+    }
+}
+
+void TextResultBuilder::OrderLineUnits() {
+    const size_t start = m_line_text_start, feed = m_text.size() - 1;
+    const auto at = [](auto& values, size_t i) { return values.begin() + std::ptrdiff_t(i); };
+    m_code_scratch.assign(at(m_unit_codes, start), at(m_unit_codes, feed));
+    m_reserved_scratch.assign(at(m_unit_reserved, start), at(m_unit_reserved, feed));
+    m_quad_scratch.assign(at(m_unit_quads, start * kQuadValues),
+                          at(m_unit_quads, feed * kQuadValues));
+    // Each unit takes the values of the unit it was taken from; the separator after a word,
+    // a blank or the line feed at the end, repeats the unit before it, as EndWord writes it.
+    const std::vector<uint32_t>& sources = m_reading_order.GetSources();
+    const std::vector<uint32_t>& order = m_reading_order.GetWordOrder();
+    double* quads = m_unit_quads.data();
+    size_t out = start, j = 0;
+    for (size_t t = 0; t < order.size(); ++t) {
+        const LineWordSpan& word = m_line_words[order[t]];
+        for (uint32_t u = word.begin; u < word.end; ++u, ++out) {
+            const uint32_t from = sources[j++];
+            m_unit_codes[out] = m_code_scratch[from];
+            m_unit_reserved[out] = m_reserved_scratch[from];
+            std::copy_n(m_quad_scratch.data() + from * kQuadValues, kQuadValues,
+                        quads + out * kQuadValues);
+        }
+        std::copy_n(quads + (out - 1) * kQuadValues, kQuadValues, quads + out * kQuadValues);
+        if (out == feed) break;
+        m_unit_codes[out] = kBlankCode;
+        m_unit_reserved[out] = kSeparatorReserved;
+        ++out;
     }
 }
 

@@ -60,11 +60,22 @@ struct StyleRun {
 // glyphs' values in page order. Every other line stays as it was written, and so does every
 // line of a page read in mirrored mode, whose lines stand in reading order already.
 //
+// Beside the text, three arrays hold a value for every unit: the character index of its glyph
+// (the page's character counter before the glyph's character; kBlankCode or kLineFeedCode for
+// a separator), its quadrilateral (eight values; a separator repeats the unit before it) and
+// the reserved value of its glyph (kSeparatorReserved for a separator). Nothing reads them
+// yet; a line put into reading order moves them with its units.
+//
 // A result reset without its layout keeps only the text and the word count (what plain text
-// reads): boxes, line and word records and styles are not written, so that the glyphs' boxes
-// need not be worked out at all. The text is the same as with the layout.
+// reads): boxes, line and word records, styles and the per-unit arrays are not written, so
+// that the glyphs' boxes need not be worked out at all. The text is the same as with the
+// layout.
 class TextResultBuilder {
 public:
+    static constexpr uint32_t kBlankCode = 0xFFFFFFFF;
+    static constexpr uint32_t kLineFeedCode = 0xFFFFFFFE;
+    static constexpr uint32_t kSeparatorReserved = 0xFFFFFFFF;
+
     TextResultBuilder();
     TextResultBuilder(const TextResultBuilder&) = delete;
     TextResultBuilder& operator=(const TextResultBuilder&) = delete;
@@ -85,14 +96,15 @@ public:
     // The style of the glyphs added from now on; `font` is borrowed.
     void SetStyle(SDF::Obj* font, double size, const uint8_t color[3]);
     // Adds one glyph of the current style to the open word (opening one when none is),
-    // expanding ligatures and breaking at punctuation as the flags say. Without the layout
-    // the box and quadrilateral are not read.
-    void AddChar(char16_t unit, const Box& box, const Common::Quad& quad);
+    // expanding ligatures and breaking at punctuation as the flags say. Each unit it gives
+    // records `char_index`, `quad` and `reserved`. Without the layout only the unit is read.
+    void AddChar(char16_t unit, uint32_t char_index, const Box& box, const Common::Quad& quad,
+                 uint32_t reserved);
     // AddChar of a glyph with a style of its own.
-    void AddChar(char16_t unit, const Box& box, const Common::Quad& quad, SDF::Obj* font,
-                 double size, const uint8_t color[3]) {
+    void AddChar(char16_t unit, uint32_t char_index, const Box& box, const Common::Quad& quad,
+                 SDF::Obj* font, double size, const uint8_t color[3], uint32_t reserved) {
         SetStyle(font, size, color);
-        AddChar(unit, box, quad);
+        AddChar(unit, char_index, box, quad, reserved);
     }
 
     // Paragraphs emit their lines themselves and number them.
@@ -104,22 +116,26 @@ public:
 
     int32_t GetFlags() const { return m_flags; }
     bool KeepsLayout() const { return m_keep_layout; }
-    // True while the open line keeps only the left and right edges of each glyph's box (a
-    // simple line of a result with its layout): AddChar then reads nothing else.
-    bool KeepsGlyphEdgesOnly() const { return m_keep_layout && m_simple_line; }
     int32_t GetWordCount() const { return m_word_count; }
     const std::vector<double>& GetLines() const { return m_lines; }
     // Valid until the result changes.
     std::u16string_view GetText() const { return {m_text.data(), m_text.size()}; }
     const std::vector<StyleRun>& GetStyleRuns() const { return m_style_runs; }
     const std::vector<std::unique_ptr<StyleRecord>>& GetStyles() const { return m_styles; }
+    // The per-unit arrays (empty without the layout); valid until the result changes.
+    const std::vector<uint32_t>& GetUnitCodes() const { return m_unit_codes; }
+    const std::vector<double>& GetUnitQuads() const { return m_unit_quads; }
+    const std::vector<uint32_t>& GetUnitReserved() const { return m_unit_reserved; }
 
 private:
-    void AppendUnit(char16_t unit);
+    void AppendUnit(char16_t unit, uint32_t code, const Common::Quad& quad, uint32_t reserved);
+    // The per-unit values of a separator just appended to the text.
+    void AppendSeparatorValues(uint32_t code);
     // Puts the line just closed into reading order when it holds right-to-left letters.
     void OrderLine();
     void OrderLineStyles();
     void OrderLineWords();
+    void OrderLineUnits();
     // The open word's record, from its glyphs' edges or quadrilaterals.
     void WriteWordRecord();
     void AddStyle(SDF::Obj* font, double size, const uint8_t color[3]);
@@ -154,6 +170,9 @@ private:
     bool m_style_pending = false;
     // A vector, so that adding a unit costs no call.
     std::vector<char16_t> m_text;
+    std::vector<uint32_t> m_unit_codes;
+    std::vector<double> m_unit_quads;
+    std::vector<uint32_t> m_unit_reserved;
     std::vector<std::unique_ptr<StyleRecord>> m_styles;
     std::vector<StyleRun> m_style_runs;
     // Styles by font, colour and size in steps of 0.01, so that a page of many styles finds
@@ -168,6 +187,8 @@ private:
     // Scratch of OrderLine.
     std::vector<const StyleRecord*> m_unit_styles;
     std::vector<double> m_record_scratch;
+    std::vector<uint32_t> m_code_scratch, m_reserved_scratch;
+    std::vector<double> m_quad_scratch;
 };
 
 // True for the punctuation that breaks words when the extractor is asked to.

@@ -20,6 +20,7 @@ struct GlyphRecord {
     Common::Quad text_quad{}; // corners in text space
     char16_t unit = 0;
     uint32_t char_index = 0; // the page's character counter before this character
+    uint32_t reserved = 0;   // handed on to the result's per-unit values; no glyph sets it
 };
 
 // A run of glyphs of one text element without a blank between them. The layout writes a

@@ -203,3 +203,41 @@ TEST(LayoutBuilderTest, EmptyPageGivesNoFlow) {
     LayoutBuilder builder;
     EXPECT_TRUE(builder.FinishPage().empty());
 }
+
+TEST(LayoutBuilderTest, TheCopyThatStaysTakesTheLaterCharacterIndexes) {
+    struct Case {
+        const char* name;
+        std::u16string later;
+        double later_x;
+        std::vector<uint32_t> earlier_indexes, later_indexes;
+        bool duplicate;
+        std::vector<uint32_t> kept;
+    } cases[] = {
+        {"drawn again later", u"ab", 0.3, {0, 1}, {5, 6}, true, {5, 6}},
+        {"only greater indexes move", u"ab", 0.3, {0, 9}, {5, 3}, true, {5, 9}},
+        {"other letters", u"ac", 0.3, {0, 1}, {5, 6}, false, {0, 1}},
+        {"elsewhere", u"ab", 50, {0, 1}, {5, 6}, false, {0, 1}},
+    };
+    const auto set_indexes = [](plx::PDF::TRun& run, const std::vector<uint32_t>& indexes) {
+        size_t i = 0;
+        for (auto& frag : run.frags)
+            for (auto& g : frag.glyphs) g.char_index = indexes.at(i++);
+    };
+    const auto indexes_of = [](const plx::PDF::TRun& run) {
+        std::vector<uint32_t> indexes;
+        for (const auto& frag : run.frags)
+            for (const auto& g : frag.glyphs) indexes.push_back(g.char_index);
+        return indexes;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto earlier = MakeRun(u"ab", 0, 0, 5, 10);
+        auto later = MakeRun(c.later, c.later_x, 0, 5, 10);
+        set_indexes(*earlier, c.earlier_indexes);
+        set_indexes(*later, c.later_indexes);
+        LayoutBuilder builder;
+        EXPECT_EQ(c.duplicate, builder.IsDuplicate(*earlier, *later));
+        EXPECT_EQ(c.kept, indexes_of(*earlier));
+        EXPECT_EQ(c.later_indexes, indexes_of(*later));
+    }
+}

@@ -227,6 +227,35 @@ TEST_F(TextExtractorImplTest, TextDrawnTwiceIsKeptOnceUnlessAsked) {
     EXPECT_EQ(u"bold\nbold\n", Extract(TextExtractor::e_no_dup_remove));
 }
 
+TEST_F(TextExtractorImplTest, UnitsOfTextDrawnTwiceTakeTheLaterCharacterIndexes) {
+    // Every character code is one byte: the second copy's characters follow the first's.
+    constexpr uint32_t kFeed = plx::PDF::TextResultBuilder::kLineFeedCode;
+    struct Case {
+        const char* name;
+        std::string content;
+        std::u16string text;
+        std::vector<uint32_t> codes;
+    } cases[] = {
+        {"a run drawn again",
+         "BT /R 10 Tf 100 700 Td (ab) Tj ET BT 100.25 700 Td (ab) Tj ET",
+         u"AB\n",
+         {2, 3, kFeed}},
+        {"a shadow of two lines",
+         "BT /R 10 Tf 100 700 Td (ab) Tj 0 -20 Td (cd) Tj ET "
+         "BT 100.5 700 Td (ab) Tj 0 -20 Td (cd) Tj ET",
+         u"AB\nCD\n",
+         {4, 5, kFeed, 6, 7, kFeed}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_doc = plx::test::ContentDoc();
+        Open(c.content);
+        EXPECT_EQ(c.text, Extract());
+        EXPECT_EQ(c.codes, m_extractor.GetResultStore().GetUnitCodes());
+        EXPECT_EQ(8 * c.codes.size(), m_extractor.GetResultStore().GetUnitQuads().size());
+    }
+}
+
 TEST_F(TextExtractorImplTest, PlainTextAndWordCountAreThoseOfTheWholeResult) {
     // Plain text and the word count are written without boxes and styles, the other forms
     // with them: both must give the same text and count, whichever is read first.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,7 @@ void AddGlyphs(TextResultBuilder& out, const std::u16string& word, double& x,
                const uint8_t* color = kBlack, double size = 10) {
     for (char16_t c : word) {
         const Box box{x, 0, x + 5, 10};
-        out.AddChar(c, box, {x, 0, x + 5, 0, x + 5, 10, x, 10}, nullptr, size, color);
+        out.AddChar(c, 0, box, {x, 0, x + 5, 0, x + 5, 10, x, 10}, nullptr, size, color, 0);
         x += 5;
     }
 }
@@ -254,4 +255,111 @@ TEST(TextResultBuilderTest, RightToLeftWordsKeepTheirQuadrilaterals) {
     EXPECT_EQ(3, lines[second + 1]);
     EXPECT_EQ(0, lines[second + 3]);
     EXPECT_EQ(10, lines[second + 5]);
+}
+
+namespace {
+
+plx::Common::Quad GlyphQuad(double x) {
+    return {x, 0, x + 5, 0, x + 5, 10, x, 10};
+}
+
+struct UnitValues {
+    std::vector<uint32_t> codes;
+    std::vector<double> quads; // the x of each quadrilateral's first corner
+    std::vector<uint32_t> reserved;
+    bool operator==(const UnitValues&) const = default;
+};
+
+UnitValues ValuesOf(const TextResultBuilder& out) {
+    const std::vector<double>& quads = out.GetUnitQuads();
+    if (out.KeepsLayout()) EXPECT_EQ(8 * out.GetText().size(), quads.size());
+    std::vector<double> xs;
+    for (size_t i = 0; i + 8 <= quads.size(); i += 8) {
+        const std::vector<double> quad(quads.begin() + i, quads.begin() + i + 8);
+        const plx::Common::Quad expected = GlyphQuad(quads[i]);
+        EXPECT_EQ(std::vector<double>(expected.begin(), expected.end()), quad);
+        xs.push_back(quads[i]);
+    }
+    return {out.GetUnitCodes(), xs, out.GetUnitReserved()};
+}
+
+void PrintTo(const UnitValues& v, std::ostream* os) {
+    *os << ::testing::PrintToString(v.codes) << " " << ::testing::PrintToString(v.quads) << " "
+        << ::testing::PrintToString(v.reserved);
+}
+
+constexpr uint32_t kBlank = TextResultBuilder::kBlankCode;
+constexpr uint32_t kFeed = TextResultBuilder::kLineFeedCode;
+constexpr uint32_t kSep = TextResultBuilder::kSeparatorReserved;
+
+} // namespace
+
+TEST(TextResultBuilderTest, EveryUnitRecordsItsCharacterQuadrilateralAndReservedValue) {
+    // The glyphs a, the ligature fi and a full stop, at x 0, 5 and 10, character indexes 0, 1
+    // and 3, reserved values 7, 8 and 9; a word ends after the ligature.
+    struct Case {
+        const char* name;
+        int32_t flags;
+        std::u16string text;
+        UnitValues values;
+    } cases[] = {
+        {"ligature expanded",
+         0,
+         u"afi .\n",
+         {{0, 1, 1, kBlank, 3, kFeed}, {0, 5, 5, 5, 10, 10}, {7, 8, 8, kSep, 9, kSep}}},
+        // The full stop's word is closed by a blank that the line's end turns into a line feed.
+        {"punctuation break",
+         TextExtractor::e_punct_break,
+         u"afi .\n",
+         {{0, 1, 1, kBlank, 3, kFeed}, {0, 5, 5, 5, 10, 10}, {7, 8, 8, kSep, 9, kSep}}},
+        {"ligature kept",
+         TextExtractor::e_no_ligatures,
+         u"a\uFB01 .\n",
+         {{0, 1, kBlank, 3, kFeed}, {0, 5, 5, 10, 10}, {7, 8, kSep, 9, kSep}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextResultBuilder out;
+        const auto fill = [&out] {
+            out.BeginLine({0, 0, 15, 10}, GlyphQuad(0), true);
+            out.AddChar(u'a', 0, {0, 0, 5, 10}, GlyphQuad(0), nullptr, 10, kBlack, 7);
+            out.AddChar(0xFB01, 1, {5, 0, 10, 10}, GlyphQuad(5), nullptr, 10, kBlack, 8);
+            out.EndWord(false);
+            out.AddChar(u'.', 3, {10, 0, 15, 10}, GlyphQuad(10), nullptr, 10, kBlack, 9);
+            out.EndLine();
+        };
+        out.Reset(Given(c.flags));
+        fill();
+        EXPECT_EQ(c.text, out.GetText());
+        EXPECT_EQ(c.values, ValuesOf(out));
+
+        // A result without its layout keeps none; a reset empties them.
+        out.Reset(Given(c.flags), false);
+        fill();
+        EXPECT_EQ(c.text, out.GetText());
+        EXPECT_EQ(UnitValues{}, ValuesOf(out));
+        out.Reset(Given(c.flags));
+        EXPECT_EQ(UnitValues{}, ValuesOf(out));
+    }
+}
+
+TEST(TextResultBuilderTest, RightToLeftLineMovesTheUnitValuesWithTheirUnits) {
+    // bet alef, then dalet gimel, in page order with character indexes 0 to 3 and reserved
+    // values 10 to 13; read right to left, each separator repeats the unit before it.
+    TextResultBuilder out;
+    out.Reset(Given(0));
+    out.BeginLine({0, 0, 25, 10}, GlyphQuad(0), true);
+    const char16_t units[] = {0x05D1, 0x05D0, 0x05D3, 0x05D2};
+    const double xs[] = {0, 5, 15, 20};
+    for (uint32_t i = 0; i < 4; ++i) {
+        if (i == 2) out.EndWord(false);
+        out.AddChar(units[i], i, {xs[i], 0, xs[i] + 5, 10}, GlyphQuad(xs[i]), nullptr, 10, kBlack,
+                    10 + i);
+    }
+    out.EndLine();
+    EXPECT_EQ(u"\u05D2\u05D3 \u05D0\u05D1\n", out.GetText());
+    EXPECT_EQ((UnitValues{{3, 2, kBlank, 1, 0, kFeed},
+                          {20, 15, 15, 5, 0, 0},
+                          {13, 12, kSep, 11, 10, kSep}}),
+              ValuesOf(out));
 }
