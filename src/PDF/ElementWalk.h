@@ -29,15 +29,24 @@ inline constexpr int kNoFormDepthLimit = std::numeric_limits<int>::max();
 // goes on past a form that fails: a form that cannot be begun is passed over, and one that
 // raises while it is read is ended and told to form_failed(SDF::Obj* form,
 // const Common::Exception&), what it gave before being kept; the walk goes on after it.
+//
+// A visitor that answers a bool ends the whole walk by answering false (before a form it was
+// given is entered; the forms the walk is in are ended). The answer is false when the walk
+// was ended so, else true.
 template <typename Visit, typename FormFailed = std::nullptr_t>
-void WalkElements(ElementReader& reader, Visit&& visit, int max_depth = kNoFormDepthLimit,
+bool WalkElements(ElementReader& reader, Visit&& visit, int max_depth = kNoFormDepthLimit,
                   FormFailed&& form_failed = nullptr, int depth = 0) {
     constexpr bool kPastFailures = !std::is_null_pointer_v<std::decay_t<FormFailed>>;
     while (Element* element = reader.Next()) {
         const bool is_form = element->GetType() == Element::e_form;
         SDF::Obj* form = kPastFailures && is_form ? element->GetXObject() : nullptr;
-        visit(*element, depth);
+        if constexpr (std::is_same_v<std::invoke_result_t<Visit&, Element&, int>, bool>) {
+            if (!visit(*element, depth)) return false;
+        } else {
+            visit(*element, depth);
+        }
         if (!is_form || depth >= max_depth) continue;
+        bool go_on = true;
         if constexpr (kPastFailures) {
             try {
                 reader.FormBegin();
@@ -45,16 +54,18 @@ void WalkElements(ElementReader& reader, Visit&& visit, int max_depth = kNoFormD
                 continue;
             }
             try {
-                WalkElements(reader, visit, max_depth, form_failed, depth + 1);
+                go_on = WalkElements(reader, visit, max_depth, form_failed, depth + 1);
             } catch (const Common::Exception& e) {
                 form_failed(form, e);
             }
         } else {
             reader.FormBegin();
-            WalkElements(reader, visit, max_depth, form_failed, depth + 1);
+            go_on = WalkElements(reader, visit, max_depth, form_failed, depth + 1);
         }
         reader.End();
+        if (!go_on) return false;
     }
+    return true;
 }
 
 } // namespace plx::PDF

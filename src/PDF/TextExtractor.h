@@ -155,7 +155,9 @@ public:
     const Common::Matrix2D& GetInverseMirrorMatrix() const { return m_inverse_mirror; }
 
     // The fonts read with stand-ins and the contents cut short on the last Begin's page, in
-    // the words of the content reader; valid until the next Begin.
+    // the words of the content reader, and, when the page asked for more work or memory than
+    // a page may take, a note that it was cut short (ContentNote::e_page_cut_short, whose
+    // text is the reason: "more than 20000 form entries"); valid until the next Begin.
     const std::vector<ContentNote>& GetNotes() const;
     // The words written by the last Begin.
     int32_t GetWordCount() const;

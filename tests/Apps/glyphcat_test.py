@@ -728,8 +728,8 @@ TEXT_FORMS = (["-f", "plain"], ["--nodehyphen"], ["-f", "wordlist"],
               ["-f", "textruns"], ["--wordcount"], ["--charcount"])
 
 
-def group_text_forms(d):
-    """Every text form reads encrypted and damaged files as it reads the plain one."""
+def text_forms_of_prose(d):
+    """Writes prose.pdf into `d` and answers each text form's output of it."""
     from pdf_fixtures import PROSE
     plain = os.path.join(d, "prose.pdf")
     write(plain, PROSE)
@@ -738,20 +738,51 @@ def group_text_forms(d):
         rc, out = run(form + ["prose.pdf"], d)
         check(rc == 0 and "Error" not in out and len(out.splitlines()) > 2, "%s runs" % form, out)
         expected[tuple(form)] = out[len(plain) + 1:]
-    # A damaged cross-reference table is rebuilt; the text is the same.
-    damaged = PROSE.replace(b"xref\n", b"\n\n\nxref\n")
-    write(os.path.join(d, "damaged.pdf"), damaged)
-    cases = [("damaged", "damaged.pdf", [])]
-    if shutil.which("qpdf"):
-        for name, key_args in CIPHERS:
-            encrypt(plain, os.path.join(d, name + ".pdf"), "user", "owner", key_args)
-            cases += [(name + " user", name + ".pdf", ["-p", "user"]),
-                      (name + " owner", name + ".pdf", ["-p", "owner"])]
+    return expected
+
+
+def check_text_forms_alike(d, cases, expected):
+    """Every text form of each case (what, file name, arguments) reads as prose.pdf does."""
     for what, name, args in cases:
         for form in TEXT_FORMS:
             rc, out = run(["--noprompt"] + args + form + [name], d)
             check(rc == 0 and out == os.path.join(d, name) + "\n" + expected[tuple(form)],
                   "%s: %s" % (what, form), out)
+
+
+def encrypted_text_forms(d, ciphers):
+    """Every text form reads prose.pdf encrypted with each of `ciphers` as the plain file."""
+    if not shutil.which("qpdf"):
+        sys.exit(77)
+    expected = text_forms_of_prose(d)
+    cases = []
+    for name, key_args in ciphers:
+        encrypt(os.path.join(d, "prose.pdf"), os.path.join(d, name + ".pdf"), "user", "owner",
+                key_args)
+        cases += [(name + " user", name + ".pdf", ["-p", "user"]),
+                  (name + " owner", name + ".pdf", ["-p", "owner"])]
+    check_text_forms_alike(d, cases, expected)
+
+
+def group_text_forms_rc4(d):
+    """Every text form reads RC4-encrypted files as it reads the plain one."""
+    encrypted_text_forms(d, [c for c in CIPHERS if c[0].startswith("rc4")])
+
+
+def group_text_forms_aes(d):
+    """Every text form reads AES-encrypted files as it reads the plain one."""
+    encrypted_text_forms(d, [c for c in CIPHERS if c[0].startswith("aes")])
+
+
+def group_text_forms(d):
+    """Every text form reads damaged files as it reads the plain one, and reports a page it
+    cannot read (the encrypted files have groups of their own)."""
+    expected = text_forms_of_prose(d)
+    # A damaged cross-reference table is rebuilt; the text is the same.
+    from pdf_fixtures import PROSE
+    damaged = PROSE.replace(b"xref\n", b"\n\n\nxref\n")
+    write(os.path.join(d, "damaged.pdf"), damaged)
+    check_text_forms_alike(d, [("damaged", "damaged.pdf", [])], expected)
     # A page whose content cannot be read is reported; the pages around it are converted,
     # on the console and into their files.
     write(os.path.join(d, "broken.pdf"), pdf([
@@ -828,6 +859,37 @@ def group_failing_elements(d):
     rc, out = run(["fonts.pdf", "-f", "textruns"], d)
     check(rc == 0 and out.count("\n") == 8 and '"BA"' in out and "stands in" not in out,
           "text runs of refused fonts", out)
+
+
+def group_page_budget(d):
+    """A page that asks for more work than a page may take is cut short with a message; its
+    text before the cut and the other pages are converted."""
+    levels = 16  # 2^15 entries of the innermost form, beyond the budget of form entries
+    objects = ["<< /Type /Catalog /Pages 2 0 R >>",
+               "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 /MediaBox [0 0 612 792]"
+               " /Resources << /Font << /F1 9 0 R >> /XObject << /X 10 0 R >> >> >>",
+               "<< /Type /Page /Parent 2 0 R /Contents 6 0 R >>",
+               "<< /Type /Page /Parent 2 0 R /Contents 7 0 R >>",
+               "<< /Type /Page /Parent 2 0 R /Contents 8 0 R >>",
+               ("", "BT /F1 12 Tf 72 700 Td (First page.) Tj ET"),
+               ("", "BT /F1 12 Tf 72 700 Td (Read before.) Tj ET /X Do"
+                    " BT /F1 12 Tf 72 300 Td (Never reached.) Tj ET"),
+               ("", "BT /F1 12 Tf 72 700 Td (Third page.) Tj ET"),
+               "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"]
+    for level in range(levels):
+        last = level + 1 == levels
+        objects.append(("/Type /XObject /Subtype /Form /BBox [0 0 612 792]" +
+                        ("" if last else " /Resources << /XObject << /X %d 0 R >> >>" % (11 + level)),
+                        "0 0 m 1 1 l S" if last else "/X Do /X Do"))
+    write(os.path.join(d, "fan.pdf"), pdf(objects))
+    message = ("Error: Page 2 was cut short: it asks for more than 20000 form entries."
+               " The text read before is kept.\n")
+    for form in (["-f", "plain"], ["-f", "xml"], ["-f", "textruns"], ["--wordcount"]):
+        rc, out = run(form + ["fan.pdf"], d)
+        check(rc == 6 and out.count(message) == 1 and "Never" not in out, "%s: message" % form, out)
+        if form != ["--wordcount"]:
+            check(all(t in out for t in ("First page", "Read before", "Third page")),
+                  "%s: text kept" % form, out)
 
 
 def group_folder_progress(d):

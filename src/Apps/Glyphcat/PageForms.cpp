@@ -73,10 +73,17 @@ void WriteExtractedForm(const TextExtractor& text, AppOptions& opts) {
 }
 
 // What the content reader noted on the page: text that is lost is told by default, a font
-// read by a stand-in only at verbosity 2.
+// read by a stand-in only at verbosity 2. A page cut short by its budget fails the page,
+// though the text read before is written.
 void ReportContentNotes(const std::vector<plx::PDF::ContentNote>& notes, int32_t page,
                         AppOptions& opts) {
     for (const plx::PDF::ContentNote& note : notes) {
+        if (note.kind == plx::PDF::ContentNote::e_page_cut_short) {
+            opts.Message(e_error, "Page " + std::to_string(page) + " was cut short: it asks for " +
+                                      note.text + ". The text read before is kept.\n");
+            opts.m_status = e_status_page;
+            continue;
+        }
         const std::string text = "Page " + std::to_string(page) + ": " + PathToAscii(note.text);
         if (note.kind == plx::PDF::ContentNote::e_content_cut) {
             if (opts.m_verbosity >= 1) opts.Message(e_error, text);

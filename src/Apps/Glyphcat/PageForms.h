@@ -14,7 +14,9 @@ class ConversionDocument;
 // character count, nothing ("layout"), XML, the word list and plain text (also for an
 // unknown format, after an error). Then the content reader's notes on page `page` are
 // reported: a content cut short as an error from verbosity 1, a font read with a stand-in
-// as a message at verbosity 2. Failures raise, for the page loop to report.
+// as a message at verbosity 2, a page cut short by its budget as an error that sets the
+// page's failure status (the text read before is written). Failures raise, for the page
+// loop to report.
 void WritePageForm(ConversionDocument& doc, int32_t page, AppOptions& opts);
 
 } // namespace glyphcat

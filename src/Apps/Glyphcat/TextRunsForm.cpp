@@ -12,6 +12,7 @@
 #include "PDF/ElementReader.h"
 #include "PDF/ElementWalk.h"
 #include "PDF/Content/GState.h"
+#include "PDF/Content/PageBudget.h"
 #include "PDF/Page.h"
 #include "PDF/Font.h"
 
@@ -43,8 +44,9 @@ void WriteRunLine(const Element& text, AppOptions& opts) {
 
 } // namespace
 
-void WriteTextRun(plx::PDF::ElementReader& reader, AppOptions& opts) {
+void WriteTextRun(plx::PDF::ElementReader& reader, plx::PDF::PageBudget& budget, AppOptions& opts) {
     while (Element* element = reader.Next()) {
+        if (!budget.TakeElement()) return;
         const Element::Type type = element->GetType();
         if (type == Element::e_text_end) return;
         if (type != Element::e_text) continue;
@@ -57,14 +59,17 @@ void WriteTextRun(plx::PDF::ElementReader& reader, AppOptions& opts) {
     }
 }
 
-void WriteElementTextRuns(plx::PDF::ElementReader& reader, AppOptions& opts,
-                          std::vector<plx::PDF::ContentNote>& notes) {
+void WriteElementTextRuns(plx::PDF::ElementReader& reader, plx::PDF::PageBudget& budget,
+                          AppOptions& opts, std::vector<plx::PDF::ContentNote>& notes) {
     // A form that cannot be entered is passed over; one that cannot be read on loses its
-    // rest, not the page.
+    // rest, not the page. Every element and form entry is taken from the page's budget.
     plx::PDF::WalkElements(
         reader,
         [&](Element& element, int) {
-            if (element.GetType() == Element::e_text_begin) WriteTextRun(reader, opts);
+            if (!budget.TakeElement()) return false;
+            if (element.GetType() == Element::e_text_begin) WriteTextRun(reader, budget, opts);
+            if (element.GetType() == Element::e_form && !budget.TakeFormEntry()) return false;
+            return !budget.IsSpent();
         },
         plx::PDF::kNoFormDepthLimit,
         [&](plx::SDF::Obj* form, const plx::Common::Exception& e) {
@@ -75,13 +80,15 @@ void WriteElementTextRuns(plx::PDF::ElementReader& reader, AppOptions& opts,
 std::vector<plx::PDF::ContentNote> WritePageTextRuns(const plx::PDF::Page& page, AppOptions& opts) {
     plx::PDF::ElementReader reader;
     reader.Begin(page);
+    plx::PDF::PageBudget budget;
     std::vector<plx::PDF::ContentNote> cuts;
     try {
-        WriteElementTextRuns(reader, opts, cuts);
+        WriteElementTextRuns(reader, budget, opts, cuts);
         reader.End();
     } catch (const plx::Common::Exception& e) {
         cuts.push_back(plx::PDF::ContentNote::Cut(nullptr, e.GetMessage()));
     }
+    if (budget.IsSpent()) cuts.push_back(plx::PDF::ContentNote::PageCutShort(budget.GetReason()));
     std::vector<plx::PDF::ContentNote> notes = reader.GetNotes();
     notes.insert(notes.end(), cuts.begin(), cuts.end());
     return notes;

@@ -7,6 +7,7 @@
 namespace plx::PDF {
 class ElementReader;
 class Page;
+class PageBudget;
 } // namespace plx::PDF
 
 namespace glyphcat {
@@ -22,15 +23,18 @@ struct AppOptions;
 // Text drawn by form XObjects is listed at any depth (the reader bounds the nesting).
 // As in the text extractor, a run that cannot be read costs itself only, a form that cannot
 // be entered is passed over, and a content that cannot be read on ends there; the content
-// reader's notes (fonts read with stand-ins, contents cut short) come back. A reader that
-// cannot begin on the page raises.
+// reader's notes (fonts read with stand-ins, contents cut short) come back. A page that
+// reads more elements or enters forms more often than a page's budget allows ends there,
+// noted as cut short (ContentNote::e_page_cut_short). A reader that cannot begin on the page
+// raises.
 std::vector<plx::PDF::ContentNote> WritePageTextRuns(const plx::PDF::Page& page,
                                                      AppOptions& opts);
-// Lists the text runs of the reader's current level and of the forms it draws; forms cut
-// short are added to `notes`.
-void WriteElementTextRuns(plx::PDF::ElementReader& reader, AppOptions& opts,
-                          std::vector<plx::PDF::ContentNote>& notes);
+// Lists the text runs of the reader's current level and of the forms it draws, each element
+// and form entry taken from `budget`; stops once it is spent. Forms cut short are added to
+// `notes`.
+void WriteElementTextRuns(plx::PDF::ElementReader& reader, plx::PDF::PageBudget& budget,
+                          AppOptions& opts, std::vector<plx::PDF::ContentNote>& notes);
 // Lists the text runs of the rest of the text object the reader is in.
-void WriteTextRun(plx::PDF::ElementReader& reader, AppOptions& opts);
+void WriteTextRun(plx::PDF::ElementReader& reader, plx::PDF::PageBudget& budget, AppOptions& opts);
 
 } // namespace glyphcat

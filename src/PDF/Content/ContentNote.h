@@ -10,11 +10,13 @@ class Obj;
 namespace plx::PDF {
 
 // What a content reader did in place of a damaged part of the content, in words for its
-// caller to report: a font read with a stand-in, or a content that ended before its end.
+// caller to report: a font read with a stand-in, a content that ended before its end, or a
+// page that asked for more than a page's budget (PageBudget) and was read only so far.
 struct ContentNote {
     enum Kind : int32_t {
-        e_font_stand_in = 0, // a font dictionary the factory refuses is read with a stand-in
-        e_content_cut = 1,   // a content could not be read on; what followed it is lost
+        e_font_stand_in = 0,  // a font dictionary the factory refuses is read with a stand-in
+        e_content_cut = 1,    // a content could not be read on; what followed it is lost
+        e_page_cut_short = 2, // the page's budget is spent; text is the budget's reason
     };
     Kind kind = e_font_stand_in;
     std::string text;
@@ -22,6 +24,10 @@ struct ContentNote {
     // The cut of `content` (a form or glyph stream; null for the page's content) for
     // `reason`.
     static ContentNote Cut(const SDF::Obj* content, const std::string& reason);
+    // The page's walk ended because its budget is spent (PageBudget::GetReason).
+    static ContentNote PageCutShort(const std::string& reason) {
+        return {e_page_cut_short, reason};
+    }
     // The number of the object that holds `obj`, 0 for an object outside any.
     static uint32_t ObjectNumber(const SDF::Obj* obj);
 };

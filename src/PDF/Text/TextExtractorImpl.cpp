@@ -38,6 +38,7 @@ FlowChain TextExtractorImpl::ProcessPage(SDF::Obj* page, const Rect* clip, uint3
         m_inverse_mirror = m_mirror_matrix.Inverse();
     }
     m_flags = inverted_flags;
+    m_budget = PageBudget(m_limits);
     m_element_count = 0;
     m_char_count = 0;
     m_pending_blank = false;
@@ -91,6 +92,7 @@ FlowChain TextExtractorImpl::ProcessPage(SDF::Obj* page, const Rect* clip, uint3
     }
     const std::vector<ContentNote>& read = mp_reader->GetNotes();
     m_notes.insert(m_notes.begin(), read.begin(), read.end());
+    if (m_budget.IsSpent()) m_notes.push_back(ContentNote::PageCutShort(m_budget.GetReason()));
     return m_layout.FinishPage();
 }
 
@@ -102,12 +104,13 @@ void TextExtractorImpl::ProcessElements(std::vector<SDF::Obj*>& forms,
         Element* element = mp_reader->Next();
         if (!element) return;
         ++m_element_count;
+        if (!m_budget.TakeElement()) return;
         try {
             if (!ProcessElement(*element, forms, cancel)) return;
         } catch (const Common::Exception&) {
             // The element that fails costs itself only.
         }
-        if (IsCancelled(cancel)) return;
+        if (IsCancelled(cancel) || m_budget.IsSpent()) return;
     }
 }
 
@@ -150,6 +153,7 @@ bool TextExtractorImpl::ProcessForm(Element& form, std::vector<SDF::Obj*>& forms
     // A form that draws itself is entered once; its second appearance ends the level.
     if (std::find(forms.begin(), forms.end(), xobject) != forms.end()) return false;
     if (forms.size() >= static_cast<size_t>(kMaxFormDepth)) return true;
+    if (!m_budget.TakeFormEntry()) return false;
     // A form that cannot be entered is passed over; the reader stays where it was.
     mp_reader->FormBegin();
     m_clips.push_back(m_clips.back());

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "PDF/Content/ContentNote.h"
+#include "PDF/Content/PageBudget.h"
 #include "PDF/Rect.h"
 #include "PDF/Text/EmitContext.h"
 #include "PDF/Text/GlyphBoxes.h"
@@ -55,7 +56,8 @@ public:
     // storage: the flows must be released before the next ProcessPage and before the engine.
     // Raises when the content reader cannot begin on the page. An element that fails costs
     // itself only; a content that cannot be read on ends where it fails, keeping what was
-    // collected (noted in GetNotes). Empty when the clip misses the page.
+    // collected (noted in GetNotes). A page that spends its budget (SetPageLimits) ends there
+    // too, keeping what was collected, noted as cut short. Empty when the clip misses the page.
     //
     // `cancel`, when given, is looked at before and after every element, form and text
     // objects included: once it holds a non-zero value (set by another thread, or by code the
@@ -63,12 +65,16 @@ public:
     // the call.
     FlowChain ProcessPage(SDF::Obj* page, const Rect* clip, uint32_t inverted_flags,
                           const std::atomic<uint8_t>* cancel = nullptr);
-    // The fonts read with stand-ins and the contents cut short on the last page, in words;
-    // valid until the next ProcessPage.
+    // The fonts read with stand-ins, the contents cut short and a spent budget on the last
+    // page, in words; valid until the next ProcessPage.
     const std::vector<ContentNote>& GetNotes() const { return m_notes; }
     // What the flows need while they are written: valid until the next ProcessPage and while
     // the page's document is open.
     const EmitContext& GetEmitContext() const { return m_context; }
+    // The budget of the last page: spent when the page was cut short.
+    const PageBudget& GetPageBudget() const { return m_budget; }
+    // The limits of the next pages; tests make them small.
+    void SetPageLimits(const PageBudget::Limits& limits) { m_limits = limits; }
 
     // Mirrored mode, for text set in the visual order of a right-to-left script: the page is
     // read as its mirror image about the vertical line x = W / 2, W the width of its crop
@@ -85,8 +91,8 @@ private:
     static bool IsCancelled(const std::atomic<uint8_t>* cancel) {
         return cancel && cancel->load(std::memory_order_relaxed) != 0;
     }
-    // The page walk: the elements of the reader's current level until it ends or `cancel`
-    // (none, or the flag of ProcessPage) is set.
+    // The page walk: the elements of the reader's current level until it ends, `cancel`
+    // (none, or the flag of ProcessPage) is set or the page's budget is spent.
     void ProcessElements(std::vector<SDF::Obj*>& forms, const std::atomic<uint8_t>* cancel);
     // False when the walk of the current level must end (a form that draws itself).
     bool ProcessElement(Element& element, std::vector<SDF::Obj*>& forms,
@@ -194,6 +200,8 @@ private:
     EmitContext m_context;
     // Glyph procedures being measured, innermost last.
     std::vector<SDF::Obj*> m_type3_procedures;
+    PageBudget::Limits m_limits;
+    PageBudget m_budget;
 };
 
 } // namespace plx::PDF

@@ -66,6 +66,7 @@ void TextExtractorImpl::ProcessTextElement(const std::atomic<uint8_t>* cancel) {
         Element* element = mp_reader->Next();
         if (!element) return;
         ++m_element_count;
+        if (!m_budget.TakeElement()) return;
         const Element::Type type = element->GetType();
         if (type == Element::e_text_end) return;
         if (type != Element::e_text) continue;
@@ -199,6 +200,8 @@ void TextExtractorImpl::HandOnRun(std::unique_ptr<TRun>& run, bool upright, cons
 }
 
 void TextExtractorImpl::AddToRun(std::unique_ptr<TRun> run) {
+    // Like its glyphs, the page holds every run kept until it is done.
+    if (!m_budget.TakeRun()) return;
     m_layout.AddRunToGroup(std::move(run), m_state.frame.angle_code, m_state.tj_adjustment);
 }
 
@@ -332,6 +335,7 @@ void TextExtractorImpl::ProcessTextRun(Element& text) {
                 Box so_far = have_box ? element_box : text_box;
                 if (blank_pending_in_box) GrowBox(so_far, blank_box);
                 HandOnRun(run, upright, so_far, quad_matrix);
+                if (!m_budget.TakeGlyph()) break;
                 add_glyphs();
                 HandOnRun(run, upright, so_far, quad_matrix);
             } else {
@@ -366,6 +370,8 @@ void TextExtractorImpl::ProcessTextRun(Element& text) {
             AppendFragment(run, upright);
             m_frag.flags = WordFrag::e_blank_before;
         }
+        // The page holds every glyph kept until it is done: past its budget, the page ends.
+        if (!m_budget.TakeGlyph()) break;
         if (m_frag.glyphs.capacity() == 0)
             m_frag.glyphs.reserve(std::min(it.m_count, kGlyphReserve));
         add_glyphs();

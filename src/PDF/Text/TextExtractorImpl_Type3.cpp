@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "Common/AlmostEqual.h"
+#include "Common/Exception.h"
 #include "PDF/Element.h"
 #include "PDF/Content/ElementGeometry.h"
 #include "PDF/ElementReader.h"
@@ -60,6 +61,10 @@ bool TextExtractorImpl::MeasureType3Glyph(SDF::Obj* font_dict, SDF::Obj* procedu
     std::vector<SDF::Obj*> forms;
     WalkType3Glyph(reader, clips, result, painted, forms);
     reader.End();
+    // A measure cut short by the page's budget must not be kept for the glyph: the text
+    // object ends here, and the page walk after it.
+    PLX_VERIFY_AS(!m_budget.IsSpent(), "page budget", "The page asks for %s",
+                  m_budget.GetReason().c_str());
     box = result;
     return painted;
 }
@@ -67,11 +72,13 @@ bool TextExtractorImpl::MeasureType3Glyph(SDF::Obj* font_dict, SDF::Obj* procedu
 void TextExtractorImpl::WalkType3Glyph(ElementReader& reader, std::vector<Rect>& clips, Box& result,
                                        bool& painted, std::vector<SDF::Obj*>& forms) {
     while (Element* e = reader.Next()) {
+        if (!m_budget.TakeElement()) return;
         const Element::Type type = e->GetType();
         if (type == Element::e_form) {
             SDF::Obj* xobject = e->GetXObject();
             if (std::find(forms.begin(), forms.end(), xobject) != forms.end()) return;
             if (forms.size() >= static_cast<size_t>(kMaxFormDepth)) continue;
+            if (!m_budget.TakeFormEntry()) return;
             clips.push_back(clips.back());
             Rect form_box;
             if (e->GetBBox(form_box)) {
@@ -84,6 +91,7 @@ void TextExtractorImpl::WalkType3Glyph(ElementReader& reader, std::vector<Rect>&
             reader.End();
             forms.pop_back();
             clips.pop_back();
+            if (m_budget.IsSpent()) return;
             continue;
         }
         if (type == Element::e_group_begin) {

@@ -369,6 +369,86 @@ TEST_F(TextExtractorImplTest, FormsThatRecurseOrNestWithoutEndAreBounded) {
     EXPECT_EQ(u"after\n", std::u16string(text.CStr(), text.GetLength()));
 }
 
+namespace {
+
+// A page of `content` whose resources hold Helvetica as /H, forms that each draw the next
+// one twice (2^12 entries of the innermost, which shows "deep") as /F, and as /P a Type 3
+// font whose glyph procedure draws that fan of forms.
+void OpenFanOfForms(plx::test::ContentDoc& doc, const std::string& content) {
+    const int helvetica = doc.Add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    const std::string font = "<< /Font << /H " + FontRef(helvetica) + " >> ";
+    int next = doc.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 612 792] /Resources " +
+                                 font + ">>",
+                             "BT /H 10 Tf 100 500 Td (deep) Tj ET");
+    for (int level = 1; level < 12; ++level)
+        next = doc.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 612 792] /Resources << "
+                             "/XObject << /F " + FontRef(next) + " >> >>",
+                             "/F Do /F Do");
+    const int procedure = doc.AddStream("", "500 0 0 0 500 700 d1 0 0 500 700 re f /F Do");
+    const int fan_font = doc.Add(
+        "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 "
+        "0 0] /CharProcs << /p " + FontRef(procedure) + " >> /Encoding << /Type /Encoding "
+        "/Differences [112 /p] >> /FirstChar 112 /LastChar 112 /Widths [500] /Resources << "
+        "/XObject << /F " + FontRef(next) + " >> >> >>");
+    doc.Open(content, "<< /Font << /H " + FontRef(helvetica) + " /P " + FontRef(fan_font) +
+                          " >> /XObject << /F " + FontRef(next) + " >> >>");
+}
+
+} // namespace
+
+TEST_F(TextExtractorImplTest, APageBeyondItsBudgetIsCutShortKeepingItsTextSoFar) {
+    std::string many_paths;
+    for (int i = 0; i < 400; ++i) many_paths += "0 0 m n ";
+    const std::string after = " BT /H 10 Tf 100 300 Td (after) Tj ET";
+    std::string one_glyph_runs;
+    std::u16string one_glyph_lines;
+    for (int i = 0; i < 40; ++i) one_glyph_runs += "(r) Tj 0 -12 Td ";
+    for (int i = 0; i < 9; ++i) one_glyph_lines += u"r\n";
+    struct Case {
+        const char* name;
+        std::string content;
+        plx::PDF::PageBudget::Limits limits;
+        std::u16string expected;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"within every limit", "BT /H 10 Tf 100 700 Td (before) Tj ET /F Do" + after,
+         {100000, 10000, 100000}, u"before\ndeep\nafter\n", ""},
+        {"form entries", "BT /H 10 Tf 100 700 Td (before) Tj ET /F Do" + after,
+         {100000, 100, 1000}, u"before\ndeep\n", "more than 100 form entries"},
+        {"elements", "BT /H 10 Tf 100 700 Td (before) Tj ET " + many_paths + after,
+         {100, 10000, 1000}, u"before\n", "more than 100 elements read"},
+        // At size 1 every glyph lies on the page, so every one is kept until the limit.
+        {"glyphs", "BT /H 1 Tf 100 700 Td (" + std::string(400, 'a') + ") Tj ET" + after,
+         {100000, 10000, 100}, std::u16string(100, u'a') + u"\n", "more than 100 glyphs kept"},
+        {"glyph procedure",
+         "BT /H 10 Tf 100 700 Td (before) Tj ET BT /P 10 Tf 300 700 Td (p) Tj ET" + after,
+         {100000, 100, 1000}, u"before\n", "more than 100 form entries"},
+        // One glyph a run, a line each: the runs run out before the glyphs.
+        {"runs", "BT /H 10 Tf 100 700 Td (before) Tj 0 -12 Td " + one_glyph_runs + "ET" + after,
+         {100000, 10000, 1000, 10}, u"before\n" + one_glyph_lines, "more than 10 runs kept"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        plx::test::ContentDoc doc;
+        OpenFanOfForms(doc, c.content);
+        plx::PDF::TextExtractorImpl engine;
+        engine.SetPageLimits(c.limits);
+        plx::PDF::FlowChain flows = engine.ProcessPage(doc.Obj(3), nullptr, ~0u);
+        plx::PDF::TextResultBuilder out;
+        out.Reset(~0);
+        out.Flatten(flows, engine.GetEmitContext());
+        EXPECT_EQ(c.expected, std::u16string(out.GetText()));
+        EXPECT_EQ(c.reason, engine.GetPageBudget().GetReason());
+        // The cut is noted for the caller to report, after what the reader noted.
+        const auto& notes = engine.GetNotes();
+        const bool noted = !notes.empty() &&
+                           notes.back().kind == plx::PDF::ContentNote::e_page_cut_short &&
+                           notes.back().text == c.reason;
+        EXPECT_EQ(!c.reason.empty(), noted);
+    }
+}
+
 TEST_F(TextExtractorImplTest, WideCharacterSpacingSeparatesWords) {
     // Letter spacing keeps a word; character spacing as wide as a word space, or wider
     // (table cells placed with one string), gives each glyph a word of its own.
