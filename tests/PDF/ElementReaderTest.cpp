@@ -90,9 +90,9 @@ TEST_F(ElementReaderTest, MalformedAndUnknownOperatorsAreRecorded) {
         int32_t issue; // 0: none
     };
     const Case cases[] = {
-        {"Tx", 2101},     {"Tjx", 12},        {"Zz", 2101}, {"endstream", 0},
-        {"(a) PS", 2101}, {"PS", 12},         {"ri", 2101}, {"w", 12},
-        {"SCx", 2101},    {"0 0 1 SCNx", 12}, {"Q", 0},     {"/Nope gs", 12},
+        {"Tx", 2101}, {"Tjx", 12},      {"Zz", 2101},   {"endstream", 0},  {"(a) PS", 2101},
+        {"PS", 12},   {"ri", 2101},     {"w", 12},      {"SCx", 2101},     {"0 0 1 SCNx", 12},
+        {"Q", 0},     {"/Nope gs", 12}, {"SCxy", 2101}, {"1 scxyz", 2101}, {"1 SCNxy", 12},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.content);

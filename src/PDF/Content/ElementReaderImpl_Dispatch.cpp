@@ -82,9 +82,9 @@ bool ElementReaderImpl::Classify(const char* op) {
     static constexpr char kByName[] = "BDEMSTWbcdfgnrs";
     if (op[1] != 0 && std::strchr(kByName, op[0])) {
         if (!AnyOperatorStartsWith(op, 2)) return Unrecognised(op);
-        if (op[2] != 0 && op[3] == 0 &&
-            ((op[0] == 'S' && op[1] == 'C' && op[2] != 'N') ||
-             (op[0] == 's' && op[1] == 'c' && op[2] != 'n')))
+        // Past SC and sc only N and n lead on to an operator, however long the rest.
+        if (op[2] != 0 && ((op[0] == 'S' && op[1] == 'C' && op[2] != 'N') ||
+                           (op[0] == 's' && op[1] == 'c' && op[2] != 'n')))
             return Unrecognised(op);
     }
     return Malformed();
