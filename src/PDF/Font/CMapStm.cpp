@@ -48,9 +48,9 @@ CMapStm::CMapStm(const SDF::Obj& stream) : CMap(true), mp_stream(&stream) {
         CMapStmParser parser(resolved->GetDocBase(), program.get());
         parser.ParseCMap(*this);
     }
-    if (const SDF::Obj* use = resolved->FindObj(SDF::Name(SDF::e_UseCMap))) {
-        if (std::unique_ptr<CMap> parent = Create(*use)) mp_parent = std::move(parent);
-    }
+    // /UseCMap wins over the program's usecmap, also when it gives no CMap.
+    if (const SDF::Obj* use = resolved->FindObj(SDF::Name(SDF::e_UseCMap)))
+        mp_parent = Create(*use);
     const SDF::Obj* wmode = resolved->FindObj(SDF::Name(SDF::e_WMode));
     if (wmode && wmode->IsNumber()) m_horizontal = std::trunc(wmode->GetNumber()) != 1;
 }

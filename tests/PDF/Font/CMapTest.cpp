@@ -313,6 +313,26 @@ TEST_F(CMapTest, UseCMapChainsEndAndParentsAnswerWhatTheChildLacks) {
     EXPECT_EQ(u"\x1234", Unicode(*over_identity, 0x1234));
 }
 
+TEST_F(CMapTest, UseCMapThatGivesNoCMapLeavesNoParent) {
+    test::PdfBuilder b;
+    b.Add("<< /Type /Catalog >>");
+    // The program names Identity-H; the dictionary names a stream that does not parse.
+    const int broken = b.AddStream("", "1 begincidchar <01> 1 endcidrange");
+    const int child = b.AddStream("/UseCMap " + std::to_string(broken) + " 0 R",
+                                  "/Identity-H usecmap 1 begincidchar <04> 40 endcidchar");
+    const int by_program = b.AddStream("", "/Identity-H usecmap");
+    SDF::SDFDoc doc(test::MemoryInput(b.Build("/Root 1 0 R")));
+
+    auto cmap = CMap::Create(*doc.GetObj(child));
+    ASSERT_TRUE(cmap);
+    EXPECT_EQ(40u, cmap->MapToCID(4));
+    EXPECT_EQ(nullptr, static_cast<CMapStm&>(*cmap).GetParent());
+    EXPECT_EQ(0u, cmap->MapToCID(0x1234));
+    auto kept = CMap::Create(*doc.GetObj(by_program));
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(0x1234u, kept->MapToCID(0x1234)) << "without /UseCMap the program's parent stays";
+}
+
 TEST(CMapIdentityTest, TwoByteCodesAreTheirOwnCIDsAndUnicode) {
     CMapIdentity cmap(true);
     const uint8_t bytes[] = {0x12, 0x34, 0x56};
