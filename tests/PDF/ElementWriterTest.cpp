@@ -19,6 +19,9 @@ protected:
     void SetUp() override {
         m_font = m_doc.Add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
         m_recorded = m_doc.Add("<< /Type /Font /Subtype /Type1 /BaseFont /Courier /_Subst [] >>");
+        // The code of "A", twice.
+        m_doubled = m_doc.Add("<< /Type /Font /Subtype /Type1 /BaseFont /Courier "
+                              "/_Subst [5385486336 5385486336] >>");
         OpenDoc();
     }
     // Text runs given as (bytes, adjustment) inside one text object.
@@ -29,7 +32,7 @@ protected:
             Put(m_builder.CreateTextEnd());
         });
     }
-    int m_font = 0, m_recorded = 0;
+    int m_font = 0, m_recorded = 0, m_doubled = 0;
 };
 
 TEST_F(ElementWriterTest, RunsOfOneStateBecomeOneShowOperator) {
@@ -202,6 +205,20 @@ TEST_F(ElementWriterTest, UsedCodesAreRecordedInAscendingOrder) {
     EXPECT_EQ(0x42 * 16777216.0 + 4294967296.0, record->GetAt(1)->GetNumber());
     // A font without the record gets none.
     EXPECT_EQ(nullptr, m_doc.Obj(m_font)->FindObj(plx::SDF::Name("_Subst")));
+}
+
+// A record that holds as many numbers as the codes now known is not therefore complete: a
+// code it lacks is still added.
+TEST_F(ElementWriterTest, UsedCodeMissingFromARecordWithRepeatsIsAdded) {
+    Write([&] {
+        Put(m_builder.CreateTextBegin(FontAt(m_doubled), 10));
+        Put(Run("B"));
+        Put(m_builder.CreateTextEnd());
+    });
+    const plx::SDF::Obj* record = m_doc.Obj(m_doubled)->FindObj(plx::SDF::Name("_Subst"));
+    ASSERT_EQ(2u, record->Size());
+    EXPECT_EQ(0x41 * 16777216.0 + 4294967296.0, record->GetAt(0)->GetNumber());
+    EXPECT_EQ(0x42 * 16777216.0 + 4294967296.0, record->GetAt(1)->GetNumber());
 }
 
 } // namespace

@@ -184,7 +184,7 @@ private:
     struct UsedCodes {
         SDF::Obj* array = nullptr;
         std::set<uint64_t> codes;
-        size_t recorded = 0; // codes the array held when read
+        bool added = false; // a code the array lacked was recorded
     };
     std::unordered_map<const SDF::Obj*, UsedCodes> m_used_codes;
     std::vector<double> m_scratch;

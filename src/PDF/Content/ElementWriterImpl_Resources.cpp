@@ -129,7 +129,6 @@ void ElementWriterImpl::RecordUsedCodes(Element& element) {
             if (number && number->IsNumber() && number->GetNumber() >= 0)
                 record.codes.insert(static_cast<uint64_t>(number->GetNumber()));
         }
-        record.recorded = array->Size();
         found = m_used_codes.emplace(font_dict, std::move(record)).first;
     }
     UsedCodes& record = found->second;
@@ -139,7 +138,7 @@ void ElementWriterImpl::RecordUsedCodes(Element& element) {
         const uint32_t length = std::clamp<uint32_t>(it.m_cur_len, 1, 4);
         const uint64_t value =
             (uint64_t(it.m_code) << (8 * (4 - length))) + (uint64_t(length) << 32);
-        record.codes.insert(value);
+        record.added |= record.codes.insert(value).second;
     }
 }
 
@@ -147,7 +146,7 @@ void ElementWriterImpl::RecordUsedCodes(Element& element) {
 // ascending order, so that thousands of codes cost no insertion into the middle of an array.
 void ElementWriterImpl::FlushUsedCodes() {
     for (auto& [font_dict, record] : m_used_codes) {
-        if (!record.array || record.codes.size() == record.recorded) continue;
+        if (!record.array || !record.added) continue;
         while (record.array->Size() != 0) record.array->EraseAt(record.array->Size() - 1);
         for (uint64_t code : record.codes) record.array->PushBackNumber(static_cast<double>(code));
     }
