@@ -121,6 +121,96 @@ TEST_F(NestedLevelsTest, PatternCellStartsFromThePatternMatrix) {
                   "Failed to open a Pattern.");
 }
 
+// A pattern selected inside a form is placed by the form's matrix: its cell starts from the
+// form level's base matrix, and GetPatternMatrix answers that base while the form is open.
+// (The cell's transform attribute is cleared again when its first element is read.)
+TEST_F(NestedLevelsTest, PatternSelectedInsideAFormStartsFromTheFormsMatrix) {
+    const int pattern = m_doc.AddStream(
+        "/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10 "
+        "/Matrix [3 0 0 3 1 1]",
+        "0 0 5 5 re f");
+    const int form = m_doc.AddStream("/Subtype /Form /BBox [0 0 10 10] /Matrix [2 0 0 2 10 10] "
+                                     "/Resources << /Pattern << /P0 " +
+                                         Ref(pattern) + " >> >>",
+                                     "/Pattern cs /P0 scn 0 0 10 10 re f");
+    Read("/Pattern cs /P0 scn 0 0 1 1 re f /Fm Do",
+         "<< /XObject << /Fm " + Ref(form) + " >> /Pattern << /P0 " + Ref(pattern) + " >> >>");
+    Element& on_page = NextElement();
+    ASSERT_TRUE(on_page.GetGState()->GetFillPattern().GetSDFObj());
+    EXPECT_TRUE(m_reader.GetPatternMatrix(on_page.GetGState(), true) == Matrix2D());
+    ASSERT_EQ(Element::e_form, NextElement().GetType());
+    m_reader.FormBegin();
+    Element& path = NextElement();
+    ASSERT_TRUE(path.GetGState()->GetFillPattern().GetSDFObj());
+    EXPECT_TRUE(m_reader.GetPatternMatrix(path.GetGState(), true) == Matrix2D(2, 0, 0, 2, 10, 10));
+    // The stroke has no pattern, and no state none: both answer the identity.
+    EXPECT_TRUE(m_reader.GetPatternMatrix(path.GetGState(), false) == Matrix2D());
+    EXPECT_TRUE(m_reader.GetPatternMatrix(nullptr, true) == Matrix2D());
+
+    m_reader.PatternBegin(path.GetGState(), true, false);
+    Element& cell = NextElement();
+    const Matrix2D placed(6, 0, 0, 6, 12, 12); // the pattern's matrix, then the form's
+    EXPECT_TRUE(cell.GetCTM() == placed);
+    EXPECT_TRUE(cell.GetGState()->GetTransform() == Matrix2D());
+    EXPECT_FALSE(m_reader.End());
+
+    m_reader.PatternBegin(path.GetGState(), true, true);
+    Element& reset = NextElement();
+    EXPECT_TRUE(reset.GetCTM() == Matrix2D());
+    EXPECT_TRUE(reset.GetGState()->GetTransform() == Matrix2D());
+    EXPECT_FALSE(m_reader.End());
+}
+
+// Entering a pattern sets the transform attribute as well as the CTM, with or without
+// reset_ctm: the cell's first element lists the transform as changed, also for a pattern
+// without /Matrix selected on the page, whose cell starts from a fresh state.
+TEST_F(NestedLevelsTest, PatternCellListsItsTransformAsSet) {
+    const int pattern = m_doc.AddStream("/PatternType 1 /PaintType 1 /TilingType 1 "
+                                        "/BBox [0 0 10 10] /XStep 10 /YStep 10",
+                                        "0 0 5 5 re f");
+    Read("/Pattern cs /P0 scn 0 0 10 10 re f", "<< /Pattern << /P0 " + Ref(pattern) + " >> >>");
+    Element& path = NextElement();
+    for (const bool reset_ctm : {false, true}) {
+        SCOPED_TRACE(reset_ctm);
+        m_reader.PatternBegin(path.GetGState(), true, reset_ctm);
+        Element& cell = NextElement();
+        EXPECT_TRUE(cell.GetCTM() == Matrix2D());
+        EXPECT_TRUE(m_reader.IsChanged(plx::PDF::GState::e_transform));
+        EXPECT_FALSE(m_reader.End());
+    }
+}
+
+// A form entered as a transparency group starts opaque, unmasked and in the Normal blend
+// mode, whatever the state that drew it had.
+TEST_F(NestedLevelsTest, TransparencyGroupStartsOpaqueAndUnmasked) {
+    const int group =
+        m_doc.AddStream("/Subtype /Form /BBox [0 0 1 1] /Group << /S /Transparency >>", "0 0 m S");
+    const int form =
+        m_doc.AddStream("/Subtype /Form /BBox [0 0 1 1] /Matrix [1 0 0 1 5 0]", "0 0 m S");
+    Read("/GS0 gs /Fm Do", "<< /XObject << /Fm " + Ref(form) +
+                               " >> /ExtGState << /GS0 << /CA 0.5 /ca 0.25 "
+                               "/BM /Multiply /SMask << /S /Luminosity /G " +
+                               Ref(group) + " >> >> >> >>");
+    Element& fm = NextElement();
+    ASSERT_EQ(Element::e_form, fm.GetType());
+    ASSERT_NE(nullptr, fm.GetGState()->GetSoftMask());
+    for (const bool as_group : {false, true}) {
+        SCOPED_TRACE(as_group);
+        if (as_group)
+            m_reader.TransparencyGroupBegin();
+        else
+            m_reader.FormBegin();
+        Element& inner = NextElement();
+        plx::PDF::GState& gs = *inner.GetGState();
+        EXPECT_TRUE(inner.GetCTM() == Matrix2D(1, 0, 0, 1, 5, 0));
+        EXPECT_EQ(as_group ? 1.0 : 0.5, gs.GetStrokeOpacity());
+        EXPECT_EQ(as_group ? 1.0 : 0.25, gs.GetFillOpacity());
+        EXPECT_EQ(as_group, gs.GetSoftMask() == nullptr);
+        EXPECT_EQ(as_group, gs.GetBlendMode() == 1);
+        EXPECT_FALSE(m_reader.End());
+    }
+}
+
 TEST_F(NestedLevelsTest, SoftMaskGroupIsPlacedWhereTheMaskWasApplied) {
     const int group = m_doc.AddStream(
         "/Subtype /Form /BBox [0 0 1 1] /Matrix [1 0 0 1 7 0] /Group << /S /Transparency >>",

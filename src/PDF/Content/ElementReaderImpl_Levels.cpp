@@ -243,6 +243,7 @@ void ElementReaderImpl::PatternBegin(GState* gs, bool fill, bool reset_ctm) {
         state.SetCTM(Common::Matrix2D());
         mp_element->SetLevelMatrix(Common::Matrix2D());
     } else {
+        state.SetTransform(level_base);
         state.SetCTM(level_base);
         Common::Matrix2D base = level_base;
         if (matrix_obj) {
@@ -266,6 +267,7 @@ void ElementReaderImpl::PatternBegin(GState* gs, bool fill, bool reset_ctm) {
 }
 
 Common::Matrix2D ElementReaderImpl::GetPatternMatrix(GState* gs, bool fill) {
+    if (!gs) return Common::Matrix2D(); // no state selects no pattern
     const PatternColor& pattern = fill ? gs->GetFillPattern() : gs->GetStrokePattern();
     const int32_t level = pattern.GetTag();
     if (level < 0 || level >= m_depth) return Common::Matrix2D();
