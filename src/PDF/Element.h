@@ -1,8 +1,11 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 
 #include "Common/Matrix2D.h"
+#include "Image/Bitmap.h"
 #include "PDF/Content/CharIterator.h"
 #include "PDF/Image/ImageBase.h"
 
@@ -110,6 +113,12 @@ public:
     // The image or form XObject, or the shading dictionary; null for other elements.
     virtual SDF::Obj* GetXObject() const = 0;
     virtual void SetXObject(SDF::Obj* xobject) = 0;
+    // The image as a bitmap, owned by the caller: an inline image from its own samples, any
+    // other element from its XObject read as an image (image_conv::CreateBitmap). Null when
+    // `cancel` (which another thread may set) was found set before a row. Raises what the
+    // image view and the conversion raise ("Bad cs", "Invalid image bits per component").
+    virtual std::unique_ptr<Img::Bitmap>
+    GetBitmap(const std::atomic<bool>* cancel = nullptr) const = 0;
 
     // The run's text through the font's Unicode mapping. "Bad font" without a font.
     virtual UString GetTextString() const;

@@ -85,4 +85,8 @@ void ElementReader::ClearChangeList() {
     if (mp_impl) mp_impl->ClearChangeList();
 }
 
+const Img::Bitmap* ElementReader::FindCachedImage(const SDF::Obj* xobject) {
+    return mp_impl ? mp_impl->FindCachedImage(xobject) : nullptr;
+}
+
 } // namespace plx::PDF

@@ -51,6 +51,7 @@ public:
     GStateChangeIterator ChangesEnd() override;
     bool IsChanged(int32_t attribute) override;
     void ClearChangeList() override;
+    const Img::Bitmap* FindCachedImage(const SDF::Obj* xobject) override;
 
     // The fonts read with stand-ins and the contents cut short since the last Begin
     // (ElementReaderImpl::GetNotes); valid until the next Begin.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -205,6 +206,27 @@ TEST_F(ElementReaderTest, ShadowModeHandsOutAnOverlay) {
     plx::PDF::ElementReader idle;
     EXPECT_TRUE(idle.End());
     EXPECT_EQ(nullptr, idle.Next());
+}
+
+// The readers keep no decoded images: the cache hooks do nothing and find nothing, and the
+// two lookups raise.
+TEST_F(ElementReaderTest, ReadersKeepNoImages) {
+    const int image = m_doc.AddStream("/Subtype /Image /Width 1 /Height 1", "a");
+    Read("/I Do", "<< /XObject << /I " + std::to_string(image) + " 0 R >> >>");
+    Element& el = NextElement();
+    plx::PDF::ElementReaderImpl impl;
+    for (plx::PDF::IPDFElementReader* reader :
+         std::initializer_list<plx::PDF::IPDFElementReader*>{&m_reader, &impl}) {
+        reader->BeginImageCache();
+        reader->SetImageCacheLimit(1 << 20);
+        reader->CacheImage(el);
+        EXPECT_FALSE(reader->IsImageCached(el));
+        EXPECT_EQ(nullptr, reader->FindCachedImage(el.GetXObject()));
+        EXPECT_RAISES(reader->GetCachedImage(el), "false", "Not Implemented");
+        EXPECT_RAISES(reader->GetCachedChildMask(el), "false", "Not Implemented");
+        reader->ClearImageCache();
+        reader->EndImageCache();
+    }
 }
 
 } // namespace

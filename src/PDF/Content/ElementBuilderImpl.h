@@ -155,8 +155,9 @@ public:
     // sh: a shading element.
     bool SetShadingElement(SDF::Obj* shading);
     // The inline image of BI ... ID: its samples are read from `source`, at most the image's
-    // byte count, growing the buffer only as bytes arrive; missing bytes are zero. The
-    // colour space and decode array are borrowed when given, else the owned ones are taken.
+    // byte count, growing the buffer only as bytes arrive; data that ends early leaves the
+    // image with the bytes it had (GetImageDataSize counts those). The colour space and
+    // decode array are borrowed when given, else the owned ones are taken.
     // Raises "Image is too large" past kMaxInlineImageBytes (ImageByteCount).
     bool SetInlineImage(int32_t width, int32_t height, int32_t bpc, int32_t num_comps,
                         Filters::FilterReader& source, SDF::Obj* cs, SDF::OwnedObj owned_cs,
@@ -206,6 +207,8 @@ public:
 
     SDF::Obj* GetXObject() const override;
     void SetXObject(SDF::Obj* xobject) override;
+    std::unique_ptr<Img::Bitmap>
+    GetBitmap(const std::atomic<bool>* cancel = nullptr) const override;
 
     const uint8_t* GetTextData() const override;
     uint32_t GetTextDataSize() const override;

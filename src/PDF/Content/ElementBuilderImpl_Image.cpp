@@ -9,6 +9,7 @@
 #include "PDF/ColorSpace.h"
 #include "PDF/Content/GStateImpl.h"
 #include "PDF/Image/Image.h"
+#include "PDF/Image/ImageConv.h"
 #include "PDF/Image/ImageSize.h"
 #include "PDF/Color/RenderingIntent.h"
 #include "SDF/Objects/Name.h"
@@ -94,6 +95,11 @@ void ElementBuilderImpl::SetXObject(SDF::Obj* xobject) {
     m_element_type = e_null;
     m_ready = false;
     SetXObjectElement(xobject);
+}
+
+std::unique_ptr<Img::Bitmap> ElementBuilderImpl::GetBitmap(const std::atomic<bool>* cancel) const {
+    if (m_element_type == e_inline_image) return image_conv::CreateBitmap(*this, cancel);
+    return image_conv::CreateBitmap(Image(mp_xobject), cancel);
 }
 
 bool ElementBuilderImpl::SetShadingElement(SDF::Obj* shading) {

@@ -19,6 +19,14 @@ namespace plx::PDF {
 
 IElementReader::~IElementReader() = default;
 
+const Img::Bitmap* IElementReader::GetCachedImage(const Element&) {
+    PLX_RAISE("Not Implemented");
+}
+
+const Img::Bitmap* IElementReader::GetCachedChildMask(const Element&) {
+    PLX_RAISE("Not Implemented");
+}
+
 GStateChangeIterator& GStateChangeIterator::operator++() {
     m_id = mp_state->NextChange(m_id);
     return *this;

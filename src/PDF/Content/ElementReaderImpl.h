@@ -77,6 +77,8 @@ public:
     GStateChangeIterator ChangesEnd() override;
     bool IsChanged(int32_t attribute) override;
     void ClearChangeList() override;
+    // This reader keeps no images: null.
+    const Img::Bitmap* FindCachedImage(const SDF::Obj*) override { return nullptr; }
 
     // Executes one operator on the current element with the operands on the stack. False:
     // the element is complete; true: read on.

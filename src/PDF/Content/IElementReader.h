@@ -1,10 +1,14 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "Common/Matrix2D.h"
 #include "PDF/Page.h"
 
+namespace plx::Img {
+class Bitmap;
+}
 namespace plx::SDF {
 class Obj;
 }
@@ -69,9 +73,24 @@ public:
     virtual bool End() = 0;
     // True when the current e_form element's content is empty.
     virtual bool IsFormEmpty() = 0;
+
+    // Decoded images kept across elements, which the readers of this library do not keep: a
+    // reader that does may answer these. By default nothing is kept or found, and the two
+    // lookups raise "Not Implemented". Nothing in the library calls them.
+    virtual void BeginImageCache() {}
+    virtual void EndImageCache() {}
+    virtual bool IsImageCached(const Element&) const { return false; }
+    virtual void CacheImage(const Element&) {}
+    virtual void ClearImageCache() {}
+    virtual const Img::Bitmap* GetCachedImage(const Element& image);
+    virtual const Img::Bitmap* GetCachedChildMask(const Element& image);
+
     // The base matrix of the level at which the fill (or stroke) pattern of `gs` was
-    // selected.
+    // selected; the identity when `gs` is null or its pattern was selected at no open level.
     virtual Common::Matrix2D GetPatternMatrix(GState* gs, bool fill) = 0;
+
+    // The most bytes of decoded images to keep (see above); no effect by default.
+    virtual void SetImageCacheLimit(size_t) {}
 };
 
 // The content reader of PDF pages and content streams, with the change list of the current
@@ -92,6 +111,8 @@ public:
     virtual GStateChangeIterator ChangesEnd() = 0;
     virtual bool IsChanged(int32_t attribute) = 0;
     virtual void ClearChangeList() = 0;
+    // The bitmap kept for the image XObject `xobject` (see the image cache above), or null.
+    virtual const Img::Bitmap* FindCachedImage(const SDF::Obj* xobject) = 0;
 };
 
 } // namespace plx::PDF

@@ -64,6 +64,11 @@ public:
     // The own XObject when one was set (setting null falls back to the source's).
     SDF::Obj* GetXObject() const override;
     void SetXObject(SDF::Obj* xobject) override { mp_xobject = xobject; }
+    // The source's bitmap: an own XObject set here is not drawn.
+    std::unique_ptr<Img::Bitmap>
+    GetBitmap(const std::atomic<bool>* cancel = nullptr) const override {
+        return mp_source->GetBitmap(cancel);
+    }
 
     const uint8_t* GetTextData() const override;
     uint32_t GetTextDataSize() const override;

@@ -77,9 +77,13 @@ std::unique_ptr<Filters::Filter> Image::GetImageData() const {
 }
 
 uint32_t Image::GetImageDataSize() const {
-    return static_cast<uint32_t>(ImageByteCount(GetImageWidth(), GetImageHeight(),
-                                                GetBitsPerComponent(), GetComponentNum(),
-                                                UINT32_MAX));
+    // Read one after the other, so that an image lacking several says the same first lack
+    // whatever order a compiler evaluates arguments in.
+    const int32_t height = GetImageHeight();
+    const int32_t width = GetImageWidth();
+    const int32_t components = GetComponentNum();
+    const int32_t bits = GetBitsPerComponent();
+    return static_cast<uint32_t>(ImageByteCount(width, height, bits, components, UINT32_MAX));
 }
 
 ColorSpace Image::GetImageColorSpace() const {

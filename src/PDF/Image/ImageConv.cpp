@@ -60,7 +60,7 @@ std::unique_ptr<Bitmap> FillIndexed(std::unique_ptr<Bitmap> bitmap,
 
 } // namespace
 
-std::unique_ptr<Img::Bitmap> CreateBitmap(const ImageBase& image) {
+std::unique_ptr<Img::Bitmap> CreateBitmap(const ImageBase& image, const std::atomic<bool>* cancel) {
     const int32_t width = image.GetImageWidth();
     const int32_t height = image.GetImageHeight();
     const int32_t bits = image.GetBitsPerComponent();
@@ -68,17 +68,17 @@ std::unique_ptr<Img::Bitmap> CreateBitmap(const ImageBase& image) {
     PLX_VERIFY(width > 0 && height > 0, "Invalid bitmap size");
     const uint32_t w = static_cast<uint32_t>(width), h = static_cast<uint32_t>(height);
     if (image.IsImageMask())
-        return CreateMonochrome(w, h, image.GetImageData(), bits, decode);
+        return CreateMonochrome(w, h, image.GetImageData(), bits, decode, nullptr, cancel);
     const ColorSpace cs = image.GetImageColorSpace();
     const ColorSpace::Type type = cs ? cs.GetType() : ColorSpace::e_null;
     const bool gray = type == ColorSpace::e_device_gray || type == ColorSpace::e_cal_gray ||
                       (type == ColorSpace::e_icc && cs.GetAlternateColorSpace() &&
                        cs.GetAlternateColorSpace().GetType() == ColorSpace::e_device_gray);
-    if (gray) return CreateMonochrome(w, h, image.GetImageData(), bits, decode);
+    if (gray) return CreateMonochrome(w, h, image.GetImageData(), bits, decode, nullptr, cancel);
     if (type == ColorSpace::e_indexed)
-        return CreateIndexed(w, h, image.GetImageData(), bits, cs, decode);
+        return CreateIndexed(w, h, image.GetImageData(), bits, cs, decode, cancel);
     Image2RGB rgb(image);
-    return CreateRGB(w, h, rgb, false);
+    return CreateRGB(w, h, rgb, false, cancel);
 }
 
 std::unique_ptr<Img::Bitmap> CreateRGB(uint32_t width, uint32_t height, Filters::Filter& rgb,

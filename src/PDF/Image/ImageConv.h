@@ -33,7 +33,8 @@ class ImageBase;
 // data does not fill stay zero. Raises what Bitmap::Create raises.
 namespace image_conv {
 
-std::unique_ptr<Img::Bitmap> CreateBitmap(const ImageBase& image);
+std::unique_ptr<Img::Bitmap> CreateBitmap(const ImageBase& image,
+                                          const std::atomic<bool>* cancel = nullptr);
 
 // `rgb` delivers 3 bytes a pixel (4 with `alpha`: R, G, B, A), row after row.
 std::unique_ptr<Img::Bitmap> CreateRGB(uint32_t width, uint32_t height, Filters::Filter& rgb,
