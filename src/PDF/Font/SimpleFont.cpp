@@ -91,9 +91,7 @@ int64_t TruncatedNumber(const SDF::Obj* value) {
 // false, writing nothing, when it does not.
 bool WriteCodePoint(uint32_t cp, char16_t* out, int32_t room, uint32_t& count) {
     if (cp <= 0xFFFF) {
-        uint16_t replacement = 0;
-        out[0] = static_cast<char16_t>(
-            IsRemappedPrivateUse(static_cast<uint16_t>(cp), &replacement) ? replacement : cp);
+        out[0] = static_cast<char16_t>(cp);
         count = 1;
         return true;
     }
@@ -293,6 +291,11 @@ void SimpleFont::BuildUnicodeTable() {
                 }
             }
         }
+        // Remapped here, where the table is written, so that every reader of the table (the
+        // Unicode mapping both ways, a TrueType font's glyph lookup) sees the same values.
+        uint16_t replacement = 0;
+        if (value <= 0xFFFF && IsRemappedPrivateUse(static_cast<uint16_t>(value), &replacement))
+            value = replacement;
         m_unicode[code] = value;
     }
 }

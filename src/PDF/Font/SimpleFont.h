@@ -101,7 +101,8 @@ protected:
     // Glyph names from /Differences and from the program; elements never move.
     std::deque<std::string> m_glyph_names;
     std::array<double, 256> m_widths{};
-    // 0: none; kComposedName: the parts of the name; else the code point.
+    // 0: none; kComposedName: the parts of the name; else the code point, private-use values
+    // already remapped.
     std::array<uint32_t, 256> m_unicode{};
     std::atomic<bool> m_unicode_built{false};
     std::mutex m_font_lock;

@@ -124,6 +124,18 @@ TEST_F(SimpleFontTest, UnicodeOfGlyphNames) {
     }
 }
 
+// The table holds remapped values, so the reverse lookup finds a code by its ordinary letter
+// (the lowest code that has it: 65, not 97 of StandardEncoding's "a") and not by the
+// private-use value.
+TEST_F(SimpleFontTest, ReverseMappingSeesRemappedValues) {
+    MemoryDoc doc(OneNameFile("Asmall"));
+    Type1Font font(doc.Obj(1));
+    uint32_t code = 0;
+    EXPECT_TRUE(font.MapFromUnicode(u'a', code));
+    EXPECT_EQ(65u, code);
+    EXPECT_FALSE(font.MapFromUnicode(0xF761, code));
+}
+
 TEST_F(SimpleFontTest, NumberRuleOfNamesAndItsBase) {
     struct Case {
         const char* name;

@@ -79,6 +79,12 @@ TEST_F(TrueTypeFontTest, CharacterMapChoice) {
          "/Encoding << /Differences [65 /uni22EF] >>",
          32,
          {{0x41, kEllipsis}}},
+        // Eacutesmall is U+F7E9, remapped to U+00E9 before the map is asked.
+        {"a private-use name finds its ordinary letter",
+         "TextUnicode.ttf",
+         "/Encoding << /Differences [65 /Eacutesmall] >>",
+         32,
+         {{0x41, kEacute}}},
         {"symbolic font with a named encoding uses the Unicode map",
          "Disagree.ttf",
          "/Encoding /MacRomanEncoding",
