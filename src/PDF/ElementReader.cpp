@@ -85,6 +85,10 @@ void ElementReader::ClearChangeList() {
     if (mp_impl) mp_impl->ClearChangeList();
 }
 
+void ElementReader::AddResources(SDF::Obj* resources) {
+    if (mp_impl) mp_impl->AddResources(resources);
+}
+
 const Img::Bitmap* ElementReader::FindCachedImage(const SDF::Obj* xobject) {
     return mp_impl ? mp_impl->FindCachedImage(xobject) : nullptr;
 }

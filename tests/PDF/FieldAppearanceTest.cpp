@@ -102,6 +102,22 @@ TEST_F(FieldAppearanceTest, MarkedContentStaysBalanced) {
     EXPECT_LT(content.find("/Tx BMC"), content.find("EMC")) << content;
 }
 
+// The old appearance's names are found in the field's own /DR as well as in the form's.
+TEST_F(FieldAppearanceTest, OldAppearanceReadsTheFieldsResourcesToo) {
+    const int image = m_doc.AddStream(
+        "/Subtype /Image /Width 1 /Height 1 /BitsPerComponent 8 /ColorSpace /DeviceGray", "a");
+    const int old = m_doc.AddStream("/BBox [0 0 100 20]", "/Im0 Do /Tx BMC EMC");
+    OpenField("/Rect [0 0 100 20] /V (new) /AP << /N " + Ref(old) + " >> /DR << /XObject << /Im0 " +
+              Ref(image) + " >> >>");
+    const std::string content = Generate();
+    EXPECT_LT(content.find("Do\n"), content.find("/Tx BMC")) << content;
+    EXPECT_NE(std::string::npos, content.find(kNew)) << content;
+    plx::SDF::Obj* xobjects =
+        Normal()->FindObj(plx::SDF::e_Resources)->FindObj(plx::SDF::e_XObject);
+    ASSERT_TRUE(xobjects);
+    EXPECT_EQ(1u, xobjects->Size());
+}
+
 TEST_F(FieldAppearanceTest, AppearanceWithoutTextBlockGetsOneAtTheEnd) {
     m_doc.AddStream("/BBox [0 0 100 20]", "0 0 5 5 re f");
     OpenField("/Rect [0 0 100 20] /V (new) /AP << /N 5 0 R >>");

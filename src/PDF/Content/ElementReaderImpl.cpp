@@ -167,6 +167,18 @@ void ElementReaderImpl::Begin(SDF::Obj* content_stream, SDF::Obj* resources, OCC
     if (context) mp_element->SetVisible(context->GetElementVisibility());
 }
 
+void ElementReaderImpl::AddResources(SDF::Obj* resources) {
+    if (!resources || m_depth != 1) return;
+    SDF::Obj* own = mp_contents ? mp_contents->FindObj(SDF::e_Resources) : nullptr;
+    const bool own_on_top =
+        own && !m_resources.Empty() && m_resources.GetAt(m_resources.Size() - 1) == own;
+    if (own_on_top) m_resources.Pop();
+    // The stand-in of a stream that had no resources at all.
+    if (m_resources.Size() == 1 && !m_resources.GetAt(0)) m_resources.Pop();
+    m_resources.Push(resources);
+    if (own_on_top) m_resources.Push(own);
+}
+
 void ElementReaderImpl::CheckNesting() const {
     PLX_VERIFY(m_depth < kMaxContentLevels, "Too deeply nested content");
 }
@@ -405,7 +417,8 @@ void ElementReaderImpl::ClearChangeList() {
 int32_t ElementReaderImpl::ResourceLevelToContentLevel(int32_t index) const {
     const int32_t d = m_depth;
     const int32_t n = static_cast<int32_t>(m_resources.Size());
-    if (index < 0 || d < 1 || (n != d && n != d + 1)) return -1;
+    // The outermost level may hold further dictionaries below its own (Begin, AddResources).
+    if (index < 0 || d < 1 || n < d) return -1;
     const int32_t level = d - n + index;
     return level >= 0 && level < d ? level : -1;
 }

@@ -84,6 +84,10 @@ public:
     // the element is complete; true: read on.
     virtual bool OprDispatch(const char* op);
 
+    // After Begin on a stream: a further resource dictionary (borrowed; null adds nothing),
+    // searched after the stream's own /Resources and before those given to Begin.
+    void AddResources(SDF::Obj* resources);
+
     // The content level that owns resource dictionary `index`, or -1.
     int32_t ResourceLevelToContentLevel(int32_t index) const;
     // The number of open levels.

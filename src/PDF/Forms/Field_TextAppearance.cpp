@@ -130,9 +130,14 @@ void Field::GenerateTextAppearance() {
     SDF::Obj* old = annot.GetAppearance();
     SDF::Obj* form = GetAcroForm();
     SDF::Obj* form_dr = form ? form->FindObj(SDF::e_DR) : nullptr;
+    SDF::Obj* node = mp_dict;
+    SDF::Obj* field_dr = acroforms::FindInheritableAttribute(node, SDF::e_DR);
     ElementReader reader;
     const bool reading = old && old->IsStream();
-    if (reading) reader.Begin(old, form_dr);
+    if (reading) {
+        reader.Begin(old, form_dr);
+        reader.AddResources(field_dr);
+    }
     ElementWriterImpl writer;
     writer.Begin(*GetDoc());
 
