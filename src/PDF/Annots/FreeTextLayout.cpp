@@ -71,9 +71,14 @@ void FreeTextLayout::CutWords() {
 }
 
 void FreeTextLayout::CutCharacters() {
-    const size_t n = m_text.GetLength();
-    m_characters.reserve(n);
-    for (size_t i = 0; i < n; ++i) m_characters.push_back({i, 1});
+    const char16_t* units = m_text.CStr();
+    m_character_units.reserve(m_text.GetLength() + m_words.size());
+    for (size_t k = 0; k < m_words.size(); ++k) {
+        if (k != 0) m_character_units.push_back(u' ');
+        m_character_units.append(units + m_words[k].begin, m_words[k].length);
+    }
+    m_characters.reserve(m_character_units.size());
+    for (size_t i = 0; i < m_character_units.size(); ++i) m_characters.push_back({i, 1});
 }
 
 void FreeTextLayout::Write(double size, const Rect& box, int32_t quadding, int32_t rotation) {
@@ -101,13 +106,13 @@ void FreeTextLayout::Write(double size, const Rect& box, int32_t quadding, int32
 
 bool FreeTextLayout::LayOut(double size, bool write) {
     bool left_over = true;
-    if (!Fill(m_words, size, write, true, left_over))
-        Fill(m_characters, size, write, false, left_over);
+    if (!Fill(m_words, m_text.CStr(), size, write, true, left_over))
+        Fill(m_characters, m_character_units.data(), size, write, false, left_over);
     return left_over;
 }
 
-bool FreeTextLayout::Fill(const std::vector<Token>& tokens, double size, bool write, bool word_mode,
-                          bool& left_over) {
+bool FreeTextLayout::Fill(const std::vector<Token>& tokens, const char16_t* units, double size,
+                          bool write, bool word_mode, bool& left_over) {
     const double margin = size / 5;
     const double usable = m_along - 2 * margin;
     const double line_height = size < 1 ? 1 : 1.2 * size;
@@ -117,7 +122,6 @@ bool FreeTextLayout::Fill(const std::vector<Token>& tokens, double size, bool wr
     if (m_across - lines * line_height > 0.9 * line_height) lines += 1;
     if (write) WriteRun(u"", 0, size);
 
-    const char16_t* units = m_text.CStr();
     std::vector<double> widths(tokens.size());
     for (size_t k = 0; k < tokens.size(); ++k) {
         const UString token(units + tokens[k].begin, tokens[k].length);

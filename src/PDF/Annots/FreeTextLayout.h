@@ -24,8 +24,8 @@ namespace plx::PDF::Annots {
 // code (quarter turns: the lines then run along the box's height).
 //
 // A token wider than a line makes the layout fail in word mode; it then runs again with
-// every character its own token. A size of 0 picks the largest of 20, 18, 16, 14, 12, 11,
-// 10 and 9 at which no text is left over, else 8.
+// every character its own token and a one-blank token before every word but the first. A size of 0
+// picks the largest of 20, 18, 16, 14, 12, 11, 10 and 9 at which no text is left over, else 8.
 //
 // The font, builder and writer are borrowed for the layout's life.
 class FreeTextLayout {
@@ -44,9 +44,10 @@ private:
 
     // Lays out at `size`, writing when `write`; answers whether text was left over.
     bool LayOut(double size, bool write);
-    // One pass over `tokens`; false when word mode meets a token wider than a line.
-    bool Fill(const std::vector<Token>& tokens, double size, bool write, bool word_mode,
-              bool& left_over);
+    // One pass over `tokens` (spans of `units`); false when word mode meets a token wider
+    // than a line.
+    bool Fill(const std::vector<Token>& tokens, const char16_t* units, double size, bool write,
+              bool word_mode, bool& left_over);
     // Writes one line as a run with its own text matrix.
     void EmitLine(const std::u16string& line, double width, int32_t number, double size,
                   double margin, double line_height);
@@ -63,6 +64,9 @@ private:
     ElementBuilder& m_builder;
     ElementWriter& m_writer;
     std::vector<Token> m_words;
+    // Character mode: the units of the words with a blank before every word but the first,
+    // one token each.
+    std::u16string m_character_units;
     std::vector<Token> m_characters;
     // The box and its extents along and across the lines (exchanged for quarter turns).
     Rect m_box;

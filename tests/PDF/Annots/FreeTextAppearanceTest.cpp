@@ -128,6 +128,45 @@ TEST_F(FreeTextAppearanceTest, AWordWiderThanALineBreaksBetweenCharacters) {
     EXPECT_NEAR(tm[0][5] - 14.4, tm[1][5], 1e-9);
 }
 
+// The texts of the shown strings of a content, NUL bytes (the high bytes of two-byte codes)
+// left out; empty strings are skipped.
+std::vector<std::string> ShownTexts(const std::string& content) {
+    std::vector<std::string> out;
+    std::istringstream lines(content);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.size() < 3 || line.compare(line.size() - 3, 3, " Tj") != 0) continue;
+        std::string text;
+        for (size_t i = line.find('(') + 1; i < line.size() && line[i] != ')'; ++i) {
+            char c = line[i];
+            if (c == '\\') {
+                c = line[++i];
+                if (c >= '0' && c <= '7') {
+                    c = static_cast<char>(std::stoi(line.substr(i, 3), nullptr, 8));
+                    i += 2;
+                }
+            }
+            if (c != 0) text += c;
+        }
+        if (!text.empty()) out.push_back(text);
+    }
+    return out;
+}
+
+// In character mode the words are cut into characters, each word after the first preceded
+// by a blank of its own: "ab " and the blank give two blanks before the m's.
+TEST_F(FreeTextAppearanceTest, CharacterModeSetsABlankBeforeEveryWordButTheFirst) {
+    FreeTextDoc doc;
+    const int num = doc.Add("/DA (/Helv 12 Tf) /Contents (ab " + std::string(12, 'm') + ")");
+    doc.m_doc.Open();
+    const std::string content = AppearanceText(doc.Refreshed(num));
+    const std::vector<std::string> lines = ShownTexts(content);
+    ASSERT_GE(lines.size(), 2u) << content;
+    EXPECT_EQ(0u, lines[0].rfind("ab  m", 0)) << lines[0];
+    std::string joined;
+    for (const std::string& line : lines) joined += line;
+    EXPECT_EQ("ab  " + std::string(12, 'm'), joined);
+}
+
 TEST_F(FreeTextAppearanceTest, RotatedLinesRunAlongTheHeight) {
     FreeTextDoc doc;
     const int num = doc.Add("/DA (/Helv 10 Tf) /Contents (ab) /Rotate 90");
