@@ -8,6 +8,7 @@
 #include "Common/Exception.h"
 #include "Common/Uni.h"
 #include "Common/Utf16.h"
+#include "Common/Utf8.h"
 
 namespace plx {
 
@@ -60,6 +61,32 @@ void DecodePairs(UStringBody& body, const uint8_t* p, size_t length, bool big_en
     }
 }
 
+// UTF-8 from outside (a text string with its byte-order mark): a byte that starts no valid
+// character stands for U+FFFD, and reading goes on with the next byte.
+void DecodeUtf8Leniently(UStringBody& body, const uint8_t* p, size_t length) {
+    body.clear();
+    body.reserve(length);
+    for (size_t i = 0; i < length;) {
+        char32_t cp = p[i];
+        size_t n = 1;
+        if (cp >= 0x80) {
+            n = Common::DecodeUtf8Char(p + i, length - i, &cp);
+            if (n == 0) {
+                cp = 0xFFFD;
+                n = 1;
+            }
+        }
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            body.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+            body.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+        } else {
+            body.push_back(static_cast<char16_t>(cp));
+        }
+        i += n;
+    }
+}
+
 bool StartsWith(const uint8_t* p, size_t length, uint8_t a, uint8_t b) {
     return length >= 2 && p[0] == a && p[1] == b;
 }
@@ -100,6 +127,8 @@ void IMPL_PLX_UStringAssignAscii(UStringBody& body, const char* data, int32_t le
             DecodePairs(body, p + 2, n - 2, true);
         else if (StartsWith(p, n, 0xFF, 0xFE))
             DecodePairs(body, p + 2, n - 2, false);
+        else if (n >= 3 && StartsWith(p, n, 0xEF, 0xBB) && p[2] == 0xBF)
+            DecodeUtf8Leniently(body, p + 3, n - 3);
         else
             DecodeTable(body, p, n, Common::kPDFDocToUnicode);
         break;

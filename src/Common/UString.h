@@ -26,7 +26,7 @@ public:
         e_ascii = 0,   // one unit per byte; length -1: up to the first NUL byte
         e_pdfdoc = 1,  // PDFDocEncoding
         e_winansi = 2, // Windows-1252
-        e_pdftext = 3, // FE FF: UTF-16BE, FF FE: UTF-16LE, else PDFDocEncoding
+        e_pdftext = 3, // FE FF: UTF-16BE, FF FE: UTF-16LE, EF BB BF: UTF-8, else PDFDocEncoding
         e_utf16be = 4, // UTF-16BE; a leading FE FF is skipped
         e_utf8 = 5,    // strict UTF-8; length -1: up to the first NUL byte
         e_bytes = 6    // one unit per byte; a length is required

@@ -159,8 +159,8 @@ public:
     // MK /R of `dict`.
     static void SetupAppearanceForm(SDF::Obj* stream, double w, double h, const SDF::Obj* dict);
 
-    // Bytes of a stream /V that are shown; the rest of such a value is left out.
-    static constexpr size_t kMaxStreamValueBytes = size_t(1) << 20;
+    // Bytes of a string or stream /V that are shown; the rest of such a value is left out.
+    static constexpr size_t kMaxValueBytes = size_t(1) << 20;
 
     // The field's document (null for a dictionary of none).
     SDF::SDFDoc* GetDoc() const;

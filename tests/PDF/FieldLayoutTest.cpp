@@ -88,16 +88,22 @@ TEST_F(FieldLayoutTest, OneLineIsPlacedByAlignment) {
 }
 
 TEST_F(FieldLayoutTest, AutomaticSizeShrinksUntilTheRunFits) {
-    OpenField("/FT /Tx /T (t) /DA (/F1 0 Tf 0 g) /V (abcdefghijklmnopqrst)");
-    const std::string content = Layout(100, 20);
-    // 17 (0.85 of the height) shrinks by 0.95 until 20 characters are at most 95 wide.
-    double size = 17;
-    while (size > 4.0 && 20 * size / 2 > 95) size *= 0.95;
-    const size_t tf = content.find(" Tf");
-    ASSERT_NE(std::string::npos, tf) << content;
-    const size_t operand = content.rfind(' ', tf - 1);
-    EXPECT_NEAR(size, std::stod(content.substr(operand + 1, tf - operand - 1)), 1e-5);
-    EXPECT_NE(std::string::npos, content.find("(abcdefghijklmnopqrst) Tj")) << content;
+    // 17 (0.85 of the height) shrinks by 0.95 while it is above 4 and n characters are more
+    // than 95 wide; values of every length around the steps' ends.
+    for (size_t n : {1u, 11u, 12u, 20u, 40u, 47u, 48u, 200u, 5000u}) {
+        SCOPED_TRACE(n);
+        m_doc = plx::test::ContentDoc();
+        const std::string value(n, 'a');
+        OpenField("/FT /Tx /T (t) /DA (/F1 0 Tf 0 g) /V (" + value + ")");
+        const std::string content = Layout(100, 20);
+        double size = 17;
+        for (int step = 0; step < 200 && size > 4.0 && n * size / 2 > 95; ++step) size *= 0.95;
+        const size_t tf = content.find(" Tf");
+        ASSERT_NE(std::string::npos, tf) << content;
+        const size_t operand = content.rfind(' ', tf - 1);
+        EXPECT_NEAR(size, std::stod(content.substr(operand + 1, tf - operand - 1)), 1e-5);
+        EXPECT_NE(std::string::npos, content.find("(" + value + ") Tj"));
+    }
 }
 
 TEST_F(FieldLayoutTest, ValueKindsAndMasks) {
@@ -105,8 +111,13 @@ TEST_F(FieldLayoutTest, ValueKindsAndMasks) {
         const char* entries;
         const char* shown; // "" when nothing is written
     } cases[] = {
-        {"/Ff 8192 /V (abc)", "(***) Tj"}, {"/V /abc", ""}, {"/V 12", ""}, {"/V [(a)]", "() Tj"},
+        {"/Ff 8192 /V (abc)", "(***) Tj"},
+        {"/V /abc", ""},
+        {"/V 12", ""},
+        {"/V [(a)]", "() Tj"},
         {"/DV (dflt)", "(dflt) Tj"},
+        // A text string in UTF-8 after its byte-order mark.
+        {"/V <EFBBBF616263>", "(abc) Tj"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entries);
@@ -123,6 +134,41 @@ TEST_F(FieldLayoutTest, ValueKindsAndMasks) {
             EXPECT_FALSE(Obj(m_field)->FindObj(plx::SDF::e__quillo_default_AP));
         }
     }
+}
+
+// A choice field shows the display text of the option its value exports; an empty value is
+// no option's, though a plain option exports an empty value.
+TEST_F(FieldLayoutTest, ComboShowsTheDisplayTextOfItsValue) {
+    struct Case {
+        const char* entries;
+        const char* shown;
+    } cases[] = {
+        {"/V (x)", "(Ex) Tj"},
+        {"/V (x) /Ff 2228224", "(x) Tj"}, // multiple selection shows the value itself
+        {"/V ()", "() Tj"},
+        {"/V (nine)", "(nine) Tj"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entries);
+        m_doc = plx::test::ContentDoc();
+        OpenField(
+            std::string("/FT /Ch /Ff 131072 /T (t) /DA (/F1 10 Tf) /Opt [(nine) [(x) (Ex)]] ") +
+            c.entries);
+        const std::string content = Layout(100, 20);
+        EXPECT_NE(std::string::npos, content.find(c.shown)) << content;
+        if (std::string(c.shown) != "(nine) Tj") {
+            EXPECT_EQ(std::string::npos, content.find("(nine)")) << content;
+        }
+    }
+}
+
+TEST_F(FieldLayoutTest, LongStringValueIsCutLikeAStreamValue) {
+    const std::string value(Field::kMaxValueBytes + 10, 'a');
+    OpenField("/FT /Tx /T (t) /DA (/F1 10 Tf) /V (" + value + ")");
+    const std::string content = Layout(100, 20);
+    const size_t run = content.find("(aaa");
+    ASSERT_NE(std::string::npos, run);
+    EXPECT_EQ(Field::kMaxValueBytes + 1, content.find(')', run) - run);
 }
 
 TEST_F(FieldLayoutTest, StreamValueIsShown) {
@@ -207,6 +253,14 @@ TEST_F(FieldLayoutTest, ListBoxTooSmallForAnyRowWritesNothing) {
     m_doc = plx::test::ContentDoc();
     OpenField("/FT /Ch /T (t) /DA (/F1 1e-300 Tf) /Opt [(a)] /V (a)");
     Layout(100, 20);
+    // A border far wider than the box leaves no row, whatever is selected.
+    for (const char* value : {"", "/V (a)", "/V (x)", "/V [(b) (a)]"}) {
+        SCOPED_TRACE(value);
+        m_doc = plx::test::ContentDoc();
+        OpenField(std::string("/FT /Ch /T (t) /DA (/F1 12 Tf) /Opt [(a) (b)] ") + value);
+        const std::string content = Layout(100, 20, 1e20);
+        EXPECT_EQ(std::string::npos, content.find("Tj")) << content;
+    }
 }
 
 class LayoutLinesTest : public FieldLayoutTest {

@@ -1,6 +1,7 @@
 #include "PDF/Field.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -75,6 +76,42 @@ size_t FittingPrefix(ElementBuilder& builder, const UString& text, size_t from, 
     return lo;
 }
 
+// The automatic size of one line: from `start`, shrunk by steps of 0.95 while it is above
+// 4 and the run is longer than `room`, at most kMaxShrinkSteps times. The run's length grows
+// with the size, so the first step at which it fits is found by bisection over the steps,
+// measuring the run a few times rather than once per step. Leaves the run at that size.
+double ShrinkToFit(Element& run, const Font& font, double start, double room) {
+    std::array<double, kMaxShrinkSteps + 1> sizes;
+    sizes[0] = start;
+    int last = 0; // the step at which the shrinking ends whatever the length
+    while (last < kMaxShrinkSteps && sizes[last] > 4.0) {
+        sizes[last + 1] = sizes[last] * 0.95;
+        ++last;
+    }
+    GState& gs = *run.GetGState();
+    int measured = -1;
+    const auto fits = [&](int step) {
+        gs.SetFont(font, sizes[step]);
+        run.UpdateTextMetrics();
+        measured = step;
+        return !(run.GetTextLength() > room);
+    };
+    int chosen = 0;
+    if (!fits(0) && last > 0) {
+        int lo = 0, hi = last; // lo is too long; hi fits, or is where the steps end
+        while (hi - lo > 1) {
+            const int mid = lo + (hi - lo) / 2;
+            if (fits(mid))
+                hi = mid;
+            else
+                lo = mid;
+        }
+        chosen = hi;
+    }
+    if (measured != chosen) fits(chosen);
+    return sizes[chosen];
+}
+
 // The run of an /Opt string entry: its bytes in a simple font, its text as Unicode in a
 // composite one.
 Element* OptRun(ElementBuilder& builder, const SDF::Obj& entry, const Font& font) {
@@ -114,8 +151,14 @@ bool Field::GetValueText(UString& text) const {
     }
     if (!value || value->IsArray()) return true;
     if (value->IsString()) {
-        text = value->GetAsPDFText();
-        if (GetFlags() & e_multiselect) return true;
+        if (value->Size() <= kMaxValueBytes)
+            text = value->GetAsPDFText();
+        else
+            text = UString(reinterpret_cast<const char*>(value->GetBuffer()),
+                           static_cast<int32_t>(kMaxValueBytes), UString::e_pdftext);
+        // An empty value selects nothing, though the export value of a plain option is
+        // empty too.
+        if (text.IsEmpty() || (GetFlags() & e_multiselect)) return true;
         for (const UString& display : GetOptDisplayTexts()) {
             if (GetOptExportValue(display) == text) {
                 text = display;
@@ -129,9 +172,8 @@ bool Field::GetValueText(UString& text) const {
     Filters::FilterReader reader(data.get());
     std::vector<uint8_t> bytes;
     uint8_t piece[1024];
-    while (bytes.size() < kMaxStreamValueBytes) {
-        const size_t n =
-            reader.Read(piece, std::min(sizeof piece, kMaxStreamValueBytes - bytes.size()));
+    while (bytes.size() < kMaxValueBytes) {
+        const size_t n = reader.Read(piece, std::min(sizeof piece, kMaxValueBytes - bytes.size()));
         if (n == 0) break;
         bytes.insert(bytes.end(), piece, piece + n);
     }
@@ -201,17 +243,7 @@ void Field::LayoutText(const Rect& rect_in, double bw, ElementWriterImpl& writer
 
     if (!multiline) {
         const bool automatic = size == 0;
-        if (automatic) {
-            size = H * 0.85;
-            gs.SetFont(font, size);
-            run.UpdateTextMetrics();
-            for (int step = 0;
-                 step < kMaxShrinkSteps && size > 4.0 && run.GetTextLength() > W * 0.95; ++step) {
-                size *= 0.95;
-                gs.SetFont(font, size);
-                run.UpdateTextMetrics();
-            }
-        }
+        if (automatic) size = ShrinkToFit(run, font, H * 0.85, W * 0.95);
         Common::Matrix2D m;
         double d = 0;
         if (size > H) {
@@ -330,7 +362,10 @@ void Field::LayoutListBox(const Rect& box, double bw, ElementBuilder& builder, E
     const std::vector<int32_t> selection = GetSelectedIndices();
     const int64_t count = static_cast<int64_t>(opt->Size());
     const double rows = IH / leading;
-    int64_t visible = SDF::ToInt64(std::floor(rows) + 0.1);
+    // Past count + 2 rows every test below answers as at count + 2, and below none as at
+    // none (a border wider than the box); kept in that range, the row arithmetic cannot
+    // overflow.
+    int64_t visible = std::clamp<int64_t>(SDF::ToInt64(std::floor(rows) + 0.1), 0, count + 2);
     int64_t first_row, last_row;
     if (selection.empty()) {
         first_row = 0;
