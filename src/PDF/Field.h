@@ -154,7 +154,8 @@ public:
     // by MK /R 90 or 270).
     static bool NeedsNewAppearance(const SDF::Obj* dict, const Rect& rect);
     // A fresh normal appearance: the frame and an empty variable-text block; replaces /AP.
-    void ResetTextAppearance();
+    // Answers the new stream (left unattached without a /Rect of four entries).
+    SDF::Obj* ResetTextAppearance();
     // Matrix, FormType, Type, Subtype and BBox of an appearance of `w` by `h`, turned by the
     // MK /R of `dict`.
     static void SetupAppearanceForm(SDF::Obj* stream, double w, double h, const SDF::Obj* dict);

@@ -1,6 +1,7 @@
 #include "PDF/PDFDoc.h"
 
 #include <exception>
+#include <unordered_set>
 
 #include "Common/Exception.h"
 #include "Common/UString.h"
@@ -41,6 +42,22 @@ bool HasDictRoot(SDF::Obj& trailer) {
         }
     }
     return false;
+}
+
+// Erases the appearances of every terminal field's widgets. Widgets without a name or a
+// type of their own are all their parent's widgets, the same list for each of them: one
+// erasure serves a parent's whole set, instead of one (that names every sibling) per kid.
+void EraseFieldAppearances(SDF::SDFDoc& doc) {
+    std::unordered_set<const SDF::Obj*> parents_done;
+    acroforms::FieldIterator it = acroforms::GetFieldIterator(doc);
+    for (SDF::Obj* field = it.Current(); field; field = it.Next()) {
+        if (field->IsDict() && !field->FindObj(SDF::e_T) && !field->FindObj(SDF::e_FT)) {
+            const SDF::Obj* parent = field->FindObj(SDF::e_Parent);
+            if (parent && parent->IsDict() && !parents_done.insert(parent->Resolve()).second)
+                continue;
+        }
+        Field(field).EraseAppearances();
+    }
 }
 
 // Every terminal field taken as a widget and refreshed; the form then stops asking.
@@ -113,9 +130,7 @@ void PDFDoc::RefreshFieldAppearances() {
         RegenerateFieldAppearances(*mp_doc, form);
     } catch (const std::exception&) {
         try {
-            acroforms::FieldIterator it = acroforms::GetFieldIterator(*mp_doc);
-            for (SDF::Obj* field = it.Current(); field; field = it.Next())
-                Field(field).EraseAppearances();
+            EraseFieldAppearances(*mp_doc);
             RegenerateFieldAppearances(*mp_doc, form);
         } catch (const std::exception&) {
         }

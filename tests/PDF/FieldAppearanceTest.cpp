@@ -6,6 +6,8 @@
 #include <string>
 
 #include "PDF/FormTesting.h"
+#include "SDF/DocImpl.h"
+#include "SDF/Objects/Indirect.h"
 #include "SDF/Objects/Name.h"
 #include "SDF/Objects/Obj.h"
 
@@ -70,6 +72,21 @@ TEST_F(FieldAppearanceTest, FreshAppearanceHoldsFrameAndTextBlock) {
     EXPECT_EQ("0 0 100 20", Entry(Normal(), plx::SDF::e_BBox));
     EXPECT_EQ("1 0 0 1 0 0", Entry(Normal(), plx::SDF::e_Matrix));
     EXPECT_FALSE(Obj(m_field)->FindObj(plx::SDF::e__quillo_default_AP));
+}
+
+// The fresh appearance is read back and replaced: it is not left in the document.
+TEST_F(FieldAppearanceTest, FreshAppearanceIsNotLeftBehind) {
+    OpenField("/Rect [0 0 100 20] /V (Hi)");
+    Generate();
+    plx::SDF::DocImpl& impl = *m_doc.Doc().GetSDFDoc().GetImpl();
+    int blocks = 0;
+    for (uint32_t num = 1; num < impl.GetXRef().Size(); ++num) {
+        plx::SDF::Indirect* entry = impl.GetObj(num);
+        if (!entry || entry->IsFree() || !entry->IsStream()) continue;
+        if (Decoded(entry).find("/Tx BMC") != std::string::npos) ++blocks;
+    }
+    EXPECT_EQ(1, blocks);
+    EXPECT_NE(std::string::npos, Decoded(Normal()).find("/Tx BMC"));
 }
 
 TEST_F(FieldAppearanceTest, OldContentAroundTheTextBlockStays) {

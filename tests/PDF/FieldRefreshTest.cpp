@@ -65,6 +65,29 @@ TEST_F(FieldRefreshTest, FailedRegenerationKeepsAskingAndRaisesNothing) {
     EXPECT_FALSE(Obj(6)->FindObj(plx::SDF::e_AP));
 }
 
+TEST_F(FieldRefreshTest, FailedRegenerationErasesTheAppearancesOfEveryKid) {
+    // 5 cannot be refreshed; 6 has three nameless kids (7 to 9); 10 has no type, and of its
+    // kids 11 has none of its own while 12 has one, which makes both of them its widgets.
+    OpenForm({"<< /FT /Tx /T (nowidget) /V (x) >>",
+              "<< /FT /Tx /T (p) /Kids [7 0 R 8 0 R 9 0 R] >>",
+              "<< /Subtype /Widget /Parent 6 0 R /Rect [0 0 9 9] /AP << /N 13 0 R >> >>",
+              "<< /Subtype /Widget /Parent 6 0 R /Rect [0 0 9 9] /AP << /N 13 0 R >> >>",
+              "<< /Subtype /Widget /Parent 6 0 R /Rect [0 0 9 9] /AP << /N 13 0 R >> >>",
+              "<< /T (q) /Kids [11 0 R 12 0 R] >>",
+              "<< /Subtype /Widget /Parent 10 0 R /Rect [0 0 9 9] /AP << /N 13 0 R >> >>",
+              "<< /Subtype /Widget /Parent 10 0 R /FT /Tx /Rect [0 0 9 9] /AP << /N 13 0 R >> >>"});
+    // The form lists 5, 6 and 10 only.
+    Form()->Erase(plx::SDF::e_Fields);
+    plx::SDF::Obj* fields = Form()->PutArray(plx::SDF::e_Fields);
+    for (int num : {5, 6, 10}) fields->PushBack(Obj(num));
+    m_doc.Doc().RefreshFieldAppearances();
+    EXPECT_TRUE(StillAsks());
+    for (int num : {7, 8, 9, 11, 12}) {
+        SCOPED_TRACE(num);
+        EXPECT_FALSE(Obj(num)->FindObj(plx::SDF::e_AP));
+    }
+}
+
 TEST_F(FieldRefreshTest, DocumentThatRecordsIssuesIsLeftAlone) {
     OpenForm({"<< /Subtype /Widget /FT /Tx /T (t) /Rect [0 0 100 20] /V (hello) >>"});
     m_doc.Doc().GetDocImpl().SetIssueLevel(1);

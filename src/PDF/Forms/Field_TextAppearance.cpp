@@ -16,10 +16,12 @@
 #include "PDF/Forms/AppearanceCharacteristics.h"
 #include "PDF/Forms/PDFAcroFormsImpl.h"
 #include "PDF/Rect.h"
-#include "SDF/Write/DirtCleaner.h"
+#include "SDF/DocImpl.h"
+#include "SDF/Objects/Indirect.h"
 #include "SDF/Objects/Name.h"
 #include "SDF/Objects/Obj.h"
 #include "SDF/Objects/OwnedObj.h"
+#include "SDF/Write/DirtCleaner.h"
 #include "SDF/SDFDoc.h"
 
 namespace plx::PDF {
@@ -103,7 +105,7 @@ void Field::SetupAppearanceForm(SDF::Obj* stream, double w, double h, const SDF:
     stream->PutRect(SDF::e_BBox, 0, 0, bw, bh);
 }
 
-void Field::ResetTextAppearance() {
+SDF::Obj* Field::ResetTextAppearance() {
     SDF::SDFDoc& doc = *GetDoc();
     ElementWriterImpl writer;
     writer.Begin(doc);
@@ -114,18 +116,19 @@ void Field::ResetTextAppearance() {
     WriteTxBegin(builder, writer);
     WriteTxEnd(builder, writer);
     SDF::Obj* stream = writer.End();
-    if (!HasRectArray(mp_dict)) return;
+    if (!HasRectArray(mp_dict)) return stream;
     const Rect rect = annot.GetRect();
     mp_dict->PutBool(SDF::e__quillo_default_AP, true);
     SetupAppearanceForm(stream, std::abs(rect.x2 - rect.x1), std::abs(rect.y2 - rect.y1), mp_dict);
     mp_dict->PutDict(SDF::e_AP)->Put(SDF::e_N, stream);
+    return stream;
 }
 
 void Field::GenerateTextAppearance() {
     if (!HasRectArray(mp_dict)) return;
     Annot annot(mp_dict);
     const Rect rect = annot.GetRect();
-    if (NeedsNewAppearance(mp_dict, rect)) ResetTextAppearance();
+    SDF::Obj* fresh = NeedsNewAppearance(mp_dict, rect) ? ResetTextAppearance() : nullptr;
 
     SDF::Obj* old = annot.GetAppearance();
     SDF::Obj* form = GetAcroForm();
@@ -227,6 +230,15 @@ void Field::GenerateTextAppearance() {
         ap->Accept(cleaner);
     }
     annot.SetAppearance(stream);
+    // A fresh appearance served only to be read back; nothing refers to it or to its
+    // resource dictionary any more.
+    if (fresh) {
+        SDF::DocImpl& impl = *GetDoc()->GetImpl();
+        SDF::Obj* resources = fresh->FindObj(SDF::e_Resources);
+        if (resources && resources->IsIndirect() && resources->IsDict())
+            impl.FreeObj(static_cast<SDF::Indirect*>(resources));
+        if (fresh->IsIndirect()) impl.FreeObj(static_cast<SDF::Indirect*>(fresh));
+    }
 }
 
 } // namespace plx::PDF
