@@ -10,6 +10,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "Common/Exception.h"
@@ -84,36 +85,22 @@ const Object kObjects[] = {
 
 // The document with `content` as the page's content stream.
 std::string BuildDocument(const uint8_t* content, size_t size) {
-    std::string pdf = "%PDF-1.7\n";
-    std::vector<size_t> offsets;
-    for (size_t i = 0; i < std::size(kObjects); ++i) {
-        const Object& o = kObjects[i];
-        offsets.push_back(pdf.size());
-        pdf += std::to_string(i + 1) + " 0 obj\n";
+    std::vector<std::string> bodies;
+    for (const Object& o : kObjects) {
         if (!o.stream) {
-            pdf += o.dict;
-        } else {
-            const std::string_view data =
-                o.dict ? o.data : std::string_view(reinterpret_cast<const char*>(content), size);
-            pdf += "<< ";
-            pdf += o.dict ? o.dict : "";
-            pdf += " /Length " + std::to_string(data.size()) + " >>\nstream\n";
-            pdf += data;
-            pdf += "\nendstream";
+            bodies.emplace_back(o.dict);
+            continue;
         }
-        pdf += "\nendobj\n";
+        const std::string_view data =
+            o.dict ? o.data : std::string_view(reinterpret_cast<const char*>(content), size);
+        std::string body = "<< ";
+        body += o.dict ? o.dict : "";
+        body += " /Length " + std::to_string(data.size()) + " >>\nstream\n";
+        body += data;
+        body += "\nendstream";
+        bodies.push_back(std::move(body));
     }
-    const size_t xref = pdf.size();
-    const std::string size_entry = std::to_string(std::size(kObjects) + 1);
-    pdf += "xref\n0 " + size_entry + "\n0000000000 65535 f \n";
-    char line[32];
-    for (size_t offset : offsets) {
-        std::snprintf(line, sizeof(line), "%010zu 00000 n \n", offset);
-        pdf += line;
-    }
-    pdf += "trailer\n<< /Size " + size_entry + " /Root 1 0 R >>\nstartxref\n" +
-           std::to_string(xref) + "\n%%EOF\n";
-    return pdf;
+    return plx::fuzz::AssemblePdf(bodies);
 }
 
 volatile double g_sink;

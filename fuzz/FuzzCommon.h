@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -45,6 +46,28 @@ inline void StartLibraryOnce() {
         return true;
     }();
     (void)started;
+}
+
+// A PDF file of `objects` (the text between "N 0 obj" and "endobj", numbered from 1) with
+// its cross-reference table; object 1 is the catalog.
+inline std::string AssemblePdf(const std::vector<std::string>& objects) {
+    std::string pdf = "%PDF-1.7\n";
+    std::vector<size_t> offsets;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const size_t xref = pdf.size();
+    const std::string size_entry = std::to_string(objects.size() + 1);
+    pdf += "xref\n0 " + size_entry + "\n0000000000 65535 f \n";
+    char line[32];
+    for (size_t offset : offsets) {
+        std::snprintf(line, sizeof(line), "%010zu 00000 n \n", offset);
+        pdf += line;
+    }
+    pdf += "trailer\n<< /Size " + size_entry + " /Root 1 0 R >>\nstartxref\n" +
+           std::to_string(xref) + "\n%%EOF\n";
+    return pdf;
 }
 
 // Bounds the work on one input: a small file may list millions of objects, and many of
