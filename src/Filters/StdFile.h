@@ -39,6 +39,8 @@ public:
     // The same over a descriptor that the caller keeps owning, continuing at the end of
     // its file.
     explicit StdFile(int fd);
+    // The same with the caller's buffer of `size` bytes, which must outlive the filter.
+    StdFile(int fd, uint8_t* buffer, size_t size);
     ~StdFile() override;
 
     const char* GetName() const override;

@@ -163,7 +163,7 @@ std::unique_ptr<Filters::Filter> DocImpl::CreateInputIterator() {
 }
 
 std::unique_ptr<Filters::Filter> DocImpl::CreateTempInputFilter() {
-    return m_temp_file.CreateInputFilter();
+    return m_temp_file.CreateBlockInputFilter();
 }
 
 std::unique_ptr<Filters::Filter> DocImpl::CreateTempOutputFilter() {

@@ -29,6 +29,8 @@ namespace plx::SDF {
 namespace {
 
 constexpr size_t kCopyBlockSize = 65536;
+constexpr size_t kBlockReadSize = 16384;
+constexpr size_t kWriteBufferSize = 65536;
 
 // The path through which this process reaches an open descriptor's file, whatever the
 // file's name has become since.
@@ -109,14 +111,36 @@ void TempFile::OpenTempFile() {
                   "Could not open a temporary file. Make sure to close unused documents.");
 }
 
+// An output through the buffer of its TempFile, which it hands back when it goes. Nothing
+// of the StdFile part touches the buffer once this part is gone.
+class TempFile::LentBufferOutput final : public Filters::StdFile {
+public:
+    LentBufferOutput(int fd, uint8_t* buffer, bool& lent)
+        : StdFile(fd, buffer, kWriteBufferSize), mr_lent(lent) {
+        lent = true;
+    }
+    ~LentBufferOutput() override { mr_lent = false; }
+
+private:
+    bool& mr_lent;
+};
+
 std::unique_ptr<Filters::Filter> TempFile::CreateOutputFilter() {
     OpenTempFile();
-    return std::make_unique<Filters::StdFile>(m_fd);
+    if (m_write_buffer_lent) return std::make_unique<Filters::StdFile>(m_fd);
+    if (!m_write_buffer) m_write_buffer.reset(new uint8_t[kWriteBufferSize]);
+    return std::make_unique<LentBufferOutput>(m_fd, m_write_buffer.get(), m_write_buffer_lent);
 }
 
 std::unique_ptr<Filters::Filter> TempFile::CreateInputFilter() {
     OpenTempFile();
     return std::make_unique<Filters::MappedFile>(DescriptorPath(m_fd));
+}
+
+std::unique_ptr<Filters::Filter> TempFile::CreateBlockInputFilter() {
+    OpenTempFile();
+    return std::make_unique<Filters::StdFile>(DescriptorPath(m_fd), Filters::StdFile::e_read_mode,
+                                              kBlockReadSize);
 }
 
 bool TempFile::CopyTo(const UString& dest) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <initializer_list>
 #include <string>
@@ -39,11 +40,16 @@ public:
     void OpenTempFile();
     // An output over the open file (opened first when needed), continuing where the last
     // write ended. It borrows the file: it must not outlive this object. Flush it before
-    // reading what it wrote.
+    // reading what it wrote. One output at a time writes through a buffer that this object
+    // keeps, so that the many short outputs of a document's new streams allocate nothing.
     std::unique_ptr<Filters::Filter> CreateOutputFilter();
     // An input over everything written and flushed so far (opened first when needed),
     // independent of this object's life. It reads through the open descriptor.
     std::unique_ptr<Filters::Filter> CreateInputFilter();
+    // The same read in blocks of 16 KB through a descriptor of its own instead of mapped:
+    // for the many short reads of single streams, where mapping and unmapping the whole
+    // file each time cost far more than the reading.
+    std::unique_ptr<Filters::Filter> CreateBlockInputFilter();
     // Copies the file's bytes to `dest`, replacing an existing file there. False on
     // failure, with GetErrorMessage() telling why; true otherwise.
     bool CopyTo(const UString& dest);
@@ -65,7 +71,11 @@ public:
     static void RemoveStaleTempFiles(std::initializer_list<const char*> prefixes);
 
 private:
+    class LentBufferOutput;
+
     int m_fd = -1;
+    std::unique_ptr<uint8_t[]> m_write_buffer; // made on first use
+    bool m_write_buffer_lent = false;
     UString m_path;
     UString m_error_message;
 };
