@@ -8,8 +8,10 @@ font (not embedded), and a page of one million words.
 import os
 import sys
 
+from pdf_file import write_pdf as write_pdf_file
 
-def write_pdf(path, content, width=612, height=792):
+
+def write_page(path, content, width=612, height=792):
     objects = [
         b"<< /Type /Catalog /Pages 2 0 R >>",
         b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
@@ -18,19 +20,7 @@ def write_pdf(path, content, width=612, height=792):
         b"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
         b"<< /Length %d >>\nstream\n" % len(content) + content + b"\nendstream",
     ]
-    out = bytearray(b"%PDF-1.4\n%\xe2\xe3\xcf\xd3\n")
-    offsets = []
-    for number, body in enumerate(objects, 1):
-        offsets.append(len(out))
-        out += b"%d 0 obj\n" % number + body + b"\nendobj\n"
-    xref = len(out)
-    out += b"xref\n0 %d\n0000000000 65535 f \n" % (len(objects) + 1)
-    for offset in offsets:
-        out += b"%010d 00000 n \n" % offset
-    out += b"trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (
-        len(objects) + 1, xref)
-    with open(path, "wb") as f:
-        f.write(out)
+    write_pdf_file(path, objects, version=b"1.4")
 
 
 WORDS = (b"lorem ipsum dolor sit amet consectetur adipiscing elit sed do eiusmod tempor "
@@ -63,8 +53,8 @@ def main():
         sys.exit(__doc__)
     folder = sys.argv[1]
     os.makedirs(folder, exist_ok=True)
-    write_pdf(os.path.join(folder, "helvetica-page.pdf"), helvetica_page())
-    write_pdf(os.path.join(folder, "million-words.pdf"), million_words(), 1300, 1300)
+    write_page(os.path.join(folder, "helvetica-page.pdf"), helvetica_page())
+    write_page(os.path.join(folder, "million-words.pdf"), million_words(), 1300, 1300)
 
 
 if __name__ == "__main__":

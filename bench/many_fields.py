@@ -12,6 +12,8 @@ Usage: bench/many_fields.py OUTPUT fields|retry|long COUNT
 """
 import sys
 
+from pdf_file import write_pdf
+
 out_path, kind, count = sys.argv[1], sys.argv[2], int(sys.argv[3])
 objs = []
 
@@ -55,14 +57,4 @@ objs[2] = (b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [%s] >
            % refs(annots))
 objs[3] = (b"<< /Fields [%s] /NeedAppearances true /DR << /Font << /Helv %d 0 R >> >> >>"
            % (refs(fields), helv))
-out = bytearray(b"%PDF-1.7\n%\xe2\xe3\xcf\xd3\n")
-offsets = []
-for n, body in enumerate(objs, 1):
-    offsets.append(len(out))
-    out += b"%d 0 obj\n" % n + body + b"\nendobj\n"
-xref = len(out)
-out += b"xref\n0 %d\n0000000000 65535 f \n" % (len(objs) + 1)
-for o in offsets:
-    out += b"%010d 00000 n \n" % o
-out += b"trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (len(objs) + 1, xref)
-open(out_path, "wb").write(out)
+write_pdf(out_path, objs)

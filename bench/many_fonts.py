@@ -9,6 +9,8 @@ import os
 import sys
 import zlib
 
+from pdf_file import write_pdf
+
 URW = "/usr/share/fonts/type1/urw-base35"
 STEMS = ["NimbusSans-Regular", "NimbusSans-Bold", "NimbusRoman-Regular", "NimbusRoman-Bold",
          "NimbusMonoPS-Regular", "NimbusSans-Italic", "NimbusRoman-Italic", "P052-Roman",
@@ -46,11 +48,4 @@ for p in range(pages):
 assert len(objs) + 1 == pages_num
 add(b"<< /Type /Pages /Count %d /Kids [%s] >>" % (pages, b" ".join(b"%d 0 R" % k for k in kids)))
 cat = add(b"<< /Type /Catalog /Pages %d 0 R >>" % pages_num)
-out = bytearray(b"%PDF-1.7\n%\xe2\xe3\xcf\xd3\n"); offs = []
-for n, body in enumerate(objs, 1):
-    offs.append(len(out)); out += b"%d 0 obj\n" % n + body + b"\nendobj\n"
-x = len(out)
-out += b"xref\n0 %d\n0000000000 65535 f \n" % (len(objs) + 1)
-for o in offs: out += b"%010d 00000 n \n" % o
-out += b"trailer\n<< /Size %d /Root %d 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (len(objs) + 1, cat, x)
-open(out_path, "wb").write(out)
+write_pdf(out_path, objs, root=cat)
