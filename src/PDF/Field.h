@@ -172,7 +172,7 @@ private:
     // The text shown for the inherited /V (else /DV); false for a value of a kind that is
     // not laid out.
     bool GetValueText(UString& text) const;
-    void LayoutListBox(const Rect& box, double bw, ElementBuilder& builder, Element& run,
+    void LayoutListBox(const Rect& box, double border_width, ElementBuilder& builder, Element& run,
                        const Font& font, ElementWriterImpl& writer) const;
     static void WriteAlignedLine(Element& run, double width, int32_t q, const Common::Matrix2D& mtx,
                                  ElementWriterImpl* writer);

@@ -74,15 +74,15 @@ void Field::DrawFrame(ElementWriterImpl& writer, int32_t style, double w) const 
     Rect rect;
     if (!rect_array->IsArray() || rect_array->Size() < 4 || !rect.Attach(rect_array)) return;
     rect.Normalize();
-    double W = rect.x2 - rect.x1;
-    double H = rect.y2 - rect.y1;
+    double width = rect.x2 - rect.x1;
+    double height = rect.y2 - rect.y1;
     const double rotation = GetMKRotation(mp_dict);
-    if (rotation == 90 || rotation == 270) std::swap(W, H);
+    if (rotation == 90 || rotation == 270) std::swap(width, height);
 
     ElementBuilder builder;
     const SDF::Obj* bg = mk->FindObj(SDF::e_BG);
     if (IsNonEmptyArray(bg)) {
-        Element& fill = *builder.CreateRect(0, 0, W, H);
+        Element& fill = *builder.CreateRect(0, 0, width, height);
         fill.SetPathFill(true);
         fill.SetPathStroke(false);
         SetMKColor(*fill.GetGState(), *bg, false);
@@ -94,11 +94,11 @@ void Field::DrawFrame(ElementWriterImpl& writer, int32_t style, double w) const 
         if (style == e_underline) {
             builder.PathBegin();
             builder.GetElement().MoveTo(0, w / 2);
-            builder.GetElement().LineTo(W, w / 2);
+            builder.GetElement().LineTo(width, w / 2);
             builder.PathEnd();
             border = &builder.GetElement();
         } else {
-            border = builder.CreateRect(w / 2, w / 2, W - w, H - w);
+            border = builder.CreateRect(w / 2, w / 2, width - w, height - w);
         }
         GState& gs = *border->GetGState();
         if (style == e_dashed) gs.SetDashPattern({3}, 0);
@@ -109,12 +109,15 @@ void Field::DrawFrame(ElementWriterImpl& writer, int32_t style, double w) const 
             SetMKColor(gs, *bc, true);
             writer.WriteElement(*border);
         }
-        const std::vector<std::pair<double, double>> upper_left = {
-            {w, w},        {w, H - w}, {W - w, H - w}, {W - 2 * w, H - 2 * w}, {2 * w, H - 2 * w},
-            {2 * w, 2 * w}};
+        const std::vector<std::pair<double, double>> upper_left = {{w, w},
+                                                                   {w, height - w},
+                                                                   {width - w, height - w},
+                                                                   {width - 2 * w, height - 2 * w},
+                                                                   {2 * w, height - 2 * w},
+                                                                   {2 * w, 2 * w}};
         const std::vector<std::pair<double, double>> lower_right = {
-            {W - w, H - w}, {W - w, w},         {w, w},
-            {2 * w, 2 * w}, {W - 2 * w, 2 * w}, {W - 2 * w, H - 2 * w}};
+            {width - w, height - w}, {width - w, w},         {w, w},
+            {2 * w, 2 * w},          {width - 2 * w, 2 * w}, {width - 2 * w, height - 2 * w}};
         if (style == e_beveled) {
             WritePolygon(builder, writer, upper_left, 1);
             WritePolygon(builder, writer, lower_right, 0.75293);
@@ -125,8 +128,8 @@ void Field::DrawFrame(ElementWriterImpl& writer, int32_t style, double w) const 
     }
 
     Element& clip = style == e_beveled || style == e_inset
-                        ? *builder.CreateRect(2 * w, 2 * w, W - 4 * w, H - 4 * w)
-                        : *builder.CreateRect(w, 0, W, H);
+                        ? *builder.CreateRect(2 * w, 2 * w, width - 4 * w, height - 4 * w)
+                        : *builder.CreateRect(w, 0, width, height);
     clip.SetPathClip(true);
     clip.SetPathFill(false);
     clip.SetPathStroke(false);

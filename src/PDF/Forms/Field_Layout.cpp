@@ -182,7 +182,7 @@ bool Field::GetValueText(UString& text) const {
     return true;
 }
 
-void Field::LayoutText(const Rect& rect_in, double bw, ElementWriterImpl& writer) {
+void Field::LayoutText(const Rect& rect_in, double border_width, ElementWriterImpl& writer) {
     UString text;
     if (!GetValueText(text)) return;
     const uint32_t flags = GetFlags();
@@ -216,12 +216,12 @@ void Field::LayoutText(const Rect& rect_in, double bw, ElementWriterImpl& writer
 
     Rect rect = rect_in;
     rect.Normalize();
-    double W = std::abs(rect.x2 - rect.x1);
-    double H = std::abs(rect.y2 - rect.y1);
+    double width = std::abs(rect.x2 - rect.x1);
+    double height = std::abs(rect.y2 - rect.y1);
     const double rotation = GetMKRotation(mp_dict);
-    if (rotation == 90 || rotation == 270) std::swap(W, H);
-    const double IW = W - 2 * bw;
-    const double IH = H - 2 * bw;
+    if (rotation == 90 || rotation == 270) std::swap(width, height);
+    const double inner_width = width - 2 * border_width;
+    const double inner_height = height - 2 * border_width;
 
     builder.CreateTextBegin();
     Element& run = *builder.CreateTextRun(text, font);
@@ -237,36 +237,39 @@ void Field::LayoutText(const Rect& rect_in, double bw, ElementWriterImpl& writer
     double size = gs.GetFontSize();
 
     if (GetType() == e_choice && !(flags & e_combo)) {
-        LayoutListBox(Rect(0, 0, W, H), bw, builder, run, font, writer);
+        LayoutListBox(Rect(0, 0, width, height), border_width, builder, run, font, writer);
         return;
     }
 
     if (!multiline) {
         const bool automatic = size == 0;
-        if (automatic) size = ShrinkToFit(run, font, H * 0.85, W * 0.95);
+        if (automatic) size = ShrinkToFit(run, font, height * 0.85, width * 0.95);
         Common::Matrix2D m;
         double d = 0;
-        if (size > H) {
+        if (size > height) {
             const uint16_t upem = font.GetUnitsPerEm();
             if (upem != 0) d = std::abs(font.GetDescent() / upem);
         }
-        const double a = automatic ? H * 0.85 : IH;
-        m.m_v = ((a - size) + (H - a)) * 0.5 + d * size;
+        const double a = automatic ? height * 0.85 : inner_height;
+        m.m_v = ((a - size) + (height - a)) * 0.5 + d * size;
         const double length = run.GetTextLength();
-        m.m_h = q == 1 ? (W - length) * 0.5 : q == 2 ? (W - length) - bw : bw;
+        m.m_h = q == 1   ? (width - length) * 0.5
+                : q == 2 ? (width - length) - border_width
+                         : border_width;
         m.m_v += 1.5;
         run.SetTextMatrix(m);
         if (comb)
-            LayoutComb(text, run.GetTextMatrix(), font, q, Rect(0, 0, W, H), builder, writer);
+            LayoutComb(text, run.GetTextMatrix(), font, q, Rect(0, 0, width, height), builder,
+                       writer);
         else
             writer.WriteElement(run);
         return;
     }
 
     double leading = gs.GetLeading();
-    double wrap = IW;
+    double wrap = inner_width;
     if (size == 0) {
-        const double target = H * 0.85;
+        const double target = height * 0.85;
         double lo = 0, hi = target;
         for (int round = 0; round < kMaxSizeRounds && hi - lo > 0.1; ++round) {
             size = (hi + lo) * 0.5;
@@ -277,8 +280,8 @@ void Field::LayoutText(const Rect& rect_in, double bw, ElementWriterImpl& writer
             Common::Matrix2D dry;
             // Past this many lines the text is too high at this size, however many follow.
             const double enough = std::floor((target + 1.0) / leading) + 1;
-            const int32_t n =
-                LayoutLines(text, font, W, q, dry, leading, builder, nullptr, SDF::ToInt32(enough));
+            const int32_t n = LayoutLines(text, font, width, q, dry, leading, builder, nullptr,
+                                          SDF::ToInt32(enough));
             const double r = target - n * leading;
             if (std::abs(r) < 1.0) break;
             if (r > 0)
@@ -297,18 +300,18 @@ void Field::LayoutText(const Rect& rect_in, double bw, ElementWriterImpl& writer
             gs.SetFont(font, size);
             run.UpdateTextMetrics();
         }
-        wrap = W;
+        wrap = width;
     } else if (leading == 0) {
         leading = size * 1.2;
     }
 
     Common::Matrix2D m = run.GetTextMatrix();
     double lh = size * 1.2;
-    if (lh > H) lh = H * 0.8;
-    const double top = H - lh;
+    if (lh > height) lh = height * 0.8;
+    const double top = height - lh;
     const double xpad = q == 0 ? 2 : 0;
     const double ypad = top > 3.0 ? 1.5 : 0;
-    m.m_h += bw + xpad;
+    m.m_h += border_width + xpad;
     m.m_v += top - ypad;
     Common::Matrix2D dry = m;
     if (LayoutLines(text, font, wrap, q, dry, leading, builder, nullptr, 2) > 1)
@@ -316,11 +319,11 @@ void Field::LayoutText(const Rect& rect_in, double bw, ElementWriterImpl& writer
     LayoutLines(text, font, wrap, q, m, leading, builder, &writer);
 }
 
-void Field::LayoutListBox(const Rect& box, double bw, ElementBuilder& builder, Element& run,
-                          const Font& font, ElementWriterImpl& writer) const {
-    const double W = box.x2, H = box.y2;
-    const double IW = W - 2 * bw;
-    const double IH = H - 2 * bw;
+void Field::LayoutListBox(const Rect& box, double border_width, ElementBuilder& builder,
+                          Element& run, const Font& font, ElementWriterImpl& writer) const {
+    const double width = box.x2, height = box.y2;
+    const double inner_width = width - 2 * border_width;
+    const double inner_height = height - 2 * border_width;
     GState& gs = *run.GetGState();
     const SDF::Obj* opt = GetOptArray();
     double size = gs.GetFontSize();
@@ -337,8 +340,8 @@ void Field::LayoutListBox(const Rect& box, double bw, ElementBuilder& builder, E
             if (entry->IsString())
                 largest = std::max(largest, OptRun(builder, *entry, font)->GetTextLength());
         }
-        if (largest > IW) {
-            size = std::trunc(IW / largest * 12);
+        if (largest > inner_width) {
+            size = std::trunc(inner_width / largest * 12);
             leading = size * 1.2;
         }
     } else {
@@ -346,7 +349,7 @@ void Field::LayoutListBox(const Rect& box, double bw, ElementBuilder& builder, E
     }
     // A box too small for any row (or a size that is no size) shows nothing; the row count
     // below divides by the leading.
-    if (!(size > 0) || !(leading > 0) || !std::isfinite(IH / leading)) return;
+    if (!(size > 0) || !(leading > 0) || !std::isfinite(inner_height / leading)) return;
     gs.SetFont(font, size);
     gs.SetLeading(leading);
 
@@ -354,14 +357,14 @@ void Field::LayoutListBox(const Rect& box, double bw, ElementBuilder& builder, E
     Rect probe_box;
     const double yb = probe.GetBBox(probe_box) ? probe_box.y1 : 0;
     Common::Matrix2D m = probe.GetTextMatrix();
-    const double lh = std::min(size * 1.2, H);
-    m.m_h += bw + 2;
-    m.m_v += (H - lh) - 1.5;
+    const double lh = std::min(size * 1.2, height);
+    m.m_h += border_width + 2;
+    m.m_v += (height - lh) - 1.5;
     if (!opt) return;
 
     const std::vector<int32_t> selection = GetSelectedIndices();
     const int64_t count = static_cast<int64_t>(opt->Size());
-    const double rows = IH / leading;
+    const double rows = inner_height / leading;
     // Past count + 2 rows every test below answers as at count + 2, and below none as at
     // none (a border wider than the box); kept in that range, the row arithmetic cannot
     // overflow.
@@ -391,7 +394,8 @@ void Field::LayoutListBox(const Rect& box, double bw, ElementBuilder& builder, E
         if (next_selected < selection.size() && i == selection[next_selected]) {
             ++next_selected;
             writer.WriteElement(*builder.CreateTextEnd());
-            Element& highlight = *builder.CreateRect(bw, m.m_v + yb, IW, leading);
+            Element& highlight =
+                *builder.CreateRect(border_width, m.m_v + yb, inner_width, leading);
             highlight.SetPathFill(true);
             highlight.SetPathStroke(false);
             highlight.SetPathClip(false);

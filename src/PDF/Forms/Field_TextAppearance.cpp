@@ -88,21 +88,21 @@ bool Field::NeedsNewAppearance(const SDF::Obj* dict, const Rect& rect) {
 void Field::SetupAppearanceForm(SDF::Obj* stream, double w, double h, const SDF::Obj* dict) {
     const double rotation = GetMKRotation(dict);
     Common::Matrix2D matrix;
-    double bw = w, bh = h;
+    double box_width = w, box_height = h;
     if (rotation == 90) {
         matrix = Common::Matrix2D(0, 1, -1, 0, h, 0);
-        std::swap(bw, bh);
+        std::swap(box_width, box_height);
     } else if (rotation == 180) {
         matrix = Common::Matrix2D(-1, 0, 0, -1, w, h);
     } else if (rotation == 270) {
         matrix = Common::Matrix2D(0, -1, 1, 0, 0, w);
-        std::swap(bw, bh);
+        std::swap(box_width, box_height);
     }
     stream->PutMatrix(SDF::e_Matrix, matrix);
     stream->PutNumber(SDF::e_FormType, 1);
     stream->PutName(SDF::e_Type, SDF::e_XObject);
     stream->PutName(SDF::e_Subtype, SDF::e_Form);
-    stream->PutRect(SDF::e_BBox, 0, 0, bw, bh);
+    stream->PutRect(SDF::e_BBox, 0, 0, box_width, box_height);
 }
 
 SDF::Obj* Field::ResetTextAppearance() {
