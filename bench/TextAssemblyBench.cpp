@@ -22,13 +22,10 @@ std::unique_ptr<TRun> Cell(double x, double y, int glyphs, uint64_t element) {
     WordFrag frag;
     for (int i = 0; i < glyphs; ++i, x += 5) {
         GlyphRecord g;
-        g.box = {x, y, x + 5, y + 10};
-        g.x = x;
+        g.text_box = {x, y, x + 5, y + 10};
         g.y = y;
-        g.page_quad = {x, y, x + 5, y, x + 5, y + 10, x, y + 10};
-        g.text_quad = g.page_quad;
         g.unit = static_cast<char16_t>('a' + i % 26);
-        frag.AddGlyph(g, y);
+        frag.AddGlyph(g, g.text_box, {x, y, x + 5, y, x + 5, y + 10, x, y + 10}, y);
     }
     run->AddFragment(std::move(frag));
     return run;

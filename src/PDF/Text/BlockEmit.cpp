@@ -94,23 +94,24 @@ void TRun::Emit(TextResultBuilder& out, const EmitContext& context) {
 
     EmitGlyphs(*this, out, [&](const GlyphRecord& g) {
         Box box;
-        if (covering < covers.size()) {
-            box = QuadBBox(g.page_quad);
-            if (IsHiddenUnder(covers, covering, box)) return;
-        } else if (!use_font_box) {
-            box = QuadBBox(g.page_quad);
+        Common::Quad page_quad;
+        if (covering < covers.size() || !use_font_box) {
+            page_quad = GetPageQuad(g);
+            box = QuadBBox(page_quad);
+            if (covering < covers.size() && IsHiddenUnder(covers, covering, box)) return;
         }
         if (!use_font_box) {
-            out.AddChar(g.unit, g.char_index, box, g.page_quad, g.reserved);
+            out.AddChar(g.unit, g.char_index, box, page_quad, g.reserved);
             return;
         }
         const double bottom = font_box.y1 + g.y, top = font_box.y2 + g.y;
+        const double xs[4] = {g.text_box.x1, g.text_box.x2, g.text_box.x2, g.text_box.x1};
         const double ys[4] = {bottom, bottom, top, top};
         const Common::Matrix2D& m = page_matrix;
         Common::Quad quad;
         for (int k = 0; k < 4; ++k) {
-            quad[2 * k] = MapX(m, g.text_quad[2 * k], ys[k]);
-            quad[2 * k + 1] = MapY(m, g.text_quad[2 * k], ys[k]);
+            quad[2 * k] = MapX(m, xs[k], ys[k]);
+            quad[2 * k + 1] = MapY(m, xs[k], ys[k]);
         }
         out.AddChar(g.unit, g.char_index, QuadBBox(quad), quad, g.reserved);
     });

@@ -34,6 +34,14 @@ public:
     void AddFragment(WordFrag&& frag);
     // The larger of 0.3 of the height and the width per glyph.
     double GetMeanCharWidth() const;
+    // The corners of one of the run's glyphs on the page (in mirrored mode, on the mirrored
+    // page), p0 the start of its baseline.
+    Common::Quad GetPageQuad(const GlyphRecord& glyph) const {
+        Box box = glyph.text_box;
+        Common::Quad quad;
+        TransformBox(box, page_matrix, quad);
+        return quad;
+    }
 
     double GetLowerLimit() const override { return box.y1 - 0.5 * height; }
     double GetParaLowerLimit() const override { return box.y1 - 1.5 * height; }
@@ -54,7 +62,8 @@ public:
     // after the run are measured from the pen.
     double overhang = 0;
     // The element's glyph matrix without the character's position (font size, horizontal
-    // scale and the font's own matrix) and its text-to-page matrix.
+    // scale and the font's own matrix) and its text-to-page matrix (in mirrored mode, to the
+    // mirrored page).
     Common::Matrix2D glyph_base;
     Common::Matrix2D page_matrix;
 };

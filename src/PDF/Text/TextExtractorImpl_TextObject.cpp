@@ -34,10 +34,6 @@ constexpr double kOverBaseline = 0.1;
 constexpr double kOverBlankShare = 0.4;
 constexpr double kOverSlack = 0.05;
 
-Common::Quad Corners(const Box& b) {
-    return {b.x1, b.y1, b.x2, b.y1, b.x2, b.y2, b.x1, b.y2};
-}
-
 Common::Quad Mapped(Box box, const Common::Matrix2D& m) {
     Common::Quad quad;
     TransformBox(box, m, quad);
@@ -290,7 +286,6 @@ void TextExtractorImpl::ProcessTextRun(Element& text) {
         } else {
             text_box = TransformedBBox(text_box, glyph);
         }
-        const Common::Quad text_quad = Corners(text_box);
         Box page_box = text_box;
         Common::Quad page_quad;
         TransformBox(page_box, page, page_quad);
@@ -316,15 +311,12 @@ void TextExtractorImpl::ProcessTextRun(Element& text) {
             if (facts.unit_count != 0 && (page_zero || (zero_base && glyph.IsZero())))
                 PLX_RAISE("Glyph mtx uninitialized. Quad/bbox computation is impossible");
             GlyphRecord g;
-            g.box = placement;
-            g.x = x;
+            g.text_box = text_box;
             g.y = y;
-            g.page_quad = page_quad;
-            g.text_quad = text_quad;
             g.char_index = char_index;
             for (uint32_t i = 0; i < facts.unit_count; ++i) {
                 g.unit = facts.units[i];
-                m_frag.AddGlyph(g, baseline);
+                m_frag.AddGlyph(g, placement, page_quad, baseline);
             }
         };
         if (!visible) {
@@ -363,9 +355,8 @@ void TextExtractorImpl::ProcessTextRun(Element& text) {
             m_frag.flags |= WordFrag::e_blank_before;
             m_pending_blank = false;
         } else if (!mirror && !m_frag.IsEmpty() &&
-                   IsSpacedApart(m_frag.glyphs.back().box, placement, m_state.run_height,
-                                 spacing) &&
-                   PenMovesApart(last, base_x, m_frag.glyphs.back().box, placement)) {
+                   IsSpacedApart(m_frag.last_box, placement, m_state.run_height, spacing) &&
+                   PenMovesApart(last, base_x, m_frag.last_box, placement)) {
             m_frag.flags |= WordFrag::e_blank_after;
             AppendFragment(run, upright);
             m_frag.flags = WordFrag::e_blank_before;

@@ -2,14 +2,16 @@
 
 namespace plx::PDF {
 
-void WordFrag::AddGlyph(const GlyphRecord& glyph, double baseline_y) {
+void WordFrag::AddGlyph(const GlyphRecord& glyph, const Box& placement,
+                        const Common::Quad& page_quad, double baseline_y) {
     if (glyphs.empty()) {
-        box = glyph.box;
-        quad = glyph.page_quad;
+        box = placement;
+        quad = page_quad;
     } else {
-        GrowBox(box, glyph.box);
-        Common::UnionQuads(quad.data(), glyph.page_quad.data(), 1);
+        GrowBox(box, placement);
+        Common::UnionQuads(quad.data(), page_quad.data(), 1);
     }
+    last_box = placement;
     baseline = baseline_y;
     glyphs.push_back(glyph);
 }

@@ -11,13 +11,14 @@
 namespace plx::PDF {
 
 // One glyph of a word fragment: one UTF-16 unit of a character (a character mapped to
-// several units gives several records with the same boxes).
+// several units gives several records with the same box). A page keeps one record for every
+// glyph until it is written (millions on the largest pages), so the record holds only what
+// cannot be worked out again: the glyph's quadrilateral on the page is its box mapped by the
+// run's page matrix (TRun::GetPageQuad), its quadrilateral in text space the box's corners.
 struct GlyphRecord {
-    Box box;               // placement box, in the de-rotated frame of the text
-    double x = 0, y = 0;   // the character's origin in text space: the glyph matrix is the
-                           // run's glyph base with this translation
-    Common::Quad page_quad{}; // corners on the page
-    Common::Quad text_quad{}; // corners in text space
+    Box text_box;          // the glyph's box in text space
+    double y = 0;          // the character's origin along y in text space: the glyph matrix is
+                           // the run's glyph base moved to it
     char16_t unit = 0;
     uint32_t char_index = 0; // the page's character counter before this character
     uint32_t reserved = 0;   // handed on to the result's per-unit values; no glyph sets it
@@ -36,9 +37,11 @@ struct WordFrag {
     // Glyphs are kept in `storage` (the engine's page storage, released between pages).
     explicit WordFrag(std::pmr::memory_resource* storage) : glyphs(storage) {}
 
-    // Appends a glyph, whose matrices the caller has checked: the first one gives the
-    // fragment its box and quad, later ones grow them.
-    void AddGlyph(const GlyphRecord& glyph, double baseline);
+    // Appends a glyph, whose matrices the caller has checked, with its placement box (in the
+    // de-rotated frame of the text) and its quadrilateral on the page: the first one gives
+    // the fragment its box and quad, later ones grow them.
+    void AddGlyph(const GlyphRecord& glyph, const Box& placement, const Common::Quad& page_quad,
+                  double baseline);
     // Forgets the glyphs and flags, keeping the storage.
     void Clear();
     bool IsEmpty() const { return glyphs.empty(); }
@@ -46,6 +49,8 @@ struct WordFrag {
     std::pmr::vector<GlyphRecord> glyphs;
     uint8_t flags = 0;
     Box box;
+    // The placement box of the last glyph added: where the next glyph is measured from.
+    Box last_box;
     double baseline = 0;
     Common::Quad quad{};
 };

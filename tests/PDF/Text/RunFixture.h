@@ -32,13 +32,11 @@ inline std::unique_ptr<plx::PDF::TRun> MakeRun(const std::u16string& letters, do
         if (blank_pending) frag.flags |= WordFrag::e_blank_before;
         blank_pending = false;
         plx::PDF::GlyphRecord g;
-        g.box = {x, y, x + advance, y + height};
-        g.x = x;
+        g.text_box = {x, y, x + advance, y + height};
         g.y = y;
-        g.page_quad = {x, y, x + advance, y, x + advance, y + height, x, y + height};
-        g.text_quad = g.page_quad;
         g.unit = c;
-        frag.AddGlyph(g, y);
+        frag.AddGlyph(g, g.text_box,
+                      {x, y, x + advance, y, x + advance, y + height, x, y + height}, y);
         x += advance;
     }
     if (!frag.IsEmpty()) run->AddFragment(std::move(frag));
