@@ -15,11 +15,11 @@ using namespace plx::PDF;
 
 namespace {
 
-// A run of `glyphs` upright glyphs 5 wide and 10 high from (x, y).
-std::unique_ptr<TRun> Cell(double x, double y, int glyphs, uint64_t element) {
-    auto run = std::make_unique<TRun>(nullptr, 10, 0, 0, 0, element, y);
+// A run of `glyphs` upright glyphs 5 wide and 10 high from (x, y), kept in `store`.
+std::unique_ptr<TRun> Cell(GlyphStore& store, double x, double y, int glyphs, uint64_t element) {
+    auto run = std::make_unique<TRun>(nullptr, 10, 0, 0, 0, element, y, store);
     run->upright = true;
-    WordFrag frag;
+    WordFrag frag(store);
     for (int i = 0; i < glyphs; ++i, x += 5) {
         GlyphRecord g;
         g.text_box = {x, y, x + 5, y + 10};
@@ -27,24 +27,27 @@ std::unique_ptr<TRun> Cell(double x, double y, int glyphs, uint64_t element) {
         g.unit = static_cast<char16_t>('a' + i % 26);
         frag.AddGlyph(g, g.text_box, {x, y, x + 5, y, x + 5, y + 10, x, y + 10}, y);
     }
-    run->AddFragment(std::move(frag));
+    run->AddFragment(frag);
     return run;
 }
 
-// `rows` rows of `columns` cells of `glyphs` glyphs, in drawing order (row by row).
-std::vector<std::unique_ptr<TRun>> PageCells(int rows, int columns, int glyphs,
+// `rows` rows of `columns` cells of `glyphs` glyphs, in drawing order (row by row), in
+// `store`, which is emptied first.
+std::vector<std::unique_ptr<TRun>> PageCells(GlyphStore& store, int rows, int columns, int glyphs,
                                              double column_step) {
+    store.Clear();
     std::vector<std::unique_ptr<TRun>> cells;
     uint64_t element = 0;
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < columns; ++c)
-            cells.push_back(Cell(c * column_step, 800 - 12.0 * r, glyphs, ++element));
+            cells.push_back(Cell(store, c * column_step, 800 - 12.0 * r, glyphs, ++element));
     return cells;
 }
 
-void AssemblePage(int rows, int columns, int glyphs, double column_step, TextResultBuilder& out) {
+void AssemblePage(GlyphStore& store, int rows, int columns, int glyphs, double column_step,
+                  TextResultBuilder& out) {
     LayoutBuilder builder;
-    for (auto& cell : PageCells(rows, columns, glyphs, column_step))
+    for (auto& cell : PageCells(store, rows, columns, glyphs, column_step))
         builder.AddRunToGroup(std::move(cell), 0, 0);
     FlowChain flows = builder.FinishPage();
     out.Reset(~0);
@@ -56,7 +59,8 @@ void AssemblePage(int rows, int columns, int glyphs, double column_step, TextRes
 // A table: 60 rows of 12 numeric cells far apart.
 static void BM_TablePage(benchmark::State& state) {
     TextResultBuilder out;
-    for (auto _ : state) AssemblePage(60, 12, 5, 45, out);
+    GlyphStore store;
+    for (auto _ : state) AssemblePage(store, 60, 12, 5, 45, out);
     state.SetItemsProcessed(state.iterations() * 60 * 12);
     state.counters["pages/s"] = benchmark::Counter(double(state.iterations()),
                                                    benchmark::Counter::kIsRate);
@@ -67,7 +71,8 @@ BENCHMARK(BM_TablePage);
 static void BM_IndexLines(benchmark::State& state) {
     const int rows = static_cast<int>(state.range(0));
     TextResultBuilder out;
-    for (auto _ : state) AssemblePage(rows, 4, 8, 150, out);
+    GlyphStore store;
+    for (auto _ : state) AssemblePage(store, rows, 4, 8, 150, out);
     state.SetItemsProcessed(state.iterations() * rows * 4);
     state.SetComplexityN(rows * 4);
 }
@@ -83,9 +88,10 @@ static void BM_DensePageStage(benchmark::State& state) {
     state.SetLabel(std::string(stage == 0 ? "assembly" : stage == 1 ? "flows" : "writing") +
                    (index ? ", index" : ", table"));
     TextResultBuilder out;
+    GlyphStore store;
     for (auto _ : state) {
         state.PauseTiming();
-        auto cells = index ? PageCells(2048, 4, 8, 150) : PageCells(60, 12, 5, 45);
+        auto cells = index ? PageCells(store, 2048, 4, 8, 150) : PageCells(store, 60, 12, 5, 45);
         LayoutBuilder builder;
         auto timed = [&](int64_t which, auto&& work) {
             if (stage == which) state.ResumeTiming();

@@ -37,13 +37,13 @@ bool IsHiddenUnder(const std::vector<ImageCover>& covers, size_t first, const Bo
 }
 
 bool StartsWord(const TRun& a, const TRun& b, bool mirror) {
-    if (b.prev == &a && (a.frags.back().flags & WordFrag::e_blank_after)) return true;
-    if (b.frags.front().flags & WordFrag::e_blank_before) return true;
+    const GlyphRecord& a_last = a.GetLastGlyph();
+    const GlyphRecord& b_first = b.GetGlyph(0);
+    if (b.prev == &a && (a_last.flags & GlyphRecord::e_blank_after)) return true;
+    if (b_first.flags & GlyphRecord::e_blank_before) return true;
     if (mirror) {
         // In mirrored mode blanks are runs of their own, and part the words beside them.
-        if (IsWhiteSpaceCode(a.frags.back().glyphs.back().unit) ||
-            IsWhiteSpaceCode(b.frags.front().glyphs.front().unit))
-            return true;
+        if (IsWhiteSpaceCode(a_last.unit) || IsWhiteSpaceCode(b_first.unit)) return true;
         return IsMirroredWordGap(b.box.x1 - a.box.x2, b.height, a.GetMeanCharWidth(),
                                  b.GetMeanCharWidth());
     }
@@ -53,17 +53,19 @@ bool StartsWord(const TRun& a, const TRun& b, bool mirror) {
 // Hands every glyph of the run to `emit` in order, closing a word between its fragments.
 template <class EmitGlyph>
 void EmitGlyphs(const TRun& run, TextResultBuilder& out, EmitGlyph emit) {
-    for (size_t f = 0; f < run.frags.size(); ++f) {
-        for (const GlyphRecord& g : run.frags[f].glyphs) emit(g);
-        if (f + 1 < run.frags.size()) out.EndWord(false);
+    const auto count = static_cast<uint32_t>(run.glyph_count);
+    for (uint32_t k = 0; k < count; ++k) {
+        const GlyphRecord& g = run.GetGlyph(k);
+        if (k != 0 && (g.flags & GlyphRecord::e_fragment_start)) out.EndWord(false);
+        emit(g);
     }
 }
 
 } // namespace
 
 void TRun::Emit(TextResultBuilder& out, const EmitContext& context) {
-    if (frags.empty()) return;
-    if (frags.front().flags & WordFrag::e_word_start) out.EndWord(false);
+    if (IsEmpty()) return;
+    if (GetGlyph(0).flags & GlyphRecord::e_word_start) out.EndWord(false);
 
     static const std::vector<ImageCover> kNoImages;
     const std::vector<ImageCover>& covers = context.images ? *context.images : kNoImages;
@@ -122,8 +124,8 @@ void TLine::Emit(TextResultBuilder& out, const EmitContext& context) {
         if (i + 1 < runs.size()) {
             TRun& a = *runs[i];
             TRun& b = *runs[i + 1];
-            if (!a.frags.empty() && !b.frags.empty() && StartsWord(a, b, context.mirror))
-                b.frags.front().flags |= WordFrag::e_word_start;
+            if (!a.IsEmpty() && !b.IsEmpty() && StartsWord(a, b, context.mirror))
+                b.GetGlyph(0).flags |= GlyphRecord::e_word_start;
         }
         runs[i]->Emit(out, context);
     }

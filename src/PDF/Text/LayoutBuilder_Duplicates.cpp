@@ -23,32 +23,28 @@ bool Meets(const Box& run, const Box& area) {
     return !(run.x1 > area.x2 || area.x1 > run.x2 || run.y1 > area.y2 || area.y1 > run.y2);
 }
 
-bool SameGlyphs(const WordFrag& a, const WordFrag& b) {
-    if (a.glyphs.size() != b.glyphs.size()) return false;
-    for (size_t i = 0; i < a.glyphs.size(); ++i)
-        if (a.glyphs[i].unit != b.glyphs[i].unit) return false;
-    return true;
-}
-
 bool AreDuplicateRuns(const TRun& a, const TRun& b) {
     const double h = a.height;
-    if (a.frags.size() != b.frags.size()) return false;
+    if (a.glyph_count != b.glyph_count) return false;
     if (!(std::fabs(a.box.x1 - b.box.x1) < 0.1 * h && std::fabs(a.box.x2 - b.box.x2) < 0.1 * h &&
           std::fabs(a.box.y1 - b.box.y1) < 0.2 * h && std::fabs(a.box.y2 - b.box.y2) < 0.2 * h))
         return false;
-    for (size_t i = 0; i < a.frags.size(); ++i)
-        if (!SameGlyphs(a.frags[i], b.frags[i])) return false;
+    // The same units in fragments of the same lengths.
+    for (uint32_t k = 0; k < static_cast<uint32_t>(a.glyph_count); ++k) {
+        const GlyphRecord& ga = a.GetGlyph(k);
+        const GlyphRecord& gb = b.GetGlyph(k);
+        if (ga.unit != gb.unit || ((ga.flags ^ gb.flags) & GlyphRecord::e_fragment_start))
+            return false;
+    }
     return true;
 }
 
 // The copy that stays, `kept`, takes the later character index of each glyph from the copy
 // that goes, `dropped`: the text is drawn last where the later copy was drawn.
 void TakeCharIndexes(TRun& kept, const TRun& dropped) {
-    for (size_t f = 0; f < kept.frags.size(); ++f) {
-        auto& glyphs = kept.frags[f].glyphs;
-        const auto& others = dropped.frags[f].glyphs;
-        for (size_t i = 0; i < glyphs.size(); ++i)
-            glyphs[i].char_index = std::max(glyphs[i].char_index, others[i].char_index);
+    for (uint32_t k = 0; k < static_cast<uint32_t>(kept.glyph_count); ++k) {
+        GlyphRecord& glyph = kept.GetGlyph(k);
+        glyph.char_index = std::max(glyph.char_index, dropped.GetGlyph(k).char_index);
     }
 }
 

@@ -74,23 +74,27 @@ void TRun::operator delete(void* memory, size_t size) {
 }
 
 TRun::TRun(SDF::Obj* font_dict, double run_height, uint8_t red, uint8_t green, uint8_t blue,
-           uint64_t index, double base, std::pmr::memory_resource* storage)
-    : Block(e_run), frags(storage), font(font_dict), element_index(index),
-      color{red, green, blue}, baseline(base) {
+           uint64_t index, double base, GlyphStore& glyphs)
+    : Block(e_run), font(font_dict), element_index(index), color{red, green, blue},
+      baseline(base), mp_glyphs(&glyphs) {
     height = run_height;
 }
 
-void TRun::AddFragment(WordFrag&& frag) {
-    if (frags.empty()) {
+void TRun::AddFragment(const WordFrag& frag) {
+    if (IsEmpty()) {
         box = frag.box;
         quad = frag.quad;
+        first_glyph = frag.first;
     } else {
         GrowBox(box, frag.box);
         Common::UnionQuads(quad.data(), frag.quad.data(), 1);
     }
-    glyph_count += static_cast<int32_t>(frag.glyphs.size());
+    constexpr uint8_t kAtStart = GlyphRecord::e_blank_before | GlyphRecord::e_word_start;
+    GlyphStore& store = *mp_glyphs;
+    store[frag.first].flags |= GlyphRecord::e_fragment_start | (frag.flags & kAtStart);
+    store[frag.first + frag.count - 1].flags |= frag.flags & GlyphRecord::e_blank_after;
+    glyph_count += static_cast<int32_t>(frag.count);
     baseline = frag.baseline;
-    frags.push_back(std::move(frag));
 }
 
 double TRun::GetMeanCharWidth() const {

@@ -1,8 +1,7 @@
 #pragma once
 
 #include <cstddef>
-#include <memory_resource>
-#include <vector>
+#include <cstdint>
 
 #include "Common/Matrix2D.h"
 #include "PDF/Text/Block.h"
@@ -15,23 +14,30 @@ class Obj;
 namespace plx::PDF {
 
 // The word fragments of one text element, with what they share: the font, the colour, the
-// height of the text and the two matrices of the element.
+// height of the text and the two matrices of the element. Its glyphs are a range of the
+// page's glyph store, the fragments ranges within it.
 class TRun final : public Block {
 public:
-    // `font` is the font dictionary (borrowed from the document; null for none). The list of
-    // fragments is kept in `storage` (the engine's page storage; the heap by default).
+    // `font` is the font dictionary (borrowed from the document; null for none). The glyphs
+    // are kept in `glyphs` (the engine's, for the page), which must outlive the run.
     TRun(SDF::Obj* font, double height, uint8_t red, uint8_t green, uint8_t blue,
-         uint64_t element_index, double baseline,
-         std::pmr::memory_resource* storage = std::pmr::get_default_resource());
+         uint64_t element_index, double baseline, GlyphStore& glyphs);
 
     // A page makes and drops runs by the thousand: their memory is kept for the next runs
     // (see TRun.cpp) instead of going back to the heap each time.
     static void* operator new(size_t size);
     static void operator delete(void* memory, size_t size);
 
-    // Appends `frag` (its glyphs are moved out): the first fragment gives the run its box and
-    // quad, later ones grow them.
-    void AddFragment(WordFrag&& frag);
+    // Appends `frag`, whose glyphs must follow the run's own in the store, marking its first
+    // and last glyph: the first fragment gives the run its box and quad, later ones grow them.
+    void AddFragment(const WordFrag& frag);
+    bool IsEmpty() const { return glyph_count == 0; }
+    // The run's glyph `k`, counted from 0 (below glyph_count).
+    GlyphRecord& GetGlyph(uint32_t k) { return (*mp_glyphs)[first_glyph + k]; }
+    const GlyphRecord& GetGlyph(uint32_t k) const { return (*mp_glyphs)[first_glyph + k]; }
+    const GlyphRecord& GetLastGlyph() const {
+        return GetGlyph(static_cast<uint32_t>(glyph_count) - 1);
+    }
     // The larger of 0.3 of the height and the width per glyph.
     double GetMeanCharWidth() const;
     // The corners of one of the run's glyphs on the page (in mirrored mode, on the mirrored
@@ -49,12 +55,13 @@ public:
     Block* Join(Block* other) override;
     void Emit(TextResultBuilder& out, const EmitContext& context) override;
 
-    std::pmr::vector<WordFrag> frags;
     SDF::Obj* font;
     // The run handed to the line assembly just before this one; compared, never followed.
     const TRun* prev = nullptr;
     uint64_t element_index;
     uint8_t color[3];
+    // The run's glyphs: glyph_count records of the store from first_glyph.
+    uint32_t first_glyph = 0;
     int32_t glyph_count = 0;
     double baseline;
     // How far the ink of the run's last glyph reaches beyond where the pen stops after it
@@ -66,6 +73,9 @@ public:
     // mirrored page).
     Common::Matrix2D glyph_base;
     Common::Matrix2D page_matrix;
+
+private:
+    GlyphStore* mp_glyphs;
 };
 
 } // namespace plx::PDF

@@ -52,7 +52,8 @@ FlowChain TextExtractorImpl::ProcessPage(SDF::Obj* page, const Rect* clip, uint3
     m_recent_glyphs.Clear();
     // The layout holds no run of the last page any more: its storage is taken back in one
     // piece.
-    m_frag = WordFrag(&m_page_storage);
+    m_glyphs.Clear();
+    m_frag.Clear();
     m_page_storage.Reset();
     m_state.Clear();
     mp_page = page;

@@ -11,6 +11,7 @@
 #include "PDF/Rect.h"
 #include "PDF/Text/EmitContext.h"
 #include "PDF/Text/GlyphBoxes.h"
+#include "PDF/Text/GlyphStore.h"
 #include "PDF/Text/LayoutBuilder.h"
 #include "PDF/Text/PageStorage.h"
 #include "PDF/Text/RecentGlyphs.h"
@@ -171,11 +172,12 @@ private:
 
     SDF::Obj* mp_page = nullptr;
     std::unique_ptr<ElementReader> mp_reader;
-    // The glyphs and fragment lists of the page's runs: taken in order and given back all at
-    // once when the next page starts, so that the glyph loop never waits on the heap. Declared
-    // before everything that holds runs.
+    // The memory of the page's glyphs: taken in order and given back all at once when the
+    // next page starts, so that the glyph loop never waits on the heap. Declared before
+    // everything that holds runs.
     PageStorage m_page_storage;
-    WordFrag m_frag{&m_page_storage};
+    GlyphStore m_glyphs{&m_page_storage};
+    WordFrag m_frag{m_glyphs};
     // Never empty while a page is walked: the last entry limits visible text.
     std::vector<Rect> m_clips;
     TextState m_state;

@@ -22,9 +22,6 @@ namespace {
 
 // Glyphs within this distance of the clip rectangle still count as inside it.
 constexpr double kClipSlack = 1.0;
-// Room reserved for a word's glyphs and a run's words when they start.
-constexpr uint32_t kGlyphReserve = 12;
-constexpr size_t kFragmentReserve = 4;
 constexpr double kNoSpacing = 1e300;
 // A blank drawn over the glyph before it: on that glyph's baseline (within this share of the
 // text's height), and starting before where the text's next character belongs by a good part
@@ -91,17 +88,16 @@ void TextExtractorImpl::AppendFragment(std::unique_ptr<TRun>& run, bool upright)
     if (!run) {
         run = std::make_unique<TRun>(m_state.font_dict, m_state.run_height, m_state.color[0],
                                      m_state.color[1], m_state.color[2], m_element_count,
-                                     m_frag.baseline, &m_page_storage);
+                                     m_frag.baseline, m_glyphs);
         run->glyph_base = m_state.glyph_base;
         // Glyph quadrilaterals rebuilt from the font's box go where the others went.
         run->page_matrix = m_mirror ? m_mirror_matrix * m_state.page_matrix : m_state.page_matrix;
         run->upright = upright;
-        run->frags.reserve(kFragmentReserve);
     }
     // Read backwards, every glyph goes to the front of its fragment: gathered in drawing
     // order, the glyphs are turned round once here instead of shifted one by one.
-    if (m_mirror) std::reverse(m_frag.glyphs.begin(), m_frag.glyphs.end());
-    run->AddFragment(std::move(m_frag));
+    if (m_mirror) m_glyphs.Reverse(m_frag.first, m_frag.first + m_frag.count);
+    run->AddFragment(m_frag);
     m_frag.Clear();
 }
 
@@ -113,7 +109,7 @@ double TextExtractorImpl::PenStop(const LastGlyph& last) {
 
 void TextExtractorImpl::NoteOverhang(TRun& run, const LastGlyph& last) {
     // Only the glyph that makes the run's right edge matters to the gap after the run.
-    if (run.frags.empty() || last.ink_x2 < run.box.x2) return;
+    if (run.IsEmpty() || last.ink_x2 < run.box.x2) return;
     run.overhang = std::max(0.0, last.ink_x2 - PenStop(last));
 }
 
@@ -143,9 +139,9 @@ void TextExtractorImpl::TakeBlank(std::unique_ptr<TRun>& run, const LastGlyph& l
         AddToRun(std::move(run));
     }
     if (!m_frag.IsEmpty()) {
-        m_frag.flags |= WordFrag::e_blank_after;
+        m_frag.flags |= GlyphRecord::e_blank_after;
         AppendFragment(run, upright);
-        m_frag.flags = WordFrag::e_blank_before;
+        m_frag.flags = GlyphRecord::e_blank_before;
     }
     m_pending_blank = true;
 }
@@ -233,7 +229,7 @@ void TextExtractorImpl::ProcessTextRun(Element& text) {
     m_frag.Clear();
     if (m_pending_blank) {
         m_pending_blank = false;
-        m_frag.flags |= WordFrag::e_blank_before;
+        m_frag.flags |= GlyphRecord::e_blank_before;
     }
     const bool mirror = m_mirror;
     if (mirror) m_state.tj_adjustment = -m_state.tj_adjustment;
@@ -352,19 +348,17 @@ void TextExtractorImpl::ProcessTextRun(Element& text) {
         if (m_over_blank.valid && !FollowsOn(placement, baseline)) TakeBlank(run, last, upright);
         m_over_blank.valid = false;
         if (m_pending_blank) {
-            m_frag.flags |= WordFrag::e_blank_before;
+            m_frag.flags |= GlyphRecord::e_blank_before;
             m_pending_blank = false;
         } else if (!mirror && !m_frag.IsEmpty() &&
                    IsSpacedApart(m_frag.last_box, placement, m_state.run_height, spacing) &&
                    PenMovesApart(last, base_x, m_frag.last_box, placement)) {
-            m_frag.flags |= WordFrag::e_blank_after;
+            m_frag.flags |= GlyphRecord::e_blank_after;
             AppendFragment(run, upright);
-            m_frag.flags = WordFrag::e_blank_before;
+            m_frag.flags = GlyphRecord::e_blank_before;
         }
         // The page holds every glyph kept until it is done: past its budget, the page ends.
         if (!m_budget.TakeGlyph()) break;
-        if (m_frag.glyphs.capacity() == 0)
-            m_frag.glyphs.reserve(std::min(it.m_count, kGlyphReserve));
         add_glyphs();
         last = {code, x, y, placement.x2, placement.x1, baseline};
         if (blank_pending_in_box) {

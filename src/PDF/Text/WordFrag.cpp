@@ -4,7 +4,7 @@ namespace plx::PDF {
 
 void WordFrag::AddGlyph(const GlyphRecord& glyph, const Box& placement,
                         const Common::Quad& page_quad, double baseline_y) {
-    if (glyphs.empty()) {
+    if (count == 0) {
         box = placement;
         quad = page_quad;
     } else {
@@ -13,12 +13,8 @@ void WordFrag::AddGlyph(const GlyphRecord& glyph, const Box& placement,
     }
     last_box = placement;
     baseline = baseline_y;
-    glyphs.push_back(glyph);
-}
-
-void WordFrag::Clear() {
-    glyphs.clear();
-    flags = 0;
+    mp_store->push_back(glyph);
+    ++count;
 }
 
 } // namespace plx::PDF

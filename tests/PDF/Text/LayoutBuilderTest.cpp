@@ -219,14 +219,13 @@ TEST(LayoutBuilderTest, TheCopyThatStaysTakesTheLaterCharacterIndexes) {
         {"elsewhere", u"ab", 50, {0, 1}, {5, 6}, false, {0, 1}},
     };
     const auto set_indexes = [](plx::PDF::TRun& run, const std::vector<uint32_t>& indexes) {
-        size_t i = 0;
-        for (auto& frag : run.frags)
-            for (auto& g : frag.glyphs) g.char_index = indexes.at(i++);
+        for (uint32_t k = 0; k < static_cast<uint32_t>(run.glyph_count); ++k)
+            run.GetGlyph(k).char_index = indexes.at(k);
     };
     const auto indexes_of = [](const plx::PDF::TRun& run) {
         std::vector<uint32_t> indexes;
-        for (const auto& frag : run.frags)
-            for (const auto& g : frag.glyphs) indexes.push_back(g.char_index);
+        for (uint32_t k = 0; k < static_cast<uint32_t>(run.glyph_count); ++k)
+            indexes.push_back(run.GetGlyph(k).char_index);
         return indexes;
     };
     for (const Case& c : cases) {

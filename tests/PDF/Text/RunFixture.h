@@ -13,23 +13,26 @@ namespace plx::test {
 inline std::unique_ptr<plx::PDF::TRun> MakeRun(const std::u16string& letters, double x, double y,
                                                double advance, double height,
                                                uint64_t element = 0, uint8_t red = 0) {
+    using plx::PDF::GlyphRecord;
     using plx::PDF::WordFrag;
-    auto run = std::make_unique<plx::PDF::TRun>(nullptr, height, red, 0, 0, element, y);
+    // The glyphs of every run the tests make, kept for the whole test program.
+    static plx::PDF::GlyphStore glyphs;
+    auto run = std::make_unique<plx::PDF::TRun>(nullptr, height, red, 0, 0, element, y, glyphs);
     run->upright = true;
-    WordFrag frag;
+    WordFrag frag(glyphs);
     bool blank_pending = false;
     for (char16_t c : letters) {
         if (c == u' ') {
             if (!frag.IsEmpty()) {
-                frag.flags |= WordFrag::e_blank_after;
-                run->AddFragment(std::move(frag));
-                frag = WordFrag();
+                frag.flags |= GlyphRecord::e_blank_after;
+                run->AddFragment(frag);
+                frag.Clear();
             }
             blank_pending = true;
             x += advance;
             continue;
         }
-        if (blank_pending) frag.flags |= WordFrag::e_blank_before;
+        if (blank_pending) frag.flags |= GlyphRecord::e_blank_before;
         blank_pending = false;
         plx::PDF::GlyphRecord g;
         g.text_box = {x, y, x + advance, y + height};
@@ -39,7 +42,7 @@ inline std::unique_ptr<plx::PDF::TRun> MakeRun(const std::u16string& letters, do
                       {x, y, x + advance, y, x + advance, y + height, x, y + height}, y);
         x += advance;
     }
-    if (!frag.IsEmpty()) run->AddFragment(std::move(frag));
+    if (!frag.IsEmpty()) run->AddFragment(frag);
     return run;
 }
 

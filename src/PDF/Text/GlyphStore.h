@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory_resource>
+#include <new>
+#include <utility>
+#include <vector>
+
+#include "PDF/Text/BoxGeometry.h"
+
+namespace plx::PDF {
+
+// One glyph of a run: one UTF-16 unit of a character (a character mapped to several units
+// gives several records with the same box). A page keeps one record for every glyph until
+// it is written (millions on the largest pages), so the record holds only what cannot be
+// worked out again: the glyph's quadrilateral on the page is its box mapped by the run's
+// page matrix (TRun::GetPageQuad), its quadrilateral in text space the box's corners. The
+// word fragments of a run are ranges of its records, marked in the records themselves.
+struct GlyphRecord {
+    enum Flags : uint8_t {
+        e_fragment_start = 1, // the first glyph of a word fragment
+        e_word_start = 2,     // on a fragment's first glyph: a word starts here (decided when
+                              // the layout is written)
+        e_blank_before = 4,   // on a fragment's first glyph
+        e_blank_after = 8,    // on a fragment's last glyph
+    };
+
+    Box text_box;            // the glyph's box in text space
+    double y = 0;            // the character's origin along y in text space: the glyph
+                             // matrix is the run's glyph base moved to it
+    uint32_t char_index = 0; // the page's character counter before this character
+    uint32_t reserved = 0;   // handed on to the result's per-unit values; no glyph sets it
+    char16_t unit = 0;
+    uint8_t flags = 0;
+};
+
+// The glyph records of one page in the order they were made, in chunks of a fixed size: the
+// store grows without moving a record and leaves room unused only in its last chunk, so that
+// a page's glyphs take their own size and no more (a vector that doubles holds up to twice
+// that, and three times while it moves). Runs refer to their glyphs by position.
+class GlyphStore {
+public:
+    // 4,096 records (224 KB) a chunk.
+    static constexpr uint32_t kChunkShift = 12;
+    static constexpr uint32_t kChunkSize = uint32_t(1) << kChunkShift;
+
+    // Chunks come from `memory` (the engine's page storage, which takes them back all at
+    // once; by default the heap).
+    explicit GlyphStore(std::pmr::memory_resource* memory = std::pmr::get_default_resource())
+        : mp_memory(memory) {}
+    ~GlyphStore() { Clear(); }
+    GlyphStore(const GlyphStore&) = delete;
+    GlyphStore& operator=(const GlyphStore&) = delete;
+
+    uint32_t size() const { return m_size; }
+    GlyphRecord& operator[](uint32_t i) { return m_chunks[i >> kChunkShift][i & kIndexMask]; }
+    const GlyphRecord& operator[](uint32_t i) const {
+        return m_chunks[i >> kChunkShift][i & kIndexMask];
+    }
+    void push_back(const GlyphRecord& glyph) {
+        if ((m_size & kIndexMask) == 0 && (m_size >> kChunkShift) == m_chunks.size())
+            [[unlikely]] AddChunk();
+        new (&(*this)[m_size]) GlyphRecord(glyph);
+        ++m_size;
+    }
+    // Turns the records from `first` up to `end` round.
+    void Reverse(uint32_t first, uint32_t end) {
+        while (first + 1 < end) std::swap((*this)[first++], (*this)[--end]);
+    }
+    // Forgets every record and hands the chunks back to the memory they came from.
+    void Clear();
+
+private:
+    static constexpr uint32_t kIndexMask = kChunkSize - 1;
+    static constexpr size_t kChunkBytes = sizeof(GlyphRecord) * kChunkSize;
+
+    void AddChunk();
+
+    std::pmr::memory_resource* mp_memory;
+    std::vector<GlyphRecord*> m_chunks;
+    uint32_t m_size = 0;
+};
+
+} // namespace plx::PDF
