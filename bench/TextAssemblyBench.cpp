@@ -25,9 +25,10 @@ std::unique_ptr<TRun> Cell(GlyphStore& store, double x, double y, int glyphs, ui
         g.text_box = {x, y, x + 5, y + 10};
         g.y = y;
         g.unit = static_cast<char16_t>('a' + i % 26);
-        frag.AddGlyph(g, g.text_box, {x, y, x + 5, y, x + 5, y + 10, x, y + 10}, y);
+        frag.AddGlyph(g, g.text_box, y);
     }
     run->AddFragment(frag);
+    run->quad = run->GetGlyphQuadUnion();
     return run;
 }
 

@@ -83,11 +83,9 @@ TRun::TRun(SDF::Obj* font_dict, double run_height, uint8_t red, uint8_t green, u
 void TRun::AddFragment(const WordFrag& frag) {
     if (IsEmpty()) {
         box = frag.box;
-        quad = frag.quad;
         first_glyph = frag.first;
     } else {
         GrowBox(box, frag.box);
-        Common::UnionQuads(quad.data(), frag.quad.data(), 1);
     }
     constexpr uint8_t kAtStart = GlyphRecord::e_blank_before | GlyphRecord::e_word_start;
     GlyphStore& store = *mp_glyphs;
@@ -95,6 +93,31 @@ void TRun::AddFragment(const WordFrag& frag) {
     store[frag.first + frag.count - 1].flags |= frag.flags & GlyphRecord::e_blank_after;
     glyph_count += static_cast<int32_t>(frag.count);
     baseline = frag.baseline;
+}
+
+Common::Quad TRun::GetGlyphQuadUnion() const {
+    Common::Quad run_quad{}, frag_quad{};
+    bool have_fragment = false;
+    const auto close_fragment = [&] {
+        if (have_fragment)
+            Common::UnionQuads(run_quad.data(), frag_quad.data(), 1);
+        else
+            run_quad = frag_quad;
+        have_fragment = true;
+    };
+    const auto count = static_cast<uint32_t>(glyph_count);
+    for (uint32_t k = 0; k < count; ++k) {
+        const GlyphRecord& glyph = GetGlyph(k);
+        const Common::Quad glyph_quad = GetPageQuad(glyph);
+        if (glyph.flags & GlyphRecord::e_fragment_start) {
+            if (k != 0) close_fragment();
+            frag_quad = glyph_quad;
+        } else {
+            Common::UnionQuads(frag_quad.data(), glyph_quad.data(), 1);
+        }
+    }
+    if (count != 0) close_fragment();
+    return run_quad;
 }
 
 double TRun::GetMeanCharWidth() const {

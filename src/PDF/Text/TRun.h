@@ -29,8 +29,14 @@ public:
     static void operator delete(void* memory, size_t size);
 
     // Appends `frag`, whose glyphs must follow the run's own in the store, marking its first
-    // and last glyph: the first fragment gives the run its box and quad, later ones grow them.
+    // and last glyph: the first fragment gives the run its box, later ones grow it. The
+    // run's quad is set when it is handed on (see GetGlyphQuadUnion).
     void AddFragment(const WordFrag& frag);
+    // The union of the glyphs' quadrilaterals on the page: each fragment's in turn, then the
+    // fragments' (UnionQuads of rotated text depends on that order), glyphs in the order of
+    // the store. Most runs take the text element's box instead, so that the glyph loop
+    // unites nothing.
+    Common::Quad GetGlyphQuadUnion() const;
     bool IsEmpty() const { return glyph_count == 0; }
     // The run's glyph `k`, counted from 0 (below glyph_count).
     GlyphRecord& GetGlyph(uint32_t k) { return (*mp_glyphs)[first_glyph + k]; }

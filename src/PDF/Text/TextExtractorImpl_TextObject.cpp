@@ -136,6 +136,9 @@ void TextExtractorImpl::TakeBlank(std::unique_ptr<TRun>& run, const LastGlyph& l
     m_over_blank.valid = false;
     if (m_pending_blank && run) { // two blanks end the run
         NoteOverhang(*run, last);
+        // Its glyphs, gathered in drawing order (mirrored mode parts no run here), make its
+        // quadrilateral.
+        run->quad = run->GetGlyphQuadUnion();
         AddToRun(std::move(run));
     }
     if (!m_frag.IsEmpty()) {
@@ -282,13 +285,10 @@ void TextExtractorImpl::ProcessTextRun(Element& text) {
         } else {
             text_box = TransformedBBox(text_box, glyph);
         }
-        Box page_box = text_box;
-        Common::Quad page_quad;
-        TransformBox(page_box, page, page_quad);
+        const Box page_box = TransformedBBox(text_box, page);
         // Text that is not turned is placed in the page's own frame.
         Box placement = turned ? TransformedBBox(text_box, derotated) : page_box;
         if (mirror) {
-            page_quad = Mapped(text_box, quad_matrix);
             placement = {m_mirror_width - placement.x2, placement.y1, m_mirror_width - placement.x1,
                          placement.y2};
         }
@@ -312,7 +312,7 @@ void TextExtractorImpl::ProcessTextRun(Element& text) {
             g.char_index = char_index;
             for (uint32_t i = 0; i < facts.unit_count; ++i) {
                 g.unit = facts.units[i];
-                m_frag.AddGlyph(g, placement, page_quad, baseline);
+                m_frag.AddGlyph(g, placement, baseline);
             }
         };
         if (!visible) {

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "Common/Quad.h"
 #include "PDF/Text/BoxGeometry.h"
 #include "PDF/Text/GlyphStore.h"
 
@@ -17,10 +16,9 @@ struct WordFrag {
     explicit WordFrag(GlyphStore& store) : mp_store(&store), first(store.size()) {}
 
     // Appends a glyph, whose matrices the caller has checked, with its placement box (in the
-    // de-rotated frame of the text) and its quadrilateral on the page: the first one gives
-    // the fragment its box and quad, later ones grow them.
-    void AddGlyph(const GlyphRecord& glyph, const Box& placement, const Common::Quad& page_quad,
-                  double baseline);
+    // de-rotated frame of the text): the first one gives the fragment its box, later ones
+    // grow it.
+    void AddGlyph(const GlyphRecord& glyph, const Box& placement, double baseline);
     // Starts a new fragment after the store's last glyph, without flags.
     void Clear() {
         first = mp_store->size();
@@ -39,7 +37,6 @@ struct WordFrag {
     // The placement box of the last glyph added: where the next glyph is measured from.
     Box last_box;
     double baseline = 0;
-    Common::Quad quad{};
 };
 
 } // namespace plx::PDF

@@ -38,11 +38,11 @@ inline std::unique_ptr<plx::PDF::TRun> MakeRun(const std::u16string& letters, do
         g.text_box = {x, y, x + advance, y + height};
         g.y = y;
         g.unit = c;
-        frag.AddGlyph(g, g.text_box,
-                      {x, y, x + advance, y, x + advance, y + height, x, y + height}, y);
+        frag.AddGlyph(g, g.text_box, y);
         x += advance;
     }
     if (!frag.IsEmpty()) run->AddFragment(frag);
+    run->quad = run->GetGlyphQuadUnion();
     return run;
 }
 
