@@ -47,6 +47,12 @@ bool IsSpacedApart(const Box& before, const Box& after, double height, double sp
                      MeanCharWidth(after.x2 - after.x1, 1, height));
 }
 
+// What a character counts against the page's budget of glyphs: a record for each of its
+// units, and one for a character mapped to none, which costs its walk all the same.
+uint32_t KeptRecords(const GlyphFacts& facts) {
+    return std::max<uint32_t>(1, facts.unit_count);
+}
+
 bool IsUpright(const Common::Matrix2D& m) {
     return Common::AlmostEqual(m.m_b, 0) && Common::AlmostEqual(m.m_c, 0) &&
            Common::DefinitelyLessThan(0, m.m_a) && Common::DefinitelyLessThan(0, m.m_d);
@@ -323,7 +329,7 @@ void TextExtractorImpl::ProcessTextRun(Element& text) {
                 Box so_far = have_box ? element_box : text_box;
                 if (blank_pending_in_box) GrowBox(so_far, blank_box);
                 HandOnRun(run, upright, so_far, quad_matrix);
-                if (!m_budget.TakeGlyph()) break;
+                if (!m_budget.TakeGlyphs(KeptRecords(facts))) break;
                 add_glyphs();
                 HandOnRun(run, upright, so_far, quad_matrix);
             } else {
@@ -358,7 +364,7 @@ void TextExtractorImpl::ProcessTextRun(Element& text) {
             m_frag.flags = GlyphRecord::e_blank_before;
         }
         // The page holds every glyph kept until it is done: past its budget, the page ends.
-        if (!m_budget.TakeGlyph()) break;
+        if (!m_budget.TakeGlyphs(KeptRecords(facts))) break;
         add_glyphs();
         last = {code, x, y, placement.x2, placement.x1, baseline};
         if (blank_pending_in_box) {

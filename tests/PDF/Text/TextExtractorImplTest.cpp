@@ -390,8 +390,23 @@ void OpenFanOfForms(plx::test::ContentDoc& doc, const std::string& content) {
         "0 0] /CharProcs << /p " + FontRef(procedure) + " >> /Encoding << /Type /Encoding "
         "/Differences [112 /p] >> /FirstChar 112 /LastChar 112 /Widths [500] /Resources << "
         "/XObject << /F " + FontRef(next) + " >> >> >>");
+    // Helvetica with every "a" mapped to four units, "abcd".
+    const int four_units = doc.AddStream(
+        "", "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /Four def "
+            "1 begincodespacerange <00> <FF> endcodespacerange 1 beginbfchar "
+            "<61> <0061006200630064> endbfchar endcmap CMapName currentdict /CMap "
+            "defineresource pop end end");
+    const int mapped = doc.Add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /ToUnicode " +
+                               FontRef(four_units) + " >>");
     doc.Open(content, "<< /Font << /H " + FontRef(helvetica) + " /P " + FontRef(fan_font) +
-                          " >> /XObject << /F " + FontRef(next) + " >> >>");
+                          " /M " + FontRef(mapped) + " >> /XObject << /F " + FontRef(next) +
+                          " >> >>");
+}
+
+std::u16string FourUnits(int characters) {
+    std::u16string text;
+    for (int i = 0; i < characters; ++i) text += u"abcd";
+    return text;
 }
 
 } // namespace
@@ -421,6 +436,10 @@ TEST_F(TextExtractorImplTest, APageBeyondItsBudgetIsCutShortKeepingItsTextSoFar)
         // At size 1 every glyph lies on the page, so every one is kept until the limit.
         {"glyphs", "BT /H 1 Tf 100 700 Td (" + std::string(400, 'a') + ") Tj ET" + after,
          {100000, 10000, 100}, std::u16string(100, u'a') + u"\n", "more than 100 glyphs kept"},
+        // A character kept as four units counts four.
+        {"glyphs of several units",
+         "BT /M 1 Tf 100 700 Td (" + std::string(400, 'a') + ") Tj ET" + after,
+         {100000, 10000, 100}, FourUnits(25) + u"\n", "more than 100 glyphs kept"},
         {"glyph procedure",
          "BT /H 10 Tf 100 700 Td (before) Tj ET BT /P 10 Tf 300 700 Td (p) Tj ET" + after,
          {100000, 100, 1000}, u"before\n", "more than 100 form entries"},
