@@ -10,11 +10,12 @@
 
 namespace plx::PDF {
 
-// The memory of one page's glyphs and fragment lists. It is handed out in order from large
-// blocks, never given back one allocation at a time (deallocate does nothing), and taken
-// back all at once by Reset when the next page starts. Reset keeps the first blocks, up to
-// kKeptBytes in all, for the next page: a page then finds its memory in place instead of
-// taking it from the heap and faulting it in again. What a page had is invalid after Reset.
+// The memory of one page's glyph records (the chunks of its glyph store). It is handed out
+// in order from large blocks, never given back one allocation at a time (deallocate does
+// nothing), and taken back all at once by Reset when the next page starts. Reset keeps the
+// first blocks, up to kKeptBytes in all, for the next page: a page then finds its memory in
+// place instead of taking it from the heap and faulting it in again. What a page had is
+// invalid after Reset.
 class PageStorage final : public std::pmr::memory_resource {
 public:
     static constexpr size_t kFirstBlock = 64 * 1024;
