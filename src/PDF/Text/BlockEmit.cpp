@@ -36,18 +36,112 @@ bool IsHiddenUnder(const std::vector<ImageCover>& covers, size_t first, const Bo
     return false;
 }
 
-bool StartsWord(const TRun& a, const TRun& b, bool mirror) {
-    const GlyphRecord& a_last = a.GetLastGlyph();
-    const GlyphRecord& b_first = b.GetGlyph(0);
-    if (b.prev == &a && (a_last.flags & GlyphRecord::e_blank_after)) return true;
-    if (b_first.flags & GlyphRecord::e_blank_before) return true;
+bool BlankBetween(const TRun& a, const TRun& b) {
+    return (b.prev == &a && (a.GetLastGlyph().flags & GlyphRecord::e_blank_after)) ||
+           (b.GetGlyph(0).flags & GlyphRecord::e_blank_before);
+}
+
+// The gap from where the pen stops after run `a` to run `b`.
+double GapBetween(const TRun& a, const TRun& b) {
+    return b.box.x1 - (a.box.x2 - a.overhang);
+}
+
+// True when the first word fragment of `run` holds two characters or more.
+bool FirstFragmentHasLetters(const TRun& run) {
+    const uint32_t first = run.GetGlyph(0).char_index;
+    for (uint32_t k = 1; k < static_cast<uint32_t>(run.glyph_count); ++k) {
+        const GlyphRecord& g = run.GetGlyph(k);
+        if (g.flags & GlyphRecord::e_fragment_start) return false;
+        if (g.char_index != first) return true;
+    }
+    return false;
+}
+
+// True when the last word fragment of `run` holds two characters or more.
+bool LastFragmentHasLetters(const TRun& run) {
+    const GlyphRecord& last = run.GetLastGlyph();
+    if (last.flags & GlyphRecord::e_fragment_start) return false;
+    for (uint32_t k = static_cast<uint32_t>(run.glyph_count) - 1; k-- > 0;) {
+        const GlyphRecord& g = run.GetGlyph(k);
+        if (g.char_index != last.char_index) return true;
+        if (g.flags & GlyphRecord::e_fragment_start) return false;
+    }
+    return false;
+}
+
+// True when `run` is one word fragment.
+bool IsOneFragment(const TRun& run) {
+    for (uint32_t k = 1; k < static_cast<uint32_t>(run.glyph_count); ++k)
+        if (run.GetGlyph(k).flags & GlyphRecord::e_fragment_start) return false;
+    return true;
+}
+
+// A lone glyph keeps no spacing between letters of its own.
+constexpr double kNoneShown = -1;
+
+// The spacing that the letters of a fragment of `run` keep: the run's tracking when the
+// fragment holds two characters or more (`has_letters`), else kNoneShown.
+double ShownTracking(const TRun& run, bool has_letters) {
+    return has_letters ? Tracking(run.spacing, run.height) : kNoneShown;
+}
+
+// The tracking that the letters on both sides of the gap between runs `a` and `b` keep, the
+// smaller where both show one, else 0. A lone glyph shows none of its own: `carried`, the
+// tracking that joined it to the run before (kNoneShown for none), stands for it in `a`, and
+// in `b` the tracking of the run `c` after it, when it goes on to `c` by that tracking.
+double TrackingAcross(const TRun& a, const TRun& b, const TRun* c, double carried) {
+    double before = ShownTracking(a, LastFragmentHasLetters(a));
+    if (before == kNoneShown) before = carried;
+    double after = ShownTracking(b, FirstFragmentHasLetters(b));
+    if (after == kNoneShown && c && !c->IsEmpty() && IsOneFragment(b) && !BlankBetween(b, *c)) {
+        const double next = ShownTracking(*c, FirstFragmentHasLetters(*c));
+        const double gap = GapBetween(b, *c);
+        if (IsTrackedLetterGap(gap, next, c->height) &&
+            ClassifyGap(gap, c->height, b.GetMeanCharWidth(), c->GetMeanCharWidth()) !=
+                GapKind::e_word_space)
+            after = next;
+    }
+    if (before == kNoneShown) return after == kNoneShown ? 0.0 : after;
+    if (after == kNoneShown) return before;
+    return std::min(before, after);
+}
+
+// The tracking that joined the lone glyph of `run` to the run before it.
+struct Carried {
+    const TRun* run = nullptr;
+    double tracking = 0;
+};
+
+// What the gap from run `a` to run `b` of one line reads as (see ClassifyGap). A blank
+// between them is a word space; in mirrored mode, where blanks are runs of their own, only
+// a blank and a gap of three quarters of a character are.
+GapKind GapBetweenRuns(const TRun& a, const TRun& b, bool mirror) {
+    if (BlankBetween(a, b)) return GapKind::e_word_space;
     if (mirror) {
         // In mirrored mode blanks are runs of their own, and part the words beside them.
-        if (IsWhiteSpaceCode(a_last.unit) || IsWhiteSpaceCode(b_first.unit)) return true;
-        return IsMirroredWordGap(b.box.x1 - a.box.x2, b.height, a.GetMeanCharWidth(),
-                                 b.GetMeanCharWidth());
+        if (IsWhiteSpaceCode(a.GetLastGlyph().unit) || IsWhiteSpaceCode(b.GetGlyph(0).unit) ||
+            IsMirroredWordGap(b.box.x1 - a.box.x2, b.height, a.GetMeanCharWidth(),
+                              b.GetMeanCharWidth()))
+            return GapKind::e_word_space;
+        return GapKind::e_letters;
     }
-    return IsWordGap(b.box.x1 - (a.box.x2 - a.overhang), b.height, a.GetMeanCharWidth(), b.GetMeanCharWidth());
+    return ClassifyGap(GapBetween(a, b), b.height, a.GetMeanCharWidth(), b.GetMeanCharWidth());
+}
+
+// True when the narrow word space between runs `runs[i]` and `runs[i + 1]` is the tracking
+// of letters placed on their own, or in runs of their own size: they go on one word.
+// `carried` tells the tracking that joined a lone glyph to the run before it, and is set so
+// when this gap joins a lone glyph.
+bool GoesOnByTracking(const std::vector<std::unique_ptr<TRun>>& runs, size_t i,
+                      Carried& carried) {
+    const TRun& a = *runs[i];
+    const TRun& b = *runs[i + 1];
+    const TRun* c = i + 2 < runs.size() ? runs[i + 2].get() : nullptr;
+    const double tracking =
+        TrackingAcross(a, b, c, carried.run == &a ? carried.tracking : kNoneShown);
+    if (!IsTrackedLetterGap(GapBetween(a, b), tracking, b.height)) return false;
+    if (IsOneFragment(b)) carried = {&b, tracking};
+    return true;
 }
 
 // Hands every glyph of the run to `emit` in order, closing a word between its fragments.
@@ -120,12 +214,17 @@ void TRun::Emit(TextResultBuilder& out, const EmitContext& context) {
 }
 
 void TLine::Emit(TextResultBuilder& out, const EmitContext& context) {
+    Carried carried;
     for (size_t i = 0; i < runs.size(); ++i) {
         if (i + 1 < runs.size()) {
             TRun& a = *runs[i];
             TRun& b = *runs[i + 1];
-            if (!a.IsEmpty() && !b.IsEmpty() && StartsWord(a, b, context.mirror))
-                b.GetGlyph(0).flags |= GlyphRecord::e_word_start;
+            if (!a.IsEmpty() && !b.IsEmpty()) {
+                const GapKind kind = GapBetweenRuns(a, b, context.mirror);
+                if (kind == GapKind::e_word_space ||
+                    (kind == GapKind::e_narrow_space && !GoesOnByTracking(runs, i, carried)))
+                    b.GetGlyph(0).flags |= GlyphRecord::e_word_start;
+            }
         }
         runs[i]->Emit(out, context);
     }

@@ -74,6 +74,9 @@ public:
     // (an italic f), when that glyph makes the run's right edge; 0 otherwise. Word spaces
     // after the run are measured from the pen.
     double overhang = 0;
+    // The character spacing of the run's text along its line (none for vertical text): word
+    // spaces after and before the run are judged against it where it tracks the letters.
+    double spacing = 0;
     // The element's glyph matrix without the character's position (font size, horizontal
     // scale and the font's own matrix) and its text-to-page matrix (in mirrored mode, to the
     // mirrored page).

@@ -145,6 +145,7 @@ void TextExtractorImpl::TakeBlank(std::unique_ptr<TRun>& run, const LastGlyph& l
         // Its glyphs, gathered in drawing order (mirrored mode parts no run here), make its
         // quadrilateral.
         run->quad = run->GetGlyphQuadUnion();
+        if (m_state.horizontal) run->spacing = CharSpacingAlongLine();
         AddToRun(std::move(run));
     }
     if (!m_frag.IsEmpty()) {
@@ -392,6 +393,7 @@ void TextExtractorImpl::ProcessTextRun(Element& text) {
     }
     run->quad = Mapped(element_box, page);
     NoteOverhang(*run, last);
+    if (m_state.horizontal) run->spacing = CharSpacingAlongLine();
     // The run holds the element's last visible glyph; where its last glyph makes the run's
     // right edge, the overhang just found tells where the pen stopped.
     m_last_mark = {true, m_state.frame.angle_code, last.baseline, last.x1,

@@ -16,24 +16,40 @@ inline double MeanCharWidth(double width, double glyphs, double height) {
     return std::max(kMinCharWidthHeights * height, glyphs > 0 ? width / glyphs : 0.0);
 }
 
-// True when a horizontal gap between two pieces of text of one line reads as a word space:
-// wider than 0.03 of the text's height, and wider than 0.3 of the mean character width of
-// the two sides or, beyond `letter_spacing`, than a tenth of the height. Kerning stays well
-// below a tenth of the height, while producers that place every word on its own (or set its
-// spaces by character spacing) often leave narrower spaces than their font's width of a
-// blank, and wide fonts would otherwise lose them. `letter_spacing` is the spacing that the
-// text keeps between every pair of its letters (its character spacing): tracked text spaces
-// all its letters alike, and only a gap that stands out from that spacing is a narrow word
-// space. Used between the glyphs of one text element and between the runs of a line, so
-// that spacing reads the same whether the producer set it with character spacing inside a
-// string or by placing each word on its own.
-inline bool IsWordGap(double gap, double height, double char_width_a, double char_width_b,
-                      double letter_spacing = 0) {
+// What a horizontal gap between two pieces of text of one line reads as.
+enum class GapKind {
+    e_letters,      // no word space: kerning or the spacing of letters
+    e_narrow_space, // a word space narrower than 0.3 of the mean character width
+    e_word_space,   // a gap as wide as a word space, whatever the spacing of the letters
+};
+
+// A gap reads as a word space when wider than 0.03 of the text's height, and wider than 0.3
+// of the mean character width of the two sides (a word space) or, beyond `letter_spacing`,
+// than a tenth of the height (a narrow one). Kerning stays well below a tenth of the height,
+// while producers that place every word on its own (or set its spaces by character
+// spacing) often leave narrower spaces than their font's width of a blank, and wide fonts
+// would otherwise lose them. `letter_spacing` is the spacing that the text keeps between
+// every pair of its letters (its character spacing): tracked text spaces all its letters
+// alike, and only a gap that stands out from that spacing is a narrow word space. Used
+// between the glyphs of one text element and between the runs of a line, so that spacing
+// reads the same whether the producer set it with character spacing inside a string or by
+// placing each word on its own.
+inline GapKind ClassifyGap(double gap, double height, double char_width_a, double char_width_b,
+                           double letter_spacing = 0) {
     constexpr double kBreakWidthFactor = 0.3;
     constexpr double kWordSpaceHeights = 0.1;
-    return gap > kMinBreakGap * height &&
-           (gap > kBreakWidthFactor * (char_width_a + char_width_b) * 0.5 ||
-            gap - letter_spacing > kWordSpaceHeights * height);
+    if (!(gap > kMinBreakGap * height)) return GapKind::e_letters;
+    if (gap > kBreakWidthFactor * (char_width_a + char_width_b) * 0.5)
+        return GapKind::e_word_space;
+    return gap - letter_spacing > kWordSpaceHeights * height ? GapKind::e_narrow_space
+                                                             : GapKind::e_letters;
+}
+
+// True when a gap reads as a word space, narrow or not (see ClassifyGap).
+inline bool IsWordGap(double gap, double height, double char_width_a, double char_width_b,
+                      double letter_spacing = 0) {
+    return ClassifyGap(gap, height, char_width_a, char_width_b, letter_spacing) !=
+           GapKind::e_letters;
 }
 
 // IsWordGap for the runs of a page read in mirrored mode, where every blank is a run of its
@@ -51,6 +67,16 @@ inline bool IsMirroredWordGap(double gap, double height, double char_width_a, do
 inline double Tracking(double spacing, double height) {
     constexpr double kTrackingHeights = 0.1;
     return spacing >= kTrackingHeights * height ? spacing : 0.0;
+}
+
+// True when `gap` between two pieces of text is no wider than the tracking `tracking` (see
+// Tracking) that the letters on both sides keep: letters of one word that a producer placed
+// on their own, or set in another size (small capitals), go on spaced by the tracking, up to
+// a kerning adjustment of 0.015 of the text's `height`. A word space stands out from the
+// tracking by the width of a blank. Tracking of 0 joins nothing.
+inline bool IsTrackedLetterGap(double gap, double tracking, double height) {
+    constexpr double kTrackingSlackHeights = 0.015;
+    return tracking > 0 && gap <= tracking + kTrackingSlackHeights * height;
 }
 
 } // namespace plx::PDF

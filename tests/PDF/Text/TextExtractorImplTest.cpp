@@ -530,6 +530,22 @@ TEST_F(TextExtractorImplTest, WordsPlacedOnTheirOwnKeepNarrowSpaces) {
         {"BT /T 20 Tf 2.2 Tc 100 700 Td (November 1, 2000) Tj ET", u"November 1, 2000\n"},
         // Its blanks still part the tracked words.
         {"BT /H 12 Tf 1.5 Tc 100 700 Td (HELLO WORLD) Tj ET", u"HELLO WORLD\n"},
+        // Small capitals: each capital at 7.5 points, the letters after it at 5.62 points
+        // tracked by 0.75, every group placed on its own as far after the pen as the
+        // tracking (the "E" without character spacing of its own, a little further).
+        {"BT /T 7.5 Tf 1 0 0 1 100 700 Tm (T) Tj /T 5.62 Tf 0.75 Tc 1 0 0 1 105.33 700 Tm "
+         "(HE) Tj /T 7.5 Tf 0 Tc 1 0 0 1 117 700 Tm (P) Tj /T 5.62 Tf 1 0 0 1 121.97 700 Tm "
+         "(E) Tj 0.75 Tc 1 0 0 1 126.02 700 Tm (NGUIN) Tj ET",
+         u"THE PENGUIN\n"},
+        // The last letter of a tracked word placed on its own without tracking, as far after
+        // the pen as the tracking: one word; a narrow word space further (0.3) parts them.
+        {"BT /R 10 Tf 1.25 Tc 1 0 0 1 100 700 Tm (pres) Tj 0 Tc 1 0 0 1 125 700 Tm (s) Tj ET",
+         u"PRESS\n"},
+        {"BT /R 10 Tf 1.25 Tc 1 0 0 1 100 700 Tm (pres) Tj 0 Tc 1 0 0 1 125.3 700 Tm (s) Tj ET",
+         u"PRES S\n"},
+        // Lone letters show no tracking of their own: each set apart by a kern beyond the
+        // character spacing stays a letter on its own.
+        {"BT /R 10 Tf 1.25 Tc 100 700 Td [(w) -10 (h) -10 (i)] TJ ET", u"W H I\n"},
     });
 }
 
