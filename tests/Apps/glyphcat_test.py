@@ -247,8 +247,9 @@ def group_passwords(d):
     check(out == plain + "\n" + lines, "password on a plain document", out)
 
 
-def group_access_rights(d):
-    """A document that opens gives its text whatever its rights say, copying included."""
+def access_rights(d, ciphers):
+    """A document encrypted with each of `ciphers` that opens gives its text whatever its
+    rights say, copying included."""
     require_qpdf()
     from pdf_fixtures import PROSE
     plain = os.path.join(d, "prose.pdf")
@@ -263,7 +264,7 @@ def group_access_rights(d):
         ("copying and annotating refused", "user", ["--extract=n", "--annotate=n"]),
     )
     for what, user, restrictions in cases:
-        for name, key_args in CIPHERS:
+        for name, key_args in ciphers:
             doc = os.path.join(d, "locked.pdf")
             encrypt(plain, doc, user, "owner", key_args, restrictions)
             for password in ([user] if user else []) + ["owner"]:
@@ -275,10 +276,21 @@ def group_access_rights(d):
                 rc, out = run(["--noprompt", "locked.pdf"], d)
                 check(rc == 0 and out == doc + "\n" + expected[("-f", "plain")],
                       "%s, %s, no password given" % (what, name), out)
+
+
+# Each cipher family is a group of its own: every case runs every text form, which makes the
+# groups the slowest of the program's tests.
+def group_access_rights_rc4(d):
+    access_rights(d, [c for c in CIPHERS if c[0].startswith("rc4")])
     # Page files are written as for any document.
-    encrypt(plain, os.path.join(d, "locked.pdf"), "user", "owner", ["128"], ["--extract=n"])
+    encrypt(os.path.join(d, "prose.pdf"), os.path.join(d, "locked.pdf"), "user", "owner",
+            ["128"], ["--extract=n"])
     rc, out = run(["--noprompt", "-p", "user", "-o", "out", "locked.pdf"], d)
     check(rc == 0 and len(os.listdir(os.path.join(d, "out"))) > 0, "page files", out)
+
+
+def group_access_rights_aes(d):
+    access_rights(d, [c for c in CIPHERS if c[0].startswith("aes")])
 
 
 def group_pageinfo(d):
@@ -775,14 +787,19 @@ def group_text_forms_aes(d):
 
 
 def group_text_forms(d):
-    """Every text form reads damaged files as it reads the plain one, and reports a page it
-    cannot read (the encrypted files have groups of their own)."""
+    """Every text form reads a file with a damaged cross-reference table as it reads the
+    plain one (the encrypted files and the damaged pages have groups of their own)."""
     expected = text_forms_of_prose(d)
     # A damaged cross-reference table is rebuilt; the text is the same.
     from pdf_fixtures import PROSE
     damaged = PROSE.replace(b"xref\n", b"\n\n\nxref\n")
     write(os.path.join(d, "damaged.pdf"), damaged)
     check_text_forms_alike(d, [("damaged", "damaged.pdf", [])], expected)
+
+
+def group_text_forms_damaged_page(d):
+    """Every text form reports a page it cannot read and converts the pages around it; a
+    missing page is reported and a clip keeps the text inside it only."""
     # A page whose content cannot be read is reported; the pages around it are converted,
     # on the console and into their files.
     write(os.path.join(d, "broken.pdf"), pdf([
@@ -812,6 +829,8 @@ def group_text_forms(d):
         shutil.rmtree(os.path.join(d, "out"))
     # A missing page is reported and the others are converted; a clip keeps the text
     # inside it only.
+    from pdf_fixtures import PROSE
+    write(os.path.join(d, "prose.pdf"), PROSE)
     rc, out = run(["-a", "1,5", "prose.pdf"], d)
     check(rc == 6 and out.endswith("Error: Page number 5 not found.\n\n") and
           "quick brown fox" in out, "missing page", out)

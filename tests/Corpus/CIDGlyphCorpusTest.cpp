@@ -174,6 +174,8 @@ TEST_F(CIDGlyphCorpusTest, EveryGlyphOfCompositeAndVerticalTextIsSane) {
             row.notes.find("vertical-text") != std::string::npos)
             rows.push_back(std::move(row));
     }
+    if (rows.empty() && plx::test::IsCorpusPartRun())
+        GTEST_SKIP() << "no file of composite or vertical text in this part";
     plx::test::KnownDifferenceTally tally("GlyphKnownDifferences.tsv");
     Totals totals;
     for (const plx::test::ManifestRow& row : rows) {

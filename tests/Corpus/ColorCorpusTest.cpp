@@ -173,9 +173,11 @@ TEST(ColorCorpusTest, EveryColorSpacePatternAndShadingBuildsOrRaisesCleanly) {
     for (size_t i = 0; i < rows.size(); ++i) {
         // A fixed sample of every third file unless the whole corpus is asked for.
         if (!full && i % 3 != 0) continue;
+        if (!plx::test::InCorpusPart(rows[i].file)) continue;
         WalkFile(rows[i], tally);
         ++files;
     }
+    if (files == 0 && plx::test::IsCorpusPartRun()) GTEST_SKIP() << "no file in this part";
     std::cout << files << " files: " << tally.built << " resources built\n";
     for (const auto& [kind, count] : tally.kinds) std::cout << "  " << kind << ": " << count << "\n";
     for (const auto& [message, count] : tally.refused)

@@ -94,6 +94,8 @@ TEST_F(ContentCorpusTest, EveryPageReadsToItsEndOrIsAKnownDifference) {
     if (dir.empty()) GTEST_SKIP() << "no corpus folder";
     const std::vector<plx::test::ManifestRow> rows =
         plx::test::CorpusSample(plx::test::ReadManifest(dir));
+    if (rows.empty() && plx::test::IsCorpusPartRun())
+        GTEST_SKIP() << "no file of the sample in this part";
     ASSERT_FALSE(rows.empty());
     plx::test::KnownDifferenceTally tally("ContentKnownDifferences.tsv", "UNREAD PAGES");
 

@@ -56,6 +56,8 @@ TEST(EncryptedCorpusTest, EveryEncryptedFileOpensWithItsPassword) {
     const std::string dir = plx::test::CorpusDir();
     if (dir.empty()) GTEST_SKIP() << "no corpus";
     const auto files = EncryptedFiles(dir);
+    if (files.empty() && plx::test::IsCorpusPartRun())
+        GTEST_SKIP() << "no encrypted file of the sample in this part";
     ASSERT_FALSE(files.empty());
     for (const EncryptedFile& f : files) {
         SCOPED_TRACE(f.path);

@@ -108,6 +108,7 @@ TEST(FlateCorpusTest, DecoderMatchesZlibOnEveryFlateStreamOfTheCorpus) {
             }
         }
     }
+    if (files == 0 && plx::test::IsCorpusPartRun()) GTEST_SKIP() << "no file in this part";
     EXPECT_GT(files, 0u);
     EXPECT_GT(streams, 0u);
     RecordProperty("streams", static_cast<int>(streams));

@@ -320,6 +320,7 @@ TEST_F(FontCorpusTest, FontsAgreeWithPdffonts) {
     for (size_t i = 0; i < ranked.size(); ++i) {
         const Row& row = ranked[i].second;
         if (!full && i >= kSampleSize && !tally.IsListed(row.file)) continue;
+        if (!plx::test::InCorpusPart(row.file)) continue;
         const std::string problem = CheckFile(dir + "/" + row.file, row);
         if (problem == "skip") {
             ++skipped;

@@ -80,6 +80,8 @@ TEST_F(ImageCorpusTest, EveryImageConvertsAndEveryPatchMeshTessellatesOrRaisesCl
     if (dir.empty()) GTEST_SKIP() << "no corpus folder";
     const std::vector<plx::test::ManifestRow> rows =
         plx::test::CorpusSample(plx::test::ReadManifest(dir));
+    if (rows.empty() && plx::test::IsCorpusPartRun())
+        GTEST_SKIP() << "no file of the sample in this part";
     ASSERT_FALSE(rows.empty());
     ImageTally images, inline_images, meshes;
     uint64_t triangles = 0;
@@ -151,6 +153,8 @@ TEST_F(ImageCorpusTest, EveryImageConvertsAndEveryPatchMeshTessellatesOrRaisesCl
     inline_images.Print("inline images");
     meshes.Print("patch meshes");
     std::cout << triangles << " triangles\n";
+    if (images.converted + images.raised == 0 && plx::test::IsCorpusPartRun())
+        GTEST_SKIP() << "no image XObject in this part";
     EXPECT_GT(images.converted, 0);
 }
 

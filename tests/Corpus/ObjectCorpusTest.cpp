@@ -44,6 +44,8 @@ TEST(ObjectCorpusTest, EveryListedObjectLoadsOrRaisesCleanly) {
     const std::string dir = plx::test::CorpusDir();
     if (dir.empty()) GTEST_SKIP() << "no corpus folder (set PLX_CORPUS_DIR)";
     const std::vector<CorpusFile> files = StructuredFiles(dir);
+    if (files.empty() && plx::test::IsCorpusPartRun())
+        GTEST_SKIP() << "no structured file of the sample in this part";
     ASSERT_FALSE(files.empty());
 
     size_t loaded = 0;

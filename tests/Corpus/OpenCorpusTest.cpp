@@ -36,6 +36,8 @@ TEST(OpenCorpusTest, EveryUnencryptedFileOpensAndItsRootResolves) {
     const std::string dir = plx::test::CorpusDir();
     if (dir.empty()) GTEST_SKIP() << "no corpus folder (set PLX_CORPUS_DIR)";
     const std::vector<OpenedFile> files = OpenableFiles(dir);
+    if (files.empty() && plx::test::IsCorpusPartRun())
+        GTEST_SKIP() << "no unencrypted file of the sample in this part";
     ASSERT_FALSE(files.empty());
 
     int opened = 0;

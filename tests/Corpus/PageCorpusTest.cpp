@@ -79,6 +79,8 @@ TEST(PageCorpusTest, PageCountsAndBoxesMatchTheManifest) {
     const std::string dir = plx::test::CorpusDir();
     if (dir.empty()) GTEST_SKIP() << "no corpus folder";
     const std::vector<PageRow> rows = PagedFiles(dir);
+    if (rows.empty() && plx::test::IsCorpusPartRun())
+        GTEST_SKIP() << "no paged file of the sample in this part";
     ASSERT_FALSE(rows.empty());
     plx::test::KnownDifferenceTally tally("PageKnownDifferences.tsv");
 
@@ -124,6 +126,10 @@ TEST(PageCorpusTest, LargestManualsWithoutStartXRefAreRepairedToTheSamePages) {
     std::sort(manuals.rbegin(), manuals.rend());
     if (manuals.size() > 3) manuals.resize(3);
     if (manuals.empty()) GTEST_SKIP() << "no debian-docs manuals";
+    std::erase_if(manuals, [&](const auto& manual) {
+        return !plx::test::InCorpusPart(plx::test::CorpusRelative(dir, manual.second));
+    });
+    if (manuals.empty()) GTEST_SKIP() << "none of the largest manuals in this part";
 
     for (const auto& [size, path] : manuals) {
         SCOPED_TRACE(path);

@@ -58,6 +58,8 @@ TEST_F(TextCorpusTest, EveryPageOfTheSampleExtracts) {
     if (dir.empty()) GTEST_SKIP() << "no corpus folder";
     const std::vector<plx::test::ManifestRow> rows =
         plx::test::CorpusSample(plx::test::ReadManifest(dir));
+    if (rows.empty() && plx::test::IsCorpusPartRun())
+        GTEST_SKIP() << "no file of the sample in this part";
     ASSERT_FALSE(rows.empty());
     const std::map<std::string, std::string> known =
         plx::test::ReadKnownDifferences("ContentKnownDifferences.tsv");

@@ -70,7 +70,8 @@ SHARED = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", ".
 
 def CorpusArguments(description, sample, timeout):
     """The command line every corpus script takes: GLYPHCAT [--corpus DIR] [--full |
-    --sample N] [--jobs N] [--timeout SECONDS]; the caller adds its own and parses."""
+    --sample N] [--jobs N] [--timeout SECONDS] [--part I/N]; the caller adds its own and
+    parses."""
     import argparse
     parser = argparse.ArgumentParser(description=description)
     parser.add_argument("glyphcat")
@@ -79,7 +80,36 @@ def CorpusArguments(description, sample, timeout):
     parser.add_argument("--sample", type=int, default=sample)
     parser.add_argument("--jobs", type=int, default=int(os.environ.get("PLX_CORPUS_JOBS", 2)))
     parser.add_argument("--timeout", type=float, default=timeout)
+    parser.add_argument("--part", type=ParsePart, default=(1, 1),
+                        help="check only part I of N of the chosen files (see Part)")
     return parser
+
+
+def ParsePart(text):
+    """"I/N" with 1 <= I <= N as (I, N); ValueError for any other text."""
+    match = re.fullmatch(r"([0-9]+)/([0-9]+)", text)
+    if not match or not 1 <= int(match.group(1)) <= int(match.group(2)):
+        raise ValueError("not a part I/N with 1 <= I <= N: %r" % text)
+    return int(match.group(1)), int(match.group(2))
+
+
+def Part(rows, corpus, args):
+    """The rows of part I of N (--part), in their order. The files are dealt out in turn from
+    the largest down, so that CTest can run a script as N tests side by side of about equal
+    length; every file falls in exactly one part, with all its rows."""
+    index, count = args.part
+    if count == 1:
+        return rows
+
+    def Size(file):
+        try:
+            return os.path.getsize(os.path.join(corpus, file))
+        except OSError:
+            return 0
+
+    dealt = sorted({r.file for r in rows}, key=lambda f: (-Size(f), f))
+    mine = set(dealt[index - 1::count])
+    return [r for r in rows if r.file in mine]
 
 
 def CorpusFolder(args):

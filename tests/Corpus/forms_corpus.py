@@ -33,7 +33,7 @@ import subprocess
 import sys
 import tempfile
 
-from corpus_common import (SANITIZER, SKIP, CorpusArguments, CorpusFolder, IsFullRun,
+from corpus_common import (SANITIZER, SKIP, CorpusArguments, CorpusFolder, IsFullRun, Part,
                            ReadManifest, Sample)
 
 TAG = "NeedAppearances"
@@ -167,6 +167,7 @@ def main():
     rows = [r for r in ReadManifest(args.corpus) if TAG in r.notes.split("; ")]
     if not IsFullRun(args):
         rows = Sample(rows, {}, args.sample)
+    rows = Part(rows, args.corpus, args)
     failures = []
     listed = []
     values = 0

@@ -25,7 +25,7 @@ import subprocess
 import sys
 import unicodedata
 
-from corpus_common import (SANITIZER, SKIP, CorpusArguments, CorpusFolder, IsFullRun,
+from corpus_common import (SANITIZER, SKIP, CorpusArguments, CorpusFolder, IsFullRun, Part,
                            ReadKnown, ReadManifest, Sample)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -115,7 +115,7 @@ def main():
     known = ReadKnown(args.known)
     rows = ReadManifest(corpus)
     full = IsFullRun(args)
-    chosen = rows if full else Sample(rows, known, args.sample)
+    chosen = Part(rows if full else Sample(rows, known, args.sample), corpus, args)
     glyphcat = os.path.abspath(args.glyphcat)
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
         results = list(pool.map(lambda r: (r.file, Check(glyphcat, corpus, r, args.timeout)),

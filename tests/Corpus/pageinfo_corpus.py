@@ -23,7 +23,7 @@ import shutil
 import subprocess
 import sys
 
-from corpus_common import (SANITIZER, SKIP, CorpusArguments, CorpusFolder, IsFullRun,
+from corpus_common import (SANITIZER, SKIP, CorpusArguments, CorpusFolder, IsFullRun, Part,
                            ReadKnown, ReadManifest, Sample)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -189,7 +189,7 @@ def main():
     rows = ReadManifest(corpus)
     known = ReadKnown(args.known)
     full = IsFullRun(args)
-    chosen = rows if full else Sample(rows, known, args.sample)
+    chosen = Part(rows if full else Sample(rows, known, args.sample), corpus, args)
 
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
         outcomes = list(pool.map(lambda r: CheckFile(args.glyphcat, corpus, r, args.timeout),

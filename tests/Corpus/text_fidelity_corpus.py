@@ -25,7 +25,7 @@ import statistics
 import sys
 import concurrent.futures
 
-from corpus_common import (SHARED, SKIP, CorpusArguments, CorpusFolder, IsFullRun,
+from corpus_common import (SHARED, SKIP, CorpusArguments, CorpusFolder, IsFullRun, Part,
                            ReadKnown, ReadManifest, Sample)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -67,7 +67,8 @@ def main():
     known = ReadKnown(args.known)
     rows = ReadManifest(corpus)
     full = IsFullRun(args)
-    chosen = {r.file for r in (rows if full else Sample(rows, known, args.sample))}
+    chosen = {r.file for r in Part(rows if full else Sample(rows, known, args.sample), corpus,
+                                   args)}
     items = [i for i in compare.manifest(corpus)
              if os.path.relpath(i[0], corpus) in chosen]
     settings = argparse.Namespace(glyphcat=os.path.abspath(args.glyphcat),

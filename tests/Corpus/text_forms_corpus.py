@@ -23,7 +23,7 @@ import sys
 import tempfile
 import xml.etree.ElementTree as ElementTree
 
-from corpus_common import (SANITIZER, SKIP, CorpusArguments, CorpusFolder, IsFullRun,
+from corpus_common import (SANITIZER, SKIP, CorpusArguments, CorpusFolder, IsFullRun, Part,
                            ReadManifest, Sample)
 
 DEFAULT_SAMPLE = 60
@@ -97,7 +97,7 @@ def main():
         return SKIP
     rows = ReadManifest(corpus)
     full = IsFullRun(args)
-    chosen = rows if full else Sample(rows, {}, args.sample)
+    chosen = Part(rows if full else Sample(rows, {}, args.sample), corpus, args)
     forms = list(FORMS) if full else list(SAMPLE_FORMS)
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
         problems = list(pool.map(

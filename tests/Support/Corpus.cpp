@@ -1,10 +1,12 @@
 #include "Support/Corpus.h"
 
+#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <stdexcept>
 #include <utility>
 
 #include <zlib.h>
@@ -91,11 +93,65 @@ bool IsFullCorpusRun() {
     return full;
 }
 
+namespace {
+
+uLong NameHash(const std::string& file) {
+    return ::crc32(0, reinterpret_cast<const Bytef*>(file.data()), static_cast<uInt>(file.size()));
+}
+
+bool ParseNumber(std::string_view text, uint32_t& number) {
+    const char* end = text.data() + text.size();
+    const auto [at, error] = std::from_chars(text.data(), end, number);
+    return error == std::errc() && at == end && !text.empty();
+}
+
+CorpusPart ProcessPart() {
+    static const CorpusPart part = [] {
+        const char* env = std::getenv("PLX_CORPUS_PART");
+        if (!env) return CorpusPart{};
+        const std::optional<CorpusPart> parsed = ParseCorpusPart(env);
+        if (!parsed)
+            throw std::invalid_argument(std::string("PLX_CORPUS_PART=") + env +
+                                        " is not I/N with 1 <= I <= N");
+        return *parsed;
+    }();
+    return part;
+}
+
+} // namespace
+
 bool InCorpusSample(const std::string& file) {
-    if (IsFullCorpusRun()) return true;
-    const uLong crc = ::crc32(0, reinterpret_cast<const Bytef*>(file.data()),
-                              static_cast<uInt>(file.size()));
-    return crc % kCorpusSampleDivisor == 0;
+    if (!InCorpusPart(file)) return false;
+    return IsFullCorpusRun() || InFixedCorpusSample(file);
+}
+
+bool InFixedCorpusSample(const std::string& file) {
+    return NameHash(file) % kCorpusSampleDivisor == 0;
+}
+
+std::optional<CorpusPart> ParseCorpusPart(std::string_view text) {
+    const size_t slash = text.find('/');
+    CorpusPart part;
+    if (slash == std::string_view::npos || !ParseNumber(text.substr(0, slash), part.index) ||
+        !ParseNumber(text.substr(slash + 1), part.count) || part.index < 1 ||
+        part.index > part.count)
+        return std::nullopt;
+    return part;
+}
+
+bool InCorpusPart(const std::string& file, CorpusPart part) {
+    // The sample takes the hashes divisible by kCorpusSampleDivisor: the parts split by the
+    // rest of the hash, or a count sharing a factor with the divisor would give the whole
+    // sample to a few parts.
+    return (NameHash(file) / kCorpusSampleDivisor) % part.count == part.index - 1;
+}
+
+bool InCorpusPart(const std::string& file) {
+    return InCorpusPart(file, ProcessPart());
+}
+
+bool IsCorpusPartRun() {
+    return ProcessPart().count > 1;
 }
 
 std::vector<ManifestRow> CorpusSample(std::vector<ManifestRow> rows) {

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace plx::PDF {
@@ -48,10 +50,32 @@ bool ForEachPage(const ManifestRow& row,
 
 // Whether the corpus tests check `file` (a path relative to the corpus folder). The ordinary
 // run (and CI) checks a fixed spread of about one file in kCorpusSampleDivisor, chosen by a
-// hash of the name so that it never changes between runs; PLX_CORPUS_FULL=1 checks every
-// file.
+// hash of the name so that it never changes between runs (InFixedCorpusSample);
+// PLX_CORPUS_FULL=1 checks every file. Of those, a process checks its part only
+// (InCorpusPart).
 constexpr uint32_t kCorpusSampleDivisor = 4;
 bool InCorpusSample(const std::string& file);
+bool InFixedCorpusSample(const std::string& file);
+
+// A share of the corpus files: part `index` (from 1) of `count`.
+struct CorpusPart {
+    uint32_t index = 1;
+    uint32_t count = 1;
+};
+// "I/N" with 1 <= I <= N as a part; nothing for any other text.
+std::optional<CorpusPart> ParseCorpusPart(std::string_view text);
+// Whether `file` falls in `part`. The files are dealt to the parts by a hash of their names:
+// every file falls in exactly one part of any count, and each part gets its share of the
+// fixed sample.
+bool InCorpusPart(const std::string& file, CorpusPart part);
+// Whether `file` belongs to this process's part: CTest runs the corpus tests as N processes
+// side by side, each with PLX_CORPUS_PART=I/N; without the variable every file belongs.
+// Raises std::invalid_argument when the variable is not of that form.
+bool InCorpusPart(const std::string& file);
+// Whether this process checks a part of the corpus only (PLX_CORPUS_PART with more than one
+// part). A part may hold none of the files a test looks for: the test then skips, where over
+// the whole corpus finding none is a fault.
+bool IsCorpusPartRun();
 // Whether PLX_CORPUS_FULL=1 asks for the whole corpus.
 bool IsFullCorpusRun();
 // The rows of `rows` that InCorpusSample keeps, in their order.
