@@ -973,9 +973,10 @@ def tree(folder):
     return files
 
 
-def group_folder_run(d):
+def folder_run(d, forms):
     """The documents of a folder are converted side by side, yet the run prints, writes and
-    ends exactly as the documents converted one at a time do: failing ones included."""
+    ends exactly as the documents converted one at a time do, in each of `forms`: failing
+    ones included."""
     require_qpdf()
     from pdf_fixtures import PROSE
     folder = os.path.join(d, "in")
@@ -987,9 +988,6 @@ def group_folder_run(d):
     encrypt(os.path.join(folder, "doc01.pdf"), os.path.join(folder, "locked.pdf"), "user",
             "owner", ["256"])
     order = [n for n in os.listdir(folder) if n.endswith(".pdf")]  # the walk's order
-    forms = (["--noprompt"], ["--noprompt", "-f", "xml", "--output_bbox"],
-             ["--noprompt", "--pageinfo", "-a", "2-3"], ["--noprompt", "-p", "user", "-a", "1"],
-             ["--noprompt", "--wordcount", "--verb", "2"], ["-f", "wordlist"])
     out_folder = os.path.join(d, "out", "in")  # where the run writes the folder's pages
 
     def block_page_file():
@@ -1025,6 +1023,20 @@ def group_folder_run(d):
             if to_files:
                 check(files == tree(out_folder), what + ": output files")
                 shutil.rmtree(os.path.join(d, "out"))
+
+
+# Every form converts the folder and each of its documents, twice: the forms are split in
+# two groups so that neither is among the slowest tests.
+def group_folder_run_text(d):
+    folder_run(d, (["--noprompt"], ["--noprompt", "-f", "xml", "--output_bbox"],
+                   ["-f", "wordlist"]))
+
+
+def group_folder_run_options(d):
+    folder_run(d, (["--noprompt", "--pageinfo", "-a", "2-3"],
+                   ["--noprompt", "-p", "user", "-a", "1"],
+                   ["--noprompt", "--wordcount", "--verb", "2"]))
+
 
 with tempfile.TemporaryDirectory() as tmp:
     globals()["group_" + GROUP](os.path.realpath(tmp))
