@@ -79,6 +79,17 @@ static void BM_IndexLines(benchmark::State& state) {
 }
 BENCHMARK(BM_IndexLines)->RangeMultiplier(2)->Range(128, 2048)->Complexity();
 
+// One row of isolated words (two glyphs, four heights apart): every block overlaps every
+// other vertically, and none joins (the count doubles per step).
+static void BM_IsolatedWordsOnOneRow(benchmark::State& state) {
+    const int words = static_cast<int>(state.range(0));
+    TextResultBuilder out;
+    for (auto _ : state) AssemblePage(1, words, 2, 50, out);
+    state.SetItemsProcessed(state.iterations() * words);
+    state.SetComplexityN(words);
+}
+BENCHMARK(BM_IsolatedWordsOnOneRow)->Arg(2000)->Arg(4000)->Arg(8000)->Arg(16000)->Complexity();
+
 // One stage of the two dense pages at a time (the others run with the clock stopped):
 // stage 0 the line assembly of the runs in drawing order, 1 the merging of blocks and the
 // flows (FinishPage), 2 the writing of the flows into the result; page 0 the table above,

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "PDF/Text/CandidateIndex.h"
 #include "PDF/Text/TLine.h"
 #include "PDF/Text/TextFlow.h"
 #include "PDF/Text/TextLayout.h"
@@ -86,6 +87,11 @@ private:
     bool m_keep_last = false;
     uint32_t m_flags = ~0u;
     bool m_mirror = false;
+    // The candidates of the merging pass under way, with the reaches of its blocks and the
+    // candidates a block meets; kept to reuse their storage.
+    CandidateIndex m_candidates;
+    std::vector<CandidateIndex::Reach> m_reaches;
+    std::vector<size_t> m_met;
     // Scratch of IsDuplicate, kept to reuse its storage.
     std::vector<const TRun*> m_dup_earlier, m_dup_later, m_matched;
     std::vector<char> m_dup_hit;

@@ -129,33 +129,37 @@ void LayoutBuilder::RemoveDuplicates(TextLayout& layout) {
 
 bool LayoutBuilder::RemoveDuplicatesPass(TextLayout& layout) {
     auto& blocks = layout.blocks;
-    std::vector<size_t> candidates; // the back is the front: the latest candidate first
     bool removed = false;
     const size_t count = blocks.size();
+    // A copy overlaps the original's box (IsDuplicate): the candidates are looked up by
+    // their horizontal extent.
+    m_reaches.resize(count);
+    for (size_t i = 0; i < count; ++i)
+        m_reaches[i] = CandidateIndex::Reach::Around(blocks[i]->box.x1, blocks[i]->box.x2, 0);
+    m_candidates.Reset(m_reaches);
     for (size_t i = 0; i < count; ++i) {
         if (!blocks[i]) continue;
         Block& x = *blocks[i];
-        size_t twin = SIZE_MAX;
-        for (size_t k = candidates.size(); k-- > 0;) {
-            Block& y = *blocks[candidates[k]];
-            if (y.box.y1 > x.box.y2) {
-                candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(k));
-                continue;
-            }
+        size_t y_at = SIZE_MAX;
+        m_candidates.Collect(i, m_met);
+        for (size_t at : m_met) {
+            Block& y = *blocks[at];
+            if (y.box.y1 > x.box.y2) continue; // dropped below with the others
             if (IsDuplicate(y, x)) {
-                twin = k;
+                y_at = at;
                 break;
             }
         }
-        if (twin == SIZE_MAX) {
-            candidates.push_back(i);
+        // The walk passed over the candidates after the twin, or over all.
+        m_candidates.DropAbove(y_at == SIZE_MAX ? 0 : y_at + 1, x.box.y2);
+        if (y_at == SIZE_MAX) {
+            m_candidates.Put(i, x.box.y1);
             continue;
         }
         removed = true;
         // The earlier copy falls apart into its runs, which later passes look at again; of
         // the later copy only the runs that matched nothing survive.
-        const size_t y_at = candidates[twin];
-        candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(twin));
+        m_candidates.Remove(y_at);
         std::vector<std::unique_ptr<Block>> moved;
         TakeApart(std::move(blocks[y_at]), [](const TRun*) { return true; }, moved);
         const std::vector<const TRun*> matched = m_matched;

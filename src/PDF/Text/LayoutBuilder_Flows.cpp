@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace plx::PDF {
 
@@ -24,31 +26,110 @@ double VerticalSeparation(const Block& a, const Block& b) {
     return std::max(a.box.y1, b.box.y1) - std::min(a.box.y2, b.box.y2);
 }
 
+bool IsFinite(const Block& b) {
+    return std::isfinite(b.box.x1) && std::isfinite(b.box.x2) && std::isfinite(b.box.y1) &&
+           std::isfinite(b.box.y2) && std::isfinite(b.height);
+}
+
+// The extremes of the boxes of the remaining blocks below a node of the pool's tree. Blocks
+// with a number that is not finite are only counted (`wild`): the scans compare such numbers
+// in their own ways, so a node that holds one is always looked into.
+struct Extremes {
+    static constexpr double kInf = std::numeric_limits<double>::infinity();
+    double min_x1 = kInf, max_x1 = -kInf, min_x2 = kInf, max_x2 = -kInf;
+    double min_y1 = kInf, max_y1 = -kInf, min_y2 = kInf, max_y2 = -kInf;
+    uint32_t remaining = 0, wild = 0;
+
+    void Add(const Extremes& o) {
+        min_x1 = std::min(min_x1, o.min_x1);
+        max_x1 = std::max(max_x1, o.max_x1);
+        min_x2 = std::min(min_x2, o.min_x2);
+        max_x2 = std::max(max_x2, o.max_x2);
+        min_y1 = std::min(min_y1, o.min_y1);
+        max_y1 = std::max(max_y1, o.max_y1);
+        min_y2 = std::min(min_y2, o.min_y2);
+        max_y2 = std::max(max_y2, o.max_y2);
+        remaining += o.remaining;
+        wild += o.wild;
+    }
+    static Extremes Of(const Block& b) {
+        Extremes e;
+        e.remaining = 1;
+        if (!IsFinite(b)) {
+            e.wild = 1;
+            return e;
+        }
+        e.min_x1 = e.max_x1 = b.box.x1;
+        e.min_x2 = e.max_x2 = b.box.x2;
+        e.min_y1 = e.max_y1 = b.box.y1;
+        e.min_y2 = e.max_y2 = b.box.y2;
+        return e;
+    }
+};
+
 // The remaining blocks of a layout in sorted order; taking one leaves a hole that the scans
-// pass over.
+// pass over. The scans walk the blocks in order up to the first that ends or answers them;
+// a tree over the positions keeps the extremes of the remaining boxes below each node, so
+// that a walk skips the stretches of blocks that, by their extremes, can neither end nor
+// answer it. The answers are those of the plain walk: each scan tests every block it stops
+// at exactly as the walk does, and rules a stretch out only where no block in it can pass.
 class BlockPool {
 public:
-    explicit BlockPool(std::vector<std::unique_ptr<Block>>& blocks) : m_blocks(blocks) {}
+    explicit BlockPool(std::vector<std::unique_ptr<Block>>& blocks)
+        : m_blocks(blocks), m_leaves(1) {
+        while (m_leaves < blocks.size()) m_leaves *= 2;
+        m_tree.assign(2 * m_leaves, Extremes());
+        for (size_t at = 0; at < blocks.size(); ++at)
+            m_tree[m_leaves + at] = Extremes::Of(*blocks[at]);
+        for (size_t node = m_leaves; node-- > 1;) {
+            m_tree[node] = m_tree[2 * node];
+            m_tree[node].Add(m_tree[2 * node + 1]);
+        }
+    }
 
     bool Empty() const { return m_first == m_blocks.size(); }
     size_t First() const { return m_first; }
     size_t End() const { return m_blocks.size(); }
-    // The next remaining position after `at`.
-    size_t Next(size_t at) const {
-        do ++at;
-        while (at < m_blocks.size() && !m_blocks[at]);
-        return at;
-    }
     const Block& At(size_t at) const { return *m_blocks[at]; }
     std::unique_ptr<Block> Take(size_t at) {
         std::unique_ptr<Block> taken = std::move(m_blocks[at]);
         while (m_first < m_blocks.size() && !m_blocks[m_first]) ++m_first;
+        size_t node = m_leaves + at;
+        m_tree[node] = Extremes();
+        for (node /= 2; node >= 1; node /= 2) {
+            m_tree[node] = m_tree[2 * node];
+            m_tree[node].Add(m_tree[2 * node + 1]);
+        }
         return taken;
     }
 
+    // The first remaining position from `from` up to `to` whose block `test` accepts,
+    // looking only below the nodes whose extremes `may` does not rule out; End() when none.
+    template <class May, class Test>
+    size_t Find(size_t from, size_t to, const May& may, const Test& test) const {
+        const size_t found = FindIn(1, 0, m_leaves, from, std::min(to, End()), may, test);
+        return found == kNotFound ? End() : found;
+    }
+
 private:
+    static constexpr size_t kNotFound = SIZE_MAX;
+
+    template <class May, class Test>
+    size_t FindIn(size_t node, size_t lo, size_t hi, size_t from, size_t to, const May& may,
+                  const Test& test) const {
+        const Extremes& e = m_tree[node];
+        if (hi <= from || lo >= to || e.remaining == 0 || (e.wild == 0 && !may(e)))
+            return kNotFound;
+        if (hi - lo == 1) return test(lo) ? lo : kNotFound;
+        const size_t mid = lo + (hi - lo) / 2;
+        const size_t found = FindIn(2 * node, lo, mid, from, to, may, test);
+        return found != kNotFound ? found : FindIn(2 * node + 1, mid, hi, from, to, may, test);
+    }
+
     std::vector<std::unique_ptr<Block>>& m_blocks;
     size_t m_first = 0;
+    size_t m_leaves;
+    std::vector<Extremes> m_tree;
 };
 
 // From candidate `start`, the block among those overlapping it vertically that a reader
@@ -60,47 +141,82 @@ private:
 size_t PickAmongOverlapping(const BlockPool& pool, size_t start) {
     const Block& row = pool.At(start);
     size_t p = start;
-    for (size_t at = pool.Next(start); at < pool.End(); at = pool.Next(at)) {
-        const Block& b = pool.At(at);
-        if (VerticalSeparation(row, b) > 0) break;
+    for (size_t from = start + 1;;) {
         const Block& cur = pool.At(p);
-        if (cur.box.x1 >= b.box.x2) {
-            p = at;
-            continue;
-        }
-        if (b.box.x1 >= cur.box.x2) continue;
-        const double t = std::min(0.3 * b.height, 0.3 * cur.height);
-        const double dy = b.box.y1 - cur.box.y1;
-        if (std::fabs(dy) > t && std::fabs(b.box.x2 - cur.box.x2) > t && dy < 0 &&
-            b.box.y2 >= cur.box.y2 - t)
-            p = at;
+        auto ends = [&](const Block& b) { return VerticalSeparation(row, b) > 0; };
+        auto moves = [&](const Block& b) {
+            if (cur.box.x1 >= b.box.x2) return true;
+            if (b.box.x1 >= cur.box.x2) return false;
+            const double t = std::min(0.3 * b.height, 0.3 * cur.height);
+            const double dy = b.box.y1 - cur.box.y1;
+            return std::fabs(dy) > t && std::fabs(b.box.x2 - cur.box.x2) > t && dy < 0 &&
+                   b.box.y2 >= cur.box.y2 - t;
+        };
+        // A block that moves the pick lies left of it, or overlaps it, starts lower and
+        // reaches down to within 0.3 of its height (the most that t can be) of its bottom.
+        const bool wild = !IsFinite(row) || !IsFinite(cur);
+        const double low = cur.box.y2 - 0.3 * cur.height;
+        auto may = [&](const Extremes& e) {
+            return wild || std::max(row.box.y1, e.max_y1) - std::min(row.box.y2, e.min_y2) > 0 ||
+                   cur.box.x1 >= e.min_x2 ||
+                   (e.min_x1 < cur.box.x2 && e.min_y1 < cur.box.y1 && e.max_y2 >= low);
+        };
+        const size_t at = pool.Find(from, pool.End(), may, [&](size_t at) {
+            return ends(pool.At(at)) || moves(pool.At(at));
+        });
+        if (at == pool.End() || ends(pool.At(at))) return p;
+        p = at;
+        from = at + 1;
     }
-    return p;
 }
 
-size_t FindFirstBlock(const BlockPool& pool) { return PickAmongOverlapping(pool, pool.First()); }
+size_t FindFirstBlock(const BlockPool& pool) {
+    return PickAmongOverlapping(pool, pool.First());
+}
 
 size_t FindNextBlock(const BlockPool& pool, const Block& ref, const ColumnRange& range) {
-    for (size_t at = pool.First(); at < pool.End(); at = pool.Next(at)) {
-        const Block& b = pool.At(at);
-        if (ref.box.y1 > kMaxFlowStep * ref.height + b.box.y2) return pool.End();
-        if (b.box.y1 < ref.box.y2 && b.box.x1 >= range.lo && b.box.x2 <= range.hi)
-            return PickAmongOverlapping(pool, at);
-    }
-    return pool.End();
+    const double reach = kMaxFlowStep * ref.height;
+    auto ends = [&](const Block& b) { return ref.box.y1 > reach + b.box.y2; };
+    auto fits = [&](const Block& b) {
+        return b.box.y1 < ref.box.y2 && b.box.x1 >= range.lo && b.box.x2 <= range.hi;
+    };
+    const bool wild = !IsFinite(ref) || std::isnan(range.lo) || std::isnan(range.hi);
+    auto may = [&](const Extremes& e) {
+        return wild || ref.box.y1 > reach + e.min_y2 ||
+               (e.min_y1 < ref.box.y2 && e.max_x1 >= range.lo && e.min_x2 <= range.hi);
+    };
+    const size_t at = pool.Find(pool.First(), pool.End(), may,
+                                [&](size_t at) { return ends(pool.At(at)) || fits(pool.At(at)); });
+    if (at == pool.End() || ends(pool.At(at))) return pool.End();
+    return PickAmongOverlapping(pool, at);
 }
 
-ColumnRange GetColumnRange(const BlockPool& pool, const Block& a, bool limit_right) {
+ColumnRange GetColumnRange(const BlockPool& pool, size_t a_at, bool limit_right) {
+    const Block& a = pool.At(a_at);
+    const bool wild = !IsFinite(a);
+    // The walk ends at the first other block that lies wholly below A.
+    const size_t end = pool.Find(
+        pool.First(), pool.End(), [&](const Extremes& e) { return wild || a.box.y1 > e.min_y2; },
+        [&](size_t at) { return at != a_at && a.box.y1 > pool.At(at).box.y2; });
     ColumnRange range;
-    for (size_t at = pool.First(); at < pool.End(); at = pool.Next(at)) {
+    const double right = a.box.x2 + kRightReach * a.height;
+    // Only blocks that overlap A vertically, are not passed over on the right and would
+    // move an end of the range are visited; the range does not depend on their order.
+    auto may = [&](const Extremes& e) {
+        if (wild) return true;
+        if (std::max(a.box.y1, e.min_y1) - std::min(a.box.y2, e.max_y2) > 0) return false;
+        if (limit_right && e.min_x1 > right) return false;
+        return (e.min_x1 < a.box.x1 && std::min(e.max_x2, a.box.x1) > range.lo) ||
+               (e.max_x2 > a.box.x2 && std::max(e.min_x1, a.box.x2) < range.hi);
+    };
+    pool.Find(pool.First(), end, may, [&](size_t at) {
         const Block& b = pool.At(at);
-        if (&b == &a) continue;
-        if (a.box.y1 > b.box.y2) break;
-        if (VerticalSeparation(a, b) > 0) continue;
-        if (limit_right && b.box.x1 > a.box.x2 + kRightReach * a.height) continue;
+        if (at == a_at || VerticalSeparation(a, b) > 0) return false;
+        if (limit_right && b.box.x1 > a.box.x2 + kRightReach * a.height) return false;
         if (a.box.x1 > b.box.x1) range.lo = std::max(range.lo, std::min(b.box.x2, a.box.x1));
         if (b.box.x2 > a.box.x2) range.hi = std::min(range.hi, std::max(b.box.x1, a.box.x2));
-    }
+        return false;
+    });
     return range;
 }
 
@@ -113,7 +229,7 @@ FlowChain LayoutBuilder::BuildFlows(TextLayout& layout) {
     std::vector<std::pair<const Block*, ColumnRange>> stack;
     while (!pool.Empty()) {
         const size_t first = FindFirstBlock(pool);
-        const ColumnRange first_range = GetColumnRange(pool, pool.At(first), true);
+        const ColumnRange first_range = GetColumnRange(pool, first, true);
         TextFlow& flow = chain.emplace_back();
         flow.AddBlock(pool.Take(first));
         stack.emplace_back(flow.blocks.back().get(), first_range);
@@ -123,7 +239,7 @@ FlowChain LayoutBuilder::BuildFlows(TextLayout& layout) {
                 stack.pop_back();
                 continue;
             }
-            const ColumnRange range = GetColumnRange(pool, pool.At(next), false);
+            const ColumnRange range = GetColumnRange(pool, next, false);
             flow.AddBlock(pool.Take(next));
             stack.emplace_back(flow.blocks.back().get(), range);
         }

@@ -2,8 +2,10 @@
 #include "PDF/Text/LayoutBuilder.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "PDF/Text/ProcessingFlags.h"
+#include "PDF/Text/TPara.h"
 
 namespace plx::PDF {
 
@@ -12,6 +14,44 @@ namespace {
 // Line joining repeats while a pass joins something; each such pass removes at least one
 // block, and ordinary pages settle after two or three.
 constexpr int kMaxJoinPasses = 16;
+using Reach = CandidateIndex::Reach;
+
+template <class F> void ForEachRun(const Block& block, F&& f) {
+    switch (block.GetKind()) {
+    case Block::e_run:
+        f(static_cast<const TRun&>(block));
+        break;
+    case Block::e_line:
+        for (const auto& run : static_cast<const TLine&>(block).runs) f(*run);
+        break;
+    case Block::e_para:
+        for (const auto& line : static_cast<const TPara&>(block).lines)
+            for (const auto& run : line->runs) f(*run);
+        break;
+    }
+}
+
+// Two runs join on a line only when their gap is below 0.03 of a height or 1.5 mean
+// character widths of either (LineJoinScore), so a block reaches as far from each of its
+// runs.
+Reach LineReach(const Block& block) {
+    Reach reach = Reach::Empty();
+    ForEachRun(block, [&](const TRun& run) {
+        const double by = std::max(1.5 * run.GetMeanCharWidth(), 0.03 * std::fabs(run.height));
+        reach = Reach::Hull(reach, Reach::Around(run.box.x1, run.box.x2, by));
+    });
+    return reach;
+}
+
+// A line continues a paragraph only where it overlaps the paragraph's first or last line
+// horizontally (IsParagraphContinuation).
+Reach ParagraphReach(const Block& block) {
+    if (block.GetKind() != Block::e_para) return Reach::Around(block.box.x1, block.box.x2, 0);
+    Reach reach = Reach::Empty();
+    for (const auto& line : static_cast<const TPara&>(block).lines)
+        reach = Reach::Hull(reach, Reach::Around(line->box.x1, line->box.x2, 0));
+    return reach;
+}
 
 } // namespace
 
@@ -37,31 +77,43 @@ void LayoutBuilder::OrderLines(TextLayout& layout) {
 
 // One pass over the blocks in order: each block is offered to the earlier blocks that may
 // still reach down to it, the latest first; a block that joins none becomes a candidate.
+// Only the candidates within its horizontal reach are offered it; the others are dropped
+// where the walk over all of them would have dropped them.
 bool LayoutBuilder::JoinPass(TextLayout& layout, bool paragraphs) {
     auto& blocks = layout.blocks;
-    std::vector<size_t> candidates; // the back is the front
+    auto limit_of = [paragraphs](const Block& b) {
+        return paragraphs ? b.GetParaLowerLimit() : b.GetLowerLimit();
+    };
+    m_reaches.resize(blocks.size());
+    for (size_t i = 0; i < blocks.size(); ++i)
+        m_reaches[i] = paragraphs ? ParagraphReach(*blocks[i]) : LineReach(*blocks[i]);
+    m_candidates.Reset(m_reaches);
     bool joined_any = false;
     for (size_t i = 0; i < blocks.size(); ++i) {
         Block* x = blocks[i].get();
-        bool joined = false;
-        for (size_t k = candidates.size(); k-- > 0;) {
-            const size_t y_at = candidates[k];
+        // A joined block may be freed: its top is taken first.
+        const double top = x->box.y2;
+        size_t joined_at = SIZE_MAX;
+        m_candidates.Collect(i, m_met);
+        for (size_t y_at : m_met) {
             Block* y = blocks[y_at].get();
-            const double limit = paragraphs ? y->GetParaLowerLimit() : y->GetLowerLimit();
-            if (limit > x->box.y2) {
-                candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(k));
-                continue;
-            }
+            if (limit_of(*y) > top) continue; // dropped below with the others
             Block* result = paragraphs ? y->Join(x) : y->IsJoinable(x);
             if (!result) continue;
             // Both blocks now belong to the result, which takes the earlier one's place.
             (void)blocks[y_at].release();
             (void)blocks[i].release();
             blocks[y_at].reset(result);
-            joined = joined_any = true;
+            joined_at = y_at;
+            joined_any = true;
             break;
         }
-        if (!joined) candidates.push_back(i);
+        // The walk passed over the candidates after the one that joined, or over all.
+        m_candidates.DropAbove(joined_at == SIZE_MAX ? 0 : joined_at + 1, top);
+        if (joined_at == SIZE_MAX)
+            m_candidates.Put(i, limit_of(*x));
+        else
+            m_candidates.Merge(joined_at, i, limit_of(*blocks[joined_at]));
     }
     std::erase(blocks, nullptr);
     return joined_any;

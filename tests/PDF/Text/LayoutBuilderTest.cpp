@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -36,14 +37,16 @@ struct Placed {
     uint8_t angle = 0;
     double tj = 0;
     double height = 10;
+    double advance = 0; // a glyph's width; half the height when 0
 };
 
 FlowChain Assemble(const std::vector<Placed>& runs, uint32_t inverted_flags = ~0u) {
     LayoutBuilder builder(inverted_flags);
     uint64_t element = 0;
     for (const Placed& p : runs)
-        builder.AddRunToGroup(MakeRun(p.text, p.x, p.y, p.height / 2, p.height, ++element), p.angle,
-                              p.tj);
+        builder.AddRunToGroup(MakeRun(p.text, p.x, p.y, p.advance > 0 ? p.advance : p.height / 2,
+                                      p.height, ++element),
+                              p.angle, p.tj);
     return builder.FinishPage();
 }
 
@@ -238,5 +241,77 @@ TEST(LayoutBuilderTest, TheCopyThatStaysTakesTheLaterCharacterIndexes) {
         EXPECT_EQ(c.duplicate, builder.IsDuplicate(*earlier, *later));
         EXPECT_EQ(c.kept, indexes_of(*earlier));
         EXPECT_EQ(c.later_indexes, indexes_of(*later));
+    }
+}
+
+TEST(LayoutBuilderTest, IndexedMergingAnswersAsTheWalkOverEveryCandidate) {
+    // The merging passes and the flow search look candidates up by position; these layouts
+    // are the ones where a lookup could answer otherwise than a walk over every candidate:
+    // ties and equal positions, a glyph whose width reaches far, a copy moved out of order by
+    // duplicate removal, rotated text and numbers that are not finite. The answers are those
+    // of the walk, with duplicate removal and without.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    std::vector<Placed> row;
+    std::string row_text;
+    for (int i = 0; i < 40; ++i) {
+        row.push_back({i % 2 ? u"odd" : u"even", 60.0 * i, 100});
+        row_text += i % 2 ? "odd\n" : "even\n";
+    }
+    std::vector<Placed> scattered;
+    for (int i = 0; i < 30; ++i)
+        scattered.push_back(
+            {std::u16string(1, u'a' + i % 26), (i * 37) % 300 * 1.0, 100.0 + (i * 11) % 3});
+    const char* scattered_text = "a\nzrjb\naskc\nbtld\ncume\ndvnf\nwog\nxph\nyqi\n";
+    struct Case {
+        const char* name;
+        std::vector<Placed> runs;
+        std::string expected, expected_keeping_copies;
+    } cases[] = {
+        {"a row of isolated words", row, row_text, row_text},
+        {"words drawn at equal positions",
+         {{u"one", 10, 100},
+          {u"two", 10, 100},
+          {u"six", 10, 100},
+          {u"one", 10, 100},
+          {u"ten", 30, 100}},
+         "two\nsix\none ten\n",
+         "one\ntwo\nsix\none ten\n"},
+        {"ties in the sort order",
+         {{u"b", 40, 100}, {u"a", 0, 100}, {u"c", 40, 100}, {u"a", 0, 100}, {u"d", 80, 100}},
+         "a\nb\nc\nd\n",
+         "a\na\nb\nc\nd\n"},
+        {"a wide glyph reaching its neighbour",
+         {{u"W", 0, 100, 0, 0, 10, 60}, {u"next", 110, 100}, {u"far", 400, 100}},
+         "W next\nfar\n",
+         "W next\nfar\n"},
+        {"a copy moved behind later lines",
+         {{u"head", 0, 200},
+          {u"shadow", 0, 100},
+          {u"line", 0, 88},
+          {u"shadow", 0.3, 100},
+          {u"tail", 33, 100}},
+         "head\nshadow tail\nline\n",
+         "head\nshadow\nline\nshadow tail\n"},
+        {"rotated and upright text",
+         {{u"up", 0, 100}, {u"turned", 0, 100, 5}, {u"on", 20, 100}, {u"more", 0, 88, 5}},
+         "up\non\nturned\nmore\n",
+         "up\non\nturned\nmore\n"},
+        {"scattered letters on nearly one row", scattered, scattered_text, scattered_text},
+        {"a coordinate that is not a number",
+         {{u"left", 0, 100}, {u"bad", nan, 100}, {u"right", 40, 100}, {u"below", 0, 88}},
+         "badleft\nbelow\nright\n",
+         "badleft\nbelow\nright\n"},
+        {"an infinite coordinate",
+         {{u"left", 0, 100}, {u"far", inf, 100}, {u"right", 40, 100}},
+         "left\nright\nfar\n",
+         "left\nright\nfar\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FlowChain flows = Assemble(c.runs);
+        EXPECT_EQ(c.expected, Render(flows));
+        FlowChain copies = Assemble(c.runs, ~uint32_t(TextExtractor::e_no_dup_remove));
+        EXPECT_EQ(c.expected_keeping_copies, Render(copies));
     }
 }
