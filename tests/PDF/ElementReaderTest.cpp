@@ -60,6 +60,17 @@ TEST_F(ElementReaderTest, ContentsArrayReadsAsOneStream) {
     EXPECT_TRUE(HasIssue(12));
 }
 
+TEST_F(ElementReaderTest, TextArrayAtTheEndOfAPartShowsThroughTheNextPart) {
+    const int first = m_doc.AddStream("", "BT /F1 10 Tf [(a) -20 (b)]");
+    const int second = m_doc.AddStream("", "TJ ET");
+    m_doc.Open("", "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>",
+               "/Contents [" + std::to_string(first) + " 0 R " + std::to_string(second) + " 0 R]");
+    m_reader.Begin(m_doc.Page());
+    const std::vector<Element::Type> expected = {Element::e_text_begin, Element::e_text,
+                                                 Element::e_text, Element::e_text_end};
+    EXPECT_EQ(expected, Types());
+}
+
 TEST_F(ElementReaderTest, UnterminatedTextArrayIsClosedAtItsOperator) {
     Read("BT /F1 10 Tf [(a) (b) TJ ET",
          "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>");

@@ -78,6 +78,56 @@ TEST_F(ElementTextTest, AdjustmentAfterTheLastStringCarriesToTheNextRunOnly) {
     EXPECT_EQ((std::vector<double>{0, -50, 0, 0}), adjustments);
 }
 
+TEST_F(ElementTextTest, TextArrayOperandsOfEveryShapeShowTheirStringsAndNumbers) {
+    // Each run as its text and the adjustment before it.
+    struct Case {
+        const char* content;
+        std::vector<std::pair<std::string, double>> runs;
+    };
+    const Case cases[] = {
+        {"[(a) -120 (b)] TJ", {{"a", 0}, {"b", -120}}},
+        {"[ (a) -1 -2 () (b) 7 ] TJ", {{"a", 0}, {"", -3}, {"b", 0}}},
+        {"[<61> 1 <6262>] TJ", {{"a", 0}, {"bb", 1}}},
+        // Elements that are neither strings nor numbers show and move nothing.
+        {"[(a) /N -120 [1] true <</K 1>> (b) null (c)] TJ", {{"a", 0}, {"b", -120}, {"c", 0}}},
+        {"[(a) 1 (b) 2] TJ (c) Tj", {{"a", 0}, {"b", 1}, {"c", 2}}},
+        {"(x) [(a)] TJ", {{"a", 0}}},
+        {"[(a)] [(b)] TJ", {{"b", 0}}},
+        // The wrong operand drops the operator and reading goes on.
+        {"[(a)] 5 TJ (b) Tj", {{"b", 0}}},
+        {"[(a)] Tj (b) Tj", {{"b", 0}}},
+        {"[(a)] (x) TJ (b) Tj", {{"b", 0}}},
+        {"TJ (b) Tj", {{"b", 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content);
+        Read(std::string("BT /F1 10 Tf ") + c.content + " ET", kHelvetica);
+        std::vector<std::pair<std::string, double>> runs;
+        Types([&](Element& el) {
+            if (el.GetType() != Element::e_text) return;
+            const uint8_t* bytes = el.GetTextData();
+            runs.emplace_back(std::string(bytes ? reinterpret_cast<const char*>(bytes) : "",
+                                          el.GetTextDataSize()),
+                              el.GetPosAdjustment());
+        });
+        EXPECT_EQ(c.runs, runs);
+    }
+}
+
+TEST_F(ElementTextTest, NewTextOfATextArrayRunLeavesTheNextRunsAlone) {
+    Read("BT /F1 10 Tf [(a) -120 (b)] TJ ET", kHelvetica);
+    NextElement();
+    Element& first = NextElement();
+    const uint8_t bytes[] = {'A', 'B'};
+    first.SetTextData(bytes, 2);
+    first.UpdateTextMetrics();
+    EXPECT_EQ(plx::UString("AB"), first.GetTextString());
+    EXPECT_NEAR(2 * 6.67, first.GetTextLength(), 1e-9);
+    Element& second = NextElement();
+    EXPECT_EQ(plx::UString("b"), second.GetTextString());
+    EXPECT_EQ(-120, second.GetPosAdjustment());
+}
+
 TEST_F(ElementTextTest, QuoteOperatorsGiveANewLineThenTheRun) {
     Read("BT /F1 10 Tf 12 TL (a) ' 3 4 (b) \" ET", kHelvetica);
     std::vector<Element::Type> types;

@@ -39,7 +39,7 @@ void ElementBuilderImpl::Reset(const GStateImpl* parent) {
     m_in_text = m_pending_show = false;
     m_pos_adjustment = 0;
     m_carried_adjustment = 0;
-    mp_cur_string = nullptr;
+    SetObjectRun(nullptr);
     m_tj_count = m_tj_index = 0;
     m_code_lengths.clear();
     m_has_text_matrix = false;

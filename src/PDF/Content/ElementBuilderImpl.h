@@ -11,6 +11,7 @@
 #include "PDF/Content/FormXObj.h"
 #include "PDF/Content/GStateStack.h"
 #include "SDF/Objects/OwnedObj.h"
+#include "SDF/Read/FlatArray.h"
 
 namespace plx::Filters {
 class FilterReader;
@@ -119,6 +120,9 @@ public:
     bool SetTextFont(const Font& font, double size);
     bool ShowText(SDF::OwnedObj str);
     bool ShowTextArray(SDF::OwnedObj array);
+    // The same for an array read without objects; its entries are taken over (`array` is
+    // left with whatever the builder held before).
+    bool ShowTextArray(SDF::FlatArray& array);
     bool NextLineShowText(SDF::OwnedObj str);
     bool NextLineShowTextSpaced(SDF::OwnedObj str, double aw, double ac);
     bool MoveTextPosition(double tx, double ty);
@@ -240,7 +244,13 @@ private:
         return false;
     }
     bool BeginTextRun(SDF::Obj* str);
+    bool StartTextArray();
     bool NextTextArrayRun();
+    // The text of the current run is the string object `str` (null: none).
+    void SetObjectRun(SDF::Obj* str) {
+        mp_cur_string = str;
+        m_flat_run = false;
+    }
     void EnsurePathStart();
     void ClearPath();
     bool SetMarkedContent(Type type, SDF::OwnedObj tag, SDF::OwnedObj props, SDF::Obj* res_props);
@@ -277,9 +287,13 @@ private:
     double m_pos_adjustment = -999;
     double m_carried_adjustment = 0;
     SDF::OwnedObj mp_text_obj;
-    SDF::Obj* mp_text_operand = nullptr;
+    // The current run's text: a string entry of m_tj (m_flat_run) or a string object.
     SDF::Obj* mp_cur_string = nullptr;
-    int32_t m_tj_count = -1, m_tj_index = -1;
+    const uint8_t* mp_flat_bytes = nullptr;
+    size_t m_flat_size = 0;
+    bool m_flat_run = false;
+    SDF::FlatArray m_tj; // the array a TJ shows, run by run
+    size_t m_tj_count = 0, m_tj_index = 0;
     double m_text_length = -999;
     std::vector<uint32_t> m_code_lengths;
     bool m_has_text_matrix = false;

@@ -60,8 +60,7 @@ bool ElementBuilderImpl::NextLine() {
 bool ElementBuilderImpl::BeginTextRun(SDF::Obj* str) {
     m_tj_count = m_tj_index = 0;
     if (!State().FontRef()) return false;
-    mp_text_operand = str;
-    mp_cur_string = str;
+    SetObjectRun(str);
     m_pos_adjustment = m_carried_adjustment;
     m_start_x = m_cur_x;
     m_start_y = m_cur_y;
@@ -77,10 +76,26 @@ bool ElementBuilderImpl::ShowText(SDF::OwnedObj str) {
 
 bool ElementBuilderImpl::ShowTextArray(SDF::OwnedObj array) {
     if (!array->IsArray()) array->IllegalFunctionException("GetAt");
-    mp_text_obj = std::move(array);
-    mp_text_operand = mp_text_obj.get();
+    // Only the strings and numbers of the array show or move anything.
+    m_tj.Clear();
+    for (size_t i = 0; i < array->Size(); ++i) {
+        const SDF::Obj* entry = array->GetAt(i);
+        if (entry->IsString())
+            m_tj.AddString(entry->GetBuffer(), entry->Size());
+        else if (entry->IsNumber())
+            m_tj.AddNumber(entry->GetNumber());
+    }
+    return StartTextArray();
+}
+
+bool ElementBuilderImpl::ShowTextArray(SDF::FlatArray& array) {
+    m_tj.Swap(array);
+    return StartTextArray();
+}
+
+bool ElementBuilderImpl::StartTextArray() {
     m_tj_index = 0;
-    m_tj_count = static_cast<int32_t>(mp_text_operand->Size());
+    m_tj_count = m_tj.Size();
     m_pos_adjustment = m_carried_adjustment;
     return !NextTextArrayRun();
 }
@@ -91,29 +106,28 @@ bool ElementBuilderImpl::NextTextArrayRun() {
         return false;
     }
     while (m_tj_index < m_tj_count) {
-        SDF::Obj* entry = mp_text_operand->GetAt(static_cast<size_t>(m_tj_index++));
-        if (entry->IsString()) {
+        const SDF::FlatArray::Entry& entry = m_tj[m_tj_index++];
+        if (entry.is_string) {
             m_start_x = m_cur_x;
             m_start_y = m_cur_y;
             Ready(e_text);
-            mp_cur_string = entry;
+            mp_flat_bytes = m_tj.Bytes(entry);
+            m_flat_size = entry.length;
+            m_flat_run = true;
             UpdateTextMetrics();
             return true;
         }
-        if (entry->IsNumber()) {
-            State().ListChange(GState::e_text_pos_offset);
-            m_pos_adjustment += entry->GetNumber();
-        }
+        State().ListChange(GState::e_text_pos_offset);
+        m_pos_adjustment += entry.number;
     }
     m_tj_count = m_tj_index = 0;
-    mp_cur_string = nullptr;
+    SetObjectRun(nullptr);
     return false;
 }
 
 bool ElementBuilderImpl::NextLineShowText(SDF::OwnedObj str) {
     mp_text_obj = std::move(str);
-    mp_text_operand = mp_text_obj.get();
-    mp_cur_string = mp_text_operand;
+    SetObjectRun(mp_text_obj.get());
     m_tj_count = m_tj_index = 0;
     m_pending_show = true;
     m_pos_adjustment = 0;
@@ -133,27 +147,20 @@ bool ElementBuilderImpl::SetType3GlyphWidth(double wx, double wy) {
 }
 
 const uint8_t* ElementBuilderImpl::GetTextData() const {
+    if (m_flat_run) return mp_flat_bytes;
     return mp_cur_string ? mp_cur_string->GetBuffer() : nullptr;
 }
 
 uint32_t ElementBuilderImpl::GetTextDataSize() const {
+    if (m_flat_run) return static_cast<uint32_t>(m_flat_size);
     return mp_cur_string ? static_cast<uint32_t>(mp_cur_string->Size()) : 0;
 }
 
 void ElementBuilderImpl::SetTextData(const uint8_t* data, uint32_t size) {
-    if (mp_text_operand && mp_text_operand->IsArray()) {
-        if (mp_text_operand->Size() != 0 && m_tj_index >= 1) {
-            SDF::Obj* entry = mp_text_operand->GetAt(static_cast<size_t>(m_tj_index - 1));
-            if (entry->IsString()) {
-                entry->SetString(data, size);
-                mp_cur_string = entry;
-                return;
-            }
-        }
-    }
-    mp_text_obj.reset(new SDF::Str(data, size));
-    mp_text_operand = mp_text_obj.get();
-    mp_cur_string = mp_text_operand;
+    // The new bytes are copied before anything they may point into is let go.
+    SDF::OwnedObj text(new SDF::Str(data, size));
+    mp_text_obj = std::move(text);
+    SetObjectRun(mp_text_obj.get());
 }
 
 CharIterator ElementBuilderImpl::GetCharIterator() const {

@@ -42,7 +42,7 @@ ElementReaderImpl::ElementReaderImpl() {
 ElementReaderImpl::~ElementReaderImpl() {
     // The operands may refer to nothing the levels own, but the filters must go before
     // the parser that reads them.
-    ClearStack();
+    ClearOperands();
     SetInput(nullptr);
 }
 
@@ -64,7 +64,7 @@ void ElementReaderImpl::ResetState() {
 }
 
 void ElementReaderImpl::ReleaseLevels() {
-    ClearStack();
+    ClearOperands();
     SetInput(nullptr);
     m_filters.clear();
     ResetState();
@@ -85,7 +85,7 @@ bool ElementReaderImpl::DropOperator() {
 }
 
 bool ElementReaderImpl::CutContent(const std::string& reason) {
-    ClearStack();
+    ClearOperands();
     // A content that ends inside an array has nothing left to lose.
     if (!m_content_end) {
         const bool nested = m_depth > 1 && !m_content_dicts.empty();
@@ -264,11 +264,11 @@ Element* ElementReaderImpl::Current() {
 
 bool ElementReaderImpl::ProcessOperators() {
     if (m_content_end) return false;
-    ClearStack();
+    ClearOperands();
     for (;;) {
         const char* keyword = nullptr;
         try {
-            while (GetObj()) {
+            while (GetOperand()) {
             }
             keyword = GetToken();
             if (keyword[0] == 0) {
@@ -298,7 +298,33 @@ bool ElementReaderImpl::ProcessOperators() {
             if (!DropOperator()) return CutContent("too many operators failed");
         }
         if (!read_on) return true;
-        ClearStack();
+        ClearOperands();
+    }
+}
+
+void ElementReaderImpl::ClearOperands() {
+    ClearStack();
+    m_flat_pending = false;
+}
+
+bool ElementReaderImpl::GetOperand() {
+    ReadToken();
+    if (m_flat_pending) {
+        // Only TJ takes the array as it is; before any other token it becomes an object.
+        const char* token = GetToken();
+        if (token[0] == 'T' && token[1] == 'J' && token[2] == 0) return false;
+        m_flat_pending = false;
+        PushFlatArray(m_flat);
+    }
+    if (m_token[0] != '[') return ObjFromToken();
+    switch (LexFlatArray(m_flat)) {
+    case e_array_flat:
+        m_flat_pending = true;
+        return true;
+    case e_array_pushed:
+        return true;
+    default:
+        return false;
     }
 }
 

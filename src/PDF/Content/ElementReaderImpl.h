@@ -117,6 +117,10 @@ private:
 
     // Reading.
     bool ProcessOperators();
+    // GetObj for the content: an array of strings and numbers stays flat (m_flat) while
+    // the next token may be the TJ that shows it.
+    bool GetOperand();
+    void ClearOperands();
     SDF::Obj* OpenNextContentPart();
     bool SwitchToNextPart();
     bool InlineImage();
@@ -163,6 +167,9 @@ private:
     // Set when an operator met inside an array or dictionary completed the element, so that
     // the keyword the parser hands back afterwards is not executed a second time.
     bool m_dispatched_in_container = false;
+    // The last operand, read without objects; it lies above the operand stack while set.
+    SDF::FlatArray m_flat;
+    bool m_flat_pending = false;
     ColorValue m_scn_color; // scratch of SC/SCN components
     // Pages switch between a few fonts with every line; building a handle asks the
     // document's shared cache each time. Dictionary and handle pairs, replaced in turn;

@@ -218,6 +218,10 @@ bool ElementReaderImpl::OprDispatch(const char* op) {
         PLX_OPERANDS(1);
         return el.ShowText(TakeTop());
     case OperatorKey("TJ"):
+        if (m_flat_pending) {
+            m_flat_pending = false;
+            return el.ShowTextArray(m_flat);
+        }
         PLX_OPERANDS(1);
         return el.ShowTextArray(TakeTop());
     case OperatorKey("'"):

@@ -35,6 +35,8 @@ constexpr size_t kHeaderScan = 4096;
 constexpr size_t kMaxHeader = 20;
 constexpr size_t kMaxNameLength = 127;
 constexpr size_t kMaxArrayElements = 8191;
+// Numbers of a flat array up to this length are parsed from a copy on the stack.
+constexpr size_t kMaxWindowNumber = 63;
 constexpr size_t kMaxDictEntries = 8190;
 
 // Keeps the nesting count right when a container ends by an exception.
@@ -59,6 +61,9 @@ bool IsAsciiLetter(uint8_t c) {
 }
 bool IsDigit(uint8_t c) {
     return c >= '0' && c <= '9';
+}
+bool IsNumberStart(uint8_t c) {
+    return IsDigit(c) || c == '-' || c == '.' || c == '+';
 }
 
 } // namespace
@@ -219,10 +224,16 @@ void Parser::ReadToken() {
 
 bool Parser::GetObj() {
     ReadToken();
+    return ObjFromToken();
+}
+
+bool Parser::ObjFromToken() {
     const char* tok = GetToken();
     switch (tok[0]) {
     case '(':
-        return LexLiteralString();
+        LexLiteralString();
+        PushString();
+        return true;
     case ')':
         PLX_RAISE("')' is not matched");
     case '+':
@@ -247,7 +258,9 @@ bool Parser::GetObj() {
             LexDict();
             return true;
         }
-        return LexHexString();
+        LexHexString();
+        PushString();
+        return true;
     case '[':
         return LexArray();
     case 'f':
@@ -271,8 +284,13 @@ bool Parser::GetObj() {
 // Scalars
 
 bool Parser::LexNumber() {
+    PushNumber(NumberFromText(GetToken()));
+    return true;
+}
+
+double Parser::NumberFromText(const char* text) {
     double value = 0;
-    if (!Filters::ParseDouble(GetToken(), value)) {
+    if (!Filters::ParseDouble(text, value)) {
         value = 0;
         AddIssue(e_issue_token_out_of_range);
     } else if ((value < -2147483648.0 || value > 2147483647.0) && value == std::trunc(value)) {
@@ -280,8 +298,7 @@ bool Parser::LexNumber() {
         // The range comes first: nearly every number is within it and needs no trunc.
         AddIssue(e_issue_token_out_of_range);
     }
-    PushNumber(value);
-    return true;
+    return value;
 }
 
 bool Parser::LexName() {
@@ -332,7 +349,7 @@ bool Parser::LexName() {
 // ---------------------------------------------------------------------------------------
 // Strings
 
-bool Parser::LexLiteralString() {
+void Parser::LexLiteralString() {
     m_token.clear();
     int64_t depth = 1;
     for (;;) {
@@ -408,11 +425,9 @@ bool Parser::LexLiteralString() {
             }
         }
     }
-    PushString();
-    return true;
 }
 
-bool Parser::LexHexString() {
+void Parser::LexHexString() {
     m_token.clear();
     bool have_high = false;
     uint8_t high = 0;
@@ -454,8 +469,6 @@ bool Parser::LexHexString() {
         }
         break;
     }
-    PushString();
-    return true;
 }
 
 void Parser::PushString() {
@@ -470,11 +483,18 @@ bool Parser::LexArray() {
     NestingGuard nesting(m_max_nesting);
     PLX_VERIFY_AS(m_max_nesting < gl_max_levels, "++m_max_nesting < gl_max_levels",
                   "Exceeds maximum nesting level");
+    return ReadArrayElements(m_operand_stack.size(), false);
+}
 
-    size_t first = m_operand_stack.size();
+bool Parser::ReadArrayElements(size_t first, bool token_read) {
     bool result = true;
     for (;;) {
-        if (GetObj()) continue;
+        if (token_read) {
+            token_read = false;
+            if (ObjFromToken()) continue;
+        } else if (GetObj()) {
+            continue;
+        }
         if (m_token[0] == ']') break;
         if (ContainerOperator(GetToken())) continue;
         AddIssue(e_issue_malformed_structure);
@@ -485,13 +505,115 @@ bool Parser::LexArray() {
     // A hook may have taken operands from below the array (a reference whose numbers were
     // read before the "["); the array then holds only what is left of its own part.
     first = std::min(first, m_operand_stack.size());
-    const size_t count = m_operand_stack.size() - first;
-    if (count > kMaxArrayElements) AddIssue(e_issue_array_too_long);
+    if (m_operand_stack.size() - first > kMaxArrayElements) AddIssue(e_issue_array_too_long);
+    PushArray(first);
+    return result;
+}
 
+void Parser::PushArray(size_t first) {
+    const size_t count = m_operand_stack.size() - first;
     auto array = std::make_unique<Array>(m_operand_stack.data() + first, count);
     m_operand_stack.resize(first);
     Push(array.release());
-    return result;
+}
+
+Parser::ArrayRead Parser::LexFlatArray(FlatArray& flat) {
+    NestingGuard nesting(m_max_nesting);
+    PLX_VERIFY_AS(m_max_nesting < gl_max_levels, "++m_max_nesting < gl_max_levels",
+                  "Exceeds maximum nesting level");
+    flat.Clear();
+    const size_t first = m_operand_stack.size();
+    char number[kMaxWindowNumber + 1];
+    for (;;) {
+        // Spaces, literal strings, numbers and the closing bracket are taken straight from
+        // the window; the rest (and whatever a window boundary cuts) goes through the
+        // token reader, with the same result.
+        const uint8_t* p = m_stream.Current();
+        const uint8_t* end = m_stream.End();
+        if (p != end) {
+            const uint8_t c = *p;
+            if (IsWhite(c)) {
+                const uint8_t* q = p + 1;
+                while (q != end && IsWhite(*q)) ++q;
+                m_stream.Advance(static_cast<size_t>(q - p));
+                continue;
+            }
+            if (c == '(') {
+                m_stream.Advance(1);
+                LexLiteralString();
+                AddFlatString(first, flat);
+                continue;
+            }
+            if (c == ']') {
+                m_stream.Advance(1);
+                break;
+            }
+            if (IsNumberStart(c)) {
+                const uint8_t* q = p + 1;
+                while (q != end && !EndsToken(*q)) ++q;
+                const size_t n = static_cast<size_t>(q - p);
+                if (q != end && n <= kMaxWindowNumber) {
+                    std::memcpy(number, p, n);
+                    number[n] = 0;
+                    m_stream.Advance(n);
+                    const double value = NumberFromText(number);
+                    CheckFlatRoom(first, flat);
+                    flat.AddNumber(value);
+                    continue;
+                }
+            }
+        }
+        ReadToken();
+        const uint8_t c = m_token[0];
+        if (c == ']') break;
+        if (c == '(') {
+            LexLiteralString();
+        } else if (c == '<' && m_stream.Peek() != '<') {
+            LexHexString();
+        } else if (IsNumberStart(c)) {
+            const double value = NumberFromText(GetToken());
+            CheckFlatRoom(first, flat);
+            flat.AddNumber(value);
+            continue;
+        } else {
+            // Anything else makes the array one of objects: what was read goes on the stack
+            // as GetObj would have left it, and the array is read on from this token.
+            PushFlatElements(flat);
+            return ReadArrayElements(first, true) ? e_array_pushed : e_array_closed_early;
+        }
+        AddFlatString(first, flat);
+    }
+    if (flat.Size() > kMaxArrayElements) AddIssue(e_issue_array_too_long);
+    // The array itself must find room where an object array would be pushed now.
+    PLX_VERIFY(first < m_max_operands, "Too many operands");
+    return e_array_flat;
+}
+
+void Parser::AddFlatString(size_t first, FlatArray& flat) {
+    DecryptString(m_token);
+    CheckFlatRoom(first, flat);
+    flat.AddString(m_token.data(), m_token.size());
+}
+
+void Parser::CheckFlatRoom(size_t first, const FlatArray& flat) const {
+    // The elements count against the operand bound as if they were on the stack.
+    PLX_VERIFY(first + flat.Size() < m_max_operands, "Too many operands");
+}
+
+void Parser::PushFlatElements(const FlatArray& flat) {
+    for (size_t i = 0; i < flat.Size(); ++i) {
+        const FlatArray::Entry& entry = flat[i];
+        if (entry.is_string)
+            Push(new Str(flat.Bytes(entry), entry.length));
+        else
+            PushNumber(entry.number);
+    }
+}
+
+void Parser::PushFlatArray(const FlatArray& flat) {
+    const size_t first = m_operand_stack.size();
+    PushFlatElements(flat);
+    PushArray(first);
 }
 
 bool Parser::LexDict() {

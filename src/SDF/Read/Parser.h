@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Filters/FilterReader.h"
+#include "SDF/Read/FlatArray.h"
 
 namespace plx::Filters {
 class Filter;
@@ -111,12 +112,29 @@ public:
                            size_t& end);
 
 protected:
+    // Interprets the token just read as GetObj does.
+    bool ObjFromToken();
     bool LexName();
     bool LexNumber();
-    bool LexLiteralString();
-    bool LexHexString();
+    // The bytes of the string whose opening delimiter was just read, into the token.
+    void LexLiteralString();
+    void LexHexString();
     bool LexArray();
     bool LexDict();
+
+    enum ArrayRead {
+        e_array_flat,        // the array is in the FlatArray; nothing was pushed
+        e_array_pushed,      // the array was pushed as an object (GetObj's true)
+        e_array_closed_early // pushed, closed by a keyword left as the token (GetObj's false)
+    };
+    // Reads the array whose "[" was just read. One of nothing but strings and numbers goes
+    // into `flat` (cleared first) and makes no object; any other element turns it into the
+    // object GetObj would have pushed, with the same issues, hooks and errors. The
+    // operand bound counts the flat elements as if they were on the stack. After an error
+    // the elements read flat are not on the stack and the token may differ.
+    ArrayRead LexFlatArray(FlatArray& flat);
+    // Pushes the array object that `flat` stands for.
+    void PushFlatArray(const FlatArray& flat);
 
     // Records an issue code in the document when it records issues.
     void AddIssue(int32_t code);
@@ -149,7 +167,18 @@ private:
     void SkipComment();
     // Appends the regular bytes that follow to the token (up to the length cap).
     void ReadRegular();
+    // The value of a number token (NUL-terminated); a bad one is 0 and recorded.
+    double NumberFromText(const char* text);
     void PushString();
+    // Reads elements up to "]" on top of those from `first`; `token_read`: the current
+    // token is the next element, not yet interpreted.
+    bool ReadArrayElements(size_t first, bool token_read);
+    // Replaces the operands from `first` by one array of them.
+    void PushArray(size_t first);
+    void CheckFlatRoom(size_t first, const FlatArray& flat) const;
+    // Adds the string just read to `flat`.
+    void AddFlatString(size_t first, FlatArray& flat);
+    void PushFlatElements(const FlatArray& flat);
 };
 
 } // namespace plx::SDF

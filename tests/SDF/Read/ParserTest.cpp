@@ -15,6 +15,7 @@
 #include "SDF/Objects/Name.h"
 #include "SDF/Objects/Null.h"
 #include "SDF/Objects/Obj.h"
+#include "Common/Exception.h"
 #include "Support/Raises.h"
 #include "Support/DecodeAll.h"
 
@@ -478,6 +479,115 @@ TEST(ParserTest, RecordsIssuesWhenTheDocumentAsksForThem) {
         while (f.parser.GetObj()) {
         }
         EXPECT_EQ(c.codes, doc.Codes());
+    }
+}
+
+// Reads as the content reader does: each array the way given (flat first, then pushed as the
+// object it stands for, or by GetObj), everything else by GetObj. Describes the stack and
+// the token that stopped reading, or only the error raised (which leaves the elements of a
+// flat array off the stack).
+template <class Base>
+class FlatProbe : public Base {
+public:
+    using Base::Base;
+    std::string Read(bool flat_arrays, size_t max_operands) {
+        this->m_max_operands = max_operands;
+        std::string error;
+        try {
+            for (;;) {
+                this->ReadToken();
+                bool more = true;
+                if (flat_arrays && this->GetToken()[0] == '[') {
+                    const auto read = this->LexFlatArray(m_flat);
+                    if (read == Parser::e_array_flat) {
+                        ++flat_count;
+                        this->PushFlatArray(m_flat);
+                    }
+                    more = read != Parser::e_array_closed_early;
+                } else {
+                    more = this->ObjFromToken();
+                }
+                if (!more) break;
+            }
+        } catch (const Common::Exception& e) {
+            error = e.GetMessage();
+        }
+        if (!error.empty()) return "! " + error;
+        std::string out;
+        for (Obj* obj : this->GetOperandStack()) {
+            if (!out.empty()) out += " ";
+            out += Describe(obj);
+        }
+        return out + " | " + this->GetToken();
+    }
+    int flat_count = 0;
+
+private:
+    FlatArray m_flat;
+};
+
+// Reads `input` both ways through a parser of kind `Base`, in windows of several sizes;
+// the objects, the stopping token, the error and the issues must not differ. Answers the
+// arrays read flat in one window.
+template <class Base>
+int CheckFlatArraysReadAsObjects(const std::string& input, size_t max_operands) {
+    int flat = -1;
+    for (size_t chunk : {size_t{4096}, size_t{1}, size_t{2}, size_t{3}}) {
+        SCOPED_TRACE("window " + std::to_string(chunk));
+        IssueDoc plain_doc(3);
+        IssueDoc flat_doc(3);
+        ChunkFilter plain_input(input, chunk);
+        ChunkFilter flat_input(input, chunk);
+        FlatProbe<Base> plain(&plain_doc, &plain_input);
+        FlatProbe<Base> probe(&flat_doc, &flat_input);
+        EXPECT_EQ(plain.Read(false, max_operands), probe.Read(true, max_operands));
+        EXPECT_EQ(plain_doc.Codes(), flat_doc.Codes());
+        if (chunk == 4096) flat = probe.flat_count;
+    }
+    return flat;
+}
+
+TEST(ParserTest, FlatArraysReadAsTheObjectsTheyStandFor) {
+    struct Case {
+        const char* name;
+        std::string input;
+        int flat; // arrays read flat
+    };
+    const std::vector<Case> cases = {
+        {"text array", "[(W)80(ord)-333.5(x)] TJ", 1},
+        {"spaces and comments", "[ (a)\n 1 % note ]\n( b ) ] TJ", 1},
+        {"empty array and strings", "[] [() 5 ()]", 2},
+        {"hex strings", "[<4142> -5 <4>] TJ", 1},
+        {"escapes", "[(a\\)b) (\\101\\\nc) ((x))]", 1},
+        {"numbers with issues", "[1e5 2147483648 +-3 4. .5 -]", 1},
+        {"number longer than the window copy", "[" + std::string(70, '1') + " 2]", 1},
+        {"two arrays", "[(a)] [1] (s) 2", 2},
+        {"too long", "[" + Repeat(8192, "0 ") + "]", 1},
+        {"name", "[(a) /N (b)] TJ", 0},
+        {"nested array", "[(a) [1 (x)] (b)]", 0},
+        {"dictionary", "[(a) <</K 1>> (b)]", 0},
+        {"keywords that are objects", "[(a) true null false]", 0},
+        {"reference", "[(a) 1 0 R (b)]", 0},
+        {"keyword closes it", "[(a) 2 foo 3]", 0},
+        {"open at the end", "[(a) 2", 0},
+        {"unterminated string", "[(a) (bc", 0},
+        {"unmatched parenthesis", "[(a) )]", 0},
+        {"bad hex string", "[<41 zz>]", 0},
+        {"operands below", "1 2 [3 (x)] 4", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.flat, CheckFlatArraysReadAsObjects<Parser>(c.input, Parser::kMaxOperands));
+        CheckFlatArraysReadAsObjects<RefParser>(c.input, Parser::kMaxOperands);
+        CheckFlatArraysReadAsObjects<UpperCaseParser>(c.input, Parser::kMaxOperands);
+    }
+}
+
+TEST(ParserTest, FlatArraysCountAgainstTheOperandBound) {
+    for (const std::string input : {"[1 2 3 4 5]", "1 2 [3 4 5]", "1 2 3 [4]", "1 2 3 4 []",
+                                    "1 2 3 []", "[(a) (b) (c) (d)] 5"}) {
+        SCOPED_TRACE(input);
+        CheckFlatArraysReadAsObjects<Parser>(input, 4);
     }
 }
 
