@@ -50,6 +50,7 @@ void CacheInvalidator::OnObjModified(Indirect* obj, Obj* changed) {
 }
 
 void CacheInvalidator::OnObjDestroyed(Obj* obj) {
+    if (m_roots.empty()) return;
     auto root = m_roots.find(obj);
     if (root == m_roots.end()) return;
     CacheIdentifier* identifier = root->second;

@@ -51,6 +51,10 @@ public:
     void SetOffset(uint64_t offset) { m_offset = offset; }
     void SetSecondNum(uint32_t second_num) { m_second_num = second_num; }
     void SetEntryType(uint8_t type) { m_type = type; }
+    // The value as loaded so far (null when it is not), and forgetting it, for the table
+    // that deletes its values while no other thread can reach the entry: no lock.
+    Obj* GetLoadedValue() const { return mp_value; }
+    void ForgetValue() { mp_value = nullptr; }
 
     Type GetType() const override;
     void Accept(ObjVisitor& visitor) override;

@@ -10,10 +10,12 @@ namespace plx::SDF {
 
 namespace {
 
+// The table's entries are deleted only where no other thread reaches them: the values go
+// without taking the document's lock for each entry.
 void DeleteValue(Indirect* entry) {
     if (!entry) return;
-    delete entry->Resolve(false);
-    entry->SetObj(nullptr, false);
+    delete entry->GetLoadedValue();
+    entry->ForgetValue();
 }
 
 } // namespace
