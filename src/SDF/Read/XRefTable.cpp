@@ -61,8 +61,11 @@ void XRefTable::Resize(size_t count) {
 void XRefTable::Grow(size_t count) {
     if (count <= m_main.size()) return;
     PLX_VERIFY(count <= kMaxSize, "Cross-reference table is too large");
+    // A jump leaves a quarter more room: a trailer or cross-reference stream names objects
+    // near the top (its /Root, /Info) before its /Size is read, and each such step would
+    // otherwise copy the whole vector into fresh memory once more.
     if (count > m_main.capacity())
-        m_main.reserve(std::min(kMaxSize, std::max(count, 2 * m_main.capacity())));
+        m_main.reserve(std::min(kMaxSize, std::max(count + count / 4, 2 * m_main.capacity())));
     Resize(count);
 }
 

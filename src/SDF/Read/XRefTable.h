@@ -48,7 +48,7 @@ public:
     void Resize(size_t count);
     // Grows the main vector to `count` slots when it is smaller. The room grows at least
     // twofold, so that a table grown one object number at a time (a repair scan of a file
-    // numbered upward) costs linear time.
+    // numbered upward) costs linear time, and to a quarter beyond `count`.
     void Grow(size_t count);
     // Grow to hold object `num` for a rebuilt table; raises "Bad obj num" from
     // kMaxRebuildObjNum on (a negative number read from the file included).
