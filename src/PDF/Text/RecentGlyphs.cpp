@@ -3,15 +3,16 @@
 namespace plx::PDF {
 
 void RecentGlyphs::Clear() {
-    for (Slot& slot : m_slots) slot.font = nullptr;
+    for (auto& slot : m_slots)
+        if (slot) slot->font = nullptr;
     m_next = 0;
 }
 
 const GlyphFacts* RecentGlyphs::Find(const SDF::Obj* font, uint32_t code) const {
     if (code >= 256 || !font) return nullptr;
-    for (const Slot& slot : m_slots) {
-        if (slot.font != font) continue;
-        return slot.known[code] ? &slot.facts[code] : nullptr;
+    for (const auto& slot : m_slots) {
+        if (!slot || slot->font != font) continue;
+        return slot->known[code] ? &slot->facts[code] : nullptr;
     }
     return nullptr;
 }
@@ -19,10 +20,12 @@ const GlyphFacts* RecentGlyphs::Find(const SDF::Obj* font, uint32_t code) const 
 void RecentGlyphs::Add(const SDF::Obj* font, uint32_t code, const GlyphFacts& facts) {
     if (code >= 256 || !font) return;
     Slot* target = nullptr;
-    for (Slot& slot : m_slots)
-        if (slot.font == font) target = &slot;
+    for (auto& slot : m_slots)
+        if (slot && slot->font == font) target = slot.get();
     if (!target) {
-        target = &m_slots[m_next];
+        auto& slot = m_slots[m_next];
+        if (!slot) slot = std::make_unique<Slot>();
+        target = slot.get();
         m_next = (m_next + 1) % kFonts;
         target->font = font;
         target->known.fill(false);

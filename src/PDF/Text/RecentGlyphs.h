@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "PDF/Text/BoxGeometry.h"
 
@@ -40,7 +41,9 @@ private:
         std::array<bool, 256> known{};
         std::array<GlyphFacts, 256> facts;
     };
-    std::array<Slot, kFonts> m_slots;
+    // Made when a font first takes them: a page set in one or two fonts never touches the
+    // others' room (about 12 KB each).
+    std::array<std::unique_ptr<Slot>, kFonts> m_slots;
     size_t m_next = 0; // the slot a new font takes
 };
 
