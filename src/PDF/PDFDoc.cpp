@@ -15,7 +15,7 @@
 #include "SDF/Objects/Name.h"
 #include "SDF/Objects/NumberCast.h"
 #include "SDF/Objects/Obj.h"
-#include "SDF/Write/SDFLinarDoc.h"
+#include "SDF/SDFLinarDoc.h"
 
 namespace plx::PDF {
 

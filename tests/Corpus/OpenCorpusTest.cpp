@@ -12,7 +12,7 @@
 #include "SDF/DocImpl.h"
 #include "SDF/Objects/Name.h"
 #include "SDF/Objects/Obj.h"
-#include "SDF/Write/SDFLinarDoc.h"
+#include "SDF/SDFLinarDoc.h"
 #include "Support/Corpus.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "SDF/Objects/Number.h"
 #include "SDF/Objects/Obj.h"
 #include "SDF/SDFDoc.h"
-#include "SDF/Write/SDFLinarDoc.h"
+#include "SDF/SDFLinarDoc.h"
 #include "SDF/SharedResource.h"
 #include "SDF/SharedResourceCache.h"
 #include "SDF/SharedResourcePtr.h"

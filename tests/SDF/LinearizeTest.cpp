@@ -21,7 +21,7 @@
 #include "SDF/Objects/Name.h"
 #include "SDF/Objects/Number.h"
 #include "SDF/Objects/Obj.h"
-#include "SDF/Write/SDFLinarDoc.h"
+#include "SDF/SDFLinarDoc.h"
 #include "Support/Files.h"
 #include "Support/PdfBuilder.h"
 #include "Support/Qpdf.h"

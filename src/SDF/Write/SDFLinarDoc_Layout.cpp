@@ -1,4 +1,4 @@
-#include "SDF/Write/SDFLinarDoc.h"
+#include "SDF/SDFLinarDoc.h"
 
 #include <string>
 

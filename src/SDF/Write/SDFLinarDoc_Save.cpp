@@ -1,4 +1,4 @@
-#include "SDF/Write/SDFLinarDoc.h"
+#include "SDF/SDFLinarDoc.h"
 
 #include <exception>
 #include <functional>
@@ -41,12 +41,6 @@ template <typename Fn, typename Cleanup> void RunLinearizedSave(Fn&& save, Clean
 }
 
 } // namespace
-
-SDFLinarDoc::SDFLinarDoc(std::unique_ptr<Filters::Filter> input) : SDFDoc(std::move(input), true) {}
-
-SDFLinarDoc::~SDFLinarDoc() {
-    FreeLinearizationData();
-}
 
 void SDFLinarDoc::WriteLinearized(Filters::Filter& out, uint32_t flags, ProgressMonitor* progress,
                                   const char* header, const ReadBack& readback) {
