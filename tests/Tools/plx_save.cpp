@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 
 #include "PDF/PDFDoc.h"
+#include "Platform/ReplacementFile.h"
 #include "SDF/DocImpl.h"
 #include "SDF/SDFDoc.h"
 #include "Support/SaveChecks.h"
@@ -51,6 +53,23 @@ bool ParseArgs(int argc, char** argv, plx::test::DocumentTool& tool, Options& op
     return tool.HasFiles();
 }
 
+// Writes `size` bytes to `path` as the library writes a saved file: beside it first, in its
+// place only when complete, so that a failed write (a full disk) leaves the file as it was.
+// Returns 0 or the errno of the failure.
+int WriteReplacing(const std::string& path, const uint8_t* bytes, size_t size) {
+    int error = 0;
+    auto file = plx::Platform::ReplacementFile::Create(path, error);
+    if (!file) return error;
+    while (size > 0) {
+        const ssize_t written = ::write(file->GetDescriptor(), bytes, size);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return written < 0 ? errno : EIO;
+        bytes += written;
+        size -= static_cast<size_t>(written);
+    }
+    return file->Commit();
+}
+
 int Run(const plx::test::DocumentTool& tool, const Options& opts) {
     plx::PDF::PDFDoc doc{plx::UString(tool.In())};
     if (!tool.OpenSecurity(doc)) return 1;
@@ -66,10 +85,8 @@ int Run(const plx::test::DocumentTool& tool, const Options& opts) {
     const uint8_t* bytes = nullptr;
     size_t size = 0;
     sdf.Save(&bytes, &size, opts.flags, nullptr, header.c_str());
-    std::FILE* out = std::fopen(tool.Out().c_str(), "wb");
-    if (!out || std::fwrite(bytes, 1, size, out) != size || std::fclose(out) != 0)
-        return tool.Fail(tool.Out(), std::strerror(errno));
-    return 0;
+    const int error = WriteReplacing(tool.Out(), bytes, size);
+    return error ? tool.Fail(tool.Out(), std::strerror(error)) : 0;
 }
 
 } // namespace
