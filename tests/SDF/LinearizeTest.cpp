@@ -621,4 +621,83 @@ TEST(LinearizeTest, DestinationThatCannotBeWrittenFailsBeforeAnyWork) {
     EXPECT_EQ(nullptr, doc->GetLinInfo());
 }
 
+// Outlines whose objects other parts of the file reach too, or that name numbers the file
+// does not hold: the outline hint table counts what a reader counts as the outlines'
+// objects, and their section holds them all.
+TEST(LinearizeTest, OutlineHintTableCountsWhatTheOutlinesReach) {
+    struct Case {
+        const char* name;
+        std::string catalog_extra;      // in the catalog
+        std::string first_item;         // entries of the first outline item (7)
+        std::string page1, page2;       // entries of pages 1 and 2
+        std::vector<std::string> extra; // objects 11 and on ("stream": a stream)
+    };
+    const std::string link = "<< /Type /Annot /Subtype /Link /Rect [0 0 1 1] /A 12 0 R >>";
+    const std::string action = "<< /S /URI /URI (http://example.com) >>";
+    const Case cases[] = {
+        {"an item names a number the file lacks",
+         "",
+         "/Next 99 0 R /Dest [3 0 R /Fit]",
+         "",
+         "",
+         {}},
+        {"an action of an item and of a link on page 2",
+         "",
+         "/A 12 0 R",
+         "",
+         "/Annots [11 0 R]",
+         {link, action}},
+        {"an action of an item and of a link on page 1",
+         "",
+         "/A 12 0 R",
+         "/Annots [11 0 R]",
+         "",
+         {link, action}},
+        {"an action of an item and of links on pages 2 and 3",
+         "",
+         "/A 12 0 R",
+         "",
+         "/Annots [11 0 R 13 0 R]",
+         {link, action, link}},
+        {"the action the document opens with",
+         "/OpenAction 12 0 R",
+         "/A 12 0 R",
+         "",
+         "",
+         {"null", action}},
+        {"a stream under an item", "", "/SE 11 0 R", "", "", {"stream"}},
+    };
+    for (const Case& c : cases) {
+        for (const char* mode : {"", "/PageMode /UseOutlines"}) {
+            PdfBuilder b;
+            b.Add("<< /Type /Catalog /Pages 2 0 R /Outlines 6 0 R " + c.catalog_extra + " " + mode +
+                  " >>");
+            b.Add("<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 /MediaBox [0 0 200 200] >>");
+            b.Add("<< /Type /Page /Parent 2 0 R /Contents 10 0 R " + c.page1 + " >>");
+            b.Add("<< /Type /Page /Parent 2 0 R /Contents 10 0 R " + c.page2 + " >>");
+            b.Add("<< /Type /Page /Parent 2 0 R /Contents 10 0 R >>");
+            b.Add("<< /Type /Outlines /First 7 0 R /Last 8 0 R /Count 2 >>");
+            b.Add("<< /Title (One) /Parent 6 0 R /Next 8 0 R " + c.first_item + " >>");
+            b.Add("<< /Title (Two) /Parent 6 0 R /Prev 7 0 R /Dest [4 0 R /Fit] >>");
+            b.Add("null");
+            b.AddStream("", "0 0 m 10 10 l S");
+            for (const std::string& obj : c.extra) {
+                if (obj == "stream")
+                    b.AddStream("", "A");
+                else
+                    b.Add(obj);
+            }
+            const std::string file = b.Build("/Root 1 0 R");
+            for (uint32_t flags : {kLinearize, kLinearizeTables}) {
+                SCOPED_TRACE(std::string(c.name) + (*mode ? ", opened with them" : "") +
+                             (flags == kLinearize ? ", object streams" : ", tables"));
+                auto doc = Open(file);
+                const std::string saved = Save(*doc, flags);
+                EXPECT_EQ("", QpdfComplaints(saved));
+                EXPECT_FALSE(Open(saved)->GetImpl()->IsRepaired());
+            }
+        }
+    }
+}
+
 } // namespace plx::SDF

@@ -108,11 +108,16 @@ struct LinInfo {
     // streams (0 without).
     uint32_t xref_stream_slot = 0;
 
-    // The outline and named-destination sections: first number and number of objects.
+    // The outline and named-destination sections: first number, number of objects (object
+    // streams for their packed objects), and how many consecutive numbers from the first
+    // hold them all (more than the count when objects numbered on their own follow the
+    // object streams after other objects).
     uint32_t outlines_first = 0;
     uint32_t outlines_count = 0;
+    uint32_t outlines_span = 0;
     uint32_t dests_first = 0;
     uint32_t dests_count = 0;
+    uint32_t dests_span = 0;
 };
 
 // The working state of one ordering pass, dropped when the renumbering is done.
@@ -135,6 +140,10 @@ struct OrderRun {
     // The objects that exactly one page after the first reaches.
     std::unordered_set<Indirect*> one_page_objs;
     bool outlines_first = false;
+    // The objects of the outlines, marked until their section numbers them, and the nulls
+    // that only their dictionary entries name (no objects of theirs).
+    std::vector<Indirect*> outline_members;
+    std::vector<Indirect*> outline_dict_nulls;
     // The groups the outline and named-destination sections took (first index, count).
     size_t outline_group = 0, outline_groups = 0;
     size_t dests_group = 0, dests_groups = 0;

@@ -210,7 +210,7 @@ void SDFLinarDoc::WriteHintStream(uint64_t position) {
     uint64_t outline_offset = 0;
     if (info.outlines_count != 0) {
         outline_offset = data.Count();
-        const uint64_t len = GetObjRangeLength(*this, info.outlines_first, info.outlines_count);
+        const uint64_t len = GetObjRangeLength(*this, info.outlines_first, info.outlines_span);
         const uint64_t location = info.outlines_first > first_page_num
                                       ? first_page_end - len
                                       : main_location(info.outlines_first);
@@ -219,7 +219,7 @@ void SDFLinarDoc::WriteHintStream(uint64_t position) {
     uint64_t dests_offset = 0;
     if (info.dests_count != 0) {
         dests_offset = data.Count();
-        const uint64_t len = GetObjRangeLength(*this, info.dests_first, info.dests_count);
+        const uint64_t len = GetObjRangeLength(*this, info.dests_first, info.dests_span);
         put_section(info.dests_first, info.dests_count, main_location(info.dests_first), len);
     }
 

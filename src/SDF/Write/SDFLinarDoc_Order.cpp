@@ -5,7 +5,9 @@
 
 #include "Common/Exception.h"
 #include "Filters/Filter.h"
+#include "SDF/Objects/Container.h"
 #include "SDF/Objects/Dict.h"
+#include "SDF/Objects/DictIterator.h"
 #include "SDF/DocImpl.h"
 #include "SDF/Objects/FileStream.h"
 #include "SDF/Objects/Indirect.h"
@@ -66,6 +68,68 @@ private:
     uint32_t m_first_unplaced;
     std::unordered_set<Indirect*> m_seen;
     std::vector<Indirect*> m_marked;
+};
+
+// What a reader counts as the objects of the outlines: everything the outline tree reaches
+// without entering a page, whatever else reaches it too; a dictionary entry whose value is
+// null counts as absent, while an array keeps its nulls. Collect marks them until the
+// outline section numbers them, so that the first page, the catalog's entries and the
+// shared objects leave them to it and the outline hint table describes them all.
+class OutlineObjects : public QueuedVisitor {
+public:
+    explicit OutlineObjects(DocImpl& doc) : QueuedVisitor(doc) {}
+
+    // Marks the objects `outlines` reaches that are not placed yet; `members` gets them and
+    // `dict_nulls` the nulls that only dictionary entries name.
+    void Collect(Obj* outlines, std::vector<Indirect*>& members,
+                 std::vector<Indirect*>& dict_nulls) {
+        Run(outlines);
+        for (Indirect* obj : m_array_nulls) Take(*obj, members);
+        for (Indirect* obj : m_members) Take(*obj, members);
+        for (Indirect* obj : m_dict_nulls)
+            if (!m_array_nulls.count(obj)) dict_nulls.push_back(obj);
+    }
+
+    void VisitContainer(Container& obj) override {
+        const bool array = obj.IsArray();
+        auto note = [&](Obj* value) {
+            if (!value || !value->IsIndirect()) return;
+            auto& entry = static_cast<Indirect&>(*value);
+            lindetail::FillFreeReference(entry);
+            if (entry.IsFree() || !entry.IsNull()) return;
+            (array ? m_array_nulls : m_dict_nulls).insert(&entry);
+        };
+        if (array) {
+            for (size_t i = 0, n = obj.Size(); i < n; ++i) note(obj.GetAt(i));
+        } else {
+            for (DictIterator it = obj.DictBegin(), end = obj.DictEnd(); it != end; ++it)
+                note(it.Value());
+        }
+    }
+
+    void VisitIndirect(Indirect& obj) override {
+        lindetail::FillFreeReference(obj);
+        if (obj.IsFree() || obj.IsNull() || lindetail::IsPageTreeNode(obj)) return;
+        if (obj.IsDict()) {
+            const Obj* type = obj.FindObj(e_Type);
+            if (type && type->IsName(e_Parent)) return;
+        }
+        if (!m_seen.insert(&obj).second) return;
+        m_members.push_back(&obj);
+        Queue(obj);
+    }
+
+private:
+    static void Take(Indirect& obj, std::vector<Indirect*>& members) {
+        if (obj.IsMarked()) return;
+        obj.SetMark(true);
+        members.push_back(&obj);
+    }
+
+    std::unordered_set<Indirect*> m_seen;
+    std::vector<Indirect*> m_members;
+    std::unordered_set<Indirect*> m_array_nulls;
+    std::unordered_set<Indirect*> m_dict_nulls;
 };
 
 Indirect* AsEntry(Obj* value) {
@@ -200,6 +264,8 @@ void SDFLinarDoc::OrderObjects(bool use_object_streams) {
     info.catalog = catalog;
     AssignObjNum(run.counter, *catalog, doc, nullptr);
     catalog->SetMark(true);
+    OutlineObjects(doc).Collect(catalog->FindObj(e_Outlines), run.outline_members,
+                                run.outline_dict_nulls);
 
     // What a viewer needs before the first page: the catalog's entries it opens with, all
     // they reach (an interactive form's fields and widgets, the article threads with their
@@ -267,8 +333,10 @@ void SDFLinarDoc::OrderFirstPage(OrderRun& run) {
     }
     uint32_t end = run.counter;
     if (run.outlines_first) {
+        // Outline objects numbered on their own (with object streams: streams) follow the
+        // page's objects and belong to its range, as its object streams do.
         LinearizeOutlines(l1, run.outline_group, run.outline_groups, run);
-        if (!l1) end += info.outlines_count;
+        end += info.outlines_count;
     }
     if (thumb) thumb->SetMark(false);
 
@@ -374,9 +442,19 @@ void SDFLinarDoc::LinearizeOutlines(GroupList* groups, size_t& first_group, size
         first_group = groups->Groups().size() - 1;
     }
     LinInfo& info = *mp_linfo;
+    // The outlines' own objects were held back until now; a null that only a dictionary
+    // entry names is no object of theirs and is placed with the rest.
+    for (Indirect* obj : run.outline_members) obj->SetMark(false);
+    std::vector<Indirect*> held;
+    for (Indirect* obj : run.outline_dict_nulls) {
+        if (obj->GetObjNum() < run.counter || obj->IsMarked()) continue;
+        obj->SetMark(true);
+        held.push_back(obj);
+    }
     info.outlines_first = run.counter;
     ObjLinVisitor(run.counter, *GetImpl(), run.visited, groups).Run(outlines);
     info.outlines_count = run.counter - info.outlines_first;
+    for (Indirect* obj : held) obj->SetMark(false);
     if (groups) {
         groups->DropEmptyTail();
         group_count = groups->Groups().size() - first_group;

@@ -1,5 +1,6 @@
 #include "SDF/SDFLinarDoc.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "Common/Exception.h"
@@ -60,12 +61,6 @@ void MapToObjectStreams(std::set<Indirect*>& set,
         mapped.insert(it == stream_of.end() ? obj : it->second);
     }
     set = std::move(mapped);
-}
-
-Indirect* FirstStreamFrom(const std::vector<Indirect*>& streams, size_t group) {
-    for (size_t i = group; i < streams.size(); ++i)
-        if (streams[i]) return streams[i];
-    return nullptr;
 }
 
 } // namespace
@@ -156,20 +151,35 @@ void SDFLinarDoc::Renumber(OrderRun& run) {
     }
 
     // The working data in the new numbers.
-    auto section = [&](uint32_t& first, uint32_t& count, const std::vector<Indirect*>& streams,
-                       size_t group, size_t groups) {
-        if (groups > 0) {
-            if (Indirect* stm = FirstStreamFrom(streams, group)) {
-                first = stm->GetObjNum();
-                count = static_cast<uint32_t>(groups);
-                return;
-            }
+    // A section is its object streams and the objects it numbered on its own (streams,
+    // signature dictionaries), which follow in the file: the streams of the main section
+    // come before its remaining objects, those of the first page after its objects.
+    auto section = [&](uint32_t& first, uint32_t& count, uint32_t& span,
+                       const std::vector<Indirect*>& streams, size_t group, size_t groups) {
+        const uint32_t direct = count;
+        const uint32_t direct_first = direct ? final_num(first) : 0;
+        const uint32_t direct_last = direct ? final_num(first + direct - 1) : 0;
+        uint32_t packed = 0;
+        Indirect* first_stm = nullptr;
+        for (size_t i = group; i < group + groups && i < streams.size(); ++i) {
+            if (!streams[i]) continue;
+            if (!first_stm) first_stm = streams[i];
+            ++packed;
         }
-        if (count > 0) first = final_num(first);
+        if (!first_stm) {
+            if (direct) first = direct_first;
+            span = count;
+            return;
+        }
+        first = first_stm->GetObjNum();
+        count = packed + direct;
+        const uint32_t last = std::max(first + packed - 1, direct_last);
+        span = last - first + 1;
     };
-    section(info.outlines_first, info.outlines_count, run.outlines_first ? l1_stms : l3_stms,
-            run.outline_group, run.outline_groups);
-    section(info.dests_first, info.dests_count, l3_stms, run.dests_group, run.dests_groups);
+    section(info.outlines_first, info.outlines_count, info.outlines_span,
+            run.outlines_first ? l1_stms : l3_stms, run.outline_group, run.outline_groups);
+    section(info.dests_first, info.dests_count, info.dests_span, l3_stms, run.dests_group,
+            run.dests_groups);
     if (info.has_thumbs) info.first_thumb = final_num(info.first_thumb);
 
     if (!stream_of.empty()) {
