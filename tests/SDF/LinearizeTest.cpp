@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "Common/Crypto/MD5.h"
 #include "Filters/FilterReader.h"
 #include "SDF/Objects/Indirect.h"
 #include "SDF/Read/LinInfo.h"
@@ -619,6 +620,88 @@ TEST(LinearizeTest, DestinationThatCannotBeWrittenFailsBeforeAnyWork) {
     // Nothing was renumbered.
     EXPECT_EQ(catalog, doc->GetObj(1));
     EXPECT_EQ(nullptr, doc->GetLinInfo());
+}
+
+// A signing device whose value is the MD5 digest of what it was fed.
+class DigestHandler : public SignatureHandler {
+public:
+    void Update(const uint8_t* data, size_t count) override {
+        m_fed.append(reinterpret_cast<const char*>(data), count);
+    }
+    void Reset() override { m_fed.clear(); }
+    void GetSignature(std::vector<uint8_t>& out) override {
+        out.assign(16, 0);
+        Crypto::MD5(reinterpret_cast<const uint8_t*>(m_fed.data()),
+                    static_cast<int32_t>(m_fed.size()), out.data());
+        m_fed.clear();
+    }
+
+private:
+    std::string m_fed;
+};
+
+// Two pages; the signature field (5) with its value (6) is a widget of page `signed_page`,
+// or of no page and no form for 0 (the value is reached by nothing).
+std::string SignedPages(int signed_page) {
+    const std::string annots = " /Annots [5 0 R]";
+    PdfBuilder b;
+    b.Add(std::string("<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [") +
+          (signed_page ? "5 0 R" : "") + "] >> >>");
+    b.Add("<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 /MediaBox [0 0 200 200] >>");
+    b.Add("<< /Type /Page /Parent 2 0 R /Contents 7 0 R" + (signed_page == 1 ? annots : "") +
+          " >>");
+    b.Add("<< /Type /Page /Parent 2 0 R /Contents 7 0 R" + (signed_page == 2 ? annots : "") +
+          " >>");
+    b.Add("<< /Type /Annot /Subtype /Widget /FT /Sig /T (S) /Rect [0 0 0 0] /P " +
+          std::to_string(2 + signed_page) + " 0 R /V 6 0 R >>");
+    b.Add("<< /Type /Sig /Name (Signer) /Contents <00> >>");
+    b.AddStream("", "0 0 m 10 10 l S");
+    return b.Build("/Root 1 0 R");
+}
+
+// Checks that the one signature of `saved` covers every byte of the file but its value.
+void ExpectSignedWhole(const std::string& saved) {
+    const size_t c = saved.rfind("/Contents <") + 10;
+    ASSERT_NE(std::string::npos, c - 10);
+    const size_t l = saved.find('>', c) + 1 - c;
+    const size_t range_at = saved.rfind("/ByteRange ") + 11;
+    ASSERT_NE(std::string::npos, range_at - 11);
+    const std::string expected = "[0 " + std::to_string(c) + " " + std::to_string(c + l) + " " +
+                                 std::to_string(saved.size() - (c + l)) + "]";
+    EXPECT_EQ(expected, saved.substr(range_at, expected.size()));
+    const std::string signed_bytes = saved.substr(0, c) + saved.substr(c + l);
+    uint8_t digest[16];
+    Crypto::MD5(reinterpret_cast<const uint8_t*>(signed_bytes.data()),
+                static_cast<int32_t>(signed_bytes.size()), digest);
+    std::string hex = "<";
+    for (uint8_t byte : digest) {
+        char two[3];
+        std::snprintf(two, sizeof two, "%02X", byte);
+        hex += two;
+    }
+    EXPECT_EQ(hex, saved.substr(c, hex.size()));
+}
+
+TEST(LinearizeTest, SignedDocumentIsSignedOverTheWholeLinearizedFile) {
+    for (int signed_page : {0, 1, 2}) {
+        for (uint32_t flags : {kLinearize, kLinearizeTables}) {
+            for (bool full_save_first : {false, true}) {
+                SCOPED_TRACE("page " + std::to_string(signed_page) + ", flags " +
+                             std::to_string(flags) +
+                             (full_save_first ? ", after a full save" : ""));
+                auto doc = Open(SignedPages(signed_page));
+                SigDictTracker& tracker = doc->GetImpl()->GetSigDictTracker();
+                tracker.AddHandler(1, std::make_unique<DigestHandler>());
+                tracker.AddSignature(doc->GetObj(6), 1);
+                if (full_save_first) Save(*doc, 0);
+                const std::string saved = Save(*doc, flags);
+                EXPECT_EQ("", QpdfComplaints(saved));
+                ExpectSignedWhole(saved);
+                auto reread = Open(saved);
+                EXPECT_FALSE(reread->GetImpl()->IsRepaired());
+            }
+        }
+    }
 }
 
 // Outlines whose objects other parts of the file reach too, or that name numbers the file

@@ -50,6 +50,15 @@ void SigDictTracker::AddSignature(Indirect* entry, uint64_t handler_key) {
     m_sigs[entry].handler_key = handler_key;
 }
 
+std::vector<Indirect*> SigDictTracker::GetEntries() const {
+    std::vector<Indirect*> entries;
+    for (const auto& [entry, record] : m_sigs) entries.push_back(entry);
+    std::sort(entries.begin(), entries.end(), [](const Indirect* a, const Indirect* b) {
+        return a->GetObjNum() < b->GetObjNum();
+    });
+    return entries;
+}
+
 bool SigDictTracker::WriteObj(Filters::FilterWriter& writer, Indirect& entry) {
     auto sig = m_sigs.find(&entry);
     if (sig == m_sigs.end()) return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <utility>
@@ -37,6 +38,8 @@ public:
     // Signatures pending (tracked dictionaries).
     size_t GetCount() const { return m_sigs.size(); }
     bool IsTracked(const Indirect* entry) const { return m_sigs.count(entry) != 0; }
+    // The tracked signature dictionaries (borrowed from the document), by object number.
+    std::vector<Indirect*> GetEntries() const;
 
     // Forgets the placeholders of an earlier save: call it before a save writes the
     // signature dictionaries.
@@ -64,7 +67,7 @@ private:
         uint64_t contents_pos = 0;
         uint64_t contents_len = 0;
     };
-    std::map<const Indirect*, SigRecord> m_sigs;
+    std::map<Indirect*, SigRecord, std::less<>> m_sigs;
     std::map<uint64_t, std::unique_ptr<SignatureHandler>> m_handlers;
     std::vector<std::pair<uint64_t, uint64_t>> m_byte_ranges;
     std::vector<std::pair<uint64_t, uint64_t>> m_range_placeholders;

@@ -19,6 +19,7 @@
 #include "SDF/Read/PageLeaves.h"
 #include "SDF/QueuedVisitor.h"
 #include "SDF/Write/RemainingObjLinearizer.h"
+#include "SDF/Security/SigDictTracker.h"
 #include "SDF/Write/SharedObjects.h"
 
 namespace plx::SDF {
@@ -429,7 +430,15 @@ void SDFLinarDoc::OrderRest(const std::vector<Indirect*>& pages, OrderRun& run) 
         if (list)
             for (const GroupList::Group& group : list->Groups())
                 grouped.insert(group.begin(), group.end());
-    lindetail::RemainingObjLinearizer(run.counter, doc, grouped, l3).Run(doc.GetTrailer());
+    lindetail::RemainingObjLinearizer rest(run.counter, doc, grouped, l3);
+    rest.Run(doc.GetTrailer());
+    // A signature the save is to sign is written even when nothing refers to it, as a full
+    // save writes it: its value is made over the file that holds it.
+    for (Indirect* sig : doc.GetSigDictTracker().GetEntries()) {
+        if (sig->IsFree() || sig->GetObjNum() < run.counter) continue;
+        AssignObjNum(run.counter, *sig, doc, l3);
+        rest.Run(sig->GetObj());
+    }
     run.end = run.counter;
 }
 
