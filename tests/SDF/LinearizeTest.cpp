@@ -4,6 +4,7 @@
 // qpdf's verdict on the results when qpdf is installed.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -14,6 +15,7 @@
 
 #include "Common/Crypto/MD5.h"
 #include "Filters/FilterReader.h"
+#include "Filters/MemoryFilter.h"
 #include "SDF/Objects/Indirect.h"
 #include "SDF/Read/LinInfo.h"
 #include "SDF/DocImpl.h"
@@ -780,6 +782,42 @@ TEST(LinearizeTest, OutlineHintTableCountsWhatTheOutlinesReach) {
                 EXPECT_FALSE(Open(saved)->GetImpl()->IsRepaired());
             }
         }
+    }
+}
+
+// An input whose views fail, once armed, with `failure`: reading a stream's data fails.
+class FailingViews : public plx::Filters::MemoryFilter {
+public:
+    FailingViews(const std::string& bytes, const bool& armed, bool foreign)
+        : MemoryFilter(bytes.size(), true), m_armed(armed), m_foreign(foreign) {
+        std::memcpy(GetBuffer(), bytes.data(), bytes.size());
+    }
+    std::unique_ptr<Filter> CreateInputIterator() override {
+        if (m_armed && m_foreign) throw std::runtime_error("the disk is gone");
+        if (m_armed) PLX_RAISE("The disk is gone");
+        return MemoryFilter::CreateInputIterator();
+    }
+
+private:
+    const bool& m_armed;
+    bool m_foreign;
+};
+
+// The ordering as the body writer's hook: a failure once the working data exists (here
+// while page 1's thumbnail is copied, which reads its colour profile) frees that data and
+// is reported as a linearization error, an exception foreign to the library as an unknown
+// one.
+TEST(LinearizeTest, HookReportsFailuresAndFreesTheWorkingData) {
+    for (bool foreign : {false, true}) {
+        SCOPED_TRACE(foreign ? "foreign exception" : "library exception");
+        bool armed = false;
+        SDFLinarDoc doc(std::make_unique<FailingViews>(Navigation(), armed, foreign));
+        armed = true;
+        EXPECT_RAISES_IN(doc.LinearizeObjects(true), "false",
+                         foreign ? "An unknown error occurred during linearization."
+                                 : "An error occurred during linearization: The disk is gone",
+                         "plx::SDF::SDFLinarDoc::LinO");
+        EXPECT_EQ(nullptr, doc.GetLinInfo());
     }
 }
 
