@@ -25,6 +25,7 @@
 #include "SDF/Objects/Number.h"
 #include "SDF/Objects/Obj.h"
 #include "SDF/SDFLinarDoc.h"
+#include "SDF/Security/DigestHandler.h"
 #include "Support/Files.h"
 #include "Support/PdfBuilder.h"
 #include "Support/Qpdf.h"
@@ -624,24 +625,6 @@ TEST(LinearizeTest, DestinationThatCannotBeWrittenFailsBeforeAnyWork) {
     EXPECT_EQ(nullptr, doc->GetLinInfo());
 }
 
-// A signing device whose value is the MD5 digest of what it was fed.
-class DigestHandler : public SignatureHandler {
-public:
-    void Update(const uint8_t* data, size_t count) override {
-        m_fed.append(reinterpret_cast<const char*>(data), count);
-    }
-    void Reset() override { m_fed.clear(); }
-    void GetSignature(std::vector<uint8_t>& out) override {
-        out.assign(16, 0);
-        Crypto::MD5(reinterpret_cast<const uint8_t*>(m_fed.data()),
-                    static_cast<int32_t>(m_fed.size()), out.data());
-        m_fed.clear();
-    }
-
-private:
-    std::string m_fed;
-};
-
 // Two pages; the signature field (5) with its value (6) is a widget of page `signed_page`,
 // or of no page and no form for 0 (the value is reached by nothing).
 std::string SignedPages(int signed_page) {
@@ -693,7 +676,7 @@ TEST(LinearizeTest, SignedDocumentIsSignedOverTheWholeLinearizedFile) {
                              (full_save_first ? ", after a full save" : ""));
                 auto doc = Open(SignedPages(signed_page));
                 SigDictTracker& tracker = doc->GetImpl()->GetSigDictTracker();
-                tracker.AddHandler(1, std::make_unique<DigestHandler>());
+                tracker.AddHandler(1, std::make_unique<plx::test::DigestHandler>());
                 tracker.AddSignature(doc->GetObj(6), 1);
                 if (full_save_first) Save(*doc, 0);
                 const std::string saved = Save(*doc, flags);

@@ -50,6 +50,11 @@ void SigDictTracker::AddSignature(Indirect* entry, uint64_t handler_key) {
     m_sigs[entry].handler_key = handler_key;
 }
 
+void SigDictTracker::BeginSave() {
+    m_range_placeholders.clear();
+    for (auto& [entry, record] : m_sigs) record.contents_pos = record.contents_len = 0;
+}
+
 std::vector<Indirect*> SigDictTracker::GetEntries() const {
     std::vector<Indirect*> entries;
     for (const auto& [entry, record] : m_sigs) entries.push_back(entry);
@@ -116,7 +121,9 @@ void SigDictTracker::UpdateByteRanges(Filters::FilterWriter& writer) {
     const uint64_t total = static_cast<uint64_t>(out.Tell());
 
     std::vector<const SigRecord*> ordered;
-    for (const auto& [entry, record] : m_sigs) ordered.push_back(&record);
+    // A signature this save did not write has nothing in the file to leave out.
+    for (const auto& [entry, record] : m_sigs)
+        if (record.contents_len != 0) ordered.push_back(&record);
     std::sort(ordered.begin(), ordered.end(), [](const SigRecord* a, const SigRecord* b) {
         return a->contents_pos < b->contents_pos;
     });
@@ -167,6 +174,7 @@ void SigDictTracker::WriteSigValues(Filters::Filter& reader, Filters::FilterWrit
     if (m_sigs.empty() || m_byte_ranges.empty()) return;
     writer.FlushAll();
     for (auto& [entry, record] : m_sigs) {
+        if (record.contents_len == 0) continue; // not written by this save
         auto handler = m_handlers.find(record.handler_key);
         if (handler == m_handlers.end() || !handler->second) break;
         FeedByteRanges(reader, *handler->second);

@@ -41,9 +41,10 @@ public:
     // The tracked signature dictionaries (borrowed from the document), by object number.
     std::vector<Indirect*> GetEntries() const;
 
-    // Forgets the placeholders of an earlier save: call it before a save writes the
-    // signature dictionaries.
-    void BeginSave() { m_range_placeholders.clear(); }
+    // Forgets the placeholders and positions of an earlier save: call it before a save
+    // writes the signature dictionaries. A signature whose dictionary the save does not
+    // write (its objects removed) then gets no range and no value in that file.
+    void BeginSave();
     // Writes `entry` with its placeholders when it is a tracked signature dictionary whose
     // handler is known, and returns true; false otherwise (nothing written).
     bool WriteObj(Filters::FilterWriter& writer, Indirect& entry);
