@@ -56,8 +56,8 @@ TEST(SigDictTrackerTest, SignatureASaveDoesNotWriteGetsNothingOfAnEarlierSave) {
     EXPECT_FALSE(reread->GetImpl()->IsRepaired());
     const Obj* subject = reread->GetObj(4)->FindObj(Name("Subject"));
     ASSERT_TRUE(subject);
-    EXPECT_EQ(filler, std::string(reinterpret_cast<const char*>(subject->GetBuffer()),
-                                  subject->Size()));
+    EXPECT_EQ(filler,
+              std::string(reinterpret_cast<const char*>(subject->GetBuffer()), subject->Size()));
 }
 
 } // namespace
