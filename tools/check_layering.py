@@ -5,19 +5,19 @@ Each folder of src/ is one layer and may include only the layers below it:
 
   Common        nothing of ours (the runtime every layer stands on)
   Platform      Common (our stand-ins for services of the operating system)
-  Filters       Common, Platform
-  Image         Common, Filters
-  SDF           Common, Platform, Filters, Image
   Codecs        Common (the image codec kits: JPEG 2000, JBIG2, the MQ coder)
   Filters       Common, Platform, Codecs
+  Image         Common, Filters
+  SDF           Common, Platform, Codecs, Filters, Image
   FontSupport   Common, Platform
-  PDF           everything above except Apps
+  PDF           everything above
   Apps          everything
 
 Inside SDF and PDF each sub-folder is a room with a rank, and a file may include only rooms
 of lower rank and its own room (SUBLAYERS below). The files at the top of such a layer belong
-to the room TOP_FILES names for them, by file name; a header and its source may sit in
-different rooms where the interface is lower than what implements it.
+to the room TOP_FILES names for them, by file name, and every name there must be a file. A
+header and its sources at the top of a layer share a room, except the pairs SPLIT_PAIRS
+lists: there lower rooms use the interface while the implementation needs higher ones.
 
 A lower layer that needs to reach up gets a hook that the upper layer installs at start-up,
 or a forward declaration. The script also checks that every .cpp includes its own header
@@ -81,8 +81,28 @@ TOP_FILES = {
                     "ElementReader.h", "ElementReader.cpp", "ElementWalk.h", "ElementWriter.h",
                     "ElementWriter.cpp"],
         "Text": ["TextExtractor.h", "TextExtractor.cpp", "TextExtractor_XML.cpp"],
-        "Forms": ["Field.h", "Field.cpp", "Field_Refresh.cpp", "Annot.h"],
-        "Annots": ["Annot.cpp", "Annot_Create.cpp", "Annot_Appearance.cpp"],
+        "Forms": ["Field.h", "Field.cpp", "Annot.h"],
+        "Annots": ["Annot.cpp", "Annot_Create.cpp"],
+    },
+}
+
+# Top-of-layer pairs (X.h with X.cpp and X_Part.cpp) whose header ranks below its sources.
+SPLIT_PAIRS = {
+    # The document's interfaces (DocBase, SDFDoc), its caches and its shared resources are
+    # seen from every room; their code works on the document itself. The issue recorder
+    # and the cache invalidator are used by the object model and implemented over it.
+    "SDF": {"CacheIdentifier", "CacheInvalidator", "DocBase", "IssueRecorder", "SDFDoc",
+            "SharedResource", "SharedResourcePtr"},
+    "PDF": {
+        # Fields are annotations; making an annotation of each kind needs the Annots room.
+        "Annot",
+        # Every room reads pages; a page's number comes from the document's page cache.
+        "Page",
+        # Colour spaces and fonts reach the built-in resources, which are loaded as fonts
+        # and colour spaces.
+        "Resource",
+        # Every room may ask whether the library is started; starting it starts them all.
+        "Quillo",
     },
 }
 
@@ -133,8 +153,37 @@ def own_header(relative_cpp, src):
     return None
 
 
-def check(src):
+def stale_names(src):
+    """Faults for names in TOP_FILES and SPLIT_PAIRS that match no file."""
     faults = []
+    for layer, rooms in TOP_FILES.items():
+        for room, files in rooms.items():
+            for name in files:
+                if not os.path.isfile(os.path.join(src, layer, name)):
+                    faults.append("tools/check_layering.py: TOP_FILES puts %s/%s in room %s, "
+                                  "but there is no such file" % (layer, name, room))
+    for layer, stems in SPLIT_PAIRS.items():
+        for stem in sorted(stems):
+            if not os.path.isfile(os.path.join(src, layer, stem + ".h")):
+                faults.append("tools/check_layering.py: SPLIT_PAIRS names %s/%s.h, but there "
+                              "is no such file" % (layer, stem))
+    return faults
+
+
+def split_pair(relative, header):
+    """A fault when a top-of-layer source and its header sit in different rooms unlisted."""
+    here, there = room_of(relative), room_of(header)
+    if not here or not there or here[0] == there[0] or relative.count("/") != 1:
+        return None
+    layer = layer_of(relative)
+    if header[len(layer) + 1 : -len(".h")] in SPLIT_PAIRS.get(layer, ()):
+        return None
+    return ("%s: room %s, but its header %s is in room %s (tools/check_layering.py: "
+            "TOP_FILES, SPLIT_PAIRS)" % (relative, here[0], header, there[0]))
+
+
+def check(src):
+    faults = stale_names(src)
     for root, _dirs, files in os.walk(src):
         for name in sorted(files):
             if not name.endswith((".h", ".cpp", ".c")):
@@ -179,6 +228,8 @@ def check(src):
                 if header and (first_include is None or first_include[1] != header):
                     faults.append("%s: its own header %s must be its first include"
                                   % (relative, header))
+                if header and split_pair(relative, header):
+                    faults.append(split_pair(relative, header))
     return faults
 
 
