@@ -13,15 +13,28 @@ Sources (Debian 12 packages):
 
 Outputs, in the given folder:
   ResourceDoc.bin   the resource document
-  ResourceData.cpp  the document's bytes (included by the assembler) and the identity CMap
+  CMapTables.bin    every predefined CMap read ahead into the tables the library looks
+                    codes up in, so that a process takes them without parsing a program
+  ResourceData.cpp  the two files' bytes (included by the assembler) and the identity CMap
+
+The tables are little-endian 32-bit words: "PLXC", the CMap count, then per CMap its name,
+its parent (the name its `usecmap` gives; empty for none), each as a byte count and the
+bytes padded to a word, a flag word (1: vertical writing), the count of value units, the
+interval counts of the single codes and then of the ranges of 1 to 4 bytes, the single
+codes (code, unit offset, unit count), the ranges (low, high, start, unit offset, unit
+count) and the units. They are what the library's CMap reader makes of the same program:
+the library's tests compare the two for every CMap.
 
 Usage: tools/gen_resource_doc.py OUTPUT_FOLDER
        tools/gen_resource_doc.py --inputs      (the input files, one a line, for the build)
 """
+import bisect
 import concurrent.futures
 import hashlib
 import lzma
 import os
+import re
+import struct
 import sys
 import zlib
 
@@ -211,6 +224,240 @@ def pfb_segments(path):
     return pfb, len(clear), len(binary)
 
 
+# ----------------------------------------------------------------------------- CMap tables
+
+CMAP_TOKEN = re.compile(
+    rb"(?P<ws>[\x00\t\n\x0c\r ]+)|(?P<comment>%[^\r\n]*)|(?P<dict_open><<)|(?P<dict_close>>>)"
+    rb"|(?P<hex><[0-9A-Fa-f\x00\t\n\x0c\r ]*>)|(?P<lit>\()|(?P<arr_open>\[)|(?P<arr_close>\])"
+    rb"|(?P<name>/[^\x00\t\n\x0c\r ()<>\[\]{}/%]*)"
+    rb"|(?P<word>[^\x00\t\n\x0c\r ()<>\[\]{}/%]+)")
+NUMBER = re.compile(rb"[+-]?(\d+\.?\d*|\.\d+)$")
+
+
+def literal_string(data, pos):
+    """The end of the literal string whose "(" is at `pos` - 1 (its bytes are not needed)."""
+    depth = 1
+    while pos < len(data):
+        c = data[pos:pos + 1]
+        if c == b"\\":
+            pos += 2
+            continue
+        if c == b"(":
+            depth += 1
+        elif c == b")":
+            depth -= 1
+            if depth == 0:
+                return pos + 1
+        pos += 1
+    fail("unterminated string in a CMap")
+
+
+def cmap_tokens(data):
+    """(kind, value) for each object and keyword; arrays and dictionaries nest."""
+    stack = [[]]
+    pos = 0
+    while pos < len(data):
+        m = CMAP_TOKEN.match(data, pos)
+        if not m:
+            fail(f"CMap token not understood at {pos}")
+        pos = m.end()
+        kind, text = m.lastgroup, m.group(0)
+        if kind in ("ws", "comment"):
+            continue
+        if kind == "lit":
+            pos = literal_string(data, pos)
+            item = ("str", b"")
+        elif kind == "hex":
+            digits = re.sub(rb"[^0-9A-Fa-f]", b"", text[1:-1])
+            if len(digits) % 2:
+                digits += b"0"
+            item = ("str", bytes.fromhex(digits.decode("ascii")))
+        elif kind == "name":
+            item = ("name", text[1:].decode("latin-1"))
+        elif kind in ("arr_open", "dict_open"):
+            stack.append([])
+            continue
+        elif kind in ("arr_close", "dict_close"):
+            items = stack.pop()
+            item = ("arr" if kind == "arr_close" else "dict", items)
+        elif NUMBER.match(text):
+            item = ("num", float(text))
+        elif text in (b"true", b"false", b"null"):
+            item = ("other", text)
+        else:
+            item = ("kw", text.decode("latin-1"))
+        if len(stack) > 1:
+            stack[-1].append(item)
+        else:
+            yield item
+
+
+class IntervalTable:
+    """The library's interval table: the interval entered first wins where they overlap."""
+
+    def __init__(self):
+        self.intervals = []
+
+    def add(self, low, high, value):
+        if low <= high:
+            self.intervals.append((low, high, value))
+
+    def finish(self):
+        ordered = sorted(self.intervals, key=lambda i: i[0])
+        if any(ordered[i][0] <= ordered[i - 1][1] for i in range(1, len(ordered))):
+            ordered = self.disjoint()
+        self.intervals = ordered
+
+    def disjoint(self):
+        gap_lows, gap_highs = [0], {0: 0xFFFFFFFF}
+        out = []
+        for low, high, value in self.intervals:
+            i = bisect.bisect_right(gap_lows, low)
+            if i > 0 and gap_highs[gap_lows[i - 1]] >= low:
+                i -= 1
+            while i < len(gap_lows) and gap_lows[i] <= high:
+                gap_low = gap_lows[i]
+                gap_high = gap_highs.pop(gap_low)
+                del gap_lows[i]
+                piece_low, piece_high = max(gap_low, low), min(gap_high, high)
+                out.append((piece_low, piece_high, value))
+                if gap_low < piece_low:
+                    gap_highs[gap_low] = piece_low - 1
+                    gap_lows.insert(i, gap_low)
+                    i += 1
+                if piece_high < gap_high:
+                    gap_highs[piece_high + 1] = gap_high
+                    gap_lows.insert(i, piece_high + 1)
+                    break
+        return sorted(out, key=lambda i: i[0])
+
+
+def code_value(data):
+    value = 0
+    for b in data[:4]:
+        value = (value << 8) | b
+    return value
+
+
+def destination_units(obj):
+    if obj[0] != "str":
+        fail("CMap destination is not a string")
+    data = obj[1]
+    return [(data[b] << 8) | data[b + 1] if b + 1 < len(data) else data[b]
+            for b in range(0, len(data), 2)]
+
+
+SECTIONS = {"begincidchar": "endcidchar", "begincidrange": "endcidrange",
+            "beginbfchar": "endbfchar", "beginbfrange": "endbfrange"}
+
+
+def compile_cmap(data):
+    """(parent, vertical, singles, ranges, units) as the library's CMap reader makes them."""
+    singles = [IntervalTable() for _ in range(4)]
+    ranges = [IntervalTable() for _ in range(4)]
+    units = []
+    parent, vertical = "", False
+
+    def store(values):
+        offset = len(units)
+        units.extend(values)
+        return offset
+
+    def add_single(length, code, values):
+        singles[length - 1].add(code, code, (code, store(values), len(values)))
+
+    def add_range(length, low, high, values):
+        if low > high:
+            return
+        if low == high:
+            add_single(length, low, values)
+            return
+        ranges[length - 1].add(low, high, (low, store(values), len(values)))
+
+    operands = []
+    section = None
+    for kind, value in cmap_tokens(data):
+        if kind != "kw":
+            operands.append((kind, value))
+            continue
+        if section:
+            if value != SECTIONS[section]:
+                fail(f"{SECTIONS[section]} expected")
+            pairs = section in ("begincidchar", "beginbfchar")
+            step = 2 if pairs else 3
+            for i in range(0, len(operands) - step + 1, step):
+                source = operands[i][1]
+                if operands[i][0] != "str" or not 1 <= len(source) <= 4:
+                    fail("invalid code size")
+                length, low = len(source), code_value(source)
+                if section == "begincidchar":
+                    add_single(length, low, [int(operands[i + 1][1])])
+                elif section == "beginbfchar":
+                    add_single(length, low, destination_units(operands[i + 1]))
+                else:
+                    high = code_value(operands[i + 1][1])
+                    dest = operands[i + 2]
+                    if section == "begincidrange":
+                        add_range(length, low, high, [int(dest[1])])
+                    elif dest[0] == "arr":
+                        if (high - low + 1) & 0xFFFFFFFF != len(dest[1]):
+                            fail("the array size does not match beginbfrange")
+                        if low <= high:
+                            for k, item in enumerate(dest[1]):
+                                add_single(length, low + k, destination_units(item))
+                    else:
+                        add_range(length, low, high, destination_units(dest))
+            section = None
+        elif value == "endcmap":
+            break
+        elif value in SECTIONS:
+            if not operands or operands[-1][0] != "num":
+                fail(f"{value} without a count")
+            section = value
+        elif value == "usecmap":
+            if len(operands) != 1 or operands[0][0] != "name":
+                fail("usecmap operand")
+            parent = operands[0][1]
+        elif value == "def":
+            if (len(operands) == 2 and operands[0] == ("name", "WMode") and
+                    operands[1][0] == "num" and operands[1][1] == 1):
+                vertical = True
+        operands = []
+    for table in singles + ranges:
+        table.finish()
+    return parent, vertical, singles, ranges, units
+
+
+def padded(text):
+    data = text.encode("latin-1")
+    return struct.pack("<I", len(data)) + data + b"\0" * (-len(data) % 4)
+
+
+def cmap_record(name, data):
+    parent, vertical, singles, ranges, units = compile_cmap(data)
+    tables = singles + ranges
+    out = bytearray(padded(name) + padded(parent))
+    out += struct.pack("<II", 1 if vertical else 0, len(units))
+    out += struct.pack("<8I", *(len(t.intervals) for t in tables))
+    for table in singles:
+        for low, _, (_, offset, count) in table.intervals:
+            out += struct.pack("<3I", low, offset, count)
+    for table in ranges:
+        for low, high, (start, offset, count) in table.intervals:
+            out += struct.pack("<5I", low, high, start, offset, count)
+    out += struct.pack(f"<{len(units)}I", *(u & 0xFFFFFFFF for u in units))
+    return bytes(out)
+
+
+def start_cmap_tables(processes):
+    """The records of every CMap, compiled by `processes` meanwhile (an iterator)."""
+    programs = []
+    for name in CMAP_NAMES:
+        with open(cmap_path(name), "rb") as f:
+            programs.append(f.read())
+    return processes.map(cmap_record, CMAP_NAMES, programs)
+
+
 # ----------------------------------------------------------------------------- writing
 
 def number(value):
@@ -341,33 +588,50 @@ def c_array(data):
     return "\n".join(rows)
 
 
-def write_source(path, doc_path, document, identity):
-    # The digest makes this file change whenever the document does, so that the compiler
-    # takes the new bytes in.
+def quoted(path):
+    return path.replace("\\", "\\\\").replace('"', '\\"')
+
+
+def write_source(path, doc_path, document, tables_path, tables, identity):
+    # The digests make this file change whenever the blocks do, so that the compiler takes
+    # the new bytes in.
     digest = hashlib.sha256(document).hexdigest()
-    incbin = doc_path.replace("\\", "\\\\").replace('"', '\\"')
+    tables_digest = hashlib.sha256(tables).hexdigest()
     text = f"""// Generated by {GENERATOR}; do not edit.
 // Source: fonts-urw-base35 (Type 1 programs, AFM metrics) and poppler-data (CMaps).
 // Resource document: {len(document)} bytes, SHA-256 {digest}.
+// CMap tables: {len(tables)} bytes, SHA-256 {tables_digest}.
 #include "PDF/ResourceData.h"
 
-// The document is megabytes long: the assembler takes its bytes straight from the file
-// instead of the compiler parsing them as an array.
+// The blocks are megabytes long: the assembler takes their bytes straight from the files
+// instead of the compiler parsing them as arrays.
 asm(R"(
     .pushsection .rodata.plx_resource_doc, "a"
     .balign 16
     .globl plx_resource_doc_begin
     .hidden plx_resource_doc_begin
 plx_resource_doc_begin:
-    .incbin "{incbin}"
+    .incbin "{quoted(doc_path)}"
     .globl plx_resource_doc_end
     .hidden plx_resource_doc_end
 plx_resource_doc_end:
+    .popsection
+    .pushsection .rodata.plx_cmap_tables, "a"
+    .balign 16
+    .globl plx_cmap_tables_begin
+    .hidden plx_cmap_tables_begin
+plx_cmap_tables_begin:
+    .incbin "{quoted(tables_path)}"
+    .globl plx_cmap_tables_end
+    .hidden plx_cmap_tables_end
+plx_cmap_tables_end:
     .popsection
 )");
 
 extern "C" const uint8_t plx_resource_doc_begin[];
 extern "C" const uint8_t plx_resource_doc_end[];
+extern "C" const uint8_t plx_cmap_tables_begin[];
+extern "C" const uint8_t plx_cmap_tables_end[];
 
 namespace plx::PDF {{
 
@@ -382,6 +646,10 @@ const uint8_t kIdentityCMap[{len(identity)}] = {{
 
 std::span<const uint8_t> GetResourceDocBytes() {{
     return {{plx_resource_doc_begin, static_cast<size_t>(plx_resource_doc_end - plx_resource_doc_begin)}};
+}}
+
+std::span<const uint8_t> GetCMapTableBytes() {{
+    return {{plx_cmap_tables_begin, static_cast<size_t>(plx_cmap_tables_end - plx_cmap_tables_begin)}};
 }}
 
 std::span<const uint8_t> GetIdentityCMapBytes() {{
@@ -413,13 +681,18 @@ def main():
     out_dir = os.path.abspath(sys.argv[1])
     os.makedirs(out_dir, exist_ok=True)
     workers = max(1, min(4, os.cpu_count() or 1))
-    with concurrent.futures.ThreadPoolExecutor(max_workers=workers) as jobs:
-        document = build_document(jobs)
+    with concurrent.futures.ProcessPoolExecutor(max_workers=workers) as processes:
+        records = start_cmap_tables(processes)
+        with concurrent.futures.ThreadPoolExecutor(max_workers=workers) as jobs:
+            document = build_document(jobs)
+        tables = b"PLXC" + struct.pack("<I", len(CMAP_NAMES)) + b"".join(records)
     doc_path = os.path.join(out_dir, "ResourceDoc.bin")
     write_if_changed(doc_path, document)
+    tables_path = os.path.join(out_dir, "CMapTables.bin")
+    write_if_changed(tables_path, tables)
     identity = zlib.compress(IDENTITY_CMAP, 9)
     source_path = os.path.join(out_dir, "ResourceData.cpp")
-    write_source(source_path + ".tmp", doc_path, document, identity)
+    write_source(source_path + ".tmp", doc_path, document, tables_path, tables, identity)
     with open(source_path + ".tmp", "rb") as f:
         write_if_changed(source_path, f.read())
     os.remove(source_path + ".tmp")

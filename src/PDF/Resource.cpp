@@ -8,6 +8,7 @@
 #include "Filters/ExtBufInputFilter.h"
 #include "PDF/Color/PredefinedColorSpaces.h"
 #include "PDF/Font/CMapStm.h"
+#include "PDF/Font/CMapTable.h"
 #include "PDF/Font/Type1Font.h"
 #include "PDF/LibrarySettings.h"
 #include "PDF/ResourceData.h"
@@ -165,13 +166,23 @@ std::unique_ptr<Filters::Filter> Resource::GetCMapProgram(const SDF::Obj& name) 
 
 std::unique_ptr<Fnt::CMapStm> Resource::GetCMap(const SDF::Obj& name) {
     LockGuard guard = Lock();
-    OpenWhenAvailable();
-    if (!g_resource_doc) return nullptr;
+    if (!g_available && !g_resource_doc) return nullptr;
     const char* text = name.GetName();
     auto it = g_cmaps.find(text);
     if (it == g_cmaps.end()) {
-        std::unique_ptr<Filters::Filter> program = GetCMapProgram(name);
-        auto cmap = std::make_shared<const Fnt::CMapStm>(text, *program);
+        // The build read every predefined program into tables: a process takes them
+        // without opening the document or parsing a program.
+        std::shared_ptr<const Fnt::CMapStm> cmap;
+        Fnt::CompiledCMap compiled;
+        if (Fnt::CMapTable::FindCompiled(GetCMapTableBytes(), text, compiled)) {
+            cmap =
+                std::make_shared<const Fnt::CMapStm>(text, compiled.parent, compiled.vertical,
+                                                     Fnt::CMapTable::FromCompiled(compiled.table));
+        } else {
+            std::unique_ptr<Filters::Filter> program = GetCMapProgram(name);
+            if (!program) return nullptr;
+            cmap = std::make_shared<const Fnt::CMapStm>(text, *program);
+        }
         it = g_cmaps.emplace(text, std::move(cmap)).first;
     }
     return std::make_unique<Fnt::CMapStm>(*it->second);

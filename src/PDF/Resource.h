@@ -37,7 +37,7 @@ namespace plx::PDF {
 //
 // The resource document is read-only. Objects found in it are borrowed until Terminate.
 // The fonts build their standard Type 1 fonts over FindBase14FontDict, under Lock; the
-// predefined CMaps come parsed from GetCMap, which keeps them until Terminate.
+// predefined CMaps come from GetCMap, which keeps them until Terminate.
 class Resource {
 public:
     // An owning hold of the resources lock, released when the guard goes; an empty guard
@@ -93,11 +93,10 @@ public:
     // does not contain required key: " and the name.
     static std::unique_ptr<Filters::Filter> GetCMapProgram(const SDF::Obj& name);
     // The built-in CMap that /C maps the name object's text to, as a new CMap owned by the
-    // caller; null when the document is not available (opened as GetCMapProgram says).
-    // Each program is parsed once per process, on its first request; later requests share
-    // its tables.
-    // A name that /C lacks raises as GetCMapProgram does; a program that does not parse
-    // raises the CMap parser's error (and is parsed again on the next request).
+    // caller; null between Terminate and Init. The build read every predefined program
+    // into tables (GetCMapTableBytes), which the first request of a process takes without
+    // opening the document or parsing; later requests share them. A name that the tables
+    // lack is looked up in /C and raises as GetCMapProgram does.
     static std::unique_ptr<Fnt::CMapStm> GetCMap(const SDF::Obj& name);
 
     // A new input over the compiled-in, Flate-compressed identity CMap program; the caller

@@ -9,6 +9,11 @@ namespace plx::PDF {
 // the system's font and CMap data). Static: valid for the life of the process.
 std::span<const uint8_t> GetResourceDocBytes();
 
+// The compiled-in lookup tables of the predefined CMaps (the layout is described in
+// tools/gen_resource_doc.py; read by Fnt::CMapTable::FindCompiled). Static: valid for the
+// life of the process.
+std::span<const uint8_t> GetCMapTableBytes();
+
 // The compiled-in identity CMap program (every one-byte code is its own CID), as a zlib
 // (Flate) stream. Static: valid for the life of the process.
 std::span<const uint8_t> GetIdentityCMapBytes();

@@ -11,6 +11,8 @@
 
 #include "Filters/Filter.h"
 #include "PDF/Font/Base14Font.h"
+#include "PDF/Font/CMapStm.h"
+#include "PDF/Font/CMapTable.h"
 #include "PDF/Font/GlyphWidthTable.h"
 #include "SDF/Objects/DictIterator.h"
 #include "SDF/DocImpl.h"
@@ -178,6 +180,39 @@ TEST_F(ResourceDocTest, EveryCMapIsStoredWholeAndDecodes) {
             EXPECT_EQ(source, text);
         }
     }
+}
+
+// The tables the build compiled must be what the library's reader makes of each program:
+// the same entries in the same order over the same units, the same parent and writing mode.
+TEST_F(ResourceDocTest, EveryCompiledCMapIsWhatItsProgramReadsAs) {
+    SDF::Obj* cmaps = TrailerDict(SDF::e_C);
+    ASSERT_NE(nullptr, cmaps);
+    for (SDF::DictIterator it = cmaps->DictBegin(); !it.IsEnd(); ++it) {
+        const std::string name = it.Key()->GetName();
+        SCOPED_TRACE(name);
+        const std::unique_ptr<Fnt::CMapStm> compiled = Resource::GetCMap(*it.Key());
+        ASSERT_NE(nullptr, compiled);
+        auto program = Resource::GetCMapProgram(*it.Key());
+        ASSERT_NE(nullptr, program);
+        const Fnt::CMapStm parsed(name.c_str(), *program);
+        EXPECT_TRUE(parsed.GetTable() == compiled->GetTable());
+        EXPECT_EQ(parsed.IsHorizontalMode(), compiled->IsHorizontalMode());
+        ASSERT_EQ(parsed.GetParent() != nullptr, compiled->GetParent() != nullptr);
+        if (parsed.GetParent()) {
+            EXPECT_STREQ(parsed.GetParent()->GetName(), compiled->GetParent()->GetName());
+        }
+    }
+}
+
+TEST_F(ResourceDocTest, CMapsComeWithTheirParentAndNoneAfterTerminate) {
+    const std::unique_ptr<Fnt::CMapStm> cmap = Resource::GetCMap(SDF::Name("UniJIS-UCS2-V"));
+    ASSERT_NE(nullptr, cmap);
+    EXPECT_FALSE(cmap->IsHorizontalMode());
+    ASSERT_NE(nullptr, cmap->GetParent());
+    EXPECT_STREQ("UniJIS-UCS2-H", cmap->GetParent()->GetName());
+    Resource::Terminate();
+    EXPECT_EQ(nullptr, Resource::GetCMap(SDF::Name("UniJIS-UCS2-H")));
+    EXPECT_EQ(nullptr, Resource::GetDoc());
 }
 
 TEST_F(ResourceDocTest, IsRecognizedCMapAnswersForThePredefinedNamesOnly) {

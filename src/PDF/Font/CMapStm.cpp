@@ -61,6 +61,13 @@ CMapStm::CMapStm(const char* name, Filters::Filter& program) : CMap(true), m_nam
     parser.ParseCMap(*this);
 }
 
+CMapStm::CMapStm(std::string name, const std::string& parent, bool vertical, CMapTable table)
+    : CMap(!vertical), mp_table(std::make_shared<const CMapTable>(std::move(table))),
+      m_name(std::move(name)) {
+    BuildingGuard guard(nullptr, &m_name);
+    if (!parent.empty()) mp_parent = CMap::CreateFromName(parent.c_str());
+}
+
 CMapStm::~CMapStm() = default;
 
 bool CMapStm::FindAnyLength(uint32_t code, CMapValue& value) const {

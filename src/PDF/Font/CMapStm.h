@@ -32,6 +32,9 @@ public:
     explicit CMapStm(const SDF::Obj& stream);
     // Reads the built-in program `program` (the caller's input) of the CMap `name`.
     CMapStm(const char* name, Filters::Filter& program);
+    // The built-in CMap `name` from the table the build read its program into; `parent`
+    // names the CMap its `usecmap` gives (empty for none), made through the CMap factory.
+    CMapStm(std::string name, const std::string& parent, bool vertical, CMapTable table);
     CMapStm(const CMapStm&) = default;
     ~CMapStm() override;
 
@@ -43,6 +46,8 @@ public:
 
     // The parent CMap, or null.
     const CMap* GetParent() const { return mp_parent.get(); }
+    // The CMap's own mappings.
+    const CMapTable& GetTable() const { return *mp_table; }
 
     // A /UseCMap or `usecmap` chain deeper than this is refused.
     static constexpr int kMaxUseCMapDepth = 8;

@@ -3,6 +3,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "PDF/Font/IntervalTable.h"
@@ -21,6 +24,15 @@ struct CMapValue {
     // The unit at `i` (< count), with the increment applied to the last one (unsigned
     // 32-bit arithmetic, so the last UTF-16 unit of a Unicode range counts on as a number).
     uint32_t At(uint32_t i) const { return i + 1 == count ? units[i] + increment : units[i]; }
+};
+
+// A CMap of the compiled-in tables of the predefined CMaps: the name of its parent (empty
+// for none), its writing mode and the words of its table (for CMapTable::FromCompiled),
+// borrowed from the tables.
+struct CompiledCMap {
+    std::string parent;
+    bool vertical = false;
+    std::span<const uint8_t> table;
 };
 
 // The mappings of one CMap program: for each code length (1 to 4 bytes), single codes and
@@ -45,8 +57,20 @@ public:
     // Sorts the entries and settles collisions; called once after the last Add.
     void Finish();
 
+    // Finds the CMap `name` in `tables`, the predefined CMaps that the build read into
+    // tables (the layout is described in tools/gen_resource_doc.py); false when they hold
+    // none of that name. Raises "Bad built-in CMap table" when the tables are cut short.
+    static bool FindCompiled(std::span<const uint8_t> tables, std::string_view name,
+                             CompiledCMap& found);
+    // The finished table of a CMap that FindCompiled found. Raises "Bad built-in CMap
+    // table" when its words are cut short or a value lies outside its units.
+    static CMapTable FromCompiled(std::span<const uint8_t> words);
+
     // The value of `code` among the codes of `length` bytes; false when none maps it.
     bool Find(int length, uint32_t code, CMapValue& value) const;
+
+    // Same entries, in the same order, with the same units.
+    bool operator==(const CMapTable&) const = default;
 
 private:
     // Where a code's value sits in m_units; `start` is the code whose value is the stored
@@ -55,6 +79,8 @@ private:
         uint32_t start;
         uint32_t offset;
         uint32_t count;
+
+        bool operator==(const Slot&) const = default;
     };
 
     uint32_t StoreUnits(const uint32_t* units, uint32_t count);

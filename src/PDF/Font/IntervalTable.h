@@ -18,6 +18,8 @@ public:
         uint32_t low;
         uint32_t high;
         T value;
+
+        bool operator==(const Interval&) const = default;
     };
 
     // An interval whose low end is above its high end holds no key and is dropped.
@@ -39,6 +41,9 @@ public:
         m_intervals = std::move(sorted);
     }
 
+    // Takes intervals that a Finish made before (sorted, disjoint) as the finished table.
+    void AssignFinished(std::vector<Interval> intervals) { m_intervals = std::move(intervals); }
+
     // The interval holding `key`, or null.
     const Interval* Find(uint32_t key) const {
         auto it = std::upper_bound(m_intervals.begin(), m_intervals.end(), key,
@@ -51,6 +56,7 @@ public:
     bool IsEmpty() const { return m_intervals.empty(); }
     size_t Size() const { return m_intervals.size(); }
     const std::vector<Interval>& GetIntervals() const { return m_intervals; }
+    bool operator==(const IntervalTable&) const = default;
 
 private:
     // Each interval in the order entered fills only the gaps that those before it left. The
