@@ -1,5 +1,6 @@
 #include "SDF/SharedResourceCache.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "SDF/DocBase.h"
@@ -47,7 +48,7 @@ bool SharedResourceCache::Insert(SharedResourcePtr& handle, SharedResource* reso
     handle.Reset();
     auto it = cache->m_entries.find(key);
     if (it == cache->m_entries.end()) {
-        if (cache->m_entries.size() > kMaxEntries) cache->EvictOne();
+        if (cache->m_entries.size() > cache->m_limit) cache->EvictOne();
         it = cache->m_entries.emplace(key, Entry{}).first;
         it->second.handle.mp_target = resource;
     } else if (it->second.handle.mp_target != resource) {
@@ -58,6 +59,10 @@ bool SharedResourceCache::Insert(SharedResourcePtr& handle, SharedResource* reso
 }
 
 void SharedResourceCache::EvictOne() {
+    size_t shared = 0;
+    for (const auto& [key, entry] : m_entries) shared += entry.handle.mp_next ? 1 : 0;
+    m_limit = std::max(m_limit, kMaxEntries + 2 * shared);
+    if (m_entries.size() <= m_limit) return;
     auto choice = m_entries.end();
     int32_t lowest = kNoScore;
     for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {

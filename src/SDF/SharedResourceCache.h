@@ -17,9 +17,11 @@ class SharedResource;
 //
 // Each entry holds the head handle of its resource's chain: a cached resource lives until
 // it is evicted or the cache is cleared, also when no holder keeps a handle. Once the
-// cache holds more than kMaxEntries, every new entry first evicts the unshared entry (no
+// cache holds more than its limit, every new entry first evicts the unshared entry (no
 // holder's handle) that has gone longest without being found; shared entries are never
-// evicted.
+// evicted. The limit is kMaxEntries above twice the most entries an eviction pass found
+// shared: a page that holds fifty fonts while it is read leaves room for the fonts of the
+// pages around it, so that a document's fonts are not built again page after page.
 //
 // Users look a resource up by its object (Find); on a miss they build it and register it
 // (Insert). Find and Insert reach the cache through the object's document and take the
@@ -49,6 +51,8 @@ public:
     // while the document is torn down or rewritten, on the thread that owns it.
     void Clear();
     size_t Size() const { return m_entries.size(); }
+    // The entries held before a new one evicts another.
+    size_t Limit() const { return m_limit; }
 
 private:
     struct Entry {
@@ -57,11 +61,13 @@ private:
     };
 
     static SharedResourceCache* Of(const Obj* obj);
-    // Deletes the unshared entry with the lowest score (the first in key order on a tie),
-    // after lowering the score of every unshared entry.
+    // Raises the limit to what the shared entries ask for, then deletes the unshared entry
+    // with the lowest score (the first in key order on a tie), after lowering the score of
+    // every unshared entry; deletes nothing when the raised limit leaves room.
     void EvictOne();
 
     std::map<const Obj*, Entry> m_entries;
+    size_t m_limit = kMaxEntries;
 };
 
 } // namespace plx::SDF

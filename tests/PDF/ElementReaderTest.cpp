@@ -11,6 +11,7 @@
 #include "PDF/Content/ElementReaderImpl.h"
 #include "PDF/Content/GState.h"
 #include "SDF/DocImpl.h"
+#include "SDF/SharedResourceCache.h"
 #include "Support/Raises.h"
 
 namespace {
@@ -238,6 +239,27 @@ TEST_F(ElementReaderTest, ReadersKeepNoImages) {
         reader->ClearImageCache();
         reader->EndImageCache();
     }
+}
+
+// A page that changes between more fonts than a few keeps every one it selected built
+// while it is read: the document's cache holds them all, none is built a second time.
+TEST_F(ElementReaderTest, PageKeepsEveryFontItSelectsWhileItIsRead) {
+    constexpr int kFonts = 40;
+    std::string fonts, content = "BT ";
+    for (int i = 0; i < kFonts; ++i) {
+        const int font = m_doc.Add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+        fonts += "/F" + std::to_string(i) + " " + std::to_string(font) + " 0 R ";
+    }
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < kFonts; ++i) content += "/F" + std::to_string(i) + " 9 Tf (a) Tj ";
+    Read(content + "ET", "<< /Font << " + fonts + ">> >>");
+    std::vector<const void*> impls;
+    Types([&impls](Element& el) {
+        if (el.GetType() == Element::e_text) impls.push_back(el.GetGState()->GetFont().GetImpl());
+    });
+    ASSERT_EQ(size_t(2 * kFonts), impls.size());
+    for (int i = 0; i < kFonts; ++i) EXPECT_EQ(impls[i], impls[kFonts + i]) << i;
+    EXPECT_LE(size_t(kFonts), m_doc.Obj(5)->GetDocBase()->GetSharedResourceCache()->Size());
 }
 
 } // namespace

@@ -207,22 +207,41 @@ TEST(SharedResourceCacheTest, FullCacheNeverEvictsSharedEntries) {
 }
 
 TEST(SharedResourceCacheTest, FullCacheEvictsLowerKeyAmongEqualScores) {
-    FullCache cache(FullCache::kFull - 2);
+    FullCache cache(0);
     cache.InsertNew();
     EXPECT_EQ(1, cache.deletions);
     EXPECT_EQ(FullCache::kFull, cache.Size());
-    EXPECT_FALSE(cache.Cached(cache.objs[FullCache::kFull - 2]));
-    EXPECT_TRUE(cache.Cached(cache.objs[FullCache::kFull - 1]));
+    EXPECT_FALSE(cache.Cached(cache.objs[0]));
+    EXPECT_TRUE(cache.Cached(cache.objs[1]));
 }
 
 TEST(SharedResourceCacheTest, FullCacheEvictsTheEntryLongestNotFound) {
-    FullCache cache(FullCache::kFull - 3);
-    Indirect* found = cache.objs[FullCache::kFull - 2];
-    Indirect* forgotten = cache.objs[FullCache::kFull - 1];
-    cache.InsertNew(); // evicts the lowest unshared key; the other two drop to score 0
+    FullCache cache(0);
+    Indirect* found = cache.objs[1];
+    Indirect* forgotten = cache.objs[2];
+    cache.InsertNew();                // evicts the lowest key; the others drop to score 0
     EXPECT_TRUE(cache.Cached(found)); // back to score 1
     cache.InsertNew();
     EXPECT_EQ(2, cache.deletions);
     EXPECT_TRUE(cache.Cached(found));
     EXPECT_FALSE(cache.Cached(forgotten));
+}
+
+// A page that holds its fonts while it is read: once the holders let go, the entries stay
+// until the cache passes twice their number above the usual limit, so that the next pages
+// find them.
+TEST(SharedResourceCacheTest, SharedEntriesRaiseTheLimitForTheirTimeUnshared) {
+    FullCache cache(FullCache::kFull - 2);
+    cache.InsertNew();
+    EXPECT_EQ(0, cache.deletions);
+    const size_t limit = SharedResourceCache::kMaxEntries + 2 * (FullCache::kFull - 2);
+    EXPECT_EQ(limit, cache.doc.GetSharedResourceCache()->Limit());
+    cache.holders.clear();
+    while (cache.Size() < limit) cache.InsertNew();
+    EXPECT_EQ(0, cache.deletions);
+    for (Indirect* obj : cache.objs) EXPECT_TRUE(cache.Cached(obj));
+    cache.InsertNew();
+    cache.InsertNew();
+    EXPECT_EQ(1, cache.deletions);
+    EXPECT_EQ(limit + 1, cache.Size());
 }

@@ -56,8 +56,7 @@ void ElementReaderImpl::ResetState() {
     m_content_end = true;
     mp_context = nullptr;
     m_dispatched_in_container = false;
-    m_recent_fonts.fill({});
-    m_next_font_slot = 0;
+    m_content_fonts.clear();
     m_notes.clear();
     m_noted_fonts.clear();
     m_dropped_operators = 0;

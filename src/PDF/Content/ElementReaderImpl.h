@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -143,7 +144,7 @@ private:
     bool DispatchMarkedContent(bool point);
     bool DispatchTextFont();
     // The handle of the font dictionary `dict` (null: an empty handle), from the fonts
-    // recently selected on this content or built and remembered there.
+    // selected on this content or built and remembered there. Valid until the next call.
     const Font& FontFor(SDF::Obj* dict, const char* name);
     // The font of `dict`, or its stand-in when the factory refuses it (noted once).
     Font BuildFont(SDF::Obj* dict, const char* name);
@@ -171,12 +172,13 @@ private:
     SDF::FlatArray m_flat;
     bool m_flat_pending = false;
     ColorValue m_scn_color; // scratch of SC/SCN components
-    // Pages switch between a few fonts with every line; building a handle asks the
-    // document's shared cache each time. Dictionary and handle pairs, replaced in turn;
-    // cleared at every Begin, so that no handle outlives the content it was found on.
-    static constexpr size_t kRecentFonts = 8;
-    std::array<std::pair<SDF::Obj*, Font>, kRecentFonts> m_recent_fonts;
-    size_t m_next_font_slot = 0;
+    // Pages switch between their fonts with every line, and a page of a large manual may
+    // use fifty: the handles of the fonts selected on this content, by dictionary, so that
+    // each is built once and the document's cache keeps every one in use. Up to
+    // kMaxContentFonts, then they start afresh; cleared at every Begin, so that no handle
+    // outlives the content it was found on.
+    static constexpr size_t kMaxContentFonts = 1024;
+    std::unordered_map<const SDF::Obj*, Font> m_content_fonts;
     std::vector<ContentNote> m_notes;
     // The dictionaries whose stand-ins were noted since Begin.
     std::vector<const SDF::Obj*> m_noted_fonts;

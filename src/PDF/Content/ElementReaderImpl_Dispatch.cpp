@@ -380,15 +380,13 @@ bool ElementReaderImpl::DispatchTextFont() {
 }
 
 const Font& ElementReaderImpl::FontFor(SDF::Obj* dict, const char* name) {
-    for (const auto& [known, font] : m_recent_fonts)
-        if (known && known == dict) return font;
-    auto& slot = m_recent_fonts[m_next_font_slot];
-    // The handle is built before the slot changes: a font that cannot be built leaves the
-    // remembered ones as they were.
+    const auto known = m_content_fonts.find(dict);
+    if (known != m_content_fonts.end()) return known->second;
+    // The handle is built first: a font that cannot be built leaves the remembered ones as
+    // they were.
     Font font = BuildFont(dict, name);
-    slot = {dict, std::move(font)};
-    m_next_font_slot = (m_next_font_slot + 1) % kRecentFonts;
-    return slot.second;
+    if (m_content_fonts.size() >= kMaxContentFonts) m_content_fonts.clear();
+    return m_content_fonts.emplace(dict, std::move(font)).first->second;
 }
 
 Font ElementReaderImpl::BuildFont(SDF::Obj* dict, const char* name) {
