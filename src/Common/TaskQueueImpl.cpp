@@ -1,5 +1,6 @@
 #include "Common/TaskQueueImpl.h"
 
+#include <algorithm>
 #include <exception>
 #include <new>
 #include <string>
@@ -26,9 +27,15 @@ std::string ShownPrefix(const std::string& prefix, size_t role_size) {
     return prefix.substr(0, Common::Utf8CutLength(prefix, Common::kMaxThreadNameBytes + 1 - role_size));
 }
 
+uint32_t WorkerCount(uint32_t asked) {
+    if (asked == 0) asked = std::thread::hardware_concurrency();
+    return std::clamp<uint32_t>(asked, 1, TaskQueueImpl::kMaxWorkers);
+}
+
 } // namespace
 
-TaskQueueImpl::TaskQueueImpl() = default;
+TaskQueueImpl::TaskQueueImpl(uint32_t workers)
+    : m_max_workers(WorkerCount(workers)), m_slot_count(m_max_workers) {}
 
 TaskQueueImpl::~TaskQueueImpl() {
     // A manager thread still running would outlive the queue it works on.
@@ -56,7 +63,7 @@ void TaskQueueImpl::ManagerThreadMain(TaskQueueImpl* queue) {
     q.EnterOwnThread();
     q.SetManagerThreadName();
     std::unique_lock lock(q.m_manager_lock);
-    constexpr uint32_t kAllBusy = 0xFFFFFFFFu >> (32 - kMaxWorkers);
+    const uint32_t all_busy = 0xFFFFFFFFu >> (32 - q.m_max_workers);
     for (;;) {
         if (q.m_stop.load()) return;
         q.m_manager_running = true;
@@ -64,7 +71,7 @@ void TaskQueueImpl::ManagerThreadMain(TaskQueueImpl* queue) {
         // An exchange, so that this pass sees every task posted before the request.
         q.m_wake_requested.exchange(false);
         try {
-            while (q.m_busy_mask.load() != kAllBusy && !q.m_stop.load()) {
+            while (q.m_busy_mask.load() != all_busy && !q.m_stop.load()) {
                 if (q.m_tasks.empty()) break;
                 q.Dispatch();
                 // Woken workers need a moment to mark themselves busy and take the tasks.

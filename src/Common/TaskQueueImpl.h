@@ -19,8 +19,9 @@ class Task;
 template <class Queue> class Worker;
 
 // The library's pool of background threads: one manager thread, started with the first
-// task posted, and up to four workers that the manager starts when it first finds a task
-// waiting. Tasks run by priority, the largest first; equal priorities in no fixed order.
+// task posted, and a worker for each hardware thread (at most kMaxWorkers) that the manager
+// starts when it first finds a task waiting. Tasks run by priority, the largest first; equal
+// priorities in no fixed order.
 //
 // Ownership: the queue owns its manager thread, its workers and, through the slot table,
 // every queued task. Build it, post tasks from any thread, and end with ShutdownAndDelete
@@ -31,7 +32,8 @@ template <class Queue> class Worker;
 // lock while it runs tasks and may take the idle lock and the lock of an idle worker.
 class TaskQueueImpl {
 public:
-    static constexpr uint32_t kMaxWorkers = 4;
+    // The most workers a queue has: one bit each in a 32-bit mask.
+    static constexpr uint32_t kMaxWorkers = 32;
 
     // One queued task: a borrowed pointer (the slot table holds the reference), its slot
     // and its priority. An entry without a task is empty.
@@ -41,8 +43,9 @@ public:
         uint32_t m_priority = 0;
     };
 
-    // Starts no thread: the manager starts with the first task posted.
-    TaskQueueImpl();
+    // Starts no thread: the manager starts with the first task posted. `workers` is
+    // clamped to 1 to kMaxWorkers; 0 gives one a hardware thread.
+    explicit TaskQueueImpl(uint32_t workers = 0);
     // Shuts the queue down first when that has not happened.
     ~TaskQueueImpl();
     TaskQueueImpl(const TaskQueueImpl&) = delete;
@@ -64,7 +67,7 @@ public:
     // True from the start of the shutdown on; a long task may poll it to end early.
     bool IsStopping() const { return m_stop.load(); }
     bool HasManagerThread() const { return m_manager_thread.joinable(); }
-    // Worker slots: kMaxWorkers from construction, 0 after the shutdown.
+    // Worker slots: the workers asked for at construction, 0 after the shutdown.
     uint32_t GetWorkerSlotCount() const { return m_slot_count.load(); }
     // Workers started and not yet stopped.
     uint32_t GetWorkerCount() const { return m_worker_count.load(); }
@@ -101,7 +104,7 @@ private:
     std::mutex m_idle_lock;
     std::condition_variable m_idle_cond;
     std::thread m_manager_thread;
-    const uint32_t m_max_workers = kMaxWorkers;
+    const uint32_t m_max_workers;
     tbb::concurrent_priority_queue<TaskEntry, EntryLess> m_tasks;
     // Borrowed: a worker is listed here only while it sleeps (or is about to), and the
     // list is emptied after every worker thread has ended and before any is destroyed.
@@ -109,7 +112,7 @@ private:
     tbb::concurrent_queue<uint32_t> m_free_slots;
     tbb::concurrent_vector<std::shared_ptr<Task>> m_slots;
     std::array<std::unique_ptr<WorkerT>, kMaxWorkers> m_workers;
-    std::atomic<uint32_t> m_slot_count{kMaxWorkers};
+    std::atomic<uint32_t> m_slot_count;
     std::atomic<uint32_t> m_worker_count{0};
     std::atomic<uint32_t> m_busy_mask{0}; // bit i: worker i runs tasks
     std::atomic<bool> m_stop{false};

@@ -61,7 +61,7 @@ template <class Queue> void Worker<Queue>::ThreadMain(Worker* worker, Queue* que
 }
 
 template <class Queue> bool Worker<Queue>::RunTask(Worker& worker, Queue& queue) {
-    if (!queue.m_waking.load() && queue.m_tasks.size() > queue.m_workers.size() &&
+    if (!queue.m_waking.load() && queue.m_tasks.size() > queue.m_max_workers &&
         !queue.m_idle_workers.empty()) {
         queue.WakeIdleWorkers();
     }

@@ -25,6 +25,9 @@ using plx::TaskQueueImpl;
 
 namespace {
 
+// The workers of the queues below, whatever the machine's hardware threads.
+constexpr uint32_t kWorkers = 4;
+
 // The names the kernel shows (15 bytes at most) for the manager and the workers.
 const std::string kManagerName = "Quillo TQ Mgr";
 std::string WorkerName(uint32_t index) {
@@ -44,7 +47,7 @@ size_t CountThreadsNamed(const std::string& name) {
 // Threads of every queue in the process, its manager and its workers.
 size_t CountQueueThreads() {
     size_t count = CountThreadsNamed(kManagerName);
-    for (uint32_t i = 0; i < TaskQueueImpl::kMaxWorkers; ++i) count += CountThreadsNamed(WorkerName(i));
+    for (uint32_t i = 0; i < kWorkers; ++i) count += CountThreadsNamed(WorkerName(i));
     return count;
 }
 
@@ -105,15 +108,15 @@ public:
 
 private:
     TaskQueueImpl& m_queue;
-    plx::test::BoundedLatch m_started{TaskQueueImpl::kMaxWorkers};
-    Gate m_gates[TaskQueueImpl::kMaxWorkers];
+    plx::test::BoundedLatch m_started{kWorkers};
+    Gate m_gates[kWorkers];
 };
 
 } // namespace
 
 TEST(TaskQueueImplTest, QueueStartsItsManagerWithTheFirstTask) {
     const size_t before = CountThreadsNamed(kManagerName);
-    TaskQueueImpl queue;
+    TaskQueueImpl queue(kWorkers);
     // No thread runs before the first task.
     EXPECT_EQ(before, CountThreadsNamed(kManagerName));
     EXPECT_FALSE(queue.HasManagerThread());
@@ -138,23 +141,30 @@ TEST(TaskQueueImplTest, QueueStartsItsManagerWithTheFirstTask) {
     EXPECT_EQ(0u, queue.GetWorkerCount());
     EXPECT_TRUE(queue.IsStopping());
 
-    TaskQueueImpl unused;
+    TaskQueueImpl unused(kWorkers);
     unused.Shutdown();
     EXPECT_EQ(0u, unused.GetWorkerSlotCount());
     EXPECT_RAISES_MSG(unused.PostTask(MakeTask([](FnTask&) { return false; }), 1),
                       "The task queue is shut down");
 }
 
+TEST(TaskQueueImplTest, QueueHasAWorkerForEachHardwareThreadUnlessToldOtherwise) {
+    const uint32_t hardware = std::max(1u, std::thread::hardware_concurrency());
+    EXPECT_EQ(std::min(hardware, TaskQueueImpl::kMaxWorkers), TaskQueueImpl().GetWorkerSlotCount());
+    EXPECT_EQ(1u, TaskQueueImpl(1).GetWorkerSlotCount());
+    EXPECT_EQ(TaskQueueImpl::kMaxWorkers, TaskQueueImpl(1000).GetWorkerSlotCount());
+}
+
 TEST(TaskQueueImplTest, PostedTasksRunOnNamedWorkersAndAreReleased) {
     const size_t before = CountQueueThreads();
-    TaskQueueImpl queue;
+    TaskQueueImpl queue(kWorkers);
     constexpr int kTasks = 40;
     plx::test::BoundedLatch done(kTasks);
     std::atomic<int> runs{0}, bad_index{0}, bad_name{0};
     std::vector<std::weak_ptr<Task>> posted;
     for (int i = 0; i < kTasks; ++i) {
         auto task = MakeTask([&](FnTask& self) {
-            if (self.GetWorkerIndex() >= TaskQueueImpl::kMaxWorkers) ++bad_index;
+            if (self.GetWorkerIndex() >= kWorkers) ++bad_index;
             if (plx::Common::GetThreadName() != WorkerName(self.GetWorkerIndex())) ++bad_name;
             ++runs;
             done.count_down();
@@ -169,8 +179,7 @@ TEST(TaskQueueImplTest, PostedTasksRunOnNamedWorkersAndAreReleased) {
     EXPECT_EQ(0, bad_name.load());
     // The first task made the manager start every worker.
     EXPECT_EQ(4u, queue.GetWorkerCount());
-    for (uint32_t i = 0; i < TaskQueueImpl::kMaxWorkers; ++i)
-        EXPECT_LE(1u, CountThreadsNamed(WorkerName(i))) << i;
+    for (uint32_t i = 0; i < kWorkers; ++i) EXPECT_LE(1u, CountThreadsNamed(WorkerName(i))) << i;
     EXPECT_EQ(before + 5, CountQueueThreads());
 
     queue.Shutdown();
@@ -179,7 +188,7 @@ TEST(TaskQueueImplTest, PostedTasksRunOnNamedWorkersAndAreReleased) {
 }
 
 TEST(TaskQueueImplTest, HigherPriorityRunsFirst) {
-    TaskQueueImpl queue;
+    TaskQueueImpl queue(kWorkers);
     const std::vector<uint32_t> priorities = {3, 1, 4, 0xFFFFFFFFu, 5, 9, 2, 6, 0};
     std::vector<uint32_t> order;
     plx::test::BoundedLatch done(static_cast<std::ptrdiff_t>(priorities.size()));
@@ -202,7 +211,7 @@ TEST(TaskQueueImplTest, HigherPriorityRunsFirst) {
 }
 
 TEST(TaskQueueImplTest, TaskAskingToRunAgainIsQueuedAgain) {
-    TaskQueueImpl queue;
+    TaskQueueImpl queue(kWorkers);
     std::atomic<int> runs{0};
     plx::test::BoundedLatch third(1);
     auto task = MakeTask([&](FnTask&) {
@@ -219,7 +228,7 @@ TEST(TaskQueueImplTest, TaskAskingToRunAgainIsQueuedAgain) {
 }
 
 TEST(TaskQueueImplTest, CancelledAndFailingTasksAreReleasedAndTheWorkerGoesOn) {
-    TaskQueueImpl queue;
+    TaskQueueImpl queue(kWorkers);
     bool cancelled_ran = false;
     int failing_runs = 0;
     std::weak_ptr<Task> cancelled_watch, failing_watch;
@@ -255,9 +264,9 @@ TEST(TaskQueueImplTest, CancelledAndFailingTasksAreReleasedAndTheWorkerGoesOn) {
 
 TEST(TaskQueueImplTest, ShutdownReleasesQueuedTasksWithoutRunningThem) {
     const size_t before = CountQueueThreads();
-    TaskQueueImpl queue;
-    plx::test::BoundedLatch started(TaskQueueImpl::kMaxWorkers);
-    for (uint32_t i = 0; i < TaskQueueImpl::kMaxWorkers; ++i) {
+    TaskQueueImpl queue(kWorkers);
+    plx::test::BoundedLatch started(kWorkers);
+    for (uint32_t i = 0; i < kWorkers; ++i) {
         // Long tasks that end when the shutdown begins.
         queue.PostTask(MakeTask([&](FnTask&) {
                            started.count_down();
@@ -288,7 +297,7 @@ TEST(TaskQueueImplTest, ShutdownReleasesQueuedTasksWithoutRunningThem) {
 }
 
 TEST(TaskQueueImplTest, TaskMayPostAnotherTask) {
-    TaskQueueImpl queue;
+    TaskQueueImpl queue(kWorkers);
     plx::test::BoundedLatch child_ran(1);
     queue.PostTask(MakeTask([&](FnTask&) {
                        queue.PostTask(MakeTask([&](FnTask&) {
@@ -330,7 +339,7 @@ TEST(TaskQueueImplTest, DestroyingARunningQueueShutsItDown) {
     const size_t before = CountQueueThreads();
     plx::test::BoundedLatch ran(1);
     {
-        TaskQueueImpl queue;
+        TaskQueueImpl queue(kWorkers);
         queue.PostTask(MakeTask([&](FnTask&) {
                            ran.count_down();
                            return false;
@@ -342,6 +351,6 @@ TEST(TaskQueueImplTest, DestroyingARunningQueueShutsItDown) {
 }
 
 TEST(TaskQueueImplTest, EmptyTaskIsRefused) {
-    TaskQueueImpl queue;
+    TaskQueueImpl queue(kWorkers);
     EXPECT_RAISES_MSG(queue.PostTask(nullptr, 0), "Cannot post an empty task");
 }

@@ -1,14 +1,20 @@
 #include "Apps/Glyphcat/RunSchedule.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
-#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <exception>
+#include <filesystem>
+#include <functional>
 #include <limits>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <system_error>
+#include <utility>
+#include <vector>
 
 #include "Apps/Glyphcat/AppOptions.h"
 #include "Apps/Glyphcat/DocumentConversion.h"
@@ -22,7 +28,18 @@ namespace {
 
 // Documents converted ahead of the one played back, at most: enough to keep every worker
 // busy behind a long document, few enough that what they recorded stays small.
-constexpr size_t kMaxAhead = 16;
+constexpr size_t kMinAhead = 16;
+constexpr size_t kAheadPerWorker = 2;
+// A document of this size or more takes seconds where most take milliseconds: it is begun
+// with the run, so that its turn does not find it just started and the documents after it
+// waiting. At most half the workers take such documents early.
+constexpr uintmax_t kLargeDocument = uintmax_t(2) << 20;
+// Jobs begun with the run come before every other; then earlier documents first.
+constexpr uint32_t kEarlyPriority = std::numeric_limits<uint32_t>::max();
+
+uint32_t PriorityInTurn(size_t index) {
+    return kEarlyPriority - 1 - static_cast<uint32_t>(std::min<size_t>(index, kEarlyPriority - 2));
+}
 
 // One document converted ahead with its output recorded, by a worker of the task queue or
 // by the main thread while it waits for an earlier document.
@@ -104,11 +121,16 @@ public:
         for (const RecordedOutput::Event& e : steps.GetEvents())
             if (e.kind == RecordedOutput::e_document) m_documents.push_back(&e);
         // One document gains nothing from a worker.
-        if (m_documents.size() >= 2) mp_queue = plx::Quillo::GetTaskQueueManager();
+        if (m_documents.size() < 2) return;
+        mp_queue = plx::Quillo::GetTaskQueueManager();
+        const size_t workers = mp_queue->GetWorkerSlotCount();
+        m_max_ahead = std::max(kMinAhead, kAheadPerWorker * workers);
+        PostLargeDocuments(std::max<size_t>(1, workers / 2));
     }
     ~Schedule() {
         // Only after a failure of the main thread: what no one has begun is not begun.
         for (const std::shared_ptr<DocumentJob>& job : m_jobs) job->Cancel();
+        for (const auto& [index, job] : m_early) job->Cancel();
     }
     Schedule(const Schedule&) = delete;
     Schedule& operator=(const Schedule&) = delete;
@@ -147,28 +169,58 @@ private:
         return nullptr;
     }
 
+    // Posts `job`; false, with the queue given up, when no worker can be started (the main
+    // thread then converts the documents itself).
+    bool Post(const std::shared_ptr<DocumentJob>& job, uint32_t priority) {
+        try {
+            mp_queue->PostTask(job, priority);
+            return true;
+        } catch (const std::exception&) {
+            mp_queue = nullptr;
+            return false;
+        }
+    }
+
+    // Begins the `count` largest documents of kLargeDocument or more, the largest first.
+    void PostLargeDocuments(size_t count) {
+        std::vector<std::pair<uintmax_t, size_t>> large;
+        for (size_t i = 0; i < m_documents.size(); ++i) {
+            std::error_code error;
+            const uintmax_t size = std::filesystem::file_size(m_documents[i]->text, error);
+            if (!error && size >= kLargeDocument) large.emplace_back(size, i);
+        }
+        std::sort(large.begin(), large.end(), std::greater<>());
+        if (large.size() > count) large.resize(count);
+        for (const auto& [size, index] : large) {
+            auto job = std::make_shared<DocumentJob>(*m_documents[index], m_opts);
+            if (!Post(job, kEarlyPriority)) return;
+            m_early.emplace(index, std::move(job));
+        }
+    }
+
     void PostAhead() {
-        while (mp_queue && m_next < m_documents.size() && m_jobs.size() < kMaxAhead) {
-            auto job = std::make_shared<DocumentJob>(*m_documents[m_next], m_opts);
-            // Earlier documents first.
-            const auto priority = static_cast<uint32_t>(
-                std::numeric_limits<uint32_t>::max() - std::min<size_t>(m_next, 0xFFFFFFFEu));
-            try {
-                mp_queue->PostTask(job, priority);
-            } catch (const std::exception&) {
-                // No worker can be started: the main thread converts the documents itself.
-                mp_queue = nullptr;
-                return;
+        while (m_next < m_documents.size() && m_jobs.size() < m_max_ahead) {
+            const auto early = m_early.find(m_next);
+            if (early != m_early.end()) {
+                m_jobs.push_back(std::move(early->second));
+                m_early.erase(early);
+            } else {
+                if (!mp_queue) return;
+                auto job = std::make_shared<DocumentJob>(*m_documents[m_next], m_opts);
+                if (!Post(job, PriorityInTurn(m_next))) return;
+                m_jobs.push_back(std::move(job));
             }
-            m_jobs.push_back(std::move(job));
             ++m_next;
         }
     }
 
     AppOptions& m_opts;
     std::vector<const RecordedOutput::Event*> m_documents;
-    size_t m_next = 0; // the first document not yet given a job
+    size_t m_next = 0; // the first document not yet given a job in turn
+    size_t m_max_ahead = kMinAhead;
     std::deque<std::shared_ptr<DocumentJob>> m_jobs;
+    // Jobs begun with the run, by document index, until their document's turn comes.
+    std::map<size_t, std::shared_ptr<DocumentJob>> m_early;
     plx::TaskQueueImpl* mp_queue = nullptr;
 };
 
