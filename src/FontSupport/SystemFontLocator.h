@@ -57,8 +57,9 @@ public:
 };
 
 // The process-wide locator: the one installed last, else a FcFontLocator over the system's
-// fontconfig configuration, made on first use and kept to the end of the process (so that
-// fontconfig is set up once).
+// fontconfig configuration behind the user's cache of its answers (CachedFontLocator),
+// made on first use and kept to the end of the process (so that fontconfig is set up at
+// most once, and only for a request that no earlier process asked).
 std::shared_ptr<SystemFontLocator> GetSystemFontLocator();
 // Installs `locator` for every later search; null goes back to the system's locator.
 void SetSystemFontLocator(std::shared_ptr<SystemFontLocator> locator);

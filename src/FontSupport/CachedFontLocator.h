@@ -1,0 +1,72 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "FontSupport/SystemFontLocator.h"
+
+namespace plx::FontSupport {
+
+// A system-font locator that remembers, in a file of the user's private cache folder, the
+// answers another locator (the system's fontconfig one) gave, so that a later process gets
+// the same font file without setting that locator up: starting fontconfig costs more than
+// converting a small document.
+//
+// The file is outside input. An entry is used only when it reads back whole and the font
+// file it names is still a regular file of the size and modification time recorded with
+// it; anything else asks the other locator, whose answer replaces the entry. The folder
+// must be the user's own (Platform::EnsurePrivateFolder); when it cannot be, nothing is
+// read or written. Answers that found no font are not remembered. The file is replaced
+// whole through a rename, so a reader never sees half of it.
+//
+// Shared by every thread: Locate may be called concurrently. The other locator is made
+// on the first request the file cannot answer, by `make_locator`, and kept.
+class CachedFontLocator : public SystemFontLocator {
+public:
+    using LocatorFactory = std::function<std::shared_ptr<SystemFontLocator>()>;
+
+    // `folder`: the private folder of the file (made when missing); `make_locator`: the
+    // locator that answers what the file cannot.
+    CachedFontLocator(std::filesystem::path folder, LocatorFactory make_locator);
+    ~CachedFontLocator() override;
+
+    bool Locate(const SystemFontRequest& request, SystemFontFile& file) override;
+
+    // The file's name in its folder.
+    static constexpr const char* kFileName = "system-font-matches";
+    // At most this many entries are kept (the oldest go first), and a longer file is not read.
+    static constexpr size_t kMaxEntries = 512;
+    static constexpr size_t kMaxFileBytes = size_t(1) << 20;
+
+private:
+    struct Entry {
+        SystemFontFile file;
+        uint64_t size = 0;
+        int64_t mtime_ns = 0;
+        uint64_t order = 0; // when it was added; the smallest goes first
+    };
+
+    // Reads the file once; false when the folder cannot be used.
+    bool Load();
+    void Store();
+    // Whether the font file is still what the entry recorded.
+    static bool StillThere(const Entry& entry);
+    // The entry for a file just located, with its size and time; false when it cannot be
+    // read.
+    static bool Describe(const SystemFontFile& file, Entry& entry);
+
+    std::filesystem::path m_folder;
+    LocatorFactory m_make_locator;
+    std::shared_ptr<SystemFontLocator> mp_locator;
+    std::mutex m_mutex;
+    bool m_loaded = false;
+    bool m_usable = false;
+    uint64_t m_next_order = 0;
+    std::map<std::string, Entry> m_entries; // by the request's key
+};
+
+} // namespace plx::FontSupport

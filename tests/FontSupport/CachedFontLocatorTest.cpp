@@ -1,0 +1,174 @@
+#include "FontSupport/CachedFontLocator.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "Support/Files.h"
+
+namespace plx::FontSupport {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Answers every request with `path` (none when empty) and counts the questions.
+class CountingLocator : public SystemFontLocator {
+public:
+    explicit CountingLocator(std::string path) : m_path(std::move(path)) {}
+    bool Locate(const SystemFontRequest&, SystemFontFile& file) override {
+        ++m_asked;
+        if (m_path.empty()) return false;
+        file.path = m_path;
+        file.index = 2;
+        file.family = "Fixture Sans\t%|";
+        file.family_matched = true;
+        return true;
+    }
+    int m_asked = 0;
+    std::string m_path;
+};
+
+SystemFontRequest LocatorRequest(const char16_t* family) {
+    SystemFontRequest request;
+    request.family = UString(family);
+    request.pdf_name = UString(family);
+    request.weight = 700;
+    return request;
+}
+
+// Public: the cases below spoil the fixture's files from outside.
+class CachedFontLocatorTest : public ::testing::Test {
+public:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "plx-fontcache-XXXXXX").string();
+        ASSERT_NE(nullptr, ::mkdtemp(pattern.data()));
+        m_root = pattern;
+        m_folder = m_root / "cache";
+        m_font = (m_root / "font.ttf").string();
+        WriteFont("0123456789");
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(m_root, ignored);
+    }
+    void WriteFont(const std::string& bytes) { std::ofstream(m_font, std::ios::binary) << bytes; }
+
+    // A locator over the cache folder, as a new process makes it, with its own inner
+    // locator answering `answer`.
+    std::unique_ptr<CachedFontLocator> NewProcess(std::shared_ptr<CountingLocator>& inner,
+                                                  const std::string& answer) {
+        inner = std::make_shared<CountingLocator>(answer);
+        return std::make_unique<CachedFontLocator>(m_folder, [inner] { return inner; });
+    }
+
+    fs::path m_root, m_folder;
+    std::string m_font;
+};
+
+TEST_F(CachedFontLocatorTest, LaterProcessGetsTheSameAnswerWithoutAsking) {
+    std::shared_ptr<CountingLocator> first_inner, later_inner;
+    SystemFontFile first, later;
+    ASSERT_TRUE(NewProcess(first_inner, m_font)->Locate(LocatorRequest(u"Arial"), first));
+    EXPECT_EQ(1, first_inner->m_asked);
+    struct stat info = {};
+    ASSERT_EQ(0, ::stat(m_folder.c_str(), &info));
+    EXPECT_EQ(0700u, info.st_mode & 0777);
+
+    auto locator = NewProcess(later_inner, "/elsewhere.ttf");
+    ASSERT_TRUE(locator->Locate(LocatorRequest(u"Arial"), later));
+    EXPECT_EQ(0, later_inner->m_asked);
+    EXPECT_EQ(first.path, later.path);
+    EXPECT_EQ(2, later.index);
+    EXPECT_EQ("Fixture Sans\t%|", later.family);
+    EXPECT_TRUE(later.family_matched);
+
+    // Another request is a question of its own.
+    SystemFontRequest other = LocatorRequest(u"Arial");
+    other.italic = true;
+    ASSERT_TRUE(locator->Locate(other, later));
+    EXPECT_EQ(1, later_inner->m_asked);
+    EXPECT_EQ("/elsewhere.ttf", later.path);
+}
+
+// A font file changed or gone since, a damaged or hostile file, a folder that is not the
+// user's own: the inner locator answers, as if there were no cache.
+TEST_F(CachedFontLocatorTest, StaleOrDamagedEntriesAskTheInnerLocator) {
+    struct Case {
+        const char* name;
+        std::function<void(CachedFontLocatorTest&)> spoil;
+    };
+    const Case cases[] = {
+        {"font grew", [](CachedFontLocatorTest& t) { t.WriteFont("0123456789abc"); }},
+        {"font removed", [](CachedFontLocatorTest& t) { fs::remove(t.m_font); }},
+        {"font is a folder now",
+         [](CachedFontLocatorTest& t) {
+             fs::remove(t.m_font);
+             fs::create_directory(t.m_font);
+         }},
+        {"file cut short",
+         [](CachedFontLocatorTest& t) {
+             const fs::path file = t.m_folder / CachedFontLocator::kFileName;
+             const std::string text = test::ReadFile(file);
+             std::ofstream(file, std::ios::trunc) << text.substr(0, text.size() - 1);
+         }},
+        {"relative path in the file",
+         [](CachedFontLocatorTest& t) {
+             const fs::path file = t.m_folder / CachedFontLocator::kFileName;
+             std::string text = test::ReadFile(file);
+             const size_t at = text.find(t.m_font);
+             text.replace(at, t.m_font.size(), "font.ttf");
+             std::ofstream(file, std::ios::trunc) << text;
+         }},
+        {"garbage",
+         [](CachedFontLocatorTest& t) {
+             std::ofstream(t.m_folder / CachedFontLocator::kFileName, std::ios::trunc)
+                 << "1\t%\t%ZZ\t-1\t\t7\tx\ty\n\n\t\t\t\n";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ignored;
+        fs::remove_all(m_folder, ignored);
+        fs::remove_all(m_font, ignored);
+        WriteFont("0123456789");
+        std::shared_ptr<CountingLocator> inner;
+        SystemFontFile file;
+        ASSERT_TRUE(NewProcess(inner, m_font)->Locate(LocatorRequest(u"Arial"), file));
+        c.spoil(*this);
+        auto locator = NewProcess(inner, "/answer.ttf");
+        ASSERT_TRUE(locator->Locate(LocatorRequest(u"Arial"), file));
+        EXPECT_EQ(1, inner->m_asked);
+        EXPECT_EQ("/answer.ttf", file.path);
+    }
+}
+
+TEST_F(CachedFontLocatorTest, FolderOfAnotherKindIsNeverUsed) {
+    // A symbolic link in place of the folder is refused; the locator still answers.
+    fs::create_directory(m_root / "real");
+    fs::create_directory_symlink(m_root / "real", m_folder);
+    std::shared_ptr<CountingLocator> inner;
+    SystemFontFile file;
+    ASSERT_TRUE(NewProcess(inner, m_font)->Locate(LocatorRequest(u"Arial"), file));
+    EXPECT_FALSE(fs::exists(m_root / "real" / CachedFontLocator::kFileName));
+    ASSERT_TRUE(NewProcess(inner, m_font)->Locate(LocatorRequest(u"Arial"), file));
+    EXPECT_EQ(1, inner->m_asked);
+}
+
+TEST_F(CachedFontLocatorTest, RequestsThatFindNothingAreAskedAgain) {
+    auto inner = std::make_shared<CountingLocator>("");
+    SystemFontFile file;
+    for (int process = 0; process < 2; ++process) {
+        CachedFontLocator locator(m_folder, [inner] { return inner; });
+        EXPECT_FALSE(locator.Locate(LocatorRequest(u"Nothing"), file));
+    }
+    EXPECT_EQ(2, inner->m_asked);
+}
+
+} // namespace
+} // namespace plx::FontSupport
