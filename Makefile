@@ -49,9 +49,10 @@ fuzz: deps
 run: release
 	./$(BUILD_RELEASE)/src/Apps/Glyphcat/glyphcat $(ARGS)
 
-# Installs the program under $(PREFIX) (default /usr/local).
+# Installs the program under $(PREFIX) (default /usr/local), stripped of its debug
+# information (73 MB with it); the build that `make run` uses keeps it.
 install: release
-	cmake --install $(BUILD_RELEASE) --prefix $(PREFIX)
+	cmake --install $(BUILD_RELEASE) --prefix $(PREFIX) --strip
 
 clean:
 	rm -rf build

@@ -40,6 +40,8 @@ def group_help(d):
         check(rc == 0, "help exit status", out)
         check(out.startswith(BANNER), "banner first", out)
         check("Usage: glyphcat [<options>] file...\n\nOPTIONS:\n" in out, "usage", out)
+        check("\nWrites the text of PDF documents" in out.split("Usage:")[0], "what it does",
+              out)
         check("--extension arg (=.pdf)" in out and "-v [ --version ]" in out, "listing", out)
         check(EXAMPLES + "Exit status:\n  0  every input was converted" in out,
               "examples, then the exit statuses", out)
@@ -371,8 +373,8 @@ def group_page_lists(d):
             expected = path + "\n" + errors + "".join(sized_line(k) for k in pages)
         else:
             expected = path + "\n" + "".join(sized_line(k) for k in pages) + errors
-        check(rc == (6 if "not found" in errors else 0) and out == expected,
-              "pages '%s'" % text, out)
+        status = 6 if "not found" in errors else 1 if "illegal" in errors else 0
+        check(rc == status and out == expected, "pages '%s'" % text, out)
 
     # A clip is read only for the text forms; a bad one is reported and the page goes on.
     bad_clip = "Error: An illegal value was specified for 'clip' option: %s\n\n"
@@ -381,7 +383,8 @@ def group_page_lists(d):
                       (",,,", True)):
         rc, out = run(["-a", "1", "-c", clip, "ten.pdf"], d)
         check(out.startswith(path + "\n" + (bad_clip % clip if bad else "")) and
-              out.count("'clip'") == (1 if bad else 0), "clip '%s'" % clip, out)
+              out.count("'clip'") == (1 if bad else 0) and rc == (1 if bad else 0),
+              "clip '%s'" % clip, out)
     rc, out = run(["-a", "1", "--pageinfo", "-c", "0,0,300", "ten.pdf"], d)
     check(out == path + "\n" + sized_line(1), "clip with pageinfo", out)
 
@@ -552,6 +555,30 @@ def group_exit_status(d):
     for what, args, status in cases:
         rc, out = run(args, d)
         check(rc == status, "%s: status %d" % (what, status), out)
+
+    # A refused option value is reported and ends the run with 1, though the pages are
+    # converted all the same; values taken on purpose stay quiet.
+    text = "Hello from glyphcat."
+    illegal = "Error: An illegal value was specified for '%s' option: %s\n\n"
+    values = (  # (arguments, exit status, error message, the text still written)
+        (["-f", "foo"], 1, "Error: Unknown output format\n", True),
+        (["-f", "XML"], 0, "", True), (["-f", "plain"], 0, "", True),
+        (["-a", "0"], 1, illegal % ("pages", "0"), False),
+        (["-a", "x"], 1, illegal % ("pages", "x"), False),
+        (["-a", "1,x"], 1, illegal % ("pages", "1,x"), True),
+        (["-a", "2-1"], 0, "", True), (["-a", "1-1"], 0, "", True),
+        (["-c", "abc"], 1, illegal % ("clip", "abc"), True),
+        (["-c", "0,0,612,792"], 0, "", True),
+        (["-e", "latin1"], 0, "", True), (["-e", "UTF16"], 0, "", True),
+    )
+    shutil.copy(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "samples",
+                             "hello.pdf"), d)
+    for args, status, error, converted in values:
+        rc, out = run(args + ["hello.pdf"], d)
+        check(rc == status, "%s: status %d" % (args, status), out)
+        check(out.startswith(os.path.join(d, "hello.pdf") + "\n" + error), "%s: message" % args,
+              out)
+        check((text in out) == converted, "%s: converted" % args, out)
     rc, out = run(["-f", "textruns", "nofont.pdf"], d)
     check(out == os.path.join(d, "nofont.pdf") +
           "\nError: A PDF error occurred during processing\n", "page failure message", out)
@@ -1036,6 +1063,27 @@ def group_folder_run_options(d):
     folder_run(d, (["--noprompt", "--pageinfo", "-a", "2-3"],
                    ["--noprompt", "-p", "user", "-a", "1"],
                    ["--noprompt", "--wordcount", "--verb", "2"]))
+
+
+def group_scale_out(d):
+    """The README's command line over many files: one process a file, a status a line."""
+    write(os.path.join(d, "in", "a", "good.pdf"), sized_doc(2))
+    write(os.path.join(d, "in", "a", "b", "bad.pdf"))
+    write(os.path.join(d, "in", "other.pdf"), sized_doc(1))
+    command = ("find in -name '*.pdf' -print0 |\n"
+               "          xargs -0 -P 8 -n 1 sh -c 'glyphcat -o \"out/${1%/*}\" \"$1\" > /dev/null; "
+               "echo \"$? $1\"' sh \\\n          > status.txt")
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
+                           "README.md")) as f:
+        check(command in f.read(), "the README shows this command line")
+    env = dict(os.environ, PATH=os.path.dirname(PROGRAM) + os.pathsep + os.environ["PATH"])
+    subprocess.run(["sh", "-c", command], cwd=d, env=env, check=True, timeout=300)
+    with open(os.path.join(d, "status.txt")) as f:
+        status = sorted(f.read().splitlines())
+    check(status == ["0 in/a/good.pdf", "0 in/other.pdf", "4 in/a/b/bad.pdf"], "statuses",
+          "\n".join(status))
+    for name in ("in/a/good_1.txt", "in/a/good_2.txt", "in/other.txt"):
+        check(os.path.isfile(os.path.join(d, "out", name)), name, "\n".join(tree(d)))
 
 
 with tempfile.TemporaryDirectory() as tmp:

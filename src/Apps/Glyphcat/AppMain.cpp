@@ -50,13 +50,20 @@ namespace fs = boost::filesystem;
 const char* const kBanner = "\nKelvora Glyphcat V6.6042202.\n"
                             "Copyright (c) Kelvora. All rights reserved.\n";
 
+const char* const kPurpose =
+    "Writes the text of PDF documents: of each page of every file named, and of every file\n"
+    "of a folder named, whose extension is --extension. The text goes to the console, or\n"
+    "with -o to one file per page, as plain text in reading order, a word list, text runs\n"
+    "or XML, or as word counts, character counts or page information.\n\n";
+
 const char* const kExamples =
     "\nExamples:\n  glyphcat my.pdf\n  glyphcat -o test_out/ex1 test/my.pdf\n"
     "  glyphcat --wordcount my.pdf\n"
     "  glyphcat -o test_out -a 1 -f xml --output_bbox my.pdf\n"
     "\nExit status:\n"
     "  0  every input was converted (also for help, version and no input)\n"
-    "  1  the command line is wrong, or an output sub-folder cannot be created\n"
+    "  1  the command line is wrong, or an output sub-folder cannot be created; also a\n"
+    "     refused value of -a, -c or -f, though the pages are still converted\n"
     "  2  the library cannot start\n"
     "  3  an output folder or file cannot be created or written, or is an input\n"
     "  4  an input is missing, not a regular file or not a readable PDF document\n"
@@ -231,7 +238,7 @@ int RunOptions(int argc, char** argv, AppOptions& opts) {
         po::options_description help("OPTIONS", 80, 40);
         help.add(table);
         std::ostringstream text;
-        text << "Usage: glyphcat [<options>] file...\n\n" << help << kExamples;
+        text << kPurpose << "Usage: glyphcat [<options>] file...\n\n" << help << kExamples;
         opts.Message(e_message, kBanner);
         opts.Message(e_message, text.str());
         return 0;

@@ -29,6 +29,8 @@ enum MessageMode : int32_t { e_error = 1, e_message = 2, e_read_line = 3, e_file
 // Status codes recorded in AppOptions::m_status by the failure that happened last.
 enum StatusCode : int32_t {
     e_status_subfolder = 1,
+    e_status_option_value = 1, // a value of -a, -c or -f is refused; conversion goes on
+
     e_status_output_file = 3,
     e_status_read = 4,
     e_status_password = 5,

@@ -186,6 +186,7 @@ bool ProcessDocument(const std::string& path, const std::string& output_folder, 
         } catch (const std::exception&) {
             opts.Message(e_error, "An illegal value was specified for 'pages' option: " +
                                       opts.m_pages + "\n");
+            opts.m_status = e_status_option_value;
         }
 
         std::string folder = output_folder;

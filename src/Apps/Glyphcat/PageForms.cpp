@@ -46,6 +46,7 @@ const plx::PDF::Rect* Clip(AppOptions& opts, plx::PDF::Rect& clip) {
     if (opts.m_clip.empty()) return nullptr;
     if (ParseNumberList(opts.m_clip, clip)) return &clip;
     opts.Message(e_error, "An illegal value was specified for 'clip' option: " + opts.m_clip + "\n");
+    opts.m_status = e_status_option_value;
     return nullptr;
 }
 
@@ -66,7 +67,10 @@ void WriteExtractedForm(const TextExtractor& text, AppOptions& opts) {
     } else if (opts.m_format == "wordlist") {
         WriteWordList(text, opts);
     } else {
-        if (opts.m_format != "plain") opts.Message(e_error, "Unknown output format");
+        if (opts.m_format != "plain") {
+            opts.Message(e_error, "Unknown output format");
+            opts.m_status = e_status_option_value;
+        }
         text.GetAsText(opts.m_text, !opts.m_nodehyphen);
         WriteOutput(opts, opts.m_text);
     }
