@@ -35,7 +35,6 @@ public:
     const std::string& GetCondExpr() const { return m_cond_expr; }
     const std::string& GetFileName() const { return m_filename; }
     const std::string& GetFunction() const { return m_function; }
-    uint32_t GetLineNumber() const { return m_line_number; }
     int32_t GetErrorCode() const { return m_error_code; }
 
 private:

@@ -71,7 +71,6 @@ public:
     static const char* DefaultFormat(int kind);
 
     int32_t GetKind() const { return m_kind; }
-    const FormatChain* GetPrev() const { return mp_prev; }
 
 private:
     FormatChain(Kind kind, uint64_t value, uint32_t length, const FormatChain* prev)

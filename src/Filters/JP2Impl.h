@@ -16,7 +16,6 @@ public:
 
     uint32_t GetWidth() const { return m_width; }
     uint32_t GetHeight() const { return m_height; }
-    uint32_t GetBytesPerPixel() const { return m_bytes_per_pixel; }
     size_t GetRowBytes() const { return size_t(m_width) * m_bytes_per_pixel; }
 
 protected:

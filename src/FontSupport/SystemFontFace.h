@@ -43,7 +43,6 @@ public:
     // The face; FreeType calls on it run under the FreeType mutex. Valid while this lives.
     FT_FaceRec_* GetFace() const { return mp_face; }
     uint16_t GetUnitsPerEm() const { return m_units_per_em; }
-    const std::string& GetFamily() const { return m_family; }
 
     // The glyph of a character through the face's Unicode map (glyph 0 when it has none, as
     // the platform draws its default character), or `code` itself as a glyph index.
