@@ -25,7 +25,6 @@ public:
     // The task of `key`, or null.
     std::shared_ptr<DocTask> Find(const std::string& key) const;
     size_t Size() const { return m_entries.size(); }
-    const std::filesystem::path& GetFile() const { return m_file; }
 
 private:
     std::map<std::string, std::shared_ptr<DocTask>> m_entries;

@@ -26,8 +26,6 @@ public:
         InvalidationState(const InvalidationState&) = delete;
         InvalidationState& operator=(const InvalidationState&) = delete;
 
-        const std::set<ChangePair>& GetChanges() const { return m_changes; }
-
     private:
         friend class CacheInvalidator;
         std::set<ChangePair> m_changes; // by Indirect, then by changed object

@@ -155,7 +155,6 @@ public:
     void SetXRefOffset(uint64_t offset) { m_xref_offset = offset; }
     // Where the file's header starts; the offsets written in the file count from there.
     // Offsets kept in memory are positions in the file.
-    uint64_t GetHeaderOffset() const { return m_header_offset; }
     void SetHeaderOffset(uint64_t offset) { m_header_offset = offset; }
     // The document now reads a file that a save wrote whole: sound, its header at byte 0.
     void MarkWrittenInFull();
@@ -170,7 +169,6 @@ public:
     ObjParser* GetObjParser() { return m_obj_parser.get(); }
     // The object streams read so far; used under the object lock.
     ObjStmCache& GetObjStmCache() { return m_obj_stm_cache; }
-    Filters::Filter* GetInput() { return m_input.get(); }
 
     // Object streams whose objects are being loaded: an object stream that needs itself to
     // be read (its /Length or /N inside it) is refused instead of recursing.
@@ -246,11 +244,7 @@ public:
     size_t GetXRefSize() { m_xref.MergePending(); return m_xref.Size(); }
     // Loads the entry's object when needed and lets `visitor` visit it.
     void AcceptOnObj(Indirect& entry, ObjVisitor& visitor);
-    bool IsCreatedEmpty() const { return m_created_empty; }
     SigDictTracker& GetSigDictTracker() { return m_sig_tracker; }
-    // The header text of the last full save, and the flags of the last save.
-    const std::string& GetSavedHeader() const { return m_saved_header; }
-    uint32_t GetSaveFlags() const { return m_save_flags; }
 
     // Strings are encrypted for the handler set, unless it is held aside (the /Encrypt
     // dictionary, the trailer and object streams' contents are written plain).

@@ -14,7 +14,6 @@ public:
     // The process-wide value.
     static const ProcessIdentity& Get();
 
-    uint32_t GetProcessId() const { return m_process_id; }
     // 0 when the kernel's record could not be read.
     int64_t GetStartTime() const { return m_start_time; }
     // "<process id>-<start time>", both in decimal.

@@ -47,7 +47,6 @@ public:
     // Where the encoded bytes begin, and the numbers they are encrypted under.
     uint64_t GetDataOffset() const { return m_data_offset; }
     uint32_t GetEncryptionObjNum() const { return m_obj_num; }
-    uint16_t GetEncryptionGenNum() const { return m_gen_num; }
 
     // The owning Indirect: a stream is never copied.
     Obj* Clone() const override;

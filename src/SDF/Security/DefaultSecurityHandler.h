@@ -51,8 +51,6 @@ public:
     bool RunUserCallback(void* data) override;
     Obj* FillEncryptDict(DocBase* doc) override;
 
-    void SetPasswordBytes(std::vector<uint8_t> bytes) { m_password_bytes = std::move(bytes); }
-
 private:
     std::string m_password;
     UString m_wide_password;

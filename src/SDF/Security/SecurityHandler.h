@@ -79,8 +79,7 @@ public:
     virtual bool IsModified() const { return m_modified; }
     virtual void SetModified(bool modified) { m_modified = modified; }
 
-    // Whether the last authorisation found the owner password.
-    bool IsOwner() const { return m_owner; }
+    // Records whether the last authorisation found the owner password.
     void SetOwner(bool owner) { m_owner = owner; }
 
 protected:

@@ -58,10 +58,6 @@ public:
     // Feeds the byte ranges read from `reader` to `handler`; returns the bytes fed.
     uint64_t FeedByteRanges(Filters::Filter& reader, SignatureHandler& handler) const;
 
-    const std::vector<std::pair<uint64_t, uint64_t>>& GetByteRanges() const {
-        return m_byte_ranges;
-    }
-
 private:
     struct SigRecord {
         uint64_t handler_key = 0;

@@ -80,14 +80,11 @@ public:
     void SetRevision(int32_t revision) { m_rev_num = revision; }
     int32_t GetRevision() const { return m_rev_num; }
     void SetPermissions(int32_t permissions) { m_permissions = permissions; }
-    int32_t GetPermissions() const { return m_permissions; }
-    void SetEncryptMetadata(bool on) { m_encrypt_metadata = on; }
     bool GetEncryptMetadata() const { return m_encrypt_metadata; }
     const std::vector<uint8_t>& GetUserPassword() const { return m_user_password; }
     const std::vector<uint8_t>& GetOwnerPassword() const { return m_owner_password; }
     void SetUserPassword(std::vector<uint8_t> pw) { m_user_password = std::move(pw); }
     void SetOwnerPassword(std::vector<uint8_t> pw) { m_owner_password = std::move(pw); }
-    const std::vector<uint8_t>& GetFileID() const { return m_file_id; }
     void SetFileID(const uint8_t* bytes, size_t length) { m_file_id.assign(bytes, bytes + length); }
     // The derived key (the first GetKeyLength() bytes count; 32 for revisions 5 and 6).
     const uint8_t* GetFileKey() const { return m_file_key.data(); }
