@@ -77,9 +77,8 @@ void DecodeUtf8Leniently(UStringBody& body, const uint8_t* p, size_t length) {
             }
         }
         if (cp >= 0x10000) {
-            cp -= 0x10000;
-            body.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-            body.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+            body.push_back(Common::HighSurrogateOf(cp));
+            body.push_back(Common::LowSurrogateOf(cp));
         } else {
             body.push_back(static_cast<char16_t>(cp));
         }

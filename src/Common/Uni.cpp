@@ -101,8 +101,8 @@ inline size_t EncodeUTF16Surrogate(UTF32Unit cpIn, UTF16Unit* out, size_t out_le
     PLX_UNI_VERIFY(cpIn <= 0x10FFFF, "cpIn <= 0x10FFFF", kToUTF16Surrogate[kSwap],
                    kSwap ? "Bad UTF32 - out of range" : "UTF32 codepoint is out of range");
     if (out_len < 2) return 0;
-    out[0] = Order16<kSwap>(static_cast<UTF16Unit>(0xD800 | ((cpIn - 0x10000) >> 10)));
-    out[1] = Order16<kSwap>(static_cast<UTF16Unit>(0xDC00 | (cpIn & 0x3FF)));
+    out[0] = Order16<kSwap>(Common::HighSurrogateOf(cpIn));
+    out[1] = Order16<kSwap>(Common::LowSurrogateOf(cpIn));
     return 2;
 }
 

@@ -19,6 +19,13 @@ constexpr bool IsLowSurrogate(char32_t u) {
 constexpr char32_t JoinSurrogates(char32_t high, char32_t low) {
     return ((high - 0xD800) << 10) + (low - 0xDC00) + 0x10000;
 }
+// The two halves of a code point of 0x10000 and more.
+constexpr char16_t HighSurrogateOf(char32_t cp) {
+    return static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+}
+constexpr char16_t LowSurrogateOf(char32_t cp) {
+    return static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+}
 
 // What a surrogate without its partner becomes where text is decoded leniently.
 enum class LoneSurrogate : uint8_t {

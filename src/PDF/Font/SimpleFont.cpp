@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Common/Exception.h"
+#include "Common/Utf16.h"
 #include "PDF/Font/Base14Font.h"
 #include "PDF/Font/CMap.h"
 #include "PDF/Font/GlyphList.h"
@@ -98,9 +99,8 @@ bool WriteCodePoint(uint32_t cp, char16_t* out, int32_t room, uint32_t& count) {
     // A pair is never cut in half: without room for both units the caller gets the
     // substitute.
     if (room < 2) return false;
-    cp -= 0x10000;
-    out[0] = static_cast<char16_t>(0xD800 + (cp >> 10));
-    out[1] = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+    out[0] = Common::HighSurrogateOf(cp);
+    out[1] = Common::LowSurrogateOf(cp);
     count = 2;
     return true;
 }

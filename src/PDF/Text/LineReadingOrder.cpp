@@ -6,6 +6,8 @@
 #include <cstring>
 #include <numeric>
 
+#include "Common/Utf16.h"
+
 namespace plx::PDF {
 
 namespace {
@@ -15,23 +17,6 @@ constexpr char16_t kFirstRightToLeft = 0x0590;
 // Longer lines are left as they stand: the scratch takes about 25 bytes a unit, and no line
 // of a real page comes near.
 constexpr size_t kMaxLineUnits = size_t(1) << 20;
-
-bool IsHigh(char16_t u) {
-    return u >= 0xD800 && u <= 0xDBFF;
-}
-bool IsLow(char16_t u) {
-    return u >= 0xDC00 && u <= 0xDFFF;
-}
-
-// The character at `i`, a surrogate pair joined; `length` its units.
-uint32_t CharAt(std::u16string_view units, size_t i, size_t& length) {
-    if (IsHigh(units[i]) && i + 1 < units.size() && IsLow(units[i + 1])) {
-        length = 2;
-        return 0x10000 + ((uint32_t(units[i]) - 0xD800) << 10) + (uint32_t(units[i + 1]) - 0xDC00);
-    }
-    length = 1;
-    return units[i];
-}
 
 bool IsStrongRightToLeft(FriBidiCharType type) {
     return type == FRIBIDI_TYPE_RTL || type == FRIBIDI_TYPE_AL;
@@ -76,12 +61,13 @@ bool LineReadingOrder::HoldsRightToLeft(std::u16string_view units) {
         found = (halves[0] | halves[1]) != 0;
     }
     if (!found) return false;
-    for (size_t i = 0; i < units.size();) {
-        size_t length = 1;
-        if (units[i] >= kFirstRightToLeft &&
-            IsStrongRightToLeft(fribidi_get_bidi_type(CharAt(units, i, length))))
+    for (size_t i = 0; i < n;) {
+        if (units[i] < kFirstRightToLeft) {
+            ++i;
+        } else if (IsStrongRightToLeft(fribidi_get_bidi_type(
+                       Common::NextCodePoint(units.data(), n, i, Common::LoneSurrogate::e_keep)))) {
             return true;
-        i += length;
+        }
     }
     return false;
 }
@@ -102,11 +88,10 @@ bool LineReadingOrder::ReadCharacters(std::u16string_view units,
     s.char_at.clear();
     s.char_word.clear();
     for (size_t i = 0; i < units.size();) {
-        size_t length = 1;
-        s.chars.push_back(CharAt(units, i, length));
         s.char_at.push_back(uint32_t(i));
         s.char_word.push_back(s.unit_word[i]);
-        i += length;
+        s.chars.push_back(
+            Common::NextCodePoint(units.data(), units.size(), i, Common::LoneSurrogate::e_keep));
     }
     return true;
 }

@@ -66,6 +66,23 @@ TEST(LineReadingOrderTest, TheScanFindsAHebrewLetterAtAnyPlace) {
     }
 }
 
+TEST(LineReadingOrderTest, TheScanJoinsSurrogatePairsAndPassesLoneHalvesOver) {
+    // U+10900, a Phoenician letter, reads right to left only as the pair joined; a lone
+    // half of it is no letter at all.
+    struct Case {
+        std::u16string line;
+        bool right_to_left;
+    } cases[] = {{u"a \U00010900", true},
+                 {u"\U00010900b", true},
+                 {u"a \xD802", false},
+                 {u"\xDD00 a", false},
+                 {u"\xDD00\xD802", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.line.size() << " units");
+        EXPECT_EQ(c.right_to_left, LineReadingOrder::HoldsRightToLeft(c.line));
+    }
+}
+
 TEST(LineReadingOrderTest, RightToLeftLinesReadInLogicalOrder) {
     struct Case {
         const char* name;
