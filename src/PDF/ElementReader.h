@@ -35,7 +35,6 @@ public:
     // After Begin on a stream: a further resource dictionary, searched after the stream's
     // own /Resources and before those given to Begin (ElementReaderImpl::AddResources).
     void AddResources(SDF::Obj* resources);
-    bool IsShadowMode() const { return m_shadow_mode; }
 
     Element* Next() override;
     Element* Current() override;

@@ -17,7 +17,6 @@ public:
 
     bool IsValid() const { return mp_dict != nullptr; }
     SDF::Obj* GetSDFObj() const { return mp_dict; }
-    SDF::Obj* GetKids() const { return mp_kids; }
 
 private:
     SDF::Obj* mp_dict = nullptr;

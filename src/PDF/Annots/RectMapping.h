@@ -22,9 +22,6 @@ public:
     // Both corners mapped (the result is not normalised).
     Rect Map(const Rect& r) const;
 
-    double ScaleX() const { return m_sx; }
-    double ScaleY() const { return m_sy; }
-
 private:
     double m_from_x, m_from_y, m_to_x, m_to_y;
     double m_sx, m_sy;

@@ -40,8 +40,6 @@ public:
     const int32_t* GetProcessColorantIndices() const override;
     const int32_t* GetColorantProcessChannels() const override;
 
-    const std::string& GetColorantName() const { return m_name; }
-
 private:
     void ComputeProcessColorants() const;
 

@@ -57,7 +57,6 @@ public:
     // Marks a path built by a caller (rather than by the paint operators) complete.
     void MarkReady() { m_ready = true; }
     GStateImpl& State() const { return *m_gstates.GetCurrent(); }
-    GStateStack& States() { return m_gstates; }
     void SetVisible(bool visible) { m_visible = visible; }
     void SetLevelMatrix(const Common::Matrix2D& mtx) { m_level_matrix = mtx; }
     const Common::Matrix2D& GetLevelMatrix() const { return m_level_matrix; }
@@ -68,11 +67,6 @@ public:
     void SetStructParents(SDF::Obj* entry) { mp_struct_parents = entry; }
     bool IsInText() const { return m_in_text; }
     void SetInText(bool in_text) { m_in_text = in_text; }
-    uint8_t GetCompatibilityDepth() const { return m_compat_depth; }
-    void GetType3GlyphWidth(double& wx, double& wy) const {
-        wx = m_glyph_wx;
-        wy = m_glyph_wy;
-    }
 
     // Default colour spaces of the level.
     const DefaultColorSpaces& GetDefaults() const { return m_defaults; }

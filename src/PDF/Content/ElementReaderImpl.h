@@ -91,8 +91,6 @@ public:
 
     // The content level that owns resource dictionary `index`, or -1.
     int32_t ResourceLevelToContentLevel(int32_t index) const;
-    // The number of open levels.
-    int32_t GetDepth() const { return m_depth; }
     // The stand-ins and cuts since the last Begin, in the order they happened; valid until
     // the next Begin.
     const std::vector<ContentNote>& GetNotes() const { return m_notes; }

@@ -147,7 +147,6 @@ private:
     void FlushUsedCodes();
 
     // Page content.
-    void BeginPage(Page page, Placement placement);
     SDF::Obj* EndPage();
     SDF::Obj* EndNewStream();
     SDF::Obj* EndTargetStream();

@@ -18,7 +18,6 @@ public:
     CharCodeIterator(FT_FaceRec_* face, uint32_t code) : mp_face(face), m_code(code) {}
 
     uint32_t operator*() const { return m_code; }
-    uint32_t GetCode() const { return m_code; }
     FT_FaceRec_* GetFace() const { return mp_face; }
 
     // The next code with a glyph (under the FreeType mutex); kNoCode after the last.

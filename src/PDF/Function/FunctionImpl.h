@@ -44,7 +44,6 @@ public:
     int32_t GetOutputSize() const { return m_output_sz; }
     // Every Domain and Range element in order; Range is empty when absent.
     const std::vector<double>& GetDomain() const { return m_domain; }
-    const std::vector<double>& GetRange() const { return m_range; }
     bool ClipsToRange() const { return m_clip_to_range; }
 
     // A new function of the object's kind, owned by the caller: the name Identity (any

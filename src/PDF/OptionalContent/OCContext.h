@@ -39,9 +39,6 @@ public:
     void SetState(const SDF::Obj* ocg, bool on);
     bool GetState(const SDF::Obj* ocg) const;
     void SetDrawMode(uint32_t mode) { m_draw_mode = mode; }
-    uint32_t GetDrawMode() const { return m_draw_mode; }
-    void SetDefaultVisibility(bool visible) { m_default_visible = visible; }
-    bool GetDefaultVisibility() const { return m_default_visible; }
 
     // When `props` is an OCMD or a valid group: stores its visibility in `visible` and
     // answers `props`. Anything else answers null and leaves `visible` alone.

@@ -40,8 +40,6 @@ public:
     uint32_t BitsPerFlag() const { return m_bits_per_flag; }
     // VerticesPerRow of a lattice mesh; 2 for the others.
     int32_t VerticesPerRow() const { return m_vertices_per_row; }
-    // How many colour values each vertex or corner carries in the stream.
-    uint32_t ColorValueCount() const { return static_cast<uint32_t>(m_ranges.size()); }
     // How many components a decoded colour has (the base space's for Indexed).
     uint32_t ComponentCount() const { return m_components; }
 

@@ -63,7 +63,6 @@ public:
     FlowChain BuildFlows(TextLayout& layout);
 
     bool GetKeepLast() const { return m_keep_last; }
-    double GetMeanHeight() const { return m_mean_height; }
     double GetMeanSpacing() const { return m_mean_spacing; }
     const std::deque<std::unique_ptr<Block>>& GetPending() const { return m_group; }
     const std::vector<std::unique_ptr<TextLayout>>& GetLayouts() const { return m_layouts; }

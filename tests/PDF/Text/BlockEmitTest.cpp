@@ -104,3 +104,16 @@ TEST(RunEmitTest, AllGlyphsOfAFontGetTheFontsHeight) {
     }
     EXPECT_EQ(heights[0], heights[1]);
 }
+
+TEST(BlockCentreTest, IsTheMidpointOfTheBoxWhicheverWayItsCornersStand) {
+    const struct {
+        plx::PDF::Box box;
+        double x, y;
+    } cases[] = {{{10, 20, 30, 60}, 20, 40}, {{30, 60, 10, 20}, 20, 40}, {{-4, -2, 4, 2}, 0, 0}};
+    auto run = MakeRun(u"ab", 0, 0, 5, 10);
+    for (const auto& c : cases) {
+        run->box = c.box;
+        EXPECT_DOUBLE_EQ(c.x, run->GetCenterX());
+        EXPECT_DOUBLE_EQ(c.y, run->GetCenterY());
+    }
+}
