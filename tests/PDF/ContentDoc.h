@@ -30,8 +30,10 @@ public:
         return Next() - 1;
     }
 
-    void Open(const std::string& content, const std::string& resources = "<< >>",
-              const std::string& page_extra = "", const std::string& catalog_extra = "") {
+    // The file's bytes.
+    std::string Build(const std::string& content, const std::string& resources = "<< >>",
+                      const std::string& page_extra = "",
+                      const std::string& catalog_extra = "") const {
         PdfBuilder b;
         b.Set(1, "<< /Type /Catalog /Pages 2 0 R " + catalog_extra + " >>");
         b.Set(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
@@ -45,7 +47,11 @@ public:
             else
                 b.Add(o.body);
         }
-        m_file = std::make_unique<PdfFile>(b.Build("/Root 1 0 R"));
+        return b.Build("/Root 1 0 R");
+    }
+    void Open(const std::string& content, const std::string& resources = "<< >>",
+              const std::string& page_extra = "", const std::string& catalog_extra = "") {
+        m_file = std::make_unique<PdfFile>(Build(content, resources, page_extra, catalog_extra));
     }
 
     PDF::PDFDoc& Doc() { return m_file->Doc(); }

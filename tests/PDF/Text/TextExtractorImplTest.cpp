@@ -6,16 +6,20 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Common/UString.h"
+#include "Filters/MemoryFilter.h"
 #include "PDF/ContentDoc.h"
 #include "PDF/Quillo.h"
 #include "PDF/Text/TextResultBuilder.h"
 #include "PDF/ElementReader.h"
 #include "PDF/Element.h"
 #include "PDF/TextExtractor.h"
+#include "SDF/SDFDoc.h"
 #include "PDF/Text/EngineFixtures.h"
 
 using plx::UString;
@@ -39,15 +43,21 @@ protected:
     // in `resources_extra`.
     void Open(const std::string& content, const std::string& resources_extra = "",
               const std::string& page_extra = "", const std::string& fonts_extra = "") {
+        m_doc.Open(content, AddFonts(resources_extra, fonts_extra), page_extra);
+    }
+    // The file Open would open, with the same resources.
+    std::string Build(const std::string& content, const std::string& resources_extra = "") {
+        return m_doc.Build(content, AddFonts(resources_extra, ""));
+    }
+    // Adds the fonts of Open to the document; returns the page's resources.
+    std::string AddFonts(const std::string& resources_extra, const std::string& fonts_extra) {
         const Type3Font type3 = AddType3Font(m_doc);
         const int helvetica = m_doc.Add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
         const int times = m_doc.Add("<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman >>");
         const int italic = m_doc.Add("<< /Type /Font /Subtype /Type1 /BaseFont /Times-Italic >>");
-        m_doc.Open(content,
-                   "<< /Font << /H " + FontRef(helvetica) + " /T " + FontRef(times) + " /I " +
-                       FontRef(italic) + " /R " + FontRef(type3.font) + " " + fonts_extra +
-                       " >> " + resources_extra + " >>",
-                   page_extra);
+        return "<< /Font << /H " + FontRef(helvetica) + " /T " + FontRef(times) + " /I " +
+               FontRef(italic) + " /R " + FontRef(type3.font) + " " + fonts_extra + " >> " +
+               resources_extra + " >>";
     }
     struct TextCase {
         std::string content;
@@ -748,5 +758,72 @@ TEST_F(TextExtractorImplTest, ACancelFlagSetBeforeTheWalkLetsNoElementBeRead) {
         // The engine reads the next page as usual once the flag is clear again.
         cancel = 0;
         EXPECT_EQ(c.whole, FlowText(engine, engine.ProcessPage(page, nullptr, ~0u, &cancel)));
+    }
+}
+
+namespace {
+
+// A file in memory that raises `flag` when one of its readers seeks to `at`: where the data
+// of a stream starts, so that the flag goes up while the walk opens that stream.
+class TrippingFile : public plx::Filters::MemoryFilter {
+public:
+    TrippingFile(const std::string& bytes, uint64_t at, std::atomic<uint8_t>& flag)
+        : MemoryFilter(bytes.size(), true), m_at(at), mp_flag(&flag) {
+        std::memcpy(GetBuffer(), bytes.data(), bytes.size());
+    }
+    void Seek(int64_t offset, SeekOrigin origin) override {
+        MemoryFilter::Seek(offset, origin);
+        if (static_cast<uint64_t>(Tell()) == m_at) *mp_flag = 1;
+    }
+    std::unique_ptr<plx::Filters::Filter> CreateInputIterator() override {
+        return std::make_unique<TrippingFile>(*this);
+    }
+
+private:
+    uint64_t m_at;
+    std::atomic<uint8_t>* mp_flag;
+};
+
+} // namespace
+
+TEST_F(TextExtractorImplTest, ACancelFlagRaisedDuringTheWalkEndsItThere) {
+    // The flag goes up when the first glyph of /R is measured, its procedure being read: the
+    // walk ends after that text element, inside its text object and inside a form.
+    const std::string glyph_procedure = "500 0 0 0 500 700 d1 0 0 500 700 re f";
+    struct Case {
+        const char* name;
+        std::string content;
+        std::u16string whole;
+        std::u16string cut;
+    } cases[] = {
+        {"in a text object",
+         "BT /H 10 Tf 100 700 Td (ab) Tj /R 10 Tf ( cd) Tj /H 10 Tf ( ef) Tj ET "
+         "BT 100 650 Td (xy) Tj ET",
+         u"ab CD ef\nxy\n", u"ab CD\n"},
+        {"in a form", "/F Do BT /H 10 Tf 100 400 Td (after) Tj ET", u"ef GH ij\nafter\n",
+         u"ef GH\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_doc = plx::test::ContentDoc();
+        const int form = m_doc.AddStream(
+            "/Type /XObject /Subtype /Form /BBox [0 0 612 792]",
+            "BT /H 10 Tf 100 600 Td (ef) Tj /R 10 Tf ( gh) Tj /H 10 Tf ( ij) Tj ET");
+        const std::string bytes = Build(c.content, "/XObject << /F " + FontRef(form) + " >>");
+        const size_t at = bytes.find(glyph_procedure);
+        ASSERT_NE(std::string::npos, at);
+
+        std::atomic<uint8_t> cancel = 0;
+        std::atomic<uint8_t> tripped = 0;
+        plx::SDF::SDFDoc quiet(std::make_unique<TrippingFile>(bytes, at, tripped));
+        plx::PDF::TextExtractorImpl engine;
+        EXPECT_EQ(c.whole, FlowText(engine, engine.ProcessPage(quiet.GetObj(3), nullptr, ~0u,
+                                                               &cancel)));
+        EXPECT_EQ(1, tripped.load());
+
+        plx::SDF::SDFDoc tripping(std::make_unique<TrippingFile>(bytes, at, cancel));
+        EXPECT_EQ(c.cut, FlowText(engine, engine.ProcessPage(tripping.GetObj(3), nullptr, ~0u,
+                                                             &cancel)));
+        EXPECT_EQ(1, cancel.load());
     }
 }
