@@ -90,6 +90,26 @@ static void BM_IsolatedWordsOnOneRow(benchmark::State& state) {
 }
 BENCHMARK(BM_IsolatedWordsOnOneRow)->Arg(2000)->Arg(4000)->Arg(8000)->Arg(16000)->Complexity();
 
+// One row of words drawn right to left, each close enough to join the line: every run goes
+// to the front of the line (the count doubles per step).
+static void BM_LineDrawnRightToLeft(benchmark::State& state) {
+    const int words = static_cast<int>(state.range(0));
+    TextResultBuilder out;
+    GlyphStore store;
+    for (auto _ : state) {
+        store.Clear();
+        LayoutBuilder builder;
+        for (int i = words - 1; i >= 0; --i)
+            builder.AddRunToGroup(Cell(store, 12.0 * i, 700, 2, uint64_t(words - i)), 0, 0);
+        FlowChain flows = builder.FinishPage();
+        out.Reset(~0);
+        out.Flatten(flows, EmitContext());
+    }
+    state.SetItemsProcessed(state.iterations() * words);
+    state.SetComplexityN(words);
+}
+BENCHMARK(BM_LineDrawnRightToLeft)->RangeMultiplier(4)->Range(4096, 262144)->Complexity();
+
 // One stage of the two dense pages at a time (the others run with the clock stopped):
 // stage 0 the line assembly of the runs in drawing order, 1 the merging of blocks and the
 // flows (FinishPage), 2 the writing of the flows into the result; page 0 the table above,

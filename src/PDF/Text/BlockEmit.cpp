@@ -132,8 +132,7 @@ GapKind GapBetweenRuns(const TRun& a, const TRun& b, bool mirror) {
 // of letters placed on their own, or in runs of their own size: they go on one word.
 // `carried` tells the tracking that joined a lone glyph to the run before it, and is set so
 // when this gap joins a lone glyph.
-bool GoesOnByTracking(const std::vector<std::unique_ptr<TRun>>& runs, size_t i,
-                      Carried& carried) {
+bool GoesOnByTracking(const TLine::Runs& runs, size_t i, Carried& carried) {
     const TRun& a = *runs[i];
     const TRun& b = *runs[i + 1];
     const TRun* c = i + 2 < runs.size() ? runs[i + 2].get() : nullptr;

@@ -1,5 +1,6 @@
 #include "PDF/Text/TLine.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "PDF/Text/LineJoin.h"
@@ -12,15 +13,15 @@ namespace {
 // Both neighbours must want the inserted run much more than each other: the product of two
 // strongly negative scores (each near -100000) clears this bar, weak ones do not.
 constexpr double kInsertScoreProduct = 10000000000.0;
-// Room for a line's runs when it starts: lines of a dozen runs and more are common (a run per
-// word or per kerned piece), and growing one step at a time would copy them again and again.
-constexpr size_t kRunReserve = 16;
+// The pairs of neighbours around its place that a run inside a line is offered to. Lines of
+// a person's page hold far fewer runs, so they are all scored; a line of very many runs
+// costs a bounded window per run instead of the whole line.
+constexpr size_t kInsertWindow = 256;
 
 } // namespace
 
 void TLine::AddRun(std::unique_ptr<TRun> run) {
     if (runs.empty()) {
-        runs.reserve(kRunReserve);
         box = run->box;
         height = run->height;
         quad = run->quad;
@@ -57,7 +58,24 @@ Block* TLine::JoinRun(TRun* run) {
 Block* TLine::InsertRun(TRun* run) {
     double best = kInsertScoreProduct;
     size_t best_at = 0;
-    for (size_t i = 0; i + 1 < runs.size(); ++i) {
+    size_t from = 0;
+    size_t to = runs.size();
+    if (to > kInsertWindow) {
+        // The runs lie left to right, but for text set over other text; a window centred
+        // where the run's left edge falls holds the neighbours that may want it.
+        size_t lo = 0;
+        size_t hi = runs.size();
+        while (lo < hi) {
+            const size_t mid = lo + (hi - lo) / 2;
+            if (runs[mid]->box.x1 < run->box.x1)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        from = lo > kInsertWindow / 2 ? lo - kInsertWindow / 2 : 0;
+        to = std::min(runs.size(), from + kInsertWindow);
+    }
+    for (size_t i = from; i + 1 < to; ++i) {
         const TRun& p = *runs[i];
         const TRun& q = *runs[i + 1];
         const double with_p = LineJoinScore(p, *run);

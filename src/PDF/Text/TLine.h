@@ -1,16 +1,19 @@
 #pragma once
 
+#include <deque>
 #include <memory>
-#include <vector>
 
 #include "PDF/Text/Block.h"
 #include "PDF/Text/TRun.h"
 
 namespace plx::PDF {
 
-// Runs on one line, left to right.
+// Runs on one line, left to right. Text drawn right to left adds every run at the front, so
+// the runs are a deque: a line of many runs costs no more built backwards than forwards.
 class TLine final : public Block {
 public:
+    using Runs = std::deque<std::unique_ptr<TRun>>;
+
     TLine() : Block(e_line) {}
 
     // Takes `run` over: the first run gives the line its box, height and quad; a later run
@@ -24,7 +27,7 @@ public:
     Block* Join(Block* other) override;
     void Emit(TextResultBuilder& out, const EmitContext& context) override;
 
-    std::vector<std::unique_ptr<TRun>> runs;
+    Runs runs;
 
 private:
     Block* JoinRun(TRun* run);

@@ -98,6 +98,27 @@ TEST(LineTest, RunInsideTheLineIsInsertedOnlyBetweenNeighboursThatBothWantIt) {
     EXPECT_EQ(nullptr, wide->IsJoinable(loose.get()));
 }
 
+TEST(LineTest, RunsOfALongLineKeepTheirOrderBuiltEitherWay) {
+    // Built backwards every run goes to the front; a run that fills a gap far along a line of
+    // hundreds of runs still goes between its neighbours.
+    constexpr int kRuns = 600;
+    for (const bool backwards : {false, true}) {
+        SCOPED_TRACE(backwards);
+        auto line = std::make_unique<TLine>();
+        for (int i = 0; i < kRuns; ++i) {
+            const int k = backwards ? kRuns - 1 - i : i;
+            line->AddRun(MakeRun(u"ab", 20.0 * k, 0, 5, 10));
+        }
+        for (const int gap : {3, 450}) {
+            auto filler = MakeRun(u"cd", 20.0 * gap + 10, 0, 5, 10);
+            EXPECT_EQ(line.get(), line->IsJoinable(filler.release()));
+        }
+        ASSERT_EQ(size_t(kRuns + 2), line->runs.size());
+        for (size_t i = 1; i < line->runs.size(); ++i)
+            EXPECT_LT(line->runs[i - 1]->box.x1, line->runs[i]->box.x1) << i;
+    }
+}
+
 TEST(LineTest, RunsJoinIntoALineAndLinesMergeAtTheirEnds) {
     auto a = MakeRun(u"ab", 0, 0, 5, 10);
     auto b = MakeRun(u"cd", 11, 0, 5, 10);
