@@ -37,6 +37,10 @@ const char* Filter::GetDecodeName() const {
 
 void Filter::SetStreamLength(uint64_t) {}
 
+bool Filter::EndedOnDamage() const {
+    return false;
+}
+
 bool Filter::CanSeek() const {
     return false;
 }

@@ -64,6 +64,10 @@ public:
     virtual uint64_t SetCount(uint64_t n) = 0;
     // Limits the bytes the filter delivers from now on; ignored unless overridden.
     virtual void SetStreamLength(uint64_t n);
+    // True once the data has ended on bytes this decoder cannot decode, rather than at its
+    // end: what came before them was delivered, what followed is lost. False unless
+    // overridden.
+    virtual bool EndedOnDamage() const;
     // Output: pushes held bytes down the chain and flushes it. Decoder: gives the unused
     // part of its borrowed input window back to the attached filter.
     virtual void Flush() = 0;

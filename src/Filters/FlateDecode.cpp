@@ -47,6 +47,7 @@ size_t FlateDecode::Process() {
         src->Consume(offered - zs.avail_in);
         if (rc != Z_OK) {
             m_finished = true;
+            m_damaged = rc != Z_STREAM_END;
             return m_buf_size - zs.avail_out;
         }
         if (zs.avail_out == 0) return m_buf_size;

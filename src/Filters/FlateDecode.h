@@ -16,7 +16,8 @@ namespace plx::Filters {
 //
 // The decoder is lenient: any stop of inflate, clean or not (end of stream, damaged data,
 // a cut source), ends the data after the bytes already produced; it raises nothing of its
-// own. Bytes of the source after the end of the deflate stream are left unread.
+// own, and tells damaged data by EndedOnDamage. Bytes of the source after the end of the
+// deflate stream are left unread.
 class FlateDecode : public BufFilter {
 public:
     static constexpr size_t kBufferSize = 65536;
@@ -30,6 +31,7 @@ public:
     // Inflate takes whole windows of the source, so there is nothing to give back.
     void Flush() override {}
     void SetStreamLength(uint64_t) override {}
+    bool EndedOnDamage() const override { return m_damaged; }
 
 protected:
     size_t Process() override;
@@ -37,6 +39,7 @@ protected:
 private:
     std::unique_ptr<z_stream_s> mp_zs;
     bool m_finished = false;
+    bool m_damaged = false;
 };
 
 } // namespace plx::Filters

@@ -1,6 +1,7 @@
 #include "PDF/ElementReader.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <initializer_list>
 #include <string>
@@ -8,6 +9,8 @@
 
 #include "PDF/Content/ContentNote.h"
 #include "PDF/ContentReading.h"
+#include "PDF/Content/ElementBuilderImpl.h"
+#include "PDF/Content/ElementGeometry.h"
 #include "PDF/Content/ElementReaderImpl.h"
 #include "PDF/Content/GState.h"
 #include "SDF/DocImpl.h"
@@ -22,6 +25,22 @@ using plx::PDF::ElementReaderImpl;
 using plx::PDF::GState;
 
 class ElementReaderTest : public plx::test::ContentTest {};
+
+// `data` deflated up to a full flush, then a block of the reserved type: inflate meets damage
+// right after `data`.
+std::string DeflatedThenDamaged(const std::string& data) {
+    z_stream zs{};
+    deflateInit(&zs, Z_BEST_COMPRESSION);
+    std::string out(compressBound(static_cast<uLong>(data.size())) + 16, '\0');
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    zs.avail_in = static_cast<uInt>(data.size());
+    zs.next_out = reinterpret_cast<Bytef*>(out.data());
+    zs.avail_out = static_cast<uInt>(out.size());
+    deflate(&zs, Z_FULL_FLUSH);
+    out.resize(out.size() - zs.avail_out);
+    deflateEnd(&zs);
+    return out + '\x07' + std::string(8, '\xff');
+}
 
 TEST_F(ElementReaderTest, PageWithoutContentsHasNoElements) {
     // A page of its own without /Contents: object 5.
@@ -121,14 +140,15 @@ TEST_F(ElementReaderTest, MalformedAndUnknownOperatorsAreRecorded) {
 
 TEST_F(ElementReaderTest, OperatorsThatRaiseAreDroppedAndReadingGoesOn) {
     struct Case {
-        const char* content;
+        std::string content;
+        std::string named; // as the note names the operator
     };
     const Case cases[] = {
-        {"(x) w 0 0 m S"},         // an operand of the wrong kind
-        {"/Missing Do 0 0 m S"},   // a missing XObject
-        {"/Missing sh 0 0 m S"},   // a missing shading
-        {"[(a)] 0 d 0 0 m S"},     // a dash array of strings
-        {"0 (x) 0 rg 0 0 m S"},    // a colour component that is no number
+        {"(x) w 0 0 m S", "w"},                 // an operand of the wrong kind
+        {"/Missing Do 0 0 m S", "/Missing Do"}, // a missing XObject
+        {"/Missing sh 0 0 m S", "/Missing sh"}, // a missing shading
+        {"[(a)] 0 d 0 0 m S", "d"},             // a dash array of strings
+        {"0 (x) 0 rg 0 0 m S", "rg"},           // a colour component that is no number
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.content);
@@ -137,18 +157,103 @@ TEST_F(ElementReaderTest, OperatorsThatRaiseAreDroppedAndReadingGoesOn) {
         while (element && element->GetType() != Element::e_path) element = m_reader.Next();
         ASSERT_NE(nullptr, element);
         EXPECT_TRUE(HasIssue(12));
-        EXPECT_TRUE(m_reader.GetNotes().empty());
+        // The operator is named with what failed, for a reader who asks (verbosity 2).
+        ASSERT_EQ(1u, m_reader.GetNotes().size());
+        const ContentNote& note = m_reader.GetNotes()[0];
+        EXPECT_EQ(ContentNote::e_read_around, note.kind);
+        EXPECT_EQ(0u, note.text.find("The operator " + c.named + " in the page's content failed ("))
+            << note.text;
+        EXPECT_TRUE(note.text.ends_with("); it is skipped")) << note.text;
     }
 
-    // Past the bound of dropped operators the content counts as cut.
-    std::string failing;
-    for (uint32_t i = 0; i <= ElementReaderImpl::kMaxDroppedOperators; ++i) failing += "(x) w ";
-    Read(failing + "0 0 m S");
-    EXPECT_EQ(nullptr, m_reader.Next());
+    // Past the bound of dropped operators the content counts as cut; up to it, reading goes
+    // on.
+    for (const uint32_t failing_count : {3u, 4u}) {
+        SCOPED_TRACE(failing_count);
+        std::string failing;
+        for (uint32_t i = 0; i < failing_count; ++i) failing += "(x) w ";
+        m_doc.Open(failing + "0 0 m S", "<< >>");
+        ElementReaderImpl reader;
+        reader.SetMaxDroppedOperators(3);
+        reader.Begin(m_doc.Page());
+        const bool cut = failing_count > 3;
+        EXPECT_EQ(cut, reader.Next() == nullptr);
+        // Operators that fail alike are noted once, then the cut.
+        ASSERT_EQ(cut ? 2u : 1u, reader.GetNotes().size());
+        EXPECT_EQ(ContentNote::e_read_around, reader.GetNotes()[0].kind);
+        if (!cut) continue;
+        EXPECT_EQ(ContentNote::e_content_cut, reader.GetNotes()[1].kind);
+        EXPECT_EQ("The page's content was cut short (too many operators failed); what follows "
+                  "is not read",
+                  reader.GetNotes()[1].text);
+    }
+}
+
+TEST_F(ElementReaderTest, ContentThatBreaksKeepsWhatCameBeforeAndNotesTheCut) {
+    const std::string shown = "0 0 m 5 5 l S ";
+    struct Case {
+        const char* name;
+        std::string content;
+        std::string filter;
+        std::string reason;
+    } cases[] = {
+        // Flate data damaged after the path: inflate stops at the damage.
+        {"damaged compressed data", "", "/Filter /FlateDecode", "its compressed data is damaged"},
+        // Samples without EI that run to the end of the content.
+        {"inline image without EI", shown + "BI /W 2 /H 1 /CS /G /BPC 8 /F /AHx ID 00ff", "",
+         "an inline image has no EI"},
+    };
+    cases[0].content = DeflatedThenDamaged(shown);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int content = m_doc.AddStream(c.filter, c.content);
+        m_doc.Open("", "<< >>", "/Contents " + std::to_string(content) + " 0 R");
+        m_reader.Begin(m_doc.Page());
+        Element* first = m_reader.Next();
+        ASSERT_NE(nullptr, first);
+        EXPECT_EQ(Element::e_path, first->GetType());
+        while (m_reader.Next()) {
+        }
+        ASSERT_EQ(1u, m_reader.GetNotes().size());
+        EXPECT_EQ(ContentNote::e_content_cut, m_reader.GetNotes()[0].kind);
+        EXPECT_EQ("The page's content was cut short (" + c.reason + "); what follows is not read",
+                  m_reader.GetNotes()[0].text);
+    }
+}
+
+TEST_F(ElementReaderTest, ElementsPastTheirBoundsAreCutAndNoted) {
+    using plx::PDF::ElementBuilderImpl;
+    // A string of one code more than a text element measures: the codes past the bound are
+    // not shown, and the page is told cut short.
+    Read("BT /F1 1 Tf (" + std::string(plx::PDF::kMaxRunCodes, 'a') + "b) Tj ET 0 0 m S",
+         "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>");
+    Element* text = m_reader.Next();
+    while (text && text->GetType() != Element::e_text) text = m_reader.Next();
+    ASSERT_NE(nullptr, text);
+    EXPECT_EQ(plx::PDF::kMaxRunCodes, text->GetCharIterator().m_count);
+    while (m_reader.Next()) {
+    }
     ASSERT_EQ(1u, m_reader.GetNotes().size());
-    EXPECT_EQ(ContentNote::e_content_cut, m_reader.GetNotes()[0].kind);
-    EXPECT_EQ("The page's content was cut short (too many operators failed); what follows is "
-              "not read",
+    EXPECT_EQ(ContentNote::e_page_cut_short, m_reader.GetNotes()[0].kind);
+    EXPECT_EQ("a string of more than 1048576 codes", m_reader.GetNotes()[0].text);
+
+    // A path of one segment more than a path holds keeps its first segments; the text after
+    // it is read.
+    std::string path = "0 0 m";
+    path.reserve(ElementBuilderImpl::kMaxPathSegments * 6);
+    for (size_t i = 1; i <= ElementBuilderImpl::kMaxPathSegments; ++i) path += " 1 1 l";
+    Read(path + " S 0 0 m 1 1 l S");
+    Element* long_path = m_reader.Next();
+    ASSERT_NE(nullptr, long_path);
+    EXPECT_EQ(static_cast<int32_t>(ElementBuilderImpl::kMaxPathSegments),
+              long_path->GetPathTypesCount());
+    Element* next = m_reader.Next();
+    ASSERT_NE(nullptr, next);
+    EXPECT_EQ(2, next->GetPathTypesCount());
+    ASSERT_EQ(1u, m_reader.GetNotes().size());
+    EXPECT_EQ(ContentNote::e_read_around, m_reader.GetNotes()[0].kind);
+    EXPECT_EQ("A path of more than 2097152 segments is kept only so far; the rest of it is "
+              "dropped",
               m_reader.GetNotes()[0].text);
 }
 

@@ -10,13 +10,16 @@ class Obj;
 namespace plx::PDF {
 
 // What a content reader did in place of a damaged part of the content, in words for its
-// caller to report: a font read with a stand-in, a content that ended before its end, or a
-// page that asked for more than a page's budget (PageBudget) and was read only so far.
+// caller to report: a font read with a stand-in, a content that ended before its end, a
+// page that asked for more than a page's budget (PageBudget) and was read only so far, or
+// another damaged part read in some other way.
 struct ContentNote {
     enum Kind : int32_t {
         e_font_stand_in = 0,  // a font dictionary the factory refuses is read with a stand-in
         e_content_cut = 1,    // a content could not be read on; what followed it is lost
         e_page_cut_short = 2, // the page's budget is spent; text is the budget's reason
+        e_read_around = 3,    // a damaged part was read in another way; text names the part
+                              // (its kind and object number) and what was done instead
     };
     Kind kind = e_font_stand_in;
     std::string text;

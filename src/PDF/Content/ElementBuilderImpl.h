@@ -40,6 +40,12 @@ public:
     // Inline-image sample bytes accepted for one image; a larger size is refused before
     // any byte is read.
     static constexpr uint64_t kMaxInlineImageBytes = uint64_t(1) << 26;
+    // Segments that one path may hold (up to 49 bytes each); the segments past them are
+    // dropped, so that a content of a few hundred kilobytes cannot ask for gigabytes.
+    static constexpr size_t kMaxPathSegments = size_t(1) << 21;
+    // A bound on what one element may hold, met while it was built (what lay past it is
+    // dropped): a path's segments or a text run's codes (kMaxRunCodes).
+    enum BoundMet : uint8_t { e_bound_none, e_bound_path_segments, e_bound_run_codes };
 
     ElementBuilderImpl();
     ElementBuilderImpl(const ElementBuilderImpl&) = delete;
@@ -54,6 +60,12 @@ public:
     // complete it at once.
     void ResetElement();
     bool ElementReady() const { return m_ready; }
+    // The bound met since the last call, if any; the next call answers e_bound_none.
+    BoundMet TakeBoundMet() {
+        const BoundMet met = m_bound_met;
+        m_bound_met = e_bound_none;
+        return met;
+    }
     // Marks a path built by a caller (rather than by the paint operators) complete.
     void MarkReady() { m_ready = true; }
     GStateImpl& State() const { return *m_gstates.GetCurrent(); }
@@ -246,6 +258,13 @@ private:
         m_flat_run = false;
     }
     void EnsurePathStart();
+    // True while the path has room for one more segment (kMaxPathSegments).
+    bool PathHasRoom() {
+        if (m_path_types.size() < kMaxPathSegments) [[likely]]
+            return true;
+        m_bound_met = e_bound_path_segments;
+        return false;
+    }
     void ClearPath();
     bool SetMarkedContent(Type type, SDF::OwnedObj tag, SDF::OwnedObj props, SDF::Obj* res_props);
     // G/g, RG/rg, K/k: the device space's default, the operands clamped to 0..1.
@@ -260,6 +279,7 @@ private:
     Type m_element_type = e_null;
     bool m_ready = false;
     bool m_visible = true;
+    BoundMet m_bound_met = e_bound_none;
     std::vector<uint8_t> m_inline_data;
     ColorValue m_color; // scratch of the colour operators
     std::vector<uint8_t> m_path_types;

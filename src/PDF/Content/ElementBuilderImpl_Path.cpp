@@ -13,16 +13,22 @@ void ElementBuilderImpl::EnsurePathStart() {
 
 bool ElementBuilderImpl::MoveTo(double x, double y) {
     m_element_type = e_path;
+    m_start_x = m_cur_x = x;
+    m_start_y = m_cur_y = y;
+    if (!PathHasRoom()) return true;
     m_path_types.push_back(e_moveto);
     m_points.push_back(x);
     m_points.push_back(y);
-    m_start_x = m_cur_x = x;
-    m_start_y = m_cur_y = y;
     return true;
 }
 
 bool ElementBuilderImpl::LineTo(double x, double y) {
     if (m_element_type != e_path) EnsurePathStart();
+    if (!PathHasRoom()) {
+        m_cur_x = x;
+        m_cur_y = y;
+        return true;
+    }
     m_path_types.push_back(e_lineto);
     m_cur_x = x;
     m_cur_y = y;
@@ -33,8 +39,10 @@ bool ElementBuilderImpl::LineTo(double x, double y) {
 
 bool ElementBuilderImpl::CurveTo(double x1, double y1, double x2, double y2, double x3, double y3) {
     if (m_element_type != e_path) EnsurePathStart();
-    m_path_types.push_back(e_cubicto);
-    m_points.insert(m_points.end(), {x1, y1, x2, y2, x3, y3});
+    if (PathHasRoom()) {
+        m_path_types.push_back(e_cubicto);
+        m_points.insert(m_points.end(), {x1, y1, x2, y2, x3, y3});
+    }
     m_cur_x = x3;
     m_cur_y = y3;
     return true;
@@ -42,8 +50,10 @@ bool ElementBuilderImpl::CurveTo(double x1, double y1, double x2, double y2, dou
 
 bool ElementBuilderImpl::CurveToV(double x2, double y2, double x3, double y3) {
     if (m_element_type != e_path) EnsurePathStart();
-    m_path_types.push_back(e_cubicto);
-    m_points.insert(m_points.end(), {m_cur_x, m_cur_y, x2, y2, x3, y3});
+    if (PathHasRoom()) {
+        m_path_types.push_back(e_cubicto);
+        m_points.insert(m_points.end(), {m_cur_x, m_cur_y, x2, y2, x3, y3});
+    }
     m_cur_x = x3;
     m_cur_y = y3;
     return true;
@@ -51,8 +61,10 @@ bool ElementBuilderImpl::CurveToV(double x2, double y2, double x3, double y3) {
 
 bool ElementBuilderImpl::CurveToY(double x1, double y1, double x3, double y3) {
     if (m_element_type != e_path) EnsurePathStart();
-    m_path_types.push_back(e_cubicto);
-    m_points.insert(m_points.end(), {x1, y1, x3, y3, x3, y3});
+    if (PathHasRoom()) {
+        m_path_types.push_back(e_cubicto);
+        m_points.insert(m_points.end(), {x1, y1, x3, y3, x3, y3});
+    }
     m_cur_x = x3;
     m_cur_y = y3;
     return true;
@@ -60,9 +72,10 @@ bool ElementBuilderImpl::CurveToY(double x1, double y1, double x3, double y3) {
 
 bool ElementBuilderImpl::Rect(double x, double y, double w, double h) {
     m_element_type = e_path;
-    m_path_types.push_back(e_rect);
     m_start_x = m_cur_x = x;
     m_start_y = m_cur_y = y;
+    if (!PathHasRoom()) return true;
+    m_path_types.push_back(e_rect);
     m_points.insert(m_points.end(), {x, y, w, h});
     return true;
 }
@@ -72,7 +85,7 @@ bool ElementBuilderImpl::ClosePath() {
     m_cur_x = m_start_x;
     m_cur_y = m_start_y;
     if (m_path_types.empty() || m_path_types.back() == e_closepath) return true;
-    m_path_types.push_back(e_closepath);
+    if (PathHasRoom()) m_path_types.push_back(e_closepath);
     return true;
 }
 

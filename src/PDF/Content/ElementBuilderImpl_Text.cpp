@@ -193,9 +193,11 @@ void ElementBuilderImpl::GetTextStartPoint(double& x, double& y) const {
 }
 
 void ElementBuilderImpl::UpdateTextMetrics() {
-    m_text_length =
-        CalcTextRunMetrics(*this, State().FontRef(), m_points, m_code_lengths, m_cur_x, m_cur_y,
-                           m_start_x, m_start_y);
+    bool cut = false;
+    m_text_length = CalcTextRunMetrics(*this, State().FontRef(), m_points, m_code_lengths, m_cur_x,
+                                       m_cur_y, m_start_x, m_start_y, cut);
+    if (cut) [[unlikely]]
+        m_bound_met = e_bound_run_codes;
 }
 
 } // namespace plx::PDF

@@ -134,7 +134,8 @@ void ApplyPosAdjustment(const Element& element, double& x, double& y, const GSta
 
 double CalcTextRunMetrics(const Element& element, const Font& font, std::vector<double>& positions,
                           std::vector<uint32_t>& code_lengths, double& end_x, double& end_y,
-                          double start_x, double start_y) {
+                          double start_x, double start_y, bool& cut) {
+    cut = false;
     end_x = start_x;
     end_y = start_y;
     positions.clear();
@@ -155,10 +156,12 @@ double CalcTextRunMetrics(const Element& element, const Font& font, std::vector<
     double total = 0;
     if (kind != Font::e_Type0) {
         // One code per byte: the positions are sized once and written in place.
-        positions.resize(size_t(n) * 2);
+        cut = n > kMaxRunCodes;
+        const uint32_t count = cut ? kMaxRunCodes : n;
+        positions.resize(size_t(count) * 2);
         double* out = positions.data();
         const double y = end_y + rise;
-        for (uint32_t i = 0; i < n; ++i) {
+        for (uint32_t i = 0; i < count; ++i) {
             const uint32_t c = bytes[i];
             const double advance = (font.GetWidth(c) * s + tc + (c == 32 ? tw : 0)) * hscale;
             out[2 * i] = end_x;
@@ -172,6 +175,10 @@ double CalcTextRunMetrics(const Element& element, const Font& font, std::vector<
     FontImpl* impl = font.GetImpl();
     const Font descendant = font.GetDescendant();
     for (uint32_t i = 0; i < n;) {
+        if (code_lengths.size() == kMaxRunCodes) {
+            cut = true;
+            break;
+        }
         uint32_t code = 0;
         uint32_t cid = 0;
         const int32_t left = static_cast<int32_t>(n - i);

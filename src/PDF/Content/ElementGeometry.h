@@ -40,9 +40,12 @@ void TransformBoxCorners(const Common::Matrix2D& m, Rect& out, double x1, double
 // graphics state. `font` is the font of that state, passed by the caller so that no handle
 // is copied per run. Returns the advance of the run without the adjustment. Raises "Bad
 // font" when the font handle is empty; a Type 0 font reads its codes through its CMap.
+// Only the first kMaxRunCodes codes are measured, each taking 16 bytes of positions: `cut`
+// tells whether the run had more.
+constexpr uint32_t kMaxRunCodes = uint32_t(1) << 20;
 double CalcTextRunMetrics(const Element& element, const Font& font, std::vector<double>& positions,
                           std::vector<uint32_t>& code_lengths, double& end_x, double& end_y,
-                          double start_x, double start_y);
+                          double start_x, double start_y, bool& cut);
 // An iterator over the codes of a run: one position pair per code, the code lengths (none:
 // every code is one byte) and the run's bytes, positioned on the first code.
 CharIterator MakeCharIterator(const std::vector<double>& positions,

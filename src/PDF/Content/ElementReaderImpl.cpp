@@ -5,6 +5,7 @@
 #include "Common/Exception.h"
 #include "Filters/Filter.h"
 #include "PDF/Content/ElementBuilderImpl.h"
+#include "PDF/Content/ElementGeometry.h"
 #include "PDF/Content/GStateImpl.h"
 #include "PDF/OptionalContent/OCContext.h"
 #include "SDF/DocBase.h"
@@ -60,6 +61,8 @@ void ElementReaderImpl::ResetState() {
     m_notes.clear();
     m_noted_fonts.clear();
     m_dropped_operators = 0;
+    m_noted_bounds = 0;
+    m_noted_operators = 0;
 }
 
 void ElementReaderImpl::ReleaseLevels() {
@@ -80,16 +83,45 @@ void ElementReaderImpl::AddNote(ContentNote note) {
 
 bool ElementReaderImpl::DropOperator() {
     AddContentIssue(SDF::e_issue_malformed_content);
-    return ++m_dropped_operators <= kMaxDroppedOperators;
+    return ++m_dropped_operators <= m_max_dropped_operators;
+}
+
+void ElementReaderImpl::NoteDamagedInput() {
+    if (m_filters.empty()) return;
+    for (const Filters::Filter* f = m_filters.back().get(); f; f = f->GetAttachedFilter()) {
+        if (f->EndedOnDamage()) {
+            AddNote(ContentNote::Cut(CurrentContent(), "its compressed data is damaged"));
+            return;
+        }
+    }
+}
+
+const SDF::Obj* ElementReaderImpl::CurrentContent() const {
+    return m_depth > 1 && !m_content_dicts.empty() ? m_content_dicts.back() : nullptr;
+}
+
+void ElementReaderImpl::NoteDroppedOperator(const char* keyword, const std::string& reason) {
+    if (m_noted_operators >= kMaxOperatorNotes) return;
+    const SDF::Obj* content = CurrentContent();
+    const std::string where =
+        content ? "the content of object " + std::to_string(ContentNote::ObjectNumber(content))
+                : std::string("the page's content");
+    // A resource operator names what it looked for.
+    std::string named;
+    if (!m_operand_stack.empty() && m_operand_stack.front()->IsName())
+        named = std::string("/") + m_operand_stack.front()->GetName() + " ";
+    std::string text = "The operator " + named + keyword + " in " + where + " failed (" + reason +
+                       "); it is skipped";
+    for (const ContentNote& note : m_notes)
+        if (note.text == text) return;
+    ++m_noted_operators;
+    AddNote({ContentNote::e_read_around, std::move(text)});
 }
 
 bool ElementReaderImpl::CutContent(const std::string& reason) {
     ClearOperands();
     // A content that ends inside an array has nothing left to lose.
-    if (!m_content_end) {
-        const bool nested = m_depth > 1 && !m_content_dicts.empty();
-        AddNote(ContentNote::Cut(nested ? m_content_dicts.back() : nullptr, reason));
-    }
+    if (!m_content_end) AddNote(ContentNote::Cut(CurrentContent(), reason));
     if (m_filters.size() > 1) {
         CloseContent();
     } else {
@@ -254,7 +286,24 @@ Element* ElementReaderImpl::Next() {
     while (mp_element && !mp_element->ElementReady()) {
         if (!ProcessOperators()) break;
     }
-    return mp_element && mp_element->ElementReady() ? mp_element : nullptr;
+    if (!mp_element) return nullptr;
+    if (const auto met = mp_element->TakeBoundMet()) [[unlikely]]
+        NoteBoundMet(met);
+    return mp_element->ElementReady() ? mp_element : nullptr;
+}
+
+void ElementReaderImpl::NoteBoundMet(uint8_t met) {
+    const uint32_t bit = 1u << met;
+    if (m_noted_bounds & bit) return;
+    m_noted_bounds |= bit;
+    if (met == ElementBuilderImpl::e_bound_run_codes) {
+        AddNote(ContentNote::PageCutShort("a string of more than " + std::to_string(kMaxRunCodes) +
+                                          " codes"));
+    } else {
+        AddNote({ContentNote::e_read_around,
+                 "A path of more than " + std::to_string(ElementBuilderImpl::kMaxPathSegments) +
+                     " segments is kept only so far; the rest of it is dropped"});
+    }
 }
 
 Element* ElementReaderImpl::Current() {
@@ -271,6 +320,7 @@ bool ElementReaderImpl::ProcessOperators() {
             }
             keyword = GetToken();
             if (keyword[0] == 0) {
+                NoteDamagedInput();
                 if (m_filters.size() > 1) {
                     CloseContent();
                     return false;
@@ -292,9 +342,10 @@ bool ElementReaderImpl::ProcessOperators() {
         bool read_on = true;
         try {
             read_on = OprDispatch(keyword);
-        } catch (const Common::Exception&) {
+        } catch (const Common::Exception& e) {
             // The operator is dropped with its operands; reading goes on after it.
             if (!DropOperator()) return CutContent("too many operators failed");
+            NoteDroppedOperator(keyword, e.GetMessage());
         }
         if (!read_on) return true;
         ClearOperands();

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -52,10 +53,14 @@ public:
     // cannot exhaust memory or the caller's stack.
     static constexpr int32_t kMaxContentLevels = 64;
     // Operators that may raise and be dropped between two Begin calls; past them the
-    // content counts as cut, so that a content of failing operators costs no more than
-    // one of unknown ones.
-    static constexpr uint32_t kMaxDroppedOperators = 1000;
+    // content counts as cut. A dropped operator costs about as much as reading ten
+    // elements (the raise and its unwinding), so that this many cost a few seconds at
+    // most, and a content of failing operators no more than one of unknown ones.
+    static constexpr uint32_t kMaxDroppedOperators = 1'000'000;
     static constexpr size_t kMaxNotes = 32;
+    // Dropped operators noted between two Begin calls: the first few tell what kind of
+    // damage the content has, and leave room for the notes after them.
+    static constexpr size_t kMaxOperatorNotes = 8;
 
     ElementReaderImpl();
     ~ElementReaderImpl() override;
@@ -94,6 +99,8 @@ public:
     // The stand-ins and cuts since the last Begin, in the order they happened; valid until
     // the next Begin.
     const std::vector<ContentNote>& GetNotes() const { return m_notes; }
+    // Replaces kMaxDroppedOperators from the next Begin on (tests reach it with a few).
+    void SetMaxDroppedOperators(uint32_t max) { m_max_dropped_operators = max; }
 
 private:
     bool ContainerOperator(const char* keyword) override;
@@ -128,7 +135,17 @@ private:
     bool CutContent(const std::string& reason);
     // Counts a dropped operator (issue 12); false once too many were dropped.
     bool DropOperator();
+    // At the end of the current input: notes a cut when a decoder of it ended on damaged
+    // data.
+    void NoteDamagedInput();
+    // The form, pattern or glyph stream being read; null for the page's content.
+    const SDF::Obj* CurrentContent() const;
+    // Notes the operator `keyword` dropped for `reason`, up to kMaxOperatorNotes of them.
+    void NoteDroppedOperator(const char* keyword, const std::string& reason);
     void AddNote(ContentNote note);
+    // Notes the first time on this content that an element met a bound of what it may hold
+    // (an ElementBuilderImpl::BoundMet).
+    void NoteBoundMet(uint8_t met);
 
     // Operands, the top `n` of the stack counted from the lowest of them.
     double Num(size_t n, size_t i) const;
@@ -181,6 +198,9 @@ private:
     // The dictionaries whose stand-ins were noted since Begin.
     std::vector<const SDF::Obj*> m_noted_fonts;
     uint32_t m_dropped_operators = 0;
+    uint32_t m_max_dropped_operators = kMaxDroppedOperators;
+    size_t m_noted_operators = 0;
+    uint32_t m_noted_bounds = 0; // a bit per ElementBuilderImpl::BoundMet noted since Begin
 };
 
 } // namespace plx::PDF

@@ -247,6 +247,9 @@ bool ElementReaderImpl::InlineImage() {
     // EI normally follows the samples after one white-space byte; data that runs straight
     // into EI loses nothing, and an EI still in the stream is read as a no-op operator.
     const int next = m_stream.Peek();
+    // Samples that run to the end of the content had no EI after them: they took along
+    // whatever the content held after the image.
+    if (next < 0) AddNote(ContentNote::Cut(CurrentContent(), "an inline image has no EI"));
     if (next < 0 || SDF::CharClass::EndsToken(static_cast<uint8_t>(next))) {
         m_stream.Get();
     } else if (next == 'E') {

@@ -197,8 +197,10 @@ void ShadowElement::UpdateTextMetrics() {
     const Font font = GetGState()->GetFont();
     // The buffers of an earlier update are reused.
     Metrics metrics = std::move(m_own.metrics.Get());
+    // A run past the bound of codes is measured as far as the reader measured it.
+    bool cut = false;
     metrics.text_length = CalcTextRunMetrics(*this, font, metrics.positions, metrics.code_lengths,
-                                             metrics.end_x, metrics.end_y, start_x, start_y);
+                                             metrics.end_x, metrics.end_y, start_x, start_y, cut);
     m_own.metrics.Set(std::move(metrics));
 }
 
