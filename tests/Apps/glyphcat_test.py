@@ -908,34 +908,48 @@ def group_failing_elements(d):
 
 
 def group_page_budget(d):
-    """A page that asks for more work than a page may take is cut short with a message; its
-    text before the cut and the other pages are converted."""
-    levels = 16  # 2^15 entries of the innermost form, beyond the budget of form entries
-    objects = ["<< /Type /Catalog /Pages 2 0 R >>",
-               "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 /MediaBox [0 0 612 792]"
-               " /Resources << /Font << /F1 9 0 R >> /XObject << /X 10 0 R >> >> >>",
-               "<< /Type /Page /Parent 2 0 R /Contents 6 0 R >>",
-               "<< /Type /Page /Parent 2 0 R /Contents 7 0 R >>",
-               "<< /Type /Page /Parent 2 0 R /Contents 8 0 R >>",
-               ("", "BT /F1 12 Tf 72 700 Td (First page.) Tj ET"),
-               ("", "BT /F1 12 Tf 72 700 Td (Read before.) Tj ET /X Do"
-                    " BT /F1 12 Tf 72 300 Td (Never reached.) Tj ET"),
-               ("", "BT /F1 12 Tf 72 700 Td (Third page.) Tj ET"),
-               "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"]
-    for level in range(levels):
-        last = level + 1 == levels
-        objects.append(("/Type /XObject /Subtype /Form /BBox [0 0 612 792]" +
-                        ("" if last else " /Resources << /XObject << /X %d 0 R >> >>" % (11 + level)),
-                        "0 0 m 1 1 l S" if last else "/X Do /X Do"))
-    write(os.path.join(d, "fan.pdf"), pdf(objects))
-    message = ("Error: Page 2 was cut short: it asks for more than 20000 form entries."
+    """Pages that cost little are read whole, however many cheap things they hold; a page that
+    asks for more than an element may hold is cut short with a message that names the bound,
+    its text before the cut and the other pages are converted."""
+    import zlib
+    font = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"
+    # 21,000 uses of a one-operator form, and a thousand and one failing operators.
+    cheap = ("BT /F1 12 Tf 72 700 Td (Read before.) Tj ET " + "/X Do " * 21000 +
+             "/Missing Do " * 1001 + "BT /F1 12 Tf 72 300 Td (Read after.) Tj ET")
+    write(os.path.join(d, "cheap.pdf"), pdf([
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 /MediaBox [0 0 612 792]"
+        " /Resources << /Font << /F1 5 0 R >> /XObject << /X 6 0 R >> >> >>",
+        "<< /Type /Page /Parent 2 0 R /Contents 4 0 R >>",
+        ("/Filter /FlateDecode", zlib.compress(cheap.encode())), font,
+        ("/Type /XObject /Subtype /Form /BBox [0 0 10 10]", "0 0 5 5 re f")]))
+    for form in (["-f", "plain"], ["-f", "textruns"]):
+        rc, out = run(form + ["cheap.pdf"], d)
+        check(rc == 0 and "Read before" in out and "Read after" in out and "Error" not in out,
+              "%s: cheap page read whole" % form, out)
+    # One string of more codes than a text element measures.
+    long_string = b"BT /F1 1 Tf 10 700 Td (" + b"a" * (1 << 20) + b"b) Tj ET"
+    write(os.path.join(d, "long.pdf"), pdf([
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 /MediaBox [0 0 612 792]"
+        " /Resources << /Font << /F1 9 0 R >> >> >>",
+        "<< /Type /Page /Parent 2 0 R /Contents 6 0 R >>",
+        "<< /Type /Page /Parent 2 0 R /Contents 7 0 R >>",
+        "<< /Type /Page /Parent 2 0 R /Contents 8 0 R >>",
+        ("", "BT /F1 12 Tf 72 700 Td (First page.) Tj ET"),
+        ("/Filter /FlateDecode", zlib.compress(
+            b"BT /F1 12 Tf 72 720 Td (Read before.) Tj ET " + long_string +
+            b" BT /F1 12 Tf 72 300 Td (Read after.) Tj ET")),
+        ("", "BT /F1 12 Tf 72 700 Td (Third page.) Tj ET"),
+        font]))
+    message = ("Error: Page 2 was cut short: it asks for a string of more than 1048576 codes."
                " The text read before is kept.\n")
-    for form in (["-f", "plain"], ["-f", "xml"], ["-f", "textruns"], ["--wordcount"]):
-        rc, out = run(form + ["fan.pdf"], d)
-        check(rc == 6 and out.count(message) == 1 and "Never" not in out, "%s: message" % form, out)
-        if form != ["--wordcount"]:
-            check(all(t in out for t in ("First page", "Read before", "Third page")),
-                  "%s: text kept" % form, out)
+    for form in (["-f", "plain"], ["-f", "textruns"]):
+        rc, out = run(form + ["long.pdf"], d)
+        check(rc == 6 and out.count(message) == 1 and "ab" not in out and "aaaa" in out,
+              "%s: message" % form, out[-2000:])
+        check(all(t in out for t in ("First page", "Read before", "Read after", "Third page")),
+              "%s: text kept" % form, out[-2000:])
 
 
 def group_folder_progress(d):

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
+#include <string>
 
 #include "Common/Exception.h"
 #include "PDF/Element.h"
@@ -24,7 +26,49 @@ bool IsStream(const SDF::Obj* obj) {
     return obj && obj->IsStream();
 }
 
+bool HasArea(const Rect& r) {
+    return r.x1 != r.x2 && r.y1 != r.y2;
+}
+
+std::string BoxText(const Rect& r) {
+    std::ostringstream out;
+    out << "[" << r.x1 << " " << r.y1 << " " << r.x2 << " " << r.y2 << "]";
+    return out.str();
+}
+
 } // namespace
+
+// The crop box within the media box, as the page itself answers it. A media box without
+// area is read as US Letter and a crop box that misses the media box as the media box, so
+// that a damaged box does not cost the page its text; either is noted.
+Rect TextExtractorImpl::PageArea(SDF::Obj* page) {
+    Rect media = IMPL_PLX_PageGetMediaBox(page);
+    if (!HasArea(media)) {
+        m_notes.push_back({ContentNote::e_read_around, "The media box " + BoxText(media) +
+                                                           " has no area; the page is read as "
+                                                           "US Letter [0 0 612 792]"});
+        media = Rect(0, 0, kLetterWidth, kLetterHeight);
+    }
+    SDF::Obj* crop_array = IMPL_PLX_PageFindInheritedAttribute(page, "CropBox");
+    // A crop box that is no box at all counts as none.
+    if (!Rect::IsRectArray(crop_array)) return media;
+    Rect crop;
+    crop.Attach(crop_array);
+    Rect clipped;
+    if (clipped.IntersectRect(crop, media)) return clipped;
+    m_notes.push_back({ContentNote::e_read_around,
+                       "The crop box " + BoxText(crop) + " has no area within the media box " +
+                           BoxText(media) + "; the media box is read instead"});
+    return media;
+}
+
+void TextExtractorImpl::NoteOnce(std::string text) {
+    for (const ContentNote& note : m_notes)
+        if (note.text == text) return;
+    m_notes.push_back({ContentNote::e_read_around, std::move(text)});
+}
+
+namespace {} // namespace
 
 TextExtractorImpl::TextExtractorImpl() = default;
 TextExtractorImpl::~TextExtractorImpl() = default;
@@ -62,8 +106,7 @@ FlowChain TextExtractorImpl::ProcessPage(SDF::Obj* page, const Rect* clip, uint3
     mp_cache = doc ? doc->GetCaches() : nullptr;
     m_context = EmitContext{page, &m_images, mp_cache, m_mirror};
 
-    // The crop box within the media box, as the page itself answers it.
-    Rect area = IMPL_PLX_PageGetCropBox(page);
+    Rect area = PageArea(page);
     if (clip) {
         Rect clipped;
         if (!clipped.IntersectRect(area, *clip)) return {};

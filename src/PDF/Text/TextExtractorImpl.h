@@ -89,6 +89,15 @@ public:
     const Common::Matrix2D& GetInverseMirrorMatrix() const { return m_inverse_mirror; }
 
 private:
+    // US Letter, in points: the size of a page whose media box has no area.
+    static constexpr double kLetterWidth = 612;
+    static constexpr double kLetterHeight = 792;
+
+    // The rectangle of `page` whose text counts (the crop box within the media box); a
+    // damaged box is read around and noted.
+    Rect PageArea(SDF::Obj* page);
+    // Keeps a note of a damaged part read in another way, unless the page has it already.
+    void NoteOnce(std::string text);
     static bool IsCancelled(const std::atomic<uint8_t>* cancel) {
         return cancel && cancel->load(std::memory_order_relaxed) != 0;
     }

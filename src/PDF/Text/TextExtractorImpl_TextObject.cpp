@@ -203,7 +203,7 @@ void TextExtractorImpl::HandOnRun(std::unique_ptr<TRun>& run, bool upright, cons
 
 void TextExtractorImpl::AddToRun(std::unique_ptr<TRun> run) {
     // Like its glyphs, the page holds every run kept until it is done.
-    if (!m_budget.TakeRun()) return;
+    m_budget.TakeRun();
     m_layout.AddRunToGroup(std::move(run), m_state.frame.angle_code, m_state.tj_adjustment);
 }
 
@@ -226,7 +226,13 @@ void TextExtractorImpl::ProcessTextRun(Element& text) {
     const CharIterator end = text.GetCharIteratorEnd();
     if (it == end) return;
     GState& gs = *text.GetGState();
-    if (!m_state.Setup(text, gs)) return;
+    const bool usable = m_state.Setup(text, gs);
+    if (!m_state.color_failure.empty()) [[unlikely]] {
+        NoteOnce("The fill colour of the text cannot be worked out (" + m_state.color_failure +
+                 "); the text keeps the colour before it");
+        m_state.color_failure.clear();
+    }
+    if (!usable) return;
     const int32_t mode = gs.GetTextRenderMode();
     const bool invisible = mode == GState::e_invisible_text;
     const bool no_invisible = Given(m_flags, e_no_invisible_text);

@@ -126,11 +126,12 @@ void TextState::SetColor(GState& gstate, GStateImpl* own) {
     bool converted = true;
     try {
         space.Convert2RGB(value, rgb);
-    } catch (const Common::Exception&) {
+    } catch (const Common::Exception& e) {
         // A colour that cannot be worked out (a tint transform that fails) costs the text
         // its colour only: it keeps the colour before it, as a pattern fill does, and the
         // failing colour is remembered like any other so that it is not tried again.
         converted = false;
+        color_failure = e.GetMessage();
     }
     if (converted)
         for (int i = 0; i < 3; ++i) color[i] = ToByte(rgb[i]);
@@ -143,6 +144,7 @@ void TextState::SetColor(GState& gstate, GStateImpl* own) {
 }
 
 void TextState::Clear() {
+    color_failure.clear();
     font = Font();
     font_dict = nullptr;
     mp_metrics_font = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "Common/Matrix2D.h"
 #include "PDF/ColorSpace.h"
@@ -34,6 +35,10 @@ struct TextState {
     bool Setup(const Element& element, GState& gstate);
     // Lets go of the font and starts the colour again from black.
     void Clear();
+
+    // Why the last fill colour could not be turned into RGB (a tint transform that fails);
+    // left for the caller to note and empty.
+    std::string color_failure;
 
     // The box, in text space, that the character `code` at text-space position (x, y)
     // advances over, from the font's widths and metrics (never from a glyph procedure).

@@ -182,6 +182,31 @@ TEST_F(TextExtractorImplTest, PageClipAndFormBoxesDropGlyphsOutsideThem) {
     }
 }
 
+TEST_F(TextExtractorImplTest, DamagedPageBoxesAreReadAroundWithANote) {
+    struct Case {
+        const char* name;
+        std::string page_extra;
+        std::string note;
+    };
+    const Case cases[] = {
+        {"media box without area", "/MediaBox [0 0 0 0]",
+         "The media box [0 0 0 0] has no area; the page is read as US Letter [0 0 612 792]"},
+        {"crop box outside the media box", "/CropBox [1000 1000 1600 1800]",
+         "The crop box [1000 1000 1600 1800] has no area within the media box [0 0 612 792]; "
+         "the media box is read instead"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_doc = plx::test::ContentDoc();
+        Open("BT /R 10 Tf 100 700 Td (kept) Tj ET", "", c.page_extra);
+        EXPECT_EQ(u"KEPT\n", Extract());
+        const auto& notes = m_extractor.GetNotes();
+        ASSERT_EQ(1u, notes.size());
+        EXPECT_EQ(plx::PDF::ContentNote::e_read_around, notes[0].kind);
+        EXPECT_EQ(c.note, notes[0].text);
+    }
+}
+
 TEST_F(TextExtractorImplTest, HiddenAndInvisibleTextFollowTheirSwitches) {
     const int32_t hidden = TextExtractor::e_remove_hidden_text;
     const int32_t invisible = TextExtractor::e_no_invisible_text;
@@ -436,26 +461,49 @@ TEST_F(TextExtractorImplTest, APageBeyondItsBudgetIsCutShortKeepingItsTextSoFar)
         std::u16string expected;
         std::string reason;
     };
+    // A glyph kept costs 56 bytes and a run 512; entering a form 8 units of work.
+    constexpr uint64_t kMemory = 1 << 24;
+    const std::string work = "more than 1600 units of work (elements read, forms entered)";
     const std::vector<Case> cases = {
-        {"within every limit", "BT /H 10 Tf 100 700 Td (before) Tj ET /F Do" + after,
-         {100000, 10000, 100000}, u"before\ndeep\nafter\n", ""},
-        {"form entries", "BT /H 10 Tf 100 700 Td (before) Tj ET /F Do" + after,
-         {100000, 100, 1000}, u"before\ndeep\n", "more than 100 form entries"},
-        {"elements", "BT /H 10 Tf 100 700 Td (before) Tj ET " + many_paths + after,
-         {100, 10000, 1000}, u"before\n", "more than 100 elements read"},
+        {"within every limit",
+         "BT /H 10 Tf 100 700 Td (before) Tj ET /F Do" + after,
+         {200000, kMemory},
+         u"before\ndeep\nafter\n",
+         ""},
+        {"form entries",
+         "BT /H 10 Tf 100 700 Td (before) Tj ET /F Do" + after,
+         {1600, kMemory},
+         u"before\ndeep\n",
+         work},
+        {"elements",
+         "BT /H 10 Tf 100 700 Td (before) Tj ET " + many_paths + after,
+         {100, kMemory},
+         u"before\n",
+         "more than 100 units of work (elements read, forms entered)"},
         // At size 1 every glyph lies on the page, so every one is kept until the limit.
-        {"glyphs", "BT /H 1 Tf 100 700 Td (" + std::string(400, 'a') + ") Tj ET" + after,
-         {100000, 10000, 100}, std::u16string(100, u'a') + u"\n", "more than 100 glyphs kept"},
+        {"glyphs",
+         "BT /H 1 Tf 100 700 Td (" + std::string(400, 'a') + ") Tj ET" + after,
+         {200000, 100 * 56},
+         std::u16string(100, u'a') + u"\n",
+         "more than 5600 bytes of memory for its text"},
         // A character kept as four units counts four.
         {"glyphs of several units",
          "BT /M 1 Tf 100 700 Td (" + std::string(400, 'a') + ") Tj ET" + after,
-         {100000, 10000, 100}, FourUnits(25) + u"\n", "more than 100 glyphs kept"},
+         {200000, 100 * 56},
+         FourUnits(25) + u"\n",
+         "more than 5600 bytes of memory for its text"},
         {"glyph procedure",
          "BT /H 10 Tf 100 700 Td (before) Tj ET BT /P 10 Tf 300 700 Td (p) Tj ET" + after,
-         {100000, 100, 1000}, u"before\n", "more than 100 form entries"},
-        // One glyph a run, a line each: the runs run out before the glyphs.
-        {"runs", "BT /H 10 Tf 100 700 Td (before) Tj 0 -12 Td " + one_glyph_runs + "ET" + after,
-         {100000, 10000, 1000, 10}, u"before\n" + one_glyph_lines, "more than 10 runs kept"},
+         {1600, kMemory},
+         u"before\n",
+         work},
+        // One glyph a run, a line each: the runs take the memory, not their glyphs. "before"
+        // and nine runs of "r" take 6 * 56 + 512 + 9 * (56 + 512) = 5960 bytes.
+        {"runs",
+         "BT /H 10 Tf 100 700 Td (before) Tj 0 -12 Td " + one_glyph_runs + "ET" + after,
+         {200000, 6000},
+         u"before\n" + one_glyph_lines,
+         "more than 6000 bytes of memory for its text"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
