@@ -15,7 +15,7 @@ using plx::test::AppearancePathOps;
 using plx::test::Entry;
 using plx::test::ExpectOps;
 
-TEST(ShapeAppearanceTest, SquareIsInsetByHalfTheBorderOrGrowsTheSmallRectangle) {
+TEST(ShapesTest, SquareIsInsetByHalfTheBorderOrGrowsTheSmallRectangle) {
     struct Case {
         const char* entries;
         std::vector<double> re;
@@ -41,7 +41,7 @@ TEST(ShapeAppearanceTest, SquareIsInsetByHalfTheBorderOrGrowsTheSmallRectangle) 
     }
 }
 
-TEST(ShapeAppearanceTest, PaintFollowsCAndIC) {
+TEST(ShapesTest, PaintFollowsCAndIC) {
     struct Case {
         const char* colours;
         const char* paint;
@@ -62,7 +62,7 @@ TEST(ShapeAppearanceTest, PaintFollowsCAndIC) {
     }
 }
 
-TEST(ShapeAppearanceTest, StateCarriesBorderColoursAndOpacity) {
+TEST(ShapesTest, StateCarriesBorderColoursAndOpacity) {
     plx::test::AnnotDoc doc;
     const Square square = plx::test::RefreshedAnnot<Square>(
         doc, "<< /Subtype /Square /Rect [0 0 100 50] /C [0 0 1] /IC [0.5] /CA 0.5 "
@@ -74,7 +74,7 @@ TEST(ShapeAppearanceTest, StateCarriesBorderColoursAndOpacity) {
     }
 }
 
-TEST(ShapeAppearanceTest, CircleIsTheEllipseInscribedInTheShapeRectangle) {
+TEST(ShapesTest, CircleIsTheEllipseInscribedInTheShapeRectangle) {
     plx::test::AnnotDoc doc;
     const Circle circle = plx::test::RefreshedAnnot<Circle>(
         doc, "<< /Subtype /Circle /Rect [0 0 100 50] /C [0] /BS << /W 0 >> >>");
@@ -91,7 +91,7 @@ TEST(ShapeAppearanceTest, CircleIsTheEllipseInscribedInTheShapeRectangle) {
     EXPECT_EQ("[0 0 100 50]", Entry(circle.GetAppearance(), "BBox"));
 }
 
-TEST(ShapeAppearanceTest, ExistingAppearanceStreamIsRewrittenInPlace) {
+TEST(ShapesTest, ExistingAppearanceStreamIsRewrittenInPlace) {
     plx::test::AnnotDoc doc;
     const int stream = doc.AddStream("", "0 0 m 5 5 l S");
     const int n = doc.Add("<< /Subtype /Square /Rect [0 0 10 10] /C [0] /BS << /W 0 >> /AP << /N " +
@@ -103,7 +103,7 @@ TEST(ShapeAppearanceTest, ExistingAppearanceStreamIsRewrittenInPlace) {
     ExpectOps({{"re", {0, 0, 10, 10}}, {"h", {}}, {"S", {}}}, AppearancePathOps(square));
 }
 
-TEST(ShapeAppearanceTest, InvalidAnnotationIsLeftAlone) {
+TEST(ShapesTest, InvalidAnnotationIsLeftAlone) {
     Square square(nullptr);
     Circle circle(nullptr);
     EXPECT_NO_THROW(square.RefreshAppearanceImpl());

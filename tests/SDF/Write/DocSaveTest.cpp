@@ -28,7 +28,7 @@
 #include "Support/Files.h"
 #include "Support/PdfBuilder.h"
 #include "Support/Raises.h"
-#include "DocFixture.h"
+#include "SDF/DocFixture.h"
 
 namespace plx::SDF {
 namespace {

@@ -30,7 +30,7 @@
 #include "Support/PdfBuilder.h"
 #include "Support/Qpdf.h"
 #include "Support/Raises.h"
-#include "DocFixture.h"
+#include "SDF/DocFixture.h"
 
 namespace plx::SDF {
 namespace {
@@ -122,7 +122,7 @@ std::string TaggedLinks() {
     return b.Build("/Root 1 0 R");
 }
 
-std::unique_ptr<SDFLinarDoc> Open(const std::string& bytes) {
+std::unique_ptr<SDFLinarDoc> OpenLinearized(const std::string& bytes) {
     return std::make_unique<SDFLinarDoc>(MemoryInput(bytes));
 }
 
@@ -149,7 +149,7 @@ std::string QpdfComplaints(const std::string& pdf) {
 }
 
 TEST(LinearizeTest, OrdersPagesSharedObjectsAndTheRestWithoutObjectStreams) {
-    auto doc = Open(ThreePages());
+    auto doc = OpenLinearized(ThreePages());
     std::vector<Indirect*> old(14);
     for (uint32_t i = 1; i < old.size(); ++i) old[i] = doc->GetObj(i);
     doc->LinearizeObjects(false);
@@ -205,7 +205,7 @@ TEST(LinearizeTest, AnObjectOnePageReachesTwiceIsNotShared) {
     b.Add("<< /Type /Page /Parent 2 0 R >>");
     for (bool object_streams : {false, true}) {
         SCOPED_TRACE(object_streams);
-        auto doc = Open(b.Build("/Root 1 0 R"));
+        auto doc = OpenLinearized(b.Build("/Root 1 0 R"));
         Indirect* page2 = doc->GetObj(4);
         std::vector<Indirect*> own = {doc->GetObj(5), doc->GetObj(6), doc->GetObj(7)};
         doc->LinearizeObjects(object_streams);
@@ -222,7 +222,7 @@ TEST(LinearizeTest, AnObjectOnePageReachesTwiceIsNotShared) {
 }
 
 TEST(LinearizeTest, RenumbersIntoObjectStreams) {
-    auto doc = Open(ThreePages());
+    auto doc = OpenLinearized(ThreePages());
     std::vector<Indirect*> old(14);
     for (uint32_t i = 1; i < old.size(); ++i) old[i] = doc->GetObj(i);
     doc->LinearizeObjects(true);
@@ -271,7 +271,7 @@ TEST(LinearizeTest, SectionsOfOutlinesNamedDestinationsAndThumbnails) {
                           {"outlines opened with the document", "/PageMode /UseOutlines", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto doc = Open(Navigation(c.catalog_extra));
+        auto doc = OpenLinearized(Navigation(c.catalog_extra));
         std::vector<Indirect*> old(20);
         for (uint32_t i = 1; i < old.size(); ++i) old[i] = doc->GetObj(i);
         doc->LinearizeObjects(false);
@@ -311,10 +311,10 @@ TEST(LinearizeTest, SavedFilesPassQpdfAndReadBack) {
     for (const std::string& fixture : fixtures) {
         for (uint32_t flags : {kLinearize, kLinearizeTables}) {
             SCOPED_TRACE(flags);
-            auto doc = Open(fixture);
+            auto doc = OpenLinearized(fixture);
             const std::string saved = Save(*doc, flags);
             EXPECT_EQ("", QpdfComplaints(saved));
-            auto reread = Open(saved);
+            auto reread = OpenLinearized(saved);
             EXPECT_FALSE(reread->GetImpl()->IsRepaired());
             EXPECT_EQ(nullptr, doc->GetLinInfo());
             // The document reads what it wrote.
@@ -349,9 +349,9 @@ uint32_t Width(uint64_t spread) {
 }
 
 TEST(LinearizeTest, HintTablesOfThreePagesMatchTheWrittenFile) {
-    auto doc = Open(ThreePages());
+    auto doc = OpenLinearized(ThreePages());
     const std::string saved = Save(*doc, kLinearizeTables);
-    auto file = Open(saved);
+    auto file = OpenLinearized(saved);
     DocImpl& impl = *file->GetImpl();
     auto off = [&](uint32_t num) { return impl.GetObj(num)->GetOffset(); };
     // Numbers as ordered above: pages 2 and 3 are 1-2 and 3-4, the shared image 5, the
@@ -403,7 +403,7 @@ TEST(LinearizeTest, HintTablesOfThreePagesMatchTheWrittenFile) {
 }
 
 TEST(LinearizeTest, HeadOfTheFileAndBothCrossReferenceSections) {
-    auto doc = Open(ThreePages());
+    auto doc = OpenLinearized(ThreePages());
     const std::string saved = Save(*doc, kLinearizeTables);
     const std::string head = "%PDF-1.7\r%\xE2\xE3\xCF\xD3\r\n8 0 obj\r<</E ";
     ASSERT_EQ(0u, saved.rfind(head, 0));
@@ -438,14 +438,14 @@ TEST(LinearizeTest, DocumentWithoutPagesFailsClearly) {
     b.Add("<< /Type /Catalog /Pages 2 0 R >>");
     b.Add("<< /Type /Pages /Kids [] /Count 0 >>");
     const std::string empty = b.Build("/Root 1 0 R");
-    auto doc = Open(empty);
+    auto doc = OpenLinearized(empty);
     const uint8_t* bytes = nullptr;
     size_t size = 0;
     EXPECT_RAISES(doc->Save(&bytes, &size, kLinearize, nullptr, "%PDF-1.7"),
                   "!exception_during_lin",
                   "An error occurred during linearization: The document contains no pages.");
     EXPECT_EQ(nullptr, doc->GetLinInfo());
-    auto hooked = Open(empty);
+    auto hooked = OpenLinearized(empty);
     EXPECT_RAISES(hooked->LinearizeObjects(true), "false",
                   "An error occurred during linearization: The document contains no pages.");
 }
@@ -469,7 +469,7 @@ TEST(LinearizeTest, ThumbnailsThatCycleOrAddManyObjects) {
     b.Add("<< /Self 7 0 R /Again [7 0 R] >>");
     b.Add("[8 0 R 8 0 R]");
     for (int i = 0; i < 30; ++i) b.AddStream("/N 1", "profile " + std::to_string(i));
-    auto doc = Open(b.Build("/Root 1 0 R"));
+    auto doc = OpenLinearized(b.Build("/Root 1 0 R"));
     const uint32_t table = static_cast<uint32_t>(doc->GetImpl()->GetXRefSize());
     for (uint32_t flags : {kLinearize, kLinearizeTables}) {
         SCOPED_TRACE(flags);
@@ -497,9 +497,9 @@ TEST(LinearizeTest, WideHintValuesAreWrittenWhole) {
     b.AddStream("", "0 0 m 1 1 l S");
     b.AddStream("", "0 0 m 2 2 l S");
     b.AddStream("", std::string(34000000, ' '));
-    auto doc = Open(b.Build("/Root 1 0 R"));
+    auto doc = OpenLinearized(b.Build("/Root 1 0 R"));
     const std::string saved = Save(*doc, kLinearizeTables);
-    auto file = Open(saved);
+    auto file = OpenLinearized(saved);
     DocImpl& impl = *file->GetImpl();
     // Pages 2 and 3 are objects 1-3 and 4-6 (page, new /Resources, content), object 7 the
     // page tree.
@@ -547,7 +547,7 @@ TEST(LinearizeTest, PagesSharingALargeSetPointAtOneCommonSet) {
         for (bool object_streams : {false, true}) {
             SCOPED_TRACE(std::to_string(sharing) + (object_streams ? " with" : " without") +
                          " object streams");
-            auto doc = Open(file);
+            auto doc = OpenLinearized(file);
             doc->LinearizeObjects(object_streams);
             const lindetail::LinInfo* info = doc->GetLinInfo();
             ASSERT_TRUE(info);
@@ -564,8 +564,8 @@ TEST(LinearizeTest, PagesSharingALargeSetPointAtOneCommonSet) {
             }
             EXPECT_EQ(nullptr, info->records.back().common);
             doc->FreeLinearizationData();
-            EXPECT_EQ("", QpdfComplaints(
-                              Save(*Open(file), object_streams ? kLinearize : kLinearizeTables)));
+            EXPECT_EQ("", QpdfComplaints(Save(*OpenLinearized(file),
+                                              object_streams ? kLinearize : kLinearizeTables)));
         }
     }
 }
@@ -593,7 +593,7 @@ TEST(LinearizeTest, ForeignFailureEndsAsAnUnknownErrorWithTheWorkingDataFreed) {
         for (bool to_path : {false, true}) {
             SCOPED_TRACE(std::string(standard ? "standard" : "other") +
                          (to_path ? " exception, to a path" : " exception, to a buffer"));
-            auto doc = Open(ThreePages());
+            auto doc = OpenLinearized(ThreePages());
             SigDictTracker& tracker = doc->GetImpl()->GetSigDictTracker();
             tracker.AddHandler(1, std::make_unique<ForeignFailureHandler>(standard));
             tracker.AddSignature(doc->GetObj(12), 1);
@@ -614,7 +614,7 @@ TEST(LinearizeTest, ForeignFailureEndsAsAnUnknownErrorWithTheWorkingDataFreed) {
 }
 
 TEST(LinearizeTest, DestinationThatCannotBeWrittenFailsBeforeAnyWork) {
-    auto doc = Open(ThreePages());
+    auto doc = OpenLinearized(ThreePages());
     Indirect* catalog = doc->GetObj(1);
     const std::string dest = "/nonexistent-plx-folder/out.pdf";
     EXPECT_RAISES_IN(doc->Save(UString(dest), kLinearize, nullptr, "%PDF-1.7"), "false",
@@ -674,7 +674,7 @@ TEST(LinearizeTest, SignedDocumentIsSignedOverTheWholeLinearizedFile) {
                 SCOPED_TRACE("page " + std::to_string(signed_page) + ", flags " +
                              std::to_string(flags) +
                              (full_save_first ? ", after a full save" : ""));
-                auto doc = Open(SignedPages(signed_page));
+                auto doc = OpenLinearized(SignedPages(signed_page));
                 SigDictTracker& tracker = doc->GetImpl()->GetSigDictTracker();
                 tracker.AddHandler(1, std::make_unique<plx::test::DigestHandler>());
                 tracker.AddSignature(doc->GetObj(6), 1);
@@ -682,7 +682,7 @@ TEST(LinearizeTest, SignedDocumentIsSignedOverTheWholeLinearizedFile) {
                 const std::string saved = Save(*doc, flags);
                 EXPECT_EQ("", QpdfComplaints(saved));
                 ExpectSignedWhole(saved);
-                auto reread = Open(saved);
+                auto reread = OpenLinearized(saved);
                 EXPECT_FALSE(reread->GetImpl()->IsRepaired());
             }
         }
@@ -759,10 +759,10 @@ TEST(LinearizeTest, OutlineHintTableCountsWhatTheOutlinesReach) {
             for (uint32_t flags : {kLinearize, kLinearizeTables}) {
                 SCOPED_TRACE(std::string(c.name) + (*mode ? ", opened with them" : "") +
                              (flags == kLinearize ? ", object streams" : ", tables"));
-                auto doc = Open(file);
+                auto doc = OpenLinearized(file);
                 const std::string saved = Save(*doc, flags);
                 EXPECT_EQ("", QpdfComplaints(saved));
-                EXPECT_FALSE(Open(saved)->GetImpl()->IsRepaired());
+                EXPECT_FALSE(OpenLinearized(saved)->GetImpl()->IsRepaired());
             }
         }
     }
