@@ -824,6 +824,26 @@ def group_text_forms(d):
     check_text_forms_alike(d, [("damaged", "damaged.pdf", [])], expected)
 
 
+def group_reading_order(d):
+    """Rows placed cell by cell read whole and in order in the plain, word-list and XML forms,
+    whatever order they were drawn in; two columns of prose keep their column order."""
+    import html
+    import re
+    from pdf_fixtures import ROWS_PAGES, rows_doc
+    write(os.path.join(d, "rows.pdf"), rows_doc())
+    for page, (_, lines) in enumerate(ROWS_PAGES, 1):
+        first = ["--noprompt", "-a", str(page)]
+        rc, out = run(first + ["rows.pdf"], d)
+        check(rc == 0 and [l for l in out.splitlines()[1:] if l] == lines,
+              "plain text of page %d" % page, out)
+        rc, out = run(first + ["-f", "wordlist", "rows.pdf"], d)
+        check(rc == 0 and out.split()[1:] == " ".join(lines).split(),
+              "word list of page %d" % page, out)
+        rc, out = run(first + ["-f", "xml", "rows.pdf"], d)
+        xml_lines = [html.unescape(" ".join(l.split())) for l in re.findall(r"<Line>(.*?)</Line>", out, re.S)]
+        check(rc == 0 and xml_lines == lines, "XML lines of page %d" % page, out)
+
+
 def group_text_forms_damaged_page(d):
     """Every text form reports a page it cannot read and converts the pages around it; a
     missing page is reported and a clip keeps the text inside it only."""

@@ -113,3 +113,78 @@ ESCAPES = pdf([
          "4 beginbfchar <41> <03A9> <42> <20AC> <43> <D83DDE00> <44> <0000> endbfchar\n"
          "endcmap CMapName currentdict /CMap defineresource pop end end\n"),
 ])
+
+
+# Pages whose rows are placed cell by cell, for the reading order: listings of keys and
+# values in Courier and Helvetica, report tables of three to six columns, code with aligned
+# trailing comments, each drawn row by row or column by column, and two columns of prose
+# beside a table. ROWS_PAGES holds each page's lines as it must read them.
+def cells(font, size, xs, top, rows, by_columns, pitch=None):
+    """The content that places each cell of `rows` on its own, column i at xs[i], the first
+    row's baseline at `top`."""
+    pitch = pitch or size * 1.2
+    order = ([(r, i) for i in range(len(xs)) for r in range(len(rows))] if by_columns else
+             [(r, i) for r in range(len(rows)) for i in range(len(xs))])
+    return "".join("BT /%s %g Tf %g %g Td (%s) Tj ET\n" % (font, size, xs[i], top - r * pitch,
+                                                          rows[r][i])
+                   for r, i in order if rows[r][i])
+
+
+BIBLIOGRAPHY = [("author", "= {Vasylenko, M. V.},"), ("title", "= {Theory of oscillations},"),
+                ("publisher", "= {Vyshcha shkola},"), ("address", "= {Kyiv},"),
+                ("year", "= {1992}")]
+FORM = [("Name:", "Olena Kovalenko"), ("Date of birth:", "12 May 1987"), ("City:", "Lviv"),
+        ("Telephone number:", "+380 32 555 0101"), ("Status:", "active")]
+REPORT = [("No", "Type", "Process", "Time", "Node", "Size"),
+          ("20", "progress", "<0.17.0>", "16:14:54", "alpha", "12"),
+          ("19", "progress", "<0.14.0>", "16:14:53", "beta", "7"),
+          ("18", "error", "<0.15.0>", "16:14:52", "gamma", "1024"),
+          ("17", "info", "<0.9.2>", "16:14:50", "delta", "33")]
+CODE = [("mov eax, ebx", "; copy the count"), ("add eax, 4", "; skip the header"),
+        ("shl eax, 2", "; four bytes each"), ("call alloc_block", "; room for them"),
+        ("test eax, eax", "; none left?"), ("jz fail", "")]
+PROSE_LEFT = ["The first column of prose runs down the", "left half of the page in lines",
+              "that fill the column from its left edge", "to the gutter, as a book sets",
+              "its text, and it goes on for a while."]
+PROSE_RIGHT = ["The second column starts at the top of", "the right half and must be read",
+               "only after the whole left column has", "been read, although its lines share",
+               "their baselines with the left ones."]
+
+
+def _table(columns, xs, top, by_columns, rows=REPORT):
+    return cells("C", 10, xs, top, [r[:columns] for r in rows], by_columns)
+
+
+def _lines(rows, columns=None):
+    return [" ".join(c for c in r[:columns] if c) for r in rows]
+
+
+ROWS_PAGES = [
+    (cells("C", 10, [72, 150], 720, BIBLIOGRAPHY, False) +
+     cells("H", 10, [72, 180], 620, FORM, True),
+     _lines(BIBLIOGRAPHY) + _lines(FORM)),
+    (_table(3, [72, 110, 200], 740, False) + _table(4, [72, 110, 200, 290], 660, True) +
+     _table(5, [72, 110, 200, 290, 370], 580, False) +
+     _table(6, [72, 110, 200, 290, 370, 430], 500, True),
+     _lines(REPORT, 3) + _lines(REPORT, 4) + _lines(REPORT, 5) + _lines(REPORT, 6)),
+    (cells("C", 9, [72, 250], 720, CODE, False) + cells("C", 9, [72, 250], 620, CODE, True),
+     _lines(CODE) * 2),
+    (cells("H", 10, [72, 320], 720, list(zip(PROSE_LEFT, PROSE_RIGHT)), False) +
+     _table(4, [72, 110, 200, 290], 600, True),
+     PROSE_LEFT + PROSE_RIGHT + _lines(REPORT, 4)),
+]
+
+
+def rows_doc():
+    """The pages of ROWS_PAGES in one file, Courier as /C and Helvetica as /H."""
+    n = len(ROWS_PAGES)
+    kids = " ".join("%d 0 R" % (5 + i) for i in range(n))
+    return pdf(["<< /Type /Catalog /Pages 2 0 R >>",
+                "<< /Type /Pages /Kids [%s] /Count %d /MediaBox [0 0 612 792]"
+                " /Resources << /Font << /C 3 0 R /H 4 0 R >> >> >>" % (kids, n),
+                "<< /Type /Font /Subtype /Type1 /BaseFont /Courier /Encoding /WinAnsiEncoding >>",
+                "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica"
+                " /Encoding /WinAnsiEncoding >>"] +
+               ["<< /Type /Page /Parent 2 0 R /Contents %d 0 R >>" % (5 + n + i)
+                for i in range(n)] +
+               [("", content) for content, _ in ROWS_PAGES])

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "PDF/Text/CandidateIndex.h"
+#include "PDF/Text/RowJoin.h"
 #include "PDF/Text/TLine.h"
 #include "PDF/Text/TextFlow.h"
 #include "PDF/Text/TextLayout.h"
@@ -55,8 +56,8 @@ public:
     // Moves the pending group into the layout of its angle.
     void FlushPending();
 
-    // Per layout: sorts the blocks top down, removes duplicates, joins blocks on one line
-    // and lines into paragraphs.
+    // Per layout: sorts the blocks top down, removes duplicates, joins blocks on one line,
+    // the cells of rows into lines, and lines into paragraphs.
     void OrderLines(TextLayout& layout);
     static void SortBlocks(TextLayout& layout);
     // Cuts the layout's blocks into flows; the layout is empty afterwards.
@@ -91,6 +92,7 @@ private:
     CandidateIndex m_candidates;
     std::vector<CandidateIndex::Reach> m_reaches;
     std::vector<size_t> m_met;
+    RowJoin m_row_join;
     // Scratch of IsDuplicate, kept to reuse its storage.
     std::vector<const TRun*> m_dup_earlier, m_dup_later, m_matched;
     std::vector<char> m_dup_hit;

@@ -72,6 +72,7 @@ void LayoutBuilder::OrderLines(TextLayout& layout) {
         JoinPass(layout, false);
         if (layout.blocks.size() == before) break;
     }
+    if (m_row_join.Join(layout.blocks)) SortBlocks(layout);
     JoinPass(layout, true);
 }
 

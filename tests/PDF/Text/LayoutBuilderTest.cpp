@@ -132,15 +132,19 @@ TEST(LayoutBuilderTest, EachTextAngleGetsItsOwnFlowsInTheOrderMet) {
 }
 
 TEST(LayoutBuilderTest, TwoColumnsUnderAHeadingReadColumnByColumn) {
-    // A larger heading, then the columns drawn row by row, as table-like layouts often are.
+    // A larger heading, then columns of prose drawn row by row, their lines side by side.
     std::vector<Placed> runs = {{u"Heading", 0, 240, 0, 0, 14}};
     for (int row = 0; row < 4; ++row) {
         const double y = 180 - 12.0 * row;
-        runs.push_back({u"left" + std::u16string(1, u'0' + row), 0, y});
-        runs.push_back({u"right" + std::u16string(1, u'0' + row), 200, y});
+        runs.push_back({u"left column line " + std::u16string(1, u'0' + row) + u" of prose", 0, y});
+        runs.push_back(
+            {u"right column line " + std::u16string(1, u'0' + row) + u" of prose", 200, y});
     }
     FlowChain flows = Assemble(runs);
-    EXPECT_EQ("Heading\nleft0\nleft1\nleft2\nleft3\nright0\nright1\nright2\nright3\n",
+    EXPECT_EQ("Heading\nleft column line 0 of prose\nleft column line 1 of prose\n"
+              "left column line 2 of prose\nleft column line 3 of prose\n"
+              "right column line 0 of prose\nright column line 1 of prose\n"
+              "right column line 2 of prose\nright column line 3 of prose\n",
               Render(flows));
     // The heading's free range is unlimited: the left column continues its flow, and the
     // right column follows when the flow goes back up.
@@ -182,7 +186,7 @@ TEST(LayoutBuilderTest, AFlowStartsInTheTopRowNotBesideATallBlockOfIt) {
           {u"c1", 0, 188},
           {u"c2", 0, 176},
           {u"c3", 0, 164}},
-         "Code\n"},
+         "Code Name Amount\n"},
         {"a wide heading paragraph reaching down beside the top of the right column",
          {{u"TheAuthorsOfThePaperAndTheirAffiliationsInOneWideLineAcrossTheColumns", 0, 300},
           {u"Abstract", 0, 288},
@@ -313,5 +317,58 @@ TEST(LayoutBuilderTest, IndexedMergingAnswersAsTheWalkOverEveryCandidate) {
         EXPECT_EQ(c.expected, Render(flows));
         FlowChain copies = Assemble(c.runs, ~uint32_t(TextExtractor::e_no_dup_remove));
         EXPECT_EQ(c.expected_keeping_copies, Render(copies));
+    }
+}
+
+TEST(LayoutBuilderTest, CellsOfRowsReadRowByRowAndColumnsOfProseStay) {
+    // Pieces drawn with wide gaps between them: rows when the gap runs down beside the rows
+    // above and below with short pieces on one side at least, whatever the drawing order.
+    struct Case {
+        const char* name;
+        std::vector<Placed> runs;
+        const char* expected;
+    } cases[] = {
+        {"keys and values, values drawn first",
+         {{u"= 1", 100, 200},
+          {u"= 22", 100, 188},
+          {u"= 333", 100, 176},
+          {u"id", 0, 200},
+          {u"count", 0, 188},
+          {u"maximum", 0, 176}},
+         "id = 1\ncount = 22\nmaximum = 333\n"},
+        {"a table drawn column by column",
+         {{u"No", 0, 200},
+          {u"1", 0, 188},
+          {u"2", 0, 176},
+          {u"Type", 60, 200},
+          {u"error", 60, 188},
+          {u"info", 60, 176},
+          {u"Time", 160, 200},
+          {u"16:14", 160, 188},
+          {u"16:15", 160, 176}},
+         "No Type Time\n1 error 16:14\n2 info 16:15\n"},
+        {"a row with an empty cell between full ones",
+         {{u"a1", 0, 200}, {u"b1", 100, 200}, {u"a2", 0, 188}, {u"a3", 0, 176}, {u"b3", 100, 176}},
+         "a1 b1\na2\na3 b3\n"},
+        {"prose in two columns, lines side by side",
+         {{u"the first column says this", 0, 200},
+          {u"the second column says that", 200, 200},
+          {u"and goes on with more text", 0, 188},
+          {u"and it also goes on below", 200, 188},
+          {u"until the column has ended", 0, 176},
+          {u"until it has ended as well", 200, 176}},
+         "the first column says this\nand goes on with more text\nuntil the column has ended\n"
+         "the second column says that\nand it also goes on below\nuntil it has ended as well\n"},
+        {"a lone pair on one baseline",
+         {{u"Chapter", 0, 200}, {u"12", 300, 200}, {u"body text", 0, 150}},
+         "Chapter\n12\nbody text\n"},
+        {"pages set side by side, far apart",
+         {{u"left", 0, 200}, {u"right", 400, 200}, {u"left", 0, 188}, {u"right", 400, 188}},
+         "left\nleft\nright\nright\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FlowChain flows = Assemble(c.runs);
+        EXPECT_EQ(c.expected, Render(flows));
     }
 }

@@ -138,9 +138,11 @@ TEST_F(TextExtractorImplTest, RotatedCaptionIsReadAlongItsBaseline) {
 
 TEST_F(TextExtractorImplTest, TwoColumnsAreReadColumnByColumnAfterTheirHeading) {
     std::string content = "BT /R 14 Tf 72 740 Td (heading across) Tj ET";
-    const char* left[] = {"left one", "left two", "left three", "left four"};
-    const char* right[] = {"right one", "right two", "right three", "right four"};
-    // Drawn column by column, as typesetters do.
+    const char* left[] = {"left column line one of prose", "left column line two of prose",
+                          "left column line three of prose", "left column line four of prose"};
+    const char* right[] = {"right column line one of prose", "right column line two of prose",
+                           "right column line three of prose", "right column line four of prose"};
+    // Drawn column by column, as typesetters do; the lines of both columns share baselines.
     for (const char* const* column : {left, right}) {
         const std::string x = column == left ? "72" : "320";
         for (int i = 0; i < 4; ++i)
@@ -148,8 +150,10 @@ TEST_F(TextExtractorImplTest, TwoColumnsAreReadColumnByColumnAfterTheirHeading) 
                        column[i] + ") Tj ET";
     }
     Open(content);
-    EXPECT_EQ(u"HEADING ACROSS\nLEFT ONE\nLEFT TWO\nLEFT THREE\nLEFT FOUR\n"
-              u"RIGHT ONE\nRIGHT TWO\nRIGHT THREE\nRIGHT FOUR\n",
+    EXPECT_EQ(u"HEADING ACROSS\nLEFT COLUMN LINE ONE OF PROSE\nLEFT COLUMN LINE TWO OF PROSE\n"
+              u"LEFT COLUMN LINE THREE OF PROSE\nLEFT COLUMN LINE FOUR OF PROSE\n"
+              u"RIGHT COLUMN LINE ONE OF PROSE\nRIGHT COLUMN LINE TWO OF PROSE\n"
+              u"RIGHT COLUMN LINE THREE OF PROSE\nRIGHT COLUMN LINE FOUR OF PROSE\n",
               Extract());
 }
 

@@ -1,0 +1,272 @@
+#include "PDF/Text/RowJoin.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "PDF/Text/TPara.h"
+
+namespace plx::PDF {
+
+namespace {
+
+constexpr uint32_t kWhole = UINT32_MAX;
+// Pieces whose baselines lie within this part of the smaller height stand on one row.
+constexpr double kSameBaseline = 0.2;
+// The rows of one listing or table stand at most this many heights apart, and a gap is
+// looked for at most this many rows down.
+constexpr double kMaxRowStep = 2.5;
+constexpr size_t kMaxRowsAhead = 8;
+// A line of prose is at least this many heights wide and holds at least this many words.
+constexpr double kProseWidth = 8.0;
+constexpr int kProseWords = 4;
+// A gap wider than this many heights parts pages or columns set side by side, not cells.
+constexpr double kMaxCellGap = 35.0;
+// Pieces of heights more different than this part of the larger stay apart, as on a line.
+constexpr double kHeightSpread = 0.6;
+
+bool IsFiniteBox(const Box& b) {
+    return std::isfinite(b.x1) && std::isfinite(b.y1) && std::isfinite(b.x2) && std::isfinite(b.y2);
+}
+
+// The word fragments of `run`, counted up to `enough`, added to `words`.
+int CountWords(const TRun& run, int words, int enough) {
+    for (uint32_t k = 0; k < static_cast<uint32_t>(run.glyph_count) && words < enough; ++k)
+        if (run.GetGlyph(k).flags & GlyphRecord::e_fragment_start) ++words;
+    return words;
+}
+
+} // namespace
+
+void RowJoin::CollectPieces(const std::vector<std::unique_ptr<Block>>& blocks) {
+    m_pieces.clear();
+    auto add = [&](size_t at, uint32_t line, const Block& b, double baseline) {
+        if (!IsFiniteBox(b.box) || !std::isfinite(baseline) || !(b.height > 0) ||
+            !std::isfinite(b.height))
+            return;
+        const auto self = static_cast<uint32_t>(m_pieces.size());
+        m_pieces.push_back({static_cast<uint32_t>(at), line, b.box, baseline, b.height, self});
+    };
+    for (size_t at = 0; at < blocks.size(); ++at) {
+        const Block& b = *blocks[at];
+        switch (b.GetKind()) {
+        case Block::e_run:
+            add(at, kWhole, b, static_cast<const TRun&>(b).baseline);
+            break;
+        case Block::e_line: {
+            const auto& line = static_cast<const TLine&>(b);
+            if (!line.runs.empty()) add(at, kWhole, line, line.runs.front()->baseline);
+            break;
+        }
+        case Block::e_para: {
+            const auto& lines = static_cast<const TPara&>(b).lines;
+            for (size_t k = 0; k < lines.size(); ++k)
+                if (!lines[k]->runs.empty())
+                    add(at, static_cast<uint32_t>(k), *lines[k], lines[k]->runs.front()->baseline);
+            break;
+        }
+        }
+    }
+}
+
+void RowJoin::FormRows() {
+    m_order.resize(m_pieces.size());
+    for (uint32_t k = 0; k < m_order.size(); ++k) m_order[k] = k;
+    std::sort(m_order.begin(), m_order.end(), [&](uint32_t a, uint32_t b) {
+        const Piece& p = m_pieces[a];
+        const Piece& q = m_pieces[b];
+        if (p.baseline != q.baseline) return p.baseline > q.baseline;
+        return a < b;
+    });
+    m_rows.clear();
+    m_gaps.clear();
+    for (size_t first = 0; first < m_order.size();) {
+        const Piece& top = m_pieces[m_order[first]];
+        size_t end = first + 1;
+        while (end < m_order.size()) {
+            const Piece& p = m_pieces[m_order[end]];
+            if (top.baseline - p.baseline > kSameBaseline * std::min(top.height, p.height)) break;
+            ++end;
+        }
+        std::sort(m_order.begin() + static_cast<std::ptrdiff_t>(first),
+                  m_order.begin() + static_cast<std::ptrdiff_t>(end), [&](uint32_t a, uint32_t b) {
+                      const Box& p = m_pieces[a].box;
+                      const Box& q = m_pieces[b].box;
+                      if (p.x1 != q.x1) return p.x1 < q.x1;
+                      return a < b;
+                  });
+        Row row{static_cast<uint32_t>(first),
+                static_cast<uint32_t>(end),
+                static_cast<uint32_t>(m_gaps.size()),
+                0,
+                top.baseline,
+                top.height,
+                0,
+                0};
+        uint32_t nearest = m_order[first];
+        row.left = m_pieces[nearest].box.x1;
+        row.right = m_pieces[nearest].box.x2;
+        for (size_t k = first + 1; k < end; ++k) {
+            const uint32_t p = m_order[k];
+            const Box& box = m_pieces[p].box;
+            if (box.x1 > row.right) {
+                const auto self = static_cast<uint32_t>(m_gaps.size());
+                m_gaps.push_back({nearest, p, static_cast<uint32_t>(m_rows.size()), row.right,
+                                  box.x1, self, 0, 0, 0});
+            }
+            if (box.x2 > row.right) {
+                row.right = box.x2;
+                nearest = p;
+            }
+        }
+        row.end_gap = static_cast<uint32_t>(m_gaps.size());
+        m_rows.push_back(row);
+        first = end;
+    }
+}
+
+uint32_t RowJoin::Head(uint32_t gap) {
+    uint32_t head = gap;
+    while (m_gaps[head].stack != head) head = m_gaps[head].stack;
+    while (m_gaps[gap].stack != head) {
+        const uint32_t next = m_gaps[gap].stack;
+        m_gaps[gap].stack = head;
+        gap = next;
+    }
+    return head;
+}
+
+// What row `at` holds beside `gap`: the gap of its own that overlaps it most, kFilled when a
+// piece of it fills the gap, kOneSided when its pieces all lie on one side.
+uint32_t RowJoin::Beside(const Gap& gap, uint32_t at) const {
+    const Row& row = m_rows[at];
+    const auto begin = m_gaps.begin() + row.first_gap;
+    const auto end = m_gaps.begin() + row.end_gap;
+    auto it =
+        std::upper_bound(begin, end, gap.lo, [](double lo, const Gap& o) { return lo < o.hi; });
+    uint32_t best = kOneSided;
+    double best_overlap = 0;
+    for (; it != end && it->lo < gap.hi; ++it) {
+        const double overlap = std::min(gap.hi, it->hi) - std::max(gap.lo, it->lo);
+        if (overlap > best_overlap) {
+            best_overlap = overlap;
+            best = static_cast<uint32_t>(it - m_gaps.begin());
+        }
+    }
+    if (best == kOneSided && gap.hi > row.left && gap.lo < row.right) return kFilled;
+    return best;
+}
+
+// Links each gap to the gap that continues it in the rows below: the first row within reach
+// that has a gap beside it, unless a piece of a row on the way fills it. Rows on the way
+// with text on one side only (the further lines of a cell that wraps) are passed over.
+void RowJoin::LinkGaps() {
+    for (uint32_t r = 0; r < m_rows.size(); ++r) {
+        for (uint32_t g = m_rows[r].first_gap; g < m_rows[r].end_gap; ++g) {
+            const double reach = kMaxRowStep * std::max(m_pieces[m_gaps[g].left].height,
+                                                        m_pieces[m_gaps[g].right].height);
+            const auto last =
+                static_cast<uint32_t>(std::min<size_t>(m_rows.size(), r + 1 + kMaxRowsAhead));
+            for (uint32_t below = r + 1; below < last; ++below) {
+                if (m_rows[r].baseline - m_rows[below].baseline > reach) break;
+                const uint32_t beside = Beside(m_gaps[g], below);
+                if (beside == kFilled) break;
+                if (beside != kOneSided) {
+                    m_gaps[Head(beside)].stack = Head(g);
+                    break;
+                }
+            }
+        }
+    }
+}
+
+bool RowJoin::IsProse(const Piece& piece, const std::vector<std::unique_ptr<Block>>& blocks) const {
+    if (piece.box.x2 - piece.box.x1 < kProseWidth * piece.height) return false;
+    const Block& b = *blocks[piece.block];
+    if (b.GetKind() == Block::e_run)
+        return CountWords(static_cast<const TRun&>(b), 0, kProseWords) >= kProseWords;
+    const TLine& line = piece.line == kWhole ? static_cast<const TLine&>(b)
+                                             : *static_cast<const TPara&>(b).lines[piece.line];
+    int words = 0;
+    for (const auto& run : line.runs) words = CountWords(*run, words, kProseWords);
+    return words >= kProseWords;
+}
+
+bool RowJoin::Join(std::vector<std::unique_ptr<Block>>& blocks) {
+    CollectPieces(blocks);
+    FormRows();
+    if (m_gaps.empty()) return false;
+    LinkGaps();
+    for (uint32_t g = 0; g < m_gaps.size(); ++g) {
+        Gap& head = m_gaps[Head(g)];
+        ++head.rows;
+        head.prose_left += IsProse(m_pieces[m_gaps[g].left], blocks);
+        head.prose_right += IsProse(m_pieces[m_gaps[g].right], blocks);
+    }
+    bool joined = false;
+    for (const Row& row : m_rows) {
+        uint32_t g = row.first_gap;
+        uint32_t head = m_order[row.first];
+        for (uint32_t k = row.first; k < row.end; ++k) {
+            const uint32_t p = m_order[k];
+            if (g < row.end_gap && m_gaps[g].right == p) {
+                const Gap& gap = m_gaps[g];
+                const Gap& stack = m_gaps[Head(g)];
+                const double hl = m_pieces[gap.left].height, hr = m_pieces[gap.right].height;
+                const bool gutter =
+                    2 * stack.prose_left >= stack.rows && 2 * stack.prose_right >= stack.rows;
+                const bool cells = stack.rows >= 2 && !gutter &&
+                                   gap.hi - gap.lo <= kMaxCellGap * std::max(hl, hr) &&
+                                   std::fabs(hl - hr) <= kHeightSpread * std::max(hl, hr);
+                if (!cells) head = p;
+                joined |= cells;
+                ++g;
+            }
+            m_pieces[p].group = head;
+        }
+    }
+    if (joined) Rebuild(blocks);
+    return joined;
+}
+
+void RowJoin::Rebuild(std::vector<std::unique_ptr<Block>>& blocks) {
+    std::vector<char> opened(blocks.size(), 0);
+    auto take = [&](const Piece& piece) -> std::unique_ptr<TLine> {
+        if (piece.line == kWhole) return AsLine(blocks[piece.block].release());
+        opened[piece.block] = 1;
+        return std::move(static_cast<TPara&>(*blocks[piece.block]).lines[piece.line]);
+    };
+    std::vector<std::unique_ptr<Block>> rows;
+    for (const Row& row : m_rows) {
+        for (uint32_t k = row.first; k < row.end;) {
+            const uint32_t head = m_pieces[m_order[k]].group;
+            uint32_t end = k + 1;
+            while (end < row.end && m_pieces[m_order[end]].group == head) ++end;
+            if (end - k >= 2) {
+                std::unique_ptr<TLine> line = take(m_pieces[m_order[k]]);
+                // Each piece lies wholly right of the line's left edge: its runs go to the end.
+                for (uint32_t j = k + 1; j < end; ++j) {
+                    std::unique_ptr<TLine> cell = take(m_pieces[m_order[j]]);
+                    for (auto& run : cell->runs) line->AddRun(std::move(run));
+                }
+                rows.push_back(std::move(line));
+            }
+            k = end;
+        }
+    }
+    std::vector<std::unique_ptr<Block>> kept;
+    kept.reserve(blocks.size() + rows.size());
+    for (size_t at = 0; at < blocks.size(); ++at) {
+        if (!blocks[at]) continue;
+        if (!opened[at]) {
+            kept.push_back(std::move(blocks[at]));
+            continue;
+        }
+        // A paragraph that gave lines to rows: its other lines stand on their own.
+        for (auto& line : static_cast<TPara&>(*blocks[at]).lines)
+            if (line) kept.push_back(std::move(line));
+    }
+    for (auto& row : rows) kept.push_back(std::move(row));
+    blocks = std::move(kept);
+}
+
+} // namespace plx::PDF

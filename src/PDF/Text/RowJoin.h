@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "PDF/Text/Block.h"
+#include "PDF/Text/BoxGeometry.h"
+
+namespace plx::PDF {
+
+// Joins the cells of rows into lines: pieces of text on one baseline that a wide gap keeps
+// apart (a key and its value, the cells of a table row, code and its trailing comment) are
+// one line when the gap runs down beside the rows above or below it, so that the row is
+// read whole, left to right, whatever order the pieces were drawn in. A gap with lines of
+// prose on both sides is a gutter between columns of text and stays; so do a gap of a lone
+// pair of pieces, which no row beside it shows to be a cell gap, and a gap so wide that it
+// parts pages or columns set side by side.
+//
+// Runs between line joining and paragraph joining, on the blocks of one layout: a paragraph
+// that gives a line to a row is taken apart into its lines (paragraph joining gathers them
+// again), and the joined blocks are sorted again. Scratch storage keeps its capacity from
+// page to page.
+class RowJoin {
+public:
+    // True when something was joined; `blocks` (sorted top down, no null) is then rewritten.
+    bool Join(std::vector<std::unique_ptr<Block>>& blocks);
+
+private:
+    // One line of a block: a run, a line, or line `line` of a paragraph.
+    struct Piece {
+        uint32_t block;
+        uint32_t line;
+        Box box;
+        double baseline;
+        double height;
+        uint32_t group; // the piece that heads its joined row, or itself
+    };
+    // A gap free of text between two neighbouring pieces of one row.
+    struct Gap {
+        uint32_t left, right; // the nearest pieces on either side
+        uint32_t row;
+        double lo, hi;
+        uint32_t stack; // union-find link to the gaps that run down with it
+        uint32_t rows;  // at the head of a stack: its gaps, and those with prose on
+        uint32_t prose_left, prose_right; // either side
+    };
+    // Pieces [first, end) of `m_order`, left to right, with gaps [first_gap, end_gap).
+    struct Row {
+        uint32_t first, end;
+        uint32_t first_gap, end_gap;
+        double baseline;
+        double height;
+        double left, right; // the row's extent
+    };
+
+    void CollectPieces(const std::vector<std::unique_ptr<Block>>& blocks);
+    void FormRows();
+    static constexpr uint32_t kFilled = UINT32_MAX, kOneSided = UINT32_MAX - 1;
+    uint32_t Beside(const Gap& gap, uint32_t at) const;
+    void LinkGaps();
+    uint32_t Head(uint32_t gap);
+    bool IsProse(const Piece& piece, const std::vector<std::unique_ptr<Block>>& blocks) const;
+    void Rebuild(std::vector<std::unique_ptr<Block>>& blocks);
+
+    std::vector<Piece> m_pieces;
+    std::vector<uint32_t> m_order; // pieces, row by row
+    std::vector<Row> m_rows;
+    std::vector<Gap> m_gaps;
+};
+
+} // namespace plx::PDF
