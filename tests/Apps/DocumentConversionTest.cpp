@@ -440,7 +440,8 @@ TEST_F(DocumentConversionTest, IllegalPageListConvertsThePagesBeforeTheError) {
     EXPECT_EQ(std::vector<int32_t>({1}), extracted);
     EXPECT_EQ("An illegal value was specified for 'pages' option: 1,abc,2\n|",
               m_rec.Joined(e_error));
-    EXPECT_EQ(0, m_opts.m_status);
+    // The pages before the error are converted, and the refused value still ends with 1.
+    EXPECT_EQ(1, m_opts.m_status);
 }
 
 TEST_F(DocumentConversionTest, BadClipIsReportedAndThePageStillConverted) {
