@@ -79,10 +79,12 @@ public:
     explicit Font(SDF::Obj* font_dict);
     // A handle that takes `impl` over as its only owner so far (null: an empty handle).
     explicit Font(FontImpl* impl);
-    // The stand-in for a simple font dictionary that Font(font_dict) refuses: the standard
-    // font its name suggests (else Helvetica) read through the dictionary's encoding and
-    // /ToUnicode. The handle is its only owner; the cache keeps nothing, so the dictionary
-    // is still refused. Raises "Bad font" for a dictionary of a composite font or none.
+    // The stand-in for a font dictionary that Font(font_dict) refuses: for a simple font the
+    // standard font its name suggests (else Helvetica) read through the dictionary's
+    // encoding and /ToUnicode, for a Type 0 font the font with a descendant stood in for
+    // (FontImpl::CreateStandIn). The handle is its only owner; the cache keeps nothing, so
+    // the dictionary is still refused. Raises "Bad font" for a dictionary of a CID font or
+    // none.
     static Font CreateStandIn(SDF::Obj* font_dict);
     // The standard font that stands in, e_null for a font that is no stand-in.
     Base14Type GetStandIn() const;

@@ -404,11 +404,16 @@ Font ElementReaderImpl::BuildFont(SDF::Obj* dict, const char* name) {
             m_noted_fonts.push_back(dict);
             const std::string base = stand_in.GetName();
             const uint32_t number = ContentNote::ObjectNumber(dict);
+            const Font::Base14Type standard = stand_in.GetStandIn();
+            const std::string instead =
+                standard != Font::e_null
+                    ? std::string(Fnt::GetBase14Font(standard).name) + " stands in for it"
+                    : "its codes are read through its encoding and /ToUnicode, with a stand-in "
+                      "for its descendant font";
             AddNote({ContentNote::e_font_stand_in,
                      std::string("The font /") + name + (base.empty() ? "" : " (" + base + ")") +
                          (number ? " of object " + std::to_string(number) : std::string()) +
-                         " cannot be read (" + refusal.GetMessage() + "); " +
-                         Fnt::GetBase14Font(stand_in.GetStandIn()).name + " stands in for it"});
+                         " cannot be read (" + refusal.GetMessage() + "); " + instead});
         }
         return stand_in;
     }

@@ -33,6 +33,9 @@ CIDFont::CIDFont(SDF::Obj* font_dict) : FontImpl(font_dict), m_metrics(CheckedFo
     m_measures_widths = font_dict->FindObj(SDF::Name(SDF::e__CharSet)) != nullptr;
 }
 
+CIDFont::CIDFont(SDF::Obj* font_dict, WithoutDescriptor)
+    : FontImpl(font_dict, WithoutDescriptor{}), m_metrics(CheckedFontDict(font_dict)) {}
+
 CIDFont::~CIDFont() = default;
 
 double CIDFont::GetWidth(uint32_t cid) const {

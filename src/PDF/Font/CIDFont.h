@@ -58,6 +58,9 @@ public:
     virtual void BuildGIDSet(std::set<uint32_t>& gids, const Font& unicode_font, bool skip_blank);
 
 protected:
+    // A CID font without descriptor, with the metrics of `font_dict` (see StandInCIDFont).
+    CIDFont(SDF::Obj* font_dict, WithoutDescriptor);
+
     const CIDMetrics& Metrics() const { return m_metrics; }
 
 private:

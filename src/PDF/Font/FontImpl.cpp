@@ -288,6 +288,8 @@ void FontImpl::ReadFontDescriptor() {
     if (Rect::IsRectArray(bbox)) {
         m_bbox.Attach(bbox);
         m_bbox.Normalize();
+    } else if (bbox) {
+        NoteDamage("its /FontBBox is no rectangle; it is not used");
     }
 }
 
@@ -299,6 +301,20 @@ void FontImpl::SetGIDMap(bool is_gid, uint32_t width_code) {
 void FontImpl::RecordIssue(int32_t code) const {
     SDF::DocBase* doc = mp_font_dict ? mp_font_dict->GetDocBase() : nullptr;
     if (doc && doc->GetIssueLevel() != 0) doc->GetIssueRecorder().AddObjIssue(code, mp_font_dict);
+}
+
+std::string FontImpl::GetDamage() const {
+    if (!m_damaged.load(std::memory_order_acquire)) return std::string();
+    std::lock_guard<std::recursive_mutex> lock(m_font_mutex);
+    return m_damage;
+}
+
+void FontImpl::NoteDamage(const std::string& text) {
+    std::lock_guard<std::recursive_mutex> lock(m_font_mutex);
+    if (m_damage.find(text) != std::string::npos) return;
+    if (!m_damage.empty()) m_damage += "; ";
+    m_damage += text;
+    m_damaged.store(true, std::memory_order_release);
 }
 
 double FontImpl::EffectiveUnitsPerEm(uint16_t units_per_em) {
@@ -337,12 +353,15 @@ std::unique_ptr<FontImpl> FontImpl::CreateFromSDF(SDF::Obj* font_dict) {
 
 std::unique_ptr<FontImpl> FontImpl::CreateStandIn(SDF::Obj* font_dict) {
     PLX_VERIFY(font_dict && font_dict->IsDict(), "Bad font");
-    // Composite fonts read codes of more than one byte, which a simple font cannot.
+    // Composite fonts read codes of more than one byte, which a simple font cannot: a Type 0
+    // font keeps its encoding and Unicode and has its descendant stood in for.
     const SDF::Obj* subtype = font_dict->FindObj(SDF::e_Subtype);
     if (subtype && subtype->IsName()) {
         const char* name = subtype->GetName();
-        PLX_VERIFY_AS(std::strcmp(name, "Type0") != 0 && std::strncmp(name, "CIDFontType", 11) != 0,
-                      "simple", "Bad font");
+        if (std::strcmp(name, "Type0") == 0)
+            return std::make_unique<Fnt::Type0Font>(font_dict,
+                                                    Fnt::Type0Font::WithStandInDescendant{});
+        PLX_VERIFY_AS(std::strncmp(name, "CIDFontType", 11) != 0, "simple", "Bad font");
     }
     return std::make_unique<Fnt::StandInFont>(font_dict);
 }

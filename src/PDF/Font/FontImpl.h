@@ -64,10 +64,12 @@ public:
     // The factory: a new implementation of the dictionary's kind (GetTypeFromObj), owned by
     // the caller. What a kind's constructor raises passes through.
     static std::unique_ptr<FontImpl> CreateFromSDF(SDF::Obj* font_dict);
-    // A stand-in for a simple font whose dictionary CreateFromSDF refuses: the standard
-    // font its name suggests (else Helvetica) with its standard metrics, read through the
-    // dictionary's encoding and /ToUnicode (Fnt::StandInFont). Raises "Bad font" for a
-    // dictionary that is no dictionary or names a composite font (Type 0 or CID).
+    // A stand-in for a font whose dictionary CreateFromSDF refuses. A simple font: the
+    // standard font its name suggests (else Helvetica) with its standard metrics, read
+    // through the dictionary's encoding and /ToUnicode (Fnt::StandInFont). A Type 0 font:
+    // itself with a stand-in descendant (Fnt::StandInCIDFont), which raises only without
+    // /Encoding. Raises "Bad font" for a dictionary that is no dictionary or names a CID
+    // font.
     static std::unique_ptr<FontImpl> CreateStandIn(SDF::Obj* font_dict);
     // The kind of a font dictionary by its exact /Subtype: Type1 0, TrueType and OpenType
     // 1, MMType1 2, Type3 3, Type0 4, CIDFontType0 5, CIDFontType2 6, any other name 0.
@@ -197,8 +199,15 @@ public:
     virtual SDF::Obj* InitSubstFontDescriptor();
     virtual int32_t GetSubstGlyphWidth(uint32_t unicode_char);
     // Base: opens the embedded program once; false (and not embedded from then on) when
-    // there is none or it cannot be read or opened, recording issue 321 once.
+    // there is none or it cannot be read or opened, recording issue 321 once. A program
+    // whose glyph outlines are damaged stays open for its other tables; a damaged program
+    // is told by GetDamage.
     virtual bool LoadFontProgram();
+    // What was found damaged in the font and read in another way, in words that name the
+    // part and what was done instead ("its program in object 8 cannot be read (...); ..."),
+    // several joined by "; "; empty while nothing was. Damage is found when the font is
+    // built and when its program is loaded. Base: the font's own.
+    virtual std::string GetDamage() const;
 
     // Opens a face from program bytes on the process-wide FreeType library. With
     // `size_request` the face is sized so that its outline coordinates are the design
@@ -271,11 +280,15 @@ protected:
     // Forgets the program and its face: from now on the font is not embedded. For kinds
     // whose construction fails on a program that opened.
     void DropProgram();
-    // The decoded program of `stm` opened as a sized face; null for an empty program or a
-    // face without units per em. Raises for a program that cannot be read or opened.
-    std::shared_ptr<Fnt::FontProgram> ReadAndOpenProgram(const SDF::Obj* stm);
+    // The decoded program of `stm` opened as a sized face; null (with the reason in
+    // `failure`) for an empty or cut short program or a face without units per em. A bare
+    // CFF program that does not open is opened again with its end taken as zeros. Raises
+    // for a program that cannot be read or opened.
+    std::shared_ptr<Fnt::FontProgram> ReadAndOpenProgram(const SDF::Obj* stm, std::string& failure);
     // Records an issue code with the font dictionary when the document asks for issues.
     void RecordIssue(int32_t code) const;
+    // Adds to what GetDamage tells.
+    void NoteDamage(const std::string& text);
     // The open face of the font's program, or null; a face, once open, stays until the
     // font is destroyed.
     FT_FaceRec_* GetFace() const { return m_face_open.load(std::memory_order_acquire); }
@@ -320,6 +333,11 @@ protected:
 
     bool m_gid_map = false;
     uint32_t m_width_code = 0;
+
+    // GetDamage's words, under the font's mutex; the flag tells without the lock whether
+    // there are any.
+    std::string m_damage;
+    std::atomic<bool> m_damaged{false};
 
     // The /ToUnicode CMap, filled by the kinds, and whether they have looked for it.
     std::unique_ptr<Fnt::CMap> mp_tounicode;

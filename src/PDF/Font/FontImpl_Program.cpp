@@ -35,23 +35,59 @@ constexpr uint32_t kTagGlyf = 0x676C7966, kTagLoca = 0x6C6F6361;     // 'glyf', 
 // Bytes a table may reach past the program's end: the padding of the last table.
 constexpr uint64_t kTablePadding = 3;
 
-// Whether a TrueType program is cut short: its glyph locations or glyph data reach past its
-// end. FreeType reads the glyphs past the cut as empty ones, which would make their text
-// blank; such a program counts as damaged, and the substitute draws the font.
-bool IsCutShortTrueType(const std::vector<uint8_t>& p) {
-    if (p.size() < 12) return false;
+// What is wrong with the tables of a TrueType program. Cut short: its glyph locations or
+// glyph data reach past its end, and FreeType would read the glyphs past the cut as empty
+// ones; such a program counts as unreadable, and the substitute draws the font. Damaged
+// outlines: the glyph data is empty while the locations point into it, holds only zero
+// bytes, or cannot be reached since every location is zero; the program's other tables
+// (its character map, its widths) are still used, and its glyphs have no outline.
+enum class SfntDamage { e_none, e_cut_short, e_outlines };
+
+bool AllZero(const std::vector<uint8_t>& p, uint64_t offset, uint64_t length) {
+    const uint64_t end = std::min<uint64_t>(offset + length, p.size());
+    if (offset >= end) return true;
+    return std::all_of(p.begin() + static_cast<ptrdiff_t>(offset),
+                       p.begin() + static_cast<ptrdiff_t>(end), [](uint8_t b) { return b == 0; });
+}
+
+SfntDamage CheckTrueTypeTables(const std::vector<uint8_t>& p, const char*& what) {
+    if (p.size() < 12) return SfntDamage::e_none;
     const auto u16 = [&p](size_t at) { return uint32_t(p[at]) << 8 | p[at + 1]; };
     const auto u32 = [&u16](size_t at) { return u16(at) << 16 | u16(at + 2); };
-    if (u32(0) != kSfntTrueType && u32(0) != kSfntTrue) return false;
+    if (u32(0) != kSfntTrueType && u32(0) != kSfntTrue) return SfntDamage::e_none;
     const uint32_t tables = u16(4);
+    bool have_glyf = false, have_loca = false;
+    uint64_t glyf_at = 0, glyf_size = 0, loca_at = 0, loca_size = 0;
     for (uint32_t i = 0; i < tables; ++i) {
         const size_t record = 12 + size_t(i) * 16;
-        if (record + 16 > p.size()) return true;
+        if (record + 16 > p.size()) return SfntDamage::e_cut_short;
         const uint32_t tag = u32(record);
         if (tag != kTagGlyf && tag != kTagLoca) continue;
-        if (uint64_t(u32(record + 8)) + u32(record + 12) > p.size() + kTablePadding) return true;
+        const uint64_t at = u32(record + 8), size = u32(record + 12);
+        if (at + size > p.size() + kTablePadding) return SfntDamage::e_cut_short;
+        (tag == kTagGlyf ? glyf_at : loca_at) = at;
+        (tag == kTagGlyf ? glyf_size : loca_size) = size;
+        (tag == kTagGlyf ? have_glyf : have_loca) = true;
     }
-    return false;
+    if (!have_glyf || !have_loca) return SfntDamage::e_none;
+    const bool glyf_zero = AllZero(p, glyf_at, glyf_size);
+    const bool loca_zero = AllZero(p, loca_at, loca_size);
+    if (glyf_size == 0 && !loca_zero) {
+        what = "its glyph table is empty";
+    } else if (glyf_size != 0 && glyf_zero) {
+        what = "its glyph table holds only zero bytes";
+    } else if (loca_size != 0 && loca_zero && !glyf_zero) {
+        what = "its glyph locations are all zero";
+    } else {
+        return SfntDamage::e_none;
+    }
+    return SfntDamage::e_outlines;
+}
+
+// Whether a font file stream holds a bare CFF program.
+bool IsBareCFF(const SDF::Obj* stm) {
+    const SDF::Obj* subtype = stm->FindObj(SDF::e_Subtype);
+    return subtype && (subtype->IsName(SDF::e_Type1C) || subtype->IsName(SDF::e_CIDFontType0C));
 }
 
 // Unscaled design outlines: no scaling, no hinting, no bitmap.
@@ -65,6 +101,14 @@ constexpr uint32_t kMaxPixelsPerEm = 16384;
 // with the bytes that really arrive.
 constexpr uint64_t kMaxFirstRead = uint64_t(1) << 20;
 constexpr uint64_t kMinRead = 4096;
+// Zero bytes at least added to a bare CFF program that ends early before it is opened again.
+constexpr size_t kCFFPadding = 64 * 1024;
+
+// How a damage note names the program of `stm`.
+std::string ProgramWords(const SDF::Obj* stm) {
+    const uint32_t number = stm && stm->IsIndirect() ? stm->GetObjNum() : 0;
+    return number ? "its program in object " + std::to_string(number) : "its program";
+}
 
 // A number of a stream dictionary as a size: 0 when absent or not a number, clamped to 32
 // bits so that a forged value cannot overflow.
@@ -182,24 +226,30 @@ bool FontImpl::LoadFontProgram() {
     std::lock_guard<std::recursive_mutex> lock(m_font_mutex);
     if (GetFace()) return true;
     if (!m_embedded.load(std::memory_order_acquire)) return false;
+    std::string failure = "it is empty";
+    SDF::Obj* stm = nullptr;
     try {
-        SDF::Obj* stm = GetEmbeddedFont();
+        stm = GetEmbeddedFont();
         m_scaled_outline = true;
         // A font built again for a dictionary of the same program (the resource cache let
         // its predecessor go) takes the face back instead of decoding the program again.
         mp_program = Fnt::FontProgramCache::Take(stm);
         if (!mp_program) {
-            mp_program = ReadAndOpenProgram(stm);
+            mp_program = ReadAndOpenProgram(stm, failure);
             if (mp_program) Fnt::FontProgramCache::Keep(stm, mp_program);
         }
-    } catch (const Common::Exception&) {
+    } catch (const Common::Exception& e) {
         mp_program.reset();
+        failure = e.GetMessage();
     }
     if (!mp_program) {
         m_embedded.store(false, std::memory_order_release);
         RecordIssue(SDF::e_issue_font_program_unreadable);
+        NoteDamage(ProgramWords(stm) + " cannot be read (" + failure +
+                   "); a substitute draws its glyphs");
         return false;
     }
+    if (!mp_program->damage.empty()) NoteDamage(ProgramWords(stm) + " " + mp_program->damage);
     mp_font_face = mp_program->face;
     m_outline_scale = mp_program->outline_scale;
     // Below a pixel per design unit, grid fitting would move points off their design
@@ -209,25 +259,54 @@ bool FontImpl::LoadFontProgram() {
     return true;
 }
 
-std::shared_ptr<Fnt::FontProgram> FontImpl::ReadAndOpenProgram(const SDF::Obj* stm) {
+std::shared_ptr<Fnt::FontProgram> FontImpl::ReadAndOpenProgram(const SDF::Obj* stm,
+                                                               std::string& failure) {
     uint64_t expected = GetEmbeddedFontBufSize();
     if (expected == 0) expected = uint64_t(SizeEntry(stm, SDF::e_Length)) * 2;
     auto program = std::make_shared<Fnt::FontProgram>();
     ReadProgram(stm, expected + 2000, program->bytes);
-    if (program->bytes.empty() || IsCutShortTrueType(program->bytes)) return nullptr;
+    if (program->bytes.empty()) return nullptr;
+    const char* damaged_outlines = nullptr;
+    switch (CheckTrueTypeTables(program->bytes, damaged_outlines)) {
+    case SfntDamage::e_cut_short:
+        failure = "it is cut short";
+        return nullptr;
+    case SfntDamage::e_outlines:
+        program->outlines_damaged = true;
+        program->damage = std::string("has damaged glyph outlines (") + damaged_outlines +
+                          "); its glyphs are placed by their widths";
+        break;
+    case SfntDamage::e_none:
+        break;
+    }
     std::shared_ptr<FT::FreeTypeLibrary> library = FT::GetGlobalFreeTypeLibrary();
     PLX_VERIFY(library, "Quillo is not initialized");
     FT_Face face = nullptr;
     uint32_t scale = 256;
-    if (!OpenFaceFromMemory(program->bytes.data(), program->bytes.size(), &face, true, &scale))
-        return nullptr;
+    try {
+        OpenFaceFromMemory(program->bytes.data(), program->bytes.size(), &face, true, &scale);
+    } catch (const Common::Exception&) {
+        // A bare CFF program whose data ends early (its compressed data was cut) lacks the
+        // end of its glyph data and what follows it: with the missing bytes taken as zeros
+        // its encoding, names and the glyphs before the cut can be read.
+        if (!IsBareCFF(stm)) throw;
+        const size_t size = program->bytes.size();
+        const size_t padded = std::min(FontImpl::kMaxFontProgramSize, size * 2 + kCFFPadding);
+        program->bytes.resize(std::max(padded, size), 0);
+        OpenFaceFromMemory(program->bytes.data(), program->bytes.size(), &face, true, &scale);
+        program->damage = "ends early; the glyphs before its end are used";
+    }
+    if (!face) return nullptr;
     program->instance = library->GetInstance();
     program->face = face;
     program->outline_scale = scale;
     program->opening_charmap = face->charmap;
     // A face without units per em (bitmap-only or broken) cannot give outlines or metrics
     // in design units.
-    if (face->units_per_EM == 0) return nullptr;
+    if (face->units_per_EM == 0) {
+        failure = "it has no units per em";
+        return nullptr;
+    }
     return program;
 }
 
@@ -290,6 +369,8 @@ bool FontImpl::GetGlyphPath(uint32_t char_code, std::vector<uint8_t>& oprs,
     oprs.clear();
     pts.clear();
     if (LoadFontProgram()) {
+        // Outlines of a program whose glyph data is damaged would be empty or garbage.
+        if (mp_program->outlines_damaged) return false;
         FT_Face face = GetFace();
         uint32_t gid = char_code;
         if (!is_glyph_index && !GetGlyphIndex(char_code, gid)) return false;

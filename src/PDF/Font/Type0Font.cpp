@@ -3,6 +3,7 @@
 #include "Common/Exception.h"
 #include "PDF/Font/CMap.h"
 #include "PDF/Font/PrivateUseRemap.h"
+#include "PDF/Font/StandInCIDFont.h"
 #include "SDF/Objects/Name.h"
 #include "SDF/Objects/Obj.h"
 
@@ -33,12 +34,7 @@ std::string GetRegistryOrdering(const SDF::Obj& cid_font_dict) {
 }
 
 Type0Font::Type0Font(SDF::Obj* font_dict) : FontImpl(font_dict) {
-    const SDF::Obj* encoding = font_dict->Get(SDF::Name(SDF::e_Encoding)).Value();
-    try {
-        mp_encoding = CMap::Create(*encoding);
-    } catch (const CMap::CMapNotFoundExc&) {
-        // A CMap the resources lack: the font reads every byte as a code of its own.
-    }
+    ReadEncoding();
     SDF::Obj* descendant = font_dict->Get(SDF::Name(SDF::e_DescendantFonts)).Value()->GetAt(0);
     // A Type 0 descendant would make the font build itself (or another composite font)
     // over and over.
@@ -49,7 +45,38 @@ Type0Font::Type0Font(SDF::Obj* font_dict) : FontImpl(font_dict) {
     m_collection = GetRegistryOrdering(*descendant);
 }
 
+Type0Font::Type0Font(SDF::Obj* font_dict, WithStandInDescendant) : FontImpl(font_dict) {
+    ReadEncoding();
+    const SDF::Obj* descendants = font_dict->FindObj(SDF::Name(SDF::e_DescendantFonts));
+    SDF::Obj* descendant = descendants && descendants->IsArray() && descendants->Size() > 0
+                               ? descendants->GetAt(0)
+                               : nullptr;
+    // The widths of a descendant that cannot be made may still be read; the font's own
+    // dictionary has none, so that every CID takes the default width.
+    std::unique_ptr<FontImpl> stand_in;
+    if (descendant && descendant->IsDict()) {
+        try {
+            stand_in = std::make_unique<StandInCIDFont>(descendant);
+            m_collection = GetRegistryOrdering(*descendant);
+        } catch (const Common::Exception&) {
+            m_collection.clear();
+        }
+    }
+    if (!stand_in) stand_in = std::make_unique<StandInCIDFont>(font_dict);
+    m_descendant = Font(stand_in.release());
+    m_descendant.SetHMode(IsHorizontalMode());
+}
+
 Type0Font::~Type0Font() = default;
+
+void Type0Font::ReadEncoding() {
+    const SDF::Obj* encoding = mp_font_dict->Get(SDF::Name(SDF::e_Encoding)).Value();
+    try {
+        mp_encoding = CMap::Create(*encoding);
+    } catch (const CMap::CMapNotFoundExc&) {
+        // A CMap the resources lack: the font reads every byte as a code of its own.
+    }
+}
 
 uint32_t Type0Font::CIDOf(uint32_t char_code) const {
     return mp_encoding ? mp_encoding->MapToCID(char_code) : 0;
@@ -241,6 +268,10 @@ double Type0Font::GetGIDVertAdvance(uint32_t glyph_index) {
 
 double Type0Font::GetGIDDescender(uint32_t glyph_index) {
     return m_descendant.GetGIDDescender(glyph_index);
+}
+
+std::string Type0Font::GetDamage() const {
+    return m_descendant.GetImpl()->GetDamage();
 }
 
 void Type0Font::ReadFontDescriptor() {

@@ -27,6 +27,10 @@ public:
     // through. An encoding CMap that cannot be had is no error: every byte is then a code
     // of its own, code 0 and CID 0.
     explicit Type0Font(SDF::Obj* font_dict);
+    // The same font with a StandInCIDFont for a descendant that is missing or cannot be
+    // made (FontImpl::CreateStandIn). Raises only without /Encoding.
+    struct WithStandInDescendant {};
+    Type0Font(SDF::Obj* font_dict, WithStandInDescendant);
     ~Type0Font() override;
 
     Font::Type GetType() const override { return Font::e_Type0; }
@@ -82,6 +86,8 @@ public:
     double GetGIDVertAdvance(uint32_t glyph_index) override;
     double GetGIDDescender(uint32_t glyph_index) override;
     void ReadFontDescriptor() override;
+    // The descendant's damage: the glyphs and the program are its.
+    std::string GetDamage() const override;
     SDF::Obj* InitSubstFontDescriptor() override;
     int32_t GetSubstGlyphWidth(uint32_t unicode_char) override;
 
@@ -89,6 +95,7 @@ public:
     const std::string& GetCollection() const { return m_collection; }
 
 private:
+    void ReadEncoding();
     uint32_t CIDOf(uint32_t char_code) const;
     void LookUpUnicodeSources();
 

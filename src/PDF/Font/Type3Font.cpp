@@ -50,8 +50,10 @@ SDF::Obj* Type3Font::GetType3GlyphStream(uint32_t char_code) {
     if (!m_procs_built.load(std::memory_order_acquire)) {
         std::lock_guard<std::mutex> lock(m_procs_mutex);
         if (!m_procs_built.load(std::memory_order_relaxed)) {
+            // /CharProcs that is no dictionary gives no glyph a procedure.
+            const bool procs = mp_char_procs && mp_char_procs->IsDict();
             for (size_t code = 0; code < 256; ++code) {
-                m_procs[code] = m_encoding[code]
+                m_procs[code] = procs && m_encoding[code]
                                     ? mp_char_procs->FindObj(SDF::Name(m_encoding[code]))
                                     : nullptr;
             }

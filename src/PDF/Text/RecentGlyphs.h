@@ -19,6 +19,9 @@ struct GlyphFacts {
 
     Box box;
     bool has_outline = false;
+    // A glyph without outline whose code means a character other than white space: text all
+    // the same, its advance standing in for its outline.
+    bool means_text = false;
     uint32_t unit_count = 0; // at most kMaxUnits
     std::array<char16_t, kMaxUnits> units{};
 };

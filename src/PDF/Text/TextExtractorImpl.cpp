@@ -92,6 +92,7 @@ FlowChain TextExtractorImpl::ProcessPage(SDF::Obj* page, const Rect* clip, uint3
     m_images.clear();
     m_images.reserve(kImageReserve);
     m_notes.clear();
+    mp_checked_font = nullptr;
     m_type3_procedures.clear();
     m_recent_glyphs.Clear();
     // The layout holds no run of the last page any more: its storage is taken back in one
@@ -203,9 +204,12 @@ bool TextExtractorImpl::ProcessForm(Element& form, std::vector<SDF::Obj*>& forms
     m_clips.push_back(m_clips.back());
     forms.push_back(xobject);
     const FormXObj view(xobject);
-    // A damaged /BBox bounds nothing; an absent one (all zero) bounds everything away.
+    // A damaged or absent /BBox bounds nothing.
     SDF::Obj* bbox_obj = xobject->FindObj(SDF::e_BBox);
-    if (!bbox_obj || Rect::IsRectArray(bbox_obj)) {
+    if (!bbox_obj) {
+        NoteReadAround("The form of object " + std::to_string(ContentNote::ObjectNumber(xobject)) +
+                       " has no /BBox; its content is read unclipped");
+    } else if (Rect::IsRectArray(bbox_obj)) {
         Rect bbox(0, 0, 0, 0);
         view.GetBBox(bbox);
         const Common::Matrix2D to_page = form.GetCTM() * view.GetMatrix();
@@ -222,6 +226,15 @@ bool TextExtractorImpl::ProcessForm(Element& form, std::vector<SDF::Obj*>& forms
     forms.pop_back();
     if (m_clips.size() >= 2) m_clips.pop_back();
     return true;
+}
+
+void TextExtractorImpl::NoteReadAround(std::string text) {
+    size_t kept = 0;
+    for (const ContentNote& note : m_notes) {
+        if (note.kind != ContentNote::e_read_around) continue;
+        if (note.text == text || ++kept >= kMaxReadAroundNotes) return;
+    }
+    m_notes.push_back({ContentNote::e_read_around, std::move(text)});
 }
 
 void TextExtractorImpl::ProcessImageElement(Element& image) {

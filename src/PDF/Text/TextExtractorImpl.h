@@ -26,6 +26,7 @@ struct DocImplCaches;
 namespace plx::PDF {
 
 class Element;
+class FontImpl;
 class ElementReader;
 
 // The text engine for one page at a time: walks the page's content with a content reader,
@@ -46,6 +47,8 @@ public:
     // Glyph procedures that show text in Type 3 fonts of their own nest; beyond this depth a
     // glyph counts as blank.
     static constexpr size_t kMaxType3Depth = 16;
+    // Notes of damaged parts read in another way kept for a page; each is kept once.
+    static constexpr size_t kMaxReadAroundNotes = 32;
 
     TextExtractorImpl();
     ~TextExtractorImpl();
@@ -66,8 +69,9 @@ public:
     // the call.
     FlowChain ProcessPage(SDF::Obj* page, const Rect* clip, uint32_t inverted_flags,
                           const std::atomic<uint8_t>* cancel = nullptr);
-    // The fonts read with stand-ins, the contents cut short and a spent budget on the last
-    // page, in words; valid until the next ProcessPage.
+    // The fonts read with stand-ins, the contents cut short, the damaged parts read in
+    // another way and a spent budget on the last page, in words; valid until the next
+    // ProcessPage.
     const std::vector<ContentNote>& GetNotes() const { return m_notes; }
     // What the flows need while they are written: valid until the next ProcessPage and while
     // the page's document is open.
@@ -158,6 +162,12 @@ private:
     double CharSpacingAlongLine() const;
     // Sets the run's overhang from its last glyph, `last`.
     void NoteOverhang(TRun& run, const LastGlyph& last);
+    // Keeps a note of a damaged part read in another way, unless the page has it already or
+    // has kMaxReadAroundNotes of them.
+    void NoteReadAround(std::string text);
+    // Notes what was found damaged in the font of the text state, which becomes the font
+    // last checked.
+    void NoteFontDamage();
     // True when the blank `blank` (its box in the frame of the text, on `baseline`) is drawn
     // over the visible glyph before it: `last` when this text element has shown one, else
     // the page's last mark. Such a blank is held back (m_over_blank) until the next glyph
@@ -208,6 +218,8 @@ private:
     GlyphFacts m_new_facts;
     std::vector<ImageCover> m_images;
     std::vector<ContentNote> m_notes;
+    // The font whose damage was noted last on the page (NoteFontDamage).
+    const FontImpl* mp_checked_font = nullptr;
     EmitContext m_context;
     // Glyph procedures being measured, innermost last.
     std::vector<SDF::Obj*> m_type3_procedures;

@@ -9,6 +9,8 @@
 #include "Common/Exception.h"
 #include "PDF/Element.h"
 #include "PDF/ElementReader.h"
+#include "PDF/Font.h"
+#include "PDF/Font/FontImpl.h"
 #include "PDF/Content/GState.h"
 #include "PDF/Text/GlyphBoxCache.h"
 #include "PDF/Text/MappedUnits.h"
@@ -51,6 +53,18 @@ bool IsSpacedApart(const Box& before, const Box& after, double height, double sp
 // units, and one for a character mapped to none, which costs its walk all the same.
 uint32_t KeptRecords(const GlyphFacts& facts) {
     return std::max<uint32_t>(1, facts.unit_count);
+}
+
+// Whether the units a code maps to mean a character that is seen: anything but white space,
+// a byte-order mark and the private-use or replacement substitutes of an unknown code.
+bool MeansVisibleText(const GlyphFacts& facts) {
+    for (uint32_t i = 0; i < facts.unit_count; ++i) {
+        const char16_t unit = facts.units[i];
+        if (unit != 0 && !IsWhiteSpaceCode(unit) && unit != 0x3000 && unit != 0xFEFF &&
+            unit != 0xFFFE && unit != 0xFFFF)
+            return true;
+    }
+    return false;
 }
 
 bool IsUpright(const Common::Matrix2D& m) {
@@ -207,6 +221,17 @@ void TextExtractorImpl::AddToRun(std::unique_ptr<TRun> run) {
     m_layout.AddRunToGroup(std::move(run), m_state.frame.angle_code, m_state.tj_adjustment);
 }
 
+void TextExtractorImpl::NoteFontDamage() {
+    const FontImpl* font = mp_checked_font = m_state.font.GetImpl();
+    const std::string damage = font ? font->GetDamage() : std::string();
+    if (damage.empty()) return;
+    const std::string name = m_state.font.GetName();
+    const uint32_t number = ContentNote::ObjectNumber(m_state.font_dict);
+    NoteReadAround("The font" + (name.empty() ? "" : " " + name) +
+                   (number ? " of object " + std::to_string(number) : std::string()) + ": " +
+                   damage);
+}
+
 const GlyphFacts& TextExtractorImpl::GetGlyphFacts(uint32_t code) {
     if (const GlyphFacts* held = m_recent_glyphs.Find(m_state.font_dict, code)) return *held;
     GlyphFacts& facts = m_new_facts;
@@ -214,8 +239,11 @@ const GlyphFacts& TextExtractorImpl::GetGlyphFacts(uint32_t code) {
     facts.units = {0xFFFE};
     uint32_t count = 0;
     constexpr auto kRoom = static_cast<int32_t>(GlyphFacts::kMaxUnits);
-    m_state.font.MapToUnicode(code, facts.units.data(), kRoom, count, true);
+    const bool known = m_state.font.MapToUnicode(code, facts.units.data(), kRoom, count, true);
     facts.unit_count = std::min(count, GlyphFacts::kMaxUnits);
+    // A glyph whose outline cannot be had (a damaged program, a missing glyph procedure, no
+    // width to draw it in) still shows the character its code means.
+    facts.means_text = !facts.has_outline && known && MeansVisibleText(facts);
     PrepareMappedUnits(facts.units.data(), static_cast<int>(facts.unit_count));
     m_recent_glyphs.Add(m_state.font_dict, code, facts);
     return facts;
@@ -233,6 +261,8 @@ void TextExtractorImpl::ProcessTextRun(Element& text) {
         m_state.color_failure.clear();
     }
     if (!usable) return;
+    // The font's metrics are set up now, its program loaded: what was found damaged is known.
+    if (m_state.font.GetImpl() != mp_checked_font) NoteFontDamage();
     const int32_t mode = gs.GetTextRenderMode();
     const bool invisible = mode == GState::e_invisible_text;
     const bool no_invisible = Given(m_flags, e_no_invisible_text);
@@ -295,6 +325,10 @@ void TextExtractorImpl::ProcessTextRun(Element& text) {
             advance_box = text_box = GetAdvanceBox(m_state, code, x, y);
             have_advance = true;
             visible = !mp_cache || FontHasOnlyBlanks(*mp_cache, m_state.font_dict);
+        } else if (!has_outline && facts.means_text) {
+            advance_box = text_box = GetAdvanceBox(m_state, code, x, y);
+            have_advance = true;
+            visible = true;
         } else {
             text_box = TransformedBBox(text_box, glyph);
         }

@@ -49,6 +49,15 @@ protected:
         m_doc.Open(content,
                    "<< /Font << /H " + Ref(helvetica) + " " + fonts + " >> " + resources + " >>");
     }
+    // Opens a page that shows `shown` in the font of `font_entries` (/D) between "Before"
+    // and "After" in Helvetica; the font's object number.
+    int OpenBetween(const std::string& font_entries, const std::string& shown) {
+        const int font = m_doc.Add("<< /Type /Font " + font_entries + " >>");
+        Open("BT /H 12 Tf 72 700 Td (Before) Tj ET BT /D 12 Tf 72 650 Td (" + shown +
+                 ") Tj ET BT /H 12 Tf 72 600 Td (After) Tj ET",
+             "/D " + Ref(font));
+        return font;
+    }
     std::u16string Extract() {
         m_extractor.Begin(m_doc.Page());
         plx::UString text;
@@ -70,6 +79,25 @@ protected:
 // Where TextUnicode.ttf is cut: inside its glyph table (bytes 512 to 670), after the glyph
 // of the space.
 constexpr size_t kGlyphTableCut = 560;
+
+// TextUnicode.ttf with one table damaged: its length set to 0 (`empty`), else its bytes
+// set to zero.
+std::string DamagedTable(std::string program, const std::string& tag, bool empty) {
+    const auto u32 = [&program](size_t at) {
+        uint32_t value = 0;
+        for (size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<uint8_t>(program[at + i]);
+        return value;
+    };
+    const size_t tables = u32(4) >> 16;
+    for (size_t record = 12; record < 12 + 16 * tables; record += 16) {
+        if (program.compare(record, 4, tag) != 0) continue;
+        if (empty)
+            program.replace(record + 12, 4, std::string(4, '\0'));
+        else
+            program.replace(u32(record + 8), u32(record + 12), u32(record + 12), '\0');
+    }
+    return program;
+}
 
 const std::string kBefore = "BT /H 12 Tf 72 700 Td (before) Tj ET ";
 const std::string kAfter = " BT /H 12 Tf 72 600 Td (after) Tj ET";
@@ -95,8 +123,9 @@ TEST_F(ElementFailureTest, AnElementThatFailsCostsItselfOnly) {
         {"a form whose content cannot be decoded", "/Undecodable Do", u"before\nafter\n"},
         {"a form whose content draws a missing XObject", "/DrawsMissing Do",
          u"before\nmiddle\nafter\n"},
+        // Its two-byte codes map to nothing, with a stand-in for the descendant.
         {"a composite font without descendants", "BT /Composite 12 Tf 72 650 Td (middle) Tj ET",
-         u"before\nmiddle\nafter\n"},
+         u"before\nafter\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -181,6 +210,7 @@ TEST_F(ElementFailureTest, DamagedFontBoxesAndGlyphProgramsKeepTheirText) {
         const char* name;
         std::string font;
         std::string shown;
+        const char* note;
     };
     // A TrueType program cut inside its glyph table: the glyphs past the cut do not load.
     const int program = m_doc.AddStream(
@@ -197,28 +227,30 @@ TEST_F(ElementFailureTest, DamagedFontBoxesAndGlyphProgramsKeepTheirText) {
          "/Subtype /Type1 /BaseFont /Helvetica " + widths +
              " /FontDescriptor << /Type /FontDescriptor /FontName /Helvetica /Flags 32 "
              "/FontBBox [0 0 /x 1000] /ItalicAngle 0 /Ascent 700 /Descent -200 /StemV 80 >>",
-         "HELLO WORLD"},
+         "HELLO WORLD", "its /FontBBox is no rectangle; it is not used"},
         {"a /FontBBox of two numbers",
          "/Subtype /TrueType /BaseFont /Arial " + widths +
              " /FontDescriptor << /Type /FontDescriptor /FontName /Arial /Flags 32 "
              "/FontBBox [0 0] /ItalicAngle 0 /Ascent 700 /Descent -200 /StemV 80 >>",
-         "HELLO WORLD"},
+         "HELLO WORLD", "its /FontBBox is no rectangle; it is not used"},
         {"a truncated TrueType program",
          "/Subtype /TrueType /BaseFont /Helvetica /Encoding /WinAnsiEncoding " + widths +
              " /FontDescriptor << /Type /FontDescriptor /FontName /Helvetica /Flags 32 "
              "/FontBBox [0 0 1000 1000] /ItalicAngle 0 /Ascent 700 /Descent -200 /StemV 80 "
-             "/FontFile2 " + Ref(program) + " >>",
-         "AB BA"},
+             "/FontFile2 " +
+             Ref(program) + " >>",
+         "AB BA", "cannot be read (it is cut short); a substitute draws its glyphs"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const int font = m_doc.Add("<< /Type /Font " + c.font + " >>");
-        Open("BT /H 12 Tf 72 700 Td (Before) Tj ET BT /D 12 Tf 72 650 Td (" + c.shown +
-                 ") Tj ET BT /H 12 Tf 72 600 Td (After) Tj ET",
-             "/D " + Ref(font));
+        const int font = OpenBetween(c.font, c.shown);
         const std::u16string shown(c.shown.begin(), c.shown.end());
         EXPECT_EQ(u"Before\n" + shown + u"\nAfter\n", Extract());
         EXPECT_EQ("", Notes(ContentNote::e_font_stand_in));
+        const std::string notes = Notes(ContentNote::e_read_around);
+        EXPECT_NE(std::string::npos, notes.find("of object " + std::to_string(font) + ": "))
+            << notes;
+        EXPECT_NE(std::string::npos, notes.find(c.note)) << notes;
     }
 }
 
@@ -257,4 +289,143 @@ TEST_F(ElementFailureTest, ContentPastTheDecodedSizeLimitSaysWhereItWasCut) {
     EXPECT_EQ("The page's content was cut short (Decoded data exceeds the limit of 65536 "
               "bytes); what follows is not read\n",
               Notes(ContentNote::e_content_cut));
+}
+
+TEST_F(ElementFailureTest, GlyphsWhoseOutlineCannotBeHadStillShowWhatTheyMean) {
+    struct Case {
+        const char* name;
+        std::string font;
+        std::string shown;
+        std::u16string expected;
+        const char* note; // a part of the damage note, or empty for none
+    };
+    const std::string truetype = plx::test::ReadFontFixture("TextUnicode.ttf");
+    const std::string cff = plx::test::ReadFontFixture("BoxCFF.cff");
+    ASSERT_FALSE(truetype.empty());
+    ASSERT_FALSE(cff.empty());
+    std::string widths;
+    for (int c = 32; c <= 126; ++c) widths += " 600";
+    // A font of kind `subtype` with the program `program` in /`file`, a stream of
+    // `program_dict`.
+    const auto with_program = [&](const std::string& subtype, const std::string& file,
+                                  const std::string& program_dict, const std::string& program) {
+        const int stream = m_doc.AddStream(program_dict, program);
+        return "/Subtype /" + subtype +
+               " /BaseFont /ABCDEF+Damaged /FirstChar 32 /LastChar 126 "
+               "/Widths [" +
+               widths +
+               "] /FontDescriptor << /Type /FontDescriptor /FontName "
+               "/ABCDEF+Damaged /Flags 4 /FontBBox [0 0 1000 1000] /ItalicAngle 0 /Ascent 700 "
+               "/Descent -200 /StemV 80 /" +
+               file + " " + Ref(stream) + " >>";
+    };
+    const std::string type3 = "/Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 "
+                              "0.001 0 0] /Encoding << /Differences [97 /a /b] >> /FirstChar 97 "
+                              "/LastChar 98 /Widths [600 600] /CharProcs ";
+    const int glyph_a = m_doc.AddStream("", "600 0 0 0 600 700 d1 0 0 600 700 re f");
+    const int not_a_dict = m_doc.Add("[1 2 3]");
+    const int to_unicode =
+        m_doc.AddStream("", "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+                            "1 begincodespacerange <00> <FF> endcodespacerange\n"
+                            "1 beginbfrange <00> <FF> <0000> endbfrange\nendcmap end end");
+    const Case cases[] = {
+        {"a TrueType program with an empty glyph table",
+         with_program("TrueType", "FontFile2", "", DamagedTable(truetype, "glyf", true)) +
+             " /Encoding /WinAnsiEncoding",
+         "AB BA", u"AB BA", "its glyph table is empty"},
+        {"a TrueType program whose glyph table holds only zeros",
+         with_program("TrueType", "FontFile2", "", DamagedTable(truetype, "glyf", false)) +
+             " /Encoding /WinAnsiEncoding",
+         "AB BA", u"AB BA", "its glyph table holds only zero bytes"},
+        {"a TrueType program whose glyph locations are all zero",
+         with_program("TrueType", "FontFile2", "", DamagedTable(truetype, "loca", false)) +
+             " /Encoding /WinAnsiEncoding",
+         "AB BA", u"AB BA", "its glyph locations are all zero"},
+        {"a Type 1C program whose compressed data ends early",
+         with_program("Type1", "FontFile3", "/Subtype /Type1C /Filter /FlateDecode",
+                      Deflated(cff.substr(0, 160))),
+         "AB xl", u"AB xl", "ends early"},
+        {"a Type 3 font whose /CharProcs lacks a glyph", type3 + "<< /a " + Ref(glyph_a) + " >>",
+         "abab", u"abab", ""},
+        {"a Type 3 font whose /CharProcs is no dictionary", type3 + Ref(not_a_dict), "abab",
+         u"abab", ""},
+        {"/Widths shorter than its codes",
+         "/Subtype /Type1 /BaseFont /Helvetica /FirstChar 32 "
+         "/LastChar 126 /Widths [500]",
+         "Hello", u"Hello", ""},
+        {"a subset font without descriptor whose glyph names are its own",
+         "/Subtype /Type1 /BaseFont /ABCDEF+Calibri /Encoding << /Differences [72 /g1 101 /g2 "
+         "108 /g3 111 /g4] >> /ToUnicode " +
+             Ref(to_unicode),
+         "Hello", u"Hello", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenBetween(c.font, c.shown);
+        EXPECT_EQ(u"Before\n" + c.expected + u"\nAfter\n", Extract());
+        // The words and the XML say the same.
+        const int32_t words =
+            2 + static_cast<int32_t>(std::count(c.expected.begin(), c.expected.end(), u' ')) + 1;
+        EXPECT_EQ(words, m_extractor.GetWordCount());
+        plx::UString xml;
+        m_extractor.GetAsXML(xml, 0);
+        const std::u16string xml_text(xml.CStr(), xml.GetLength());
+        for (size_t at = 0, space; at < c.expected.size(); at = space + 1) {
+            space = std::min(c.expected.find(u' ', at), c.expected.size());
+            EXPECT_NE(std::u16string::npos, xml_text.find(c.expected.substr(at, space - at)));
+        }
+        const std::string notes = Notes(ContentNote::e_read_around);
+        if (*c.note)
+            EXPECT_NE(std::string::npos, notes.find(c.note)) << notes;
+        else
+            EXPECT_EQ("", notes);
+    }
+}
+
+TEST_F(ElementFailureTest, ATypeZeroFontWithoutAUsableDescendantReadsItsCodes) {
+    struct Case {
+        const char* name;
+        std::string descendants;
+    };
+    const int to_unicode =
+        m_doc.AddStream("", "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+                            "1 begincodespacerange <0000> <FFFF> endcodespacerange\n"
+                            "1 beginbfrange <0000> <00FF> <0000> endbfrange\nendcmap end end");
+    const int composite = m_doc.Add("<< /Type /Font /Subtype /Type0 /BaseFont /X "
+                                    "/Encoding /Identity-H >>");
+    const int no_descriptor = m_doc.Add("<< /Type /Font /Subtype /CIDFontType2 /BaseFont /X "
+                                        "/CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) "
+                                        "/Supplement 0 >> /DW 500 >>");
+    const Case cases[] = {
+        {"no /DescendantFonts", ""},
+        {"an empty /DescendantFonts", "/DescendantFonts []"},
+        {"a Type 0 descendant", "/DescendantFonts [" + Ref(composite) + "]"},
+        {"a descendant without descriptor", "/DescendantFonts [" + Ref(no_descriptor) + "]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int font = m_doc.Add("<< /Type /Font /Subtype /Type0 /BaseFont /Composite "
+                                   "/Encoding /Identity-H /ToUnicode " +
+                                   Ref(to_unicode) + " " + c.descendants + " >>");
+        Open("BT /H 12 Tf 72 700 Td (Before) Tj ET BT /D 12 Tf 72 650 Td "
+             "<00540068006500200071007500690063006B> Tj ET BT /H 12 Tf 72 600 Td (After) Tj ET",
+             "/D " + Ref(font));
+        EXPECT_EQ(u"Before\nThe quick\nAfter\n", Extract());
+        const std::string notes = Notes(ContentNote::e_font_stand_in);
+        EXPECT_NE(std::string::npos, notes.find("with a stand-in for its descendant font"))
+            << notes;
+    }
+}
+
+TEST_F(ElementFailureTest, AFormWithoutBBoxIsReadUnclipped) {
+    const int h = m_doc.Add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    const int form = m_doc.AddStream("/Type /XObject /Subtype /Form /Resources << /Font << /H " +
+                                         Ref(h) + " >> >>",
+                                     "BT /H 12 Tf 72 650 Td (inside) Tj ET");
+    m_doc.Open(kBefore + "/Fm Do /Fm Do" + kAfter,
+               "<< /Font << /H " + Ref(h) + " >> /XObject << /Fm " + Ref(form) + " >> >>");
+    EXPECT_EQ(u"before\ninside\nafter\n", Extract());
+    EXPECT_EQ("The form of object " + std::to_string(form) +
+                  " has no /BBox; its content is read unclipped\n",
+              Notes(ContentNote::e_read_around));
 }

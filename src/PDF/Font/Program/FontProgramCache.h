@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -38,6 +39,11 @@ struct FontProgram {
     // The character map that FreeType chose when it opened the face (may be null): a font
     // that selects another one leaves the face so.
     FT_CharMapRec_* opening_charmap = nullptr;
+    // Set when the glyph data cannot be read: the face serves its other tables only.
+    bool outlines_damaged = false;
+    // What was found wrong with the program and what is done instead, for a damage note;
+    // empty when nothing.
+    std::string damage;
     // Keeps FreeType alive as long as the face.
     std::shared_ptr<FT::FreeTypeInstance> instance;
 };
