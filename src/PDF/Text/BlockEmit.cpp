@@ -1,6 +1,8 @@
 // How the blocks of a page write themselves into the result: paragraphs open a line record
 // per line, lines decide where words break between their runs, runs write their glyphs.
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "Common/AlmostEqual.h"
 #include "PDF/Font.h"
@@ -143,13 +145,111 @@ bool GoesOnByTracking(const TLine::Runs& runs, size_t i, Carried& carried) {
     return true;
 }
 
-// Hands every glyph of the run to `emit` in order, closing a word between its fragments.
+// A line's glyphs on one baseline stand within this share of the text's height of it.
+constexpr double kSameBaselineHeights = 0.1;
+
+// How far the pen moved from run `a` to run `b`, drawn right after it on its baseline
+// without a blank between them; TRun::kNoPen when that is not known.
+double PenGap(const TRun& a, const TRun& b) {
+    if (b.prev != &a || BlankBetween(a, b) ||
+        std::fabs(a.baseline - b.baseline) > kSameBaselineHeights * b.height)
+        return TRun::kNoPen;
+    return b.pen_start - a.pen_end;
+}
+
+// A spacing shown by fewer pairs of letters than this tells nothing: a word of two or three
+// letters set apart by character spacing may as well be letters set as words.
+constexpr double kMinLetterPairs = 3;
+
+// The pairs of neighbouring letters of `run` that no word break parts.
+double LetterPairs(const TRun& run) {
+    double pairs = 0;
+    for (uint32_t k = 1; k < static_cast<uint32_t>(run.glyph_count); ++k) {
+        const GlyphRecord& g = run.GetGlyph(k);
+        if ((g.flags & GlyphRecord::e_fragment_start) && !(g.flags & GlyphRecord::e_spacing_start))
+            continue;
+        if (IsLetterUnit(g.unit) && IsLetterUnit(run.GetGlyph(k - 1).unit)) ++pairs;
+    }
+    return pairs;
+}
+
+// The spacing that most pairs of letters of a line keep, and whether the line is tracked by
+// it.
+struct LineSpacing {
+    double spacing = TRun::kNoPen;
+    bool tracked = false;
+};
+
+// The median of the character spacing of the line's runs, counted once a pair of their
+// letters, and of the pen's moves between letters of runs drawn one after the other.
+// Tracked lines show their tracking there whether it was set by character spacing, by
+// adjustments in text arrays or by placing every letter or word on its own; the dots of a
+// leader and the digits of table columns do not count. Letters placed one by one as far
+// apart as word spaces (formulas, letters listed in a line) read as tracked only where the
+// line sets its word spaces with blanks or its runs track their own letters.
+LineSpacing MeasureLineSpacing(const TLine::Runs& runs, double height) {
+    struct Sample {
+        double spacing, pairs;
+        bool between;
+    };
+    thread_local std::vector<Sample> samples;
+    samples.clear();
+    bool shown = false;
+    double own = 0;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const TRun& run = *runs[i];
+        if (run.IsEmpty()) continue;
+        if (run.glyph_count > 1) {
+            if (run.spacing == 0) {
+                samples.push_back({0, run.glyph_count - 1.0, false});
+                own += run.glyph_count - 1.0;
+            } else if (const double pairs = LetterPairs(run); pairs > 0) {
+                samples.push_back({run.spacing, pairs, false});
+                own += pairs;
+                shown = shown || IsLineTracking(run.spacing, height);
+            }
+        }
+        if (i + 1 < runs.size() && !runs[i + 1]->IsEmpty()) {
+            const TRun& next = *runs[i + 1];
+            if (BlankBetween(run, next)) shown = true;
+            const double gap = PenGap(run, next);
+            if (!std::isnan(gap) && IsLetterUnit(run.GetLastGlyph().unit) &&
+                IsLetterUnit(next.GetGlyph(0).unit))
+                samples.push_back({gap, 1, true});
+        }
+    }
+    // Runs that hold letters tell the spacing of letters best: the gaps between runs count
+    // only where no run does (every letter placed on its own).
+    if (own > 0)
+        samples.erase(std::remove_if(samples.begin(), samples.end(),
+                                     [](const Sample& x) { return x.between; }),
+                      samples.end());
+    double total = 0;
+    for (const Sample& s : samples) total += s.pairs;
+    if (total < kMinLetterPairs) return {};
+    std::sort(samples.begin(), samples.end(),
+              [](const Sample& x, const Sample& y) { return x.spacing < y.spacing; });
+    LineSpacing line;
+    double seen = 0;
+    for (const Sample& s : samples) {
+        seen += s.pairs;
+        line.spacing = s.spacing;
+        if (2 * seen >= total) break;
+    }
+    line.tracked = shown && IsLineTracking(line.spacing, height);
+    return line;
+}
+
+// Hands every glyph of the run to `emit` in order, closing a word between its fragments;
+// fragments that only the character spacing parts stay one word when `join_spaced`.
 template <class EmitGlyph>
-void EmitGlyphs(const TRun& run, TextResultBuilder& out, EmitGlyph emit) {
+void EmitGlyphs(const TRun& run, TextResultBuilder& out, bool join_spaced, EmitGlyph emit) {
     const auto count = static_cast<uint32_t>(run.glyph_count);
+    const uint8_t joined = join_spaced ? GlyphRecord::e_spacing_start : 0;
     for (uint32_t k = 0; k < count; ++k) {
         const GlyphRecord& g = run.GetGlyph(k);
-        if (k != 0 && (g.flags & GlyphRecord::e_fragment_start)) out.EndWord(false);
+        if (k != 0 && (g.flags & GlyphRecord::e_fragment_start) && !(g.flags & joined))
+            out.EndWord(false);
         emit(g);
     }
 }
@@ -159,6 +259,11 @@ void EmitGlyphs(const TRun& run, TextResultBuilder& out, EmitGlyph emit) {
 void TRun::Emit(TextResultBuilder& out, const EmitContext& context) {
     if (IsEmpty()) return;
     if (GetGlyph(0).flags & GlyphRecord::e_word_start) out.EndWord(false);
+    // The character spacing parts the run's letters only where it stands out from the
+    // spacing of the letters of its line.
+    double shown = line_spacing;
+    if (std::isnan(shown)) shown = LetterPairs(*this) >= kMinLetterPairs ? spacing : 0.0;
+    const bool join_spaced = !StandsOutFromSpacing(spacing, shown, height);
 
     static const std::vector<ImageCover> kNoImages;
     const std::vector<ImageCover>& covers = context.images ? *context.images : kNoImages;
@@ -170,7 +275,7 @@ void TRun::Emit(TextResultBuilder& out, const EmitContext& context) {
         // Only the text is kept: no glyph needs its box.
         static const Box kNoBox;
         static const Common::Quad kNoQuad{};
-        EmitGlyphs(*this, out, [&](const GlyphRecord& g) {
+        EmitGlyphs(*this, out, join_spaced, [&](const GlyphRecord& g) {
             out.AddChar(g.unit, g.char_index, kNoBox, kNoQuad, g.reserved);
         });
         return;
@@ -187,7 +292,7 @@ void TRun::Emit(TextResultBuilder& out, const EmitContext& context) {
         TransformBox(font_box, glyph_base, ignored);
     }
 
-    EmitGlyphs(*this, out, [&](const GlyphRecord& g) {
+    EmitGlyphs(*this, out, join_spaced, [&](const GlyphRecord& g) {
         Box box;
         Common::Quad page_quad;
         if (covering < covers.size() || !use_font_box) {
@@ -214,17 +319,34 @@ void TRun::Emit(TextResultBuilder& out, const EmitContext& context) {
 
 void TLine::Emit(TextResultBuilder& out, const EmitContext& context) {
     Carried carried;
+    // Where the line's letters are tracked, the pen's moves between runs tell its word
+    // spaces: the glyphs' boxes stand as far apart between narrow letters.
+    const LineSpacing line = context.mirror ? LineSpacing{} : MeasureLineSpacing(runs, height);
+    const double spacing = line.spacing;
+    const bool tracked = line.tracked;
     for (size_t i = 0; i < runs.size(); ++i) {
         if (i + 1 < runs.size()) {
             TRun& a = *runs[i];
             TRun& b = *runs[i + 1];
             if (!a.IsEmpty() && !b.IsEmpty()) {
-                const GapKind kind = GapBetweenRuns(a, b, context.mirror);
-                if (kind == GapKind::e_word_space ||
-                    (kind == GapKind::e_narrow_space && !GoesOnByTracking(runs, i, carried)))
-                    b.GetGlyph(0).flags |= GlyphRecord::e_word_start;
+                const double pen_gap = tracked ? PenGap(a, b) : TRun::kNoPen;
+                // A move that keeps the line's spacing, up to kerning, joins; one that stands
+                // out by a blank's width parts; the gaps between are judged as in untracked
+                // text.
+                bool word = false;
+                if (!std::isnan(pen_gap) &&
+                    (pen_gap - spacing <= kTrackingSlackHeights * b.height ||
+                     StandsOutFromSpacing(pen_gap, spacing, b.height))) {
+                    word = StandsOutFromSpacing(pen_gap, spacing, b.height);
+                } else {
+                    const GapKind kind = GapBetweenRuns(a, b, context.mirror);
+                    word = kind == GapKind::e_word_space ||
+                           (kind == GapKind::e_narrow_space && !GoesOnByTracking(runs, i, carried));
+                }
+                if (word) b.GetGlyph(0).flags |= GlyphRecord::e_word_start;
             }
         }
+        runs[i]->line_spacing = spacing;
         runs[i]->Emit(out, context);
     }
 }

@@ -24,6 +24,10 @@ struct GlyphRecord {
                               // the layout is written)
         e_blank_before = 4,   // on a fragment's first glyph
         e_blank_after = 8,    // on a fragment's last glyph
+        e_spacing_start = 16, // on a fragment's first glyph: only the character spacing of
+                              // tracked text parts it from the fragment before; the line
+                              // decides when it is written whether that spacing is a word
+                              // space (see TRun::line_spacing)
     };
 
     Box text_box;            // the glyph's box in text space

@@ -87,7 +87,8 @@ void TRun::AddFragment(const WordFrag& frag) {
     } else {
         GrowBox(box, frag.box);
     }
-    constexpr uint8_t kAtStart = GlyphRecord::e_blank_before | GlyphRecord::e_word_start;
+    constexpr uint8_t kAtStart =
+        GlyphRecord::e_blank_before | GlyphRecord::e_word_start | GlyphRecord::e_spacing_start;
     GlyphStore& store = *mp_glyphs;
     store[frag.first].flags |= GlyphRecord::e_fragment_start | (frag.flags & kAtStart);
     store[frag.first + frag.count - 1].flags |= frag.flags & GlyphRecord::e_blank_after;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
 #include "Common/Matrix2D.h"
 #include "PDF/Text/Block.h"
@@ -77,6 +78,15 @@ public:
     // The character spacing of the run's text along its line (none for vertical text): word
     // spaces after and before the run are judged against it where it tracks the letters.
     double spacing = 0;
+    // Where the pen stood at the run's first glyph and where it stopped after its last one,
+    // along the line in the frame of the text (without the character spacing); kNoPen for
+    // vertical text, in mirrored mode, and when unknown. A gap between runs drawn one after
+    // the other is measured from them where the line's letters are tracked.
+    static constexpr double kNoPen = std::numeric_limits<double>::quiet_NaN();
+    double pen_start = kNoPen, pen_end = kNoPen;
+    // The spacing that the letters of the run's line keep (see TLine::Emit), set before the
+    // run is written; kNoPen for a run that is a line of its own, whose spacing is its own.
+    double line_spacing = kNoPen;
     // The element's glyph matrix without the character's position (font size, horizontal
     // scale and the font's own matrix) and its text-to-page matrix (in mirrored mode, to the
     // mirrored page).

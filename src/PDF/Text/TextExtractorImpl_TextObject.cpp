@@ -113,6 +113,7 @@ void TextExtractorImpl::AppendFragment(std::unique_ptr<TRun>& run, bool upright)
         // Glyph quadrilaterals rebuilt from the font's box go where the others went.
         run->page_matrix = m_mirror ? m_mirror_matrix * m_state.page_matrix : m_state.page_matrix;
         run->upright = upright;
+        if (!m_mirror && m_state.horizontal) run->pen_start = m_frag.pen_x;
     }
     // Read backwards, every glyph goes to the front of its fragment: gathered in drawing
     // order, the glyphs are turned round once here instead of shifted one by one.
@@ -151,6 +152,23 @@ bool TextExtractorImpl::PenMovesApart(const LastGlyph& last, double next_x, cons
                      MeanCharWidth(after.x2 - after.x1, 1, height), CharSpacingAlongLine());
 }
 
+void TextExtractorImpl::NotePen(TRun& run, const LastGlyph& last) {
+    if (!m_state.horizontal) return;
+    run.spacing = CharSpacingAlongLine();
+    if (!m_mirror && last.IsSet()) run.pen_end = PenStop(last);
+}
+
+bool TextExtractorImpl::IsSpacingAlone(const LastGlyph& last, double next_x, const Box& before) {
+    // Only the glyph that ends `before` tells where the pen stopped (a character mapped to no
+    // unit may stand between).
+    const double height = m_state.run_height;
+    const double spacing = CharSpacingAlongLine();
+    if (!m_state.horizontal || !last.IsSet() || last.ink_x2 != before.x2 ||
+        !IsLineTracking(spacing, height))
+        return false;
+    return std::abs(next_x - PenStop(last) - spacing) <= kTrackingSlackHeights * height;
+}
+
 void TextExtractorImpl::TakeBlank(std::unique_ptr<TRun>& run, const LastGlyph& last,
                                   bool upright) {
     m_over_blank.valid = false;
@@ -159,7 +177,7 @@ void TextExtractorImpl::TakeBlank(std::unique_ptr<TRun>& run, const LastGlyph& l
         // Its glyphs, gathered in drawing order (mirrored mode parts no run here), make its
         // quadrilateral.
         run->quad = run->GetGlyphQuadUnion();
-        if (m_state.horizontal) run->spacing = CharSpacingAlongLine();
+        NotePen(*run, last);
         AddToRun(std::move(run));
     }
     if (!m_frag.IsEmpty()) {
@@ -400,10 +418,16 @@ void TextExtractorImpl::ProcessTextRun(Element& text) {
         } else if (!mirror && !m_frag.IsEmpty() &&
                    IsSpacedApart(m_frag.last_box, placement, m_state.run_height, spacing) &&
                    PenMovesApart(last, base_x, m_frag.last_box, placement)) {
+            // Only letters on both sides: digits so spaced stand in the columns of a table.
+            const bool by_spacing = facts.unit_count != 0 && IsLetterUnit(facts.units[0]) &&
+                                    IsLetterUnit(m_glyphs[m_frag.first + m_frag.count - 1].unit) &&
+                                    IsSpacingAlone(last, base_x, m_frag.last_box);
             m_frag.flags |= GlyphRecord::e_blank_after;
             AppendFragment(run, upright);
             m_frag.flags = GlyphRecord::e_blank_before;
+            if (by_spacing) m_frag.flags |= GlyphRecord::e_spacing_start;
         }
+        if (m_frag.IsEmpty()) m_frag.pen_x = base_x;
         // The page holds every glyph kept until it is done: past its budget, the page ends.
         if (!m_budget.TakeGlyphs(KeptRecords(facts))) break;
         add_glyphs();
@@ -433,7 +457,7 @@ void TextExtractorImpl::ProcessTextRun(Element& text) {
     }
     run->quad = Mapped(element_box, page);
     NoteOverhang(*run, last);
-    if (m_state.horizontal) run->spacing = CharSpacingAlongLine();
+    NotePen(*run, last);
     // The run holds the element's last visible glyph; where its last glyph makes the run's
     // right edge, the overhang just found tells where the pen stopped.
     m_last_mark = {true, m_state.frame.angle_code, last.baseline, last.x1,

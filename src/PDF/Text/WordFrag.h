@@ -31,12 +31,16 @@ struct WordFrag {
     // The fragment's glyphs: `count` records of the store from `first`.
     uint32_t first;
     uint32_t count = 0;
-    // GlyphRecord::e_blank_before and e_blank_after, given to the first and last glyph.
+    // GlyphRecord::e_blank_before and e_spacing_start, given to the first glyph, and
+    // e_blank_after, given to the last.
     uint8_t flags = 0;
     Box box;
     // The placement box of the last glyph added: where the next glyph is measured from.
     Box last_box;
     double baseline = 0;
+    // The origin of the fragment's first glyph along its line, in the frame of the text; set
+    // by the glyph loop.
+    double pen_x = 0;
 };
 
 } // namespace plx::PDF

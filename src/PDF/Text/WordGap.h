@@ -10,6 +10,9 @@ namespace plx::PDF {
 constexpr double kMinCharWidthHeights = 0.3;
 // A gap narrower than this share of the text's height never parts words: kerning.
 constexpr double kMinBreakGap = 0.03;
+// Spacing of letters beyond their tracking by up to this share of the text's height is a
+// kerning adjustment.
+constexpr double kTrackingSlackHeights = 0.015;
 
 // The mean width of a character over `width` taken by `glyphs` glyphs of text `height` high.
 inline double MeanCharWidth(double width, double glyphs, double height) {
@@ -75,8 +78,33 @@ inline double Tracking(double spacing, double height) {
 // a kerning adjustment of 0.015 of the text's `height`. A word space stands out from the
 // tracking by the width of a blank. Tracking of 0 joins nothing.
 inline bool IsTrackedLetterGap(double gap, double tracking, double height) {
-    constexpr double kTrackingSlackHeights = 0.015;
     return tracking > 0 && gap <= tracking + kTrackingSlackHeights * height;
+}
+
+// True when a line whose letters keep `spacing` between them (along the line, text `height`
+// high) is tracked: spaced by at least 0.04 of the height, well beyond kerning and the
+// character spacing that justifies a line, and by less than half the height, as wide as
+// word spaces, beyond which letters placed one by one are columns rather than a word.
+inline bool IsLineTracking(double spacing, double height) {
+    constexpr double kLineTrackingHeights = 0.04;
+    constexpr double kMaxTrackingHeights = 0.5;
+    return spacing >= kLineTrackingHeights * height && spacing < kMaxTrackingHeights * height;
+}
+
+// True when the pen's move `gap` between two letters of a tracked line whose letters keep
+// `line_spacing` parts words: it stands out from that spacing by more than a tenth of the
+// text's `height`, as a word space does by the width of a blank, while kerning stays below.
+inline bool StandsOutFromSpacing(double gap, double line_spacing, double height) {
+    constexpr double kWordSpaceHeights = 0.1;
+    return gap - line_spacing > kWordSpaceHeights * height;
+}
+
+// True for a letter; digits (the columns of a table), punctuation (the dots of a leader),
+// symbols, private-use codes and spaces are not letters here. Units beyond ASCII count as
+// letters but for punctuation, symbols and private use.
+inline bool IsLetterUnit(char16_t u) {
+    if (u < 0x80) return (u | 0x20) >= 'a' && (u | 0x20) <= 'z';
+    return u >= 0xC0 && !(u >= 0x2000 && u <= 0x2BFF) && !(u >= 0xE000 && u <= 0xF8FF);
 }
 
 } // namespace plx::PDF
