@@ -13,7 +13,6 @@ find_package(Boost 1.74 REQUIRED COMPONENTS program_options filesystem thread sy
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 pkg_check_modules(OPENJP2 REQUIRED IMPORTED_TARGET libopenjp2)
-pkg_check_modules(TBB REQUIRED IMPORTED_TARGET tbb)
 pkg_check_modules(EXEMPI REQUIRED IMPORTED_TARGET exempi-2.0)
 pkg_check_modules(FRIBIDI REQUIRED fribidi)
 find_library(XXHASH_LIB xxhash REQUIRED)
@@ -24,7 +23,8 @@ find_path(JBIG2DEC_INCLUDE jbig2.h REQUIRED)
 # Libraries of which Debian also ships the static archive are linked from it, so that a
 # program starts without loading and relocating them: the shared Boost.Regex (which loads
 # the ICU libraries), OpenSSL and exempi took most of the time glyphcat needs for a small
-# file. zlib, libpng and FreeType stay shared: fontconfig loads them anyway.
+# file, and the loader's symbol lookups for fontconfig, FreeType and the libraries they
+# load were a third of the instructions of a one-page file.
 # plx_static_library(NAME ARCHIVE INCLUDE_DIRS DEPENDENCIES...) makes the target
 # plx_static::NAME.
 function(plx_static_library name archive includes)
@@ -35,11 +35,19 @@ function(plx_static_library name archive includes)
         INTERFACE_INCLUDE_DIRECTORIES "${includes}"
         INTERFACE_LINK_LIBRARIES "${ARGN}")
 endfunction()
+plx_static_library(z libz.a "${ZLIB_INCLUDE_DIRS}")
+plx_static_library(png libpng16.a "${PNG_INCLUDE_DIRS}" plx_static::z m)
+plx_static_library(brotlicommon libbrotlicommon.a "")
+plx_static_library(brotlidec libbrotlidec.a "" plx_static::brotlicommon)
+plx_static_library(freetype libfreetype.a "${FREETYPE_INCLUDE_DIRS}" plx_static::png
+                   plx_static::z plx_static::brotlidec m)
 plx_static_library(crypto libcrypto.a "${OPENSSL_INCLUDE_DIR}" ${CMAKE_DL_LIBS} Threads::Threads)
 plx_static_library(jpeg libjpeg.a "${JPEG_INCLUDE_DIRS}")
 plx_static_library(openjp2 libopenjp2.a "${OPENJP2_INCLUDE_DIRS}" m)
 plx_static_library(expat libexpat.a "")
-plx_static_library(exempi libexempi.a "${EXEMPI_INCLUDE_DIRS}" plx_static::expat ZLIB::ZLIB
+plx_static_library(fontconfig libfontconfig.a "${FONTCONFIG_INCLUDE_DIRS}"
+                   plx_static::freetype plx_static::expat plx_static::z m)
+plx_static_library(exempi libexempi.a "${EXEMPI_INCLUDE_DIRS}" plx_static::expat plx_static::z
                    ${CMAKE_DL_LIBS})
 plx_static_library(xxhash libxxhash.a "${XXHASH_INCLUDE}")
 plx_static_library(jbig2dec libjbig2dec.a "${JBIG2DEC_INCLUDE}")
@@ -58,10 +66,9 @@ set_target_properties(plx_lzmasdk PROPERTIES POSITION_INDEPENDENT_CODE ON)
 target_compile_options(plx_lzmasdk PRIVATE -w)
 
 set(PLX_DEP_LIBS
-    ZLIB::ZLIB plx_static::jpeg PNG::PNG plx_static::crypto
+    plx_static::z plx_static::jpeg plx_static::png plx_static::crypto
     Boost::program_options Boost::filesystem Boost::thread Boost::system Boost::regex
     Boost::date_time
-    PkgConfig::FREETYPE PkgConfig::FONTCONFIG plx_static::openjp2
-    PkgConfig::TBB plx_static::exempi
+    plx_static::freetype plx_static::fontconfig plx_static::openjp2 plx_static::exempi
     plx_static::xxhash plx_static::jbig2dec plx_static::fribidi plx_lzmasdk)
 set(PLX_DEP_INCLUDES ${XXHASH_INCLUDE} ${JBIG2DEC_INCLUDE})
