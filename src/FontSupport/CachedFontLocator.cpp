@@ -8,9 +8,11 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "Platform/PrivateFiles.h"
@@ -20,6 +22,8 @@ namespace plx::FontSupport {
 namespace {
 
 constexpr std::string_view kVersion = "1";
+// The first field of an answer that found nothing: the key and the font places' stamp follow.
+constexpr std::string_view kNothingVersion = "n1";
 
 // Bytes outside printable ASCII, and the separators, as %XX: an entry is one line of
 // tab-separated fields whatever the names hold.
@@ -94,10 +98,34 @@ int64_t MTimeNs(const struct stat& info) {
     return int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
 }
 
+std::filesystem::path AbsoluteFromEnv(const char* name) {
+    const char* value = std::getenv(name);
+    if (!value || value[0] != '/') return {};
+    return value;
+}
+
+// $name when absolute, else $HOME/fallback (when $HOME is absolute), else nothing.
+std::filesystem::path UserFolder(const char* name, const char* fallback) {
+    std::filesystem::path folder = AbsoluteFromEnv(name);
+    if (!folder.empty()) return folder;
+    folder = AbsoluteFromEnv("HOME");
+    return folder.empty() ? folder : folder / fallback;
+}
+
+void MixIn(uint64_t& hash, const void* data, size_t size) {
+    // FNV-1a: the stamp only tells whether anything changed.
+    for (size_t i = 0; i < size; ++i) {
+        hash ^= static_cast<const unsigned char*>(data)[i];
+        hash *= 0x100000001B3u;
+    }
+}
+
 } // namespace
 
-CachedFontLocator::CachedFontLocator(std::filesystem::path folder, LocatorFactory make_locator)
-    : m_folder(std::move(folder)), m_make_locator(std::move(make_locator)) {}
+CachedFontLocator::CachedFontLocator(std::filesystem::path folder, LocatorFactory make_locator,
+                                     std::vector<std::filesystem::path> font_places)
+    : m_folder(std::move(folder)), m_make_locator(std::move(make_locator)),
+      m_font_places(std::move(font_places)) {}
 
 CachedFontLocator::~CachedFontLocator() = default;
 
@@ -107,21 +135,65 @@ bool CachedFontLocator::Locate(const SystemFontRequest& request, SystemFontFile&
     const std::string key = KeyOf(request);
     const auto known = m_entries.find(key);
     if (known != m_entries.end()) {
-        if (StillThere(known->second)) {
+        if (StillHolds(known->second)) {
+            if (!known->second.found) return false;
             file = known->second.file;
             return true;
         }
         m_entries.erase(known);
     }
-    if (!mp_locator) mp_locator = m_make_locator();
-    if (!mp_locator->Locate(request, file)) return false;
-    Entry entry;
-    if (usable && Describe(file, entry)) {
-        entry.order = m_next_order++;
-        m_entries[key] = entry;
-        Store();
+    if (!mp_locator) {
+        mp_locator = m_make_locator();
+        // Setting fontconfig up may have refreshed its caches: the stamp is taken again.
+        m_stamp.reset();
     }
-    return true;
+    const bool found = mp_locator->Locate(request, file);
+    if (!usable) return found;
+    Entry entry;
+    if (!found) {
+        entry.found = false;
+        entry.stamp = FontPlacesStamp();
+    } else if (!Describe(file, entry)) {
+        return true;
+    }
+    entry.order = m_next_order++;
+    m_entries[key] = entry;
+    Store();
+    return found;
+}
+
+std::vector<std::filesystem::path> CachedFontLocator::DefaultFontPlaces() {
+    std::vector<std::filesystem::path> places = {"/etc/fonts", "/etc/fonts/conf.d",
+                                                 "/usr/share/fonts", "/usr/local/share/fonts",
+                                                 "/var/cache/fontconfig"};
+    static constexpr struct {
+        const char* variable;
+        const char* fallback; // under $HOME
+        const char* leaf;
+    } kUserPlaces[] = {{"XDG_DATA_HOME", ".local/share", "fonts"},
+                       {"XDG_CONFIG_HOME", ".config", "fontconfig"},
+                       {"XDG_CACHE_HOME", ".cache", "fontconfig"}};
+    for (const auto& user : kUserPlaces) {
+        const std::filesystem::path folder = UserFolder(user.variable, user.fallback);
+        if (!folder.empty()) places.push_back(folder / user.leaf);
+    }
+    const std::filesystem::path home = AbsoluteFromEnv("HOME");
+    if (!home.empty()) places.push_back(home / ".fonts");
+    return places;
+}
+
+uint64_t CachedFontLocator::FontPlacesStamp() {
+    if (m_stamp) return *m_stamp;
+    uint64_t hash = 0xCBF29CE484222325u;
+    for (const std::filesystem::path& place : m_font_places) {
+        MixIn(hash, place.c_str(), place.native().size() + 1);
+        struct stat info = {};
+        const int64_t facts[2] = {::stat(place.c_str(), &info) == 0 ? MTimeNs(info) : -1,
+                                  int64_t(info.st_ino)};
+        MixIn(hash, facts, sizeof facts);
+    }
+    m_stamp = hash;
+    return hash;
 }
 
 bool CachedFontLocator::Load() {
@@ -146,6 +218,13 @@ bool CachedFontLocator::Load() {
         Entry entry;
         int matched = 0;
         std::string key;
+        if (f.size() == 3 && f[0] == kNothingVersion) {
+            if (!Unescape(f[1], key) || !ParseNumber(f[2], entry.stamp)) continue;
+            entry.found = false;
+            entry.order = m_next_order++;
+            m_entries[key] = entry;
+            continue;
+        }
         if (f.size() != 8 || f[0] != kVersion || !Unescape(f[1], key) ||
             !Unescape(f[2], entry.file.path) || !ParseNumber(f[3], entry.file.index) ||
             !Unescape(f[4], entry.file.family) || !ParseNumber(f[5], matched) ||
@@ -173,6 +252,11 @@ void CachedFontLocator::Store() {
     }
     std::vector<std::pair<uint64_t, std::string>> lines;
     for (const auto& [key, e] : m_entries) {
+        if (!e.found) {
+            lines.emplace_back(e.order, std::string(kNothingVersion) + "\t" + Escape(key) + "\t" +
+                                            std::to_string(e.stamp) + "\n");
+            continue;
+        }
         lines.emplace_back(e.order,
                            std::string(kVersion) + "\t" + Escape(key) + "\t" + Escape(e.file.path) +
                                "\t" + std::to_string(e.file.index) + "\t" + Escape(e.file.family) +
@@ -193,7 +277,8 @@ void CachedFontLocator::Store() {
     }
 }
 
-bool CachedFontLocator::StillThere(const Entry& entry) {
+bool CachedFontLocator::StillHolds(const Entry& entry) {
+    if (!entry.found) return entry.stamp == FontPlacesStamp();
     struct stat info = {};
     return ::stat(entry.file.path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
            uint64_t(info.st_size) == entry.size && MTimeNs(info) == entry.mtime_ns;

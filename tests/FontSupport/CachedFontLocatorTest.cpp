@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Support/Files.h"
 
@@ -51,6 +53,8 @@ public:
         m_root = pattern;
         m_folder = m_root / "cache";
         m_font = (m_root / "font.ttf").string();
+        m_fonts_folder = m_root / "fonts";
+        fs::create_directory(m_fonts_folder);
         WriteFont("0123456789");
     }
     void TearDown() override {
@@ -64,10 +68,11 @@ public:
     std::unique_ptr<CachedFontLocator> NewProcess(std::shared_ptr<CountingLocator>& inner,
                                                   const std::string& answer) {
         inner = std::make_shared<CountingLocator>(answer);
-        return std::make_unique<CachedFontLocator>(m_folder, [inner] { return inner; });
+        return std::make_unique<CachedFontLocator>(
+            m_folder, [inner] { return inner; }, std::vector<fs::path>{m_fonts_folder});
     }
 
-    fs::path m_root, m_folder;
+    fs::path m_root, m_folder, m_fonts_folder;
     std::string m_font;
 };
 
@@ -160,14 +165,63 @@ TEST_F(CachedFontLocatorTest, FolderOfAnotherKindIsNeverUsed) {
     EXPECT_EQ(1, inner->m_asked);
 }
 
-TEST_F(CachedFontLocatorTest, RequestsThatFindNothingAreAskedAgain) {
-    auto inner = std::make_shared<CountingLocator>("");
+TEST_F(CachedFontLocatorTest, RequestsThatFindNothingAreRememberedUntilFontsChange) {
+    std::shared_ptr<CountingLocator> inner;
     SystemFontFile file;
-    for (int process = 0; process < 2; ++process) {
-        CachedFontLocator locator(m_folder, [inner] { return inner; });
-        EXPECT_FALSE(locator.Locate(LocatorRequest(u"Nothing"), file));
+    EXPECT_FALSE(NewProcess(inner, "")->Locate(LocatorRequest(u"Nothing"), file));
+    EXPECT_EQ(1, inner->m_asked);
+    EXPECT_FALSE(NewProcess(inner, m_font)->Locate(LocatorRequest(u"Nothing"), file));
+    EXPECT_EQ(0, inner->m_asked);
+
+    // A font installed since may answer it.
+    std::ofstream(m_fonts_folder / "new.ttf") << "new";
+    // Times may be as coarse as the clock's tick: the folder's is moved on to be sure.
+    fs::last_write_time(m_fonts_folder,
+                        fs::last_write_time(m_fonts_folder) + std::chrono::seconds(1));
+    EXPECT_TRUE(NewProcess(inner, m_font)->Locate(LocatorRequest(u"Nothing"), file));
+    EXPECT_EQ(1, inner->m_asked);
+    EXPECT_EQ(m_font, file.path);
+}
+
+// An entry of an answer that found nothing, spoiled: the inner locator answers.
+TEST_F(CachedFontLocatorTest, DamagedEntriesOfNothingFoundAskTheInnerLocator) {
+    // The entry of this fixture's fonts, as a first process records it: "n1", the key and
+    // the stamp, tab-separated.
+    std::shared_ptr<CountingLocator> inner;
+    SystemFontFile file;
+    EXPECT_FALSE(NewProcess(inner, "")->Locate(LocatorRequest(u"Nothing"), file));
+    const fs::path cache_file = m_folder / CachedFontLocator::kFileName;
+    const std::string recorded = test::ReadFile(cache_file);
+    const size_t tab = recorded.rfind('\t');
+    ASSERT_EQ(0u, recorded.find("n1\t")) << recorded;
+    ASSERT_NE(std::string::npos, tab);
+    const std::string head = recorded.substr(0, tab + 1); // up to the stamp
+    const std::string stamp = recorded.substr(tab + 1, recorded.size() - tab - 2);
+    std::string other_stamp = stamp;
+    other_stamp.back() = other_stamp.back() == '0' ? '1' : '0';
+
+    const struct {
+        const char* name;
+        std::string line;
+    } cases[] = {
+        {"stamp of other fonts", head + other_stamp + "\n"},
+        {"stamp not a number", head + "x\n"},
+        {"stamp negative", head + "-" + stamp + "\n"},
+        {"key badly escaped", "n1\tNothing%Z\t" + stamp + "\n"},
+        {"a field too many", head + stamp + "\t0\n"},
+        {"line cut short", head + stamp},
+        {"kind unknown", "n2" + recorded.substr(2)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(cache_file, std::ios::trunc) << c.line;
+        EXPECT_TRUE(NewProcess(inner, m_font)->Locate(LocatorRequest(u"Nothing"), file));
+        EXPECT_EQ(1, inner->m_asked);
     }
-    EXPECT_EQ(2, inner->m_asked);
+    // The entry as recorded still answers.
+    std::ofstream(cache_file, std::ios::trunc) << recorded;
+    EXPECT_FALSE(NewProcess(inner, m_font)->Locate(LocatorRequest(u"Nothing"), file));
+    EXPECT_EQ(0, inner->m_asked);
 }
 
 } // namespace
