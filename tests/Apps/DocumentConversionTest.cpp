@@ -4,8 +4,11 @@
 
 #include <boost/filesystem.hpp>
 
+#include <unistd.h>
+
 #include <climits>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <new>
@@ -514,6 +517,7 @@ TEST_F(DocumentConversionTest, OpenFailuresAbandonTheDocument) {
         {3, "An unknown error occurred while reading the file.|"},
         {4, "An unknown error occurred while reading the file.|"},
     };
+    std::ofstream((m_dir / "doc.pdf").string()) << "not a PDF";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
         m_rec.messages.clear();
@@ -521,6 +525,38 @@ TEST_F(DocumentConversionTest, OpenFailuresAbandonTheDocument) {
         m_opener.fail = c.kind;
         EXPECT_FALSE(Run());
         EXPECT_EQ(c.message, m_rec.Joined(e_error));
+        EXPECT_EQ(e_status_read, m_opts.m_status);
+    }
+}
+
+TEST_F(DocumentConversionTest, AFileTheSystemWillNotOpenComesWithItsReason) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        const char* reason;
+        bool denied_to_root; // the super-user reads it all the same
+    };
+    const Case cases[] = {
+        {"missing", [](const fs::path&) {}, " (No such file or directory)", true},
+        {"unreadable",
+         [](const fs::path& p) {
+             std::ofstream(p.string()) << "%PDF-1.4";
+             fs::permissions(p, fs::no_perms);
+         },
+         " (Permission denied)", false},
+        {"readable", [](const fs::path& p) { std::ofstream(p.string()) << "%PDF-1.4"; }, "", true},
+    };
+    m_opener.fail = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.denied_to_root && ::geteuid() == 0) continue;
+        const fs::path file = m_dir / (std::string(c.name) + ".pdf");
+        c.make(file);
+        m_rec.messages.clear();
+        EXPECT_FALSE(ProcessDocument(file.string(), m_dir.string(), m_opts));
+        EXPECT_EQ("Failed to read: " + file.string() + "\nThe file is not a valid PDF document." +
+                      c.reason + "|",
+                  m_rec.Joined(e_error));
         EXPECT_EQ(e_status_read, m_opts.m_status);
     }
 }

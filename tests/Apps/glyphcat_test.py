@@ -162,6 +162,19 @@ def group_unreadable_document(d):
     check("\nTrying to save to: " in out and "Exception: " in out, "full report", out)
 
 
+def group_unreadable_permission(d):
+    """A file the system will not let us read says why after the usual sentence."""
+    if os.geteuid() == 0:
+        print("skipped: the super-user reads every file")
+        sys.exit(77)
+    path = os.path.join(d, "locked.pdf")
+    write(path, sized_doc(1))
+    os.chmod(path, 0)
+    rc, out = run(["locked.pdf"], d)
+    check(rc == 4 and out == path + "\nError: Failed to read: " + path +
+          "\nThe file is not a valid PDF document. (Permission denied)\n", "reason", out)
+
+
 
 # --- Small PDF fixtures -------------------------------------------------------------------
 

@@ -1,8 +1,13 @@
 #include "Apps/Glyphcat/DocumentConversion.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 #include <optional>
+#include <system_error>
 
 #include <boost/filesystem/path.hpp>
 
@@ -30,6 +35,18 @@ plx::UString Ascii(const std::string& bytes) {
 plx::UString PasswordText(const std::string& bytes) {
     if (!plx::Common::IsValidUtf8(bytes)) return Ascii(bytes);
     return plx::UString(bytes.data(), static_cast<int32_t>(bytes.size()), plx::UString::e_utf8);
+}
+
+// Why the system refuses to open `path` for reading ("Permission denied"); empty when it
+// opens, since such a file was refused for what it holds.
+std::string ReadRefusal(const std::string& path) {
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return std::generic_category().message(errno);
+    ::close(fd);
+    return {};
 }
 
 // Settles the password; false (after reporting) when the document stays closed.
@@ -167,11 +184,13 @@ bool ProcessPage(ConversionDocument& doc, int32_t n, const std::string& path,
 
 bool ProcessDocument(const std::string& path, const std::string& output_folder, AppOptions& opts) {
     std::string output_base;
+    bool opened = false;
     try {
         const std::string stem = boost::filesystem::path(path).stem().string();
         PLX_VERIFY(opts.mp_opener, "No document opener");
         if (const std::optional<FileId> id = IdentifyFile(path)) opts.AddInputFile(*id);
         std::unique_ptr<ConversionDocument> doc = opts.mp_opener->Open(path);
+        opened = true;
         if (!OpenSecurity(*doc, path, opts)) return false;
 
         // A /Count that claims more pages than the tree holds must not size the selection;
@@ -216,6 +235,9 @@ bool ProcessDocument(const std::string& path, const std::string& output_folder, 
     } catch (const plx::Common::Exception& e) {
         std::string message =
             "Failed to read: " + PathToAscii(path) + "\nThe file is not a valid PDF document.";
+        // A file the system does not let us read comes with the system's reason.
+        if (const std::string refusal = opened ? "" : ReadRefusal(path); !refusal.empty())
+            message += " (" + refusal + ")";
         if (opts.m_verbosity >= 2)
             message += "\nTrying to save to: " + PathToAscii(output_base) + "\n" + e.ToString();
         opts.Message(e_error, message);
