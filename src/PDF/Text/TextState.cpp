@@ -130,8 +130,10 @@ void TextState::SetColor(GState& gstate, GStateImpl* own) {
         // A colour that cannot be worked out (a tint transform that fails) costs the text
         // its colour only: it keeps the colour before it, as a pattern fill does, and the
         // failing colour is remembered like any other so that it is not tried again.
+        // A failure without a message (most function checks have none) names its check, so
+        // that it is still noted.
         converted = false;
-        color_failure = e.GetMessage();
+        color_failure = e.GetMessage().empty() ? e.GetCondExpr() : e.GetMessage();
     }
     if (converted)
         for (int i = 0; i < 3; ++i) color[i] = ToByte(rgb[i]);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,13 @@ std::string DamagedTable(std::string program, const std::string& tag, bool empty
             program.replace(u32(record + 8), u32(record + 12), u32(record + 12), '\0');
     }
     return program;
+}
+
+// How many times `part` occurs in `text`.
+int Occurrences(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
 }
 
 const std::string kBefore = "BT /H 12 Tf 72 700 Td (before) Tj ET ";
@@ -428,4 +436,45 @@ TEST_F(ElementFailureTest, AFormWithoutBBoxIsReadUnclipped) {
     EXPECT_EQ("The form of object " + std::to_string(form) +
                   " has no /BBox; its content is read unclipped\n",
               Notes(ContentNote::e_read_around));
+}
+
+TEST_F(ElementFailureTest, NotesOfPartsReadAroundAreKeptOnceAndCapped) {
+    // Each form without /BBox leaves a note of its own; a fill colour that fails, twice,
+    // leaves one.
+    struct Case {
+        const char* name;
+        int forms;
+        size_t notes;
+        bool colour_noted;
+    };
+    const Case cases[] = {
+        {"few notes", 3, 4, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_doc = plx::test::ContentDoc();
+        const int h = m_doc.Add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+        const int fails = m_doc.AddStream("/FunctionType 4 /Domain [0 1] /Range [0 1 0 1 0 1]",
+                                          "{ pop pop pop pop }");
+        std::string shown, xobjects;
+        for (int i = 0; i < c.forms; ++i) {
+            const int form = m_doc.AddStream("/Type /XObject /Subtype /Form", "");
+            shown += "/F" + std::to_string(i) + " Do ";
+            xobjects += "/F" + std::to_string(i) + " " + Ref(form) + " ";
+        }
+        m_doc.Open(shown + "/Spot cs 0.5 sc BT /H 12 Tf 72 650 Td (one) Tj ET "
+                           "0.7 sc BT /H 12 Tf 72 600 Td (two) Tj ET",
+                   "<< /Font << /H " + Ref(h) +
+                       " >> /ColorSpace << /Spot [/Separation /Spot "
+                       "/DeviceRGB " +
+                       Ref(fails) + "] >> /XObject << " + xobjects + ">> >>");
+        EXPECT_EQ(u"one\ntwo\n", Extract());
+        const std::string notes = Notes(ContentNote::e_read_around);
+        EXPECT_EQ(c.notes, static_cast<size_t>(std::count(notes.begin(), notes.end(), '\n')))
+            << notes;
+        EXPECT_EQ(c.colour_noted ? 1 : 0,
+                  Occurrences(notes, "The fill colour of the text cannot be worked out "
+                                     "(exec_stack.size()>=m_output_sz)"))
+            << notes;
+    }
 }
