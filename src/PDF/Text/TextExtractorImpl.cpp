@@ -62,14 +62,6 @@ Rect TextExtractorImpl::PageArea(SDF::Obj* page) {
     return media;
 }
 
-void TextExtractorImpl::NoteOnce(std::string text) {
-    for (const ContentNote& note : m_notes)
-        if (note.text == text) return;
-    m_notes.push_back({ContentNote::e_read_around, std::move(text)});
-}
-
-namespace {} // namespace
-
 TextExtractorImpl::TextExtractorImpl() = default;
 TextExtractorImpl::~TextExtractorImpl() = default;
 

@@ -100,8 +100,6 @@ private:
     // The rectangle of `page` whose text counts (the crop box within the media box); a
     // damaged box is read around and noted.
     Rect PageArea(SDF::Obj* page);
-    // Keeps a note of a damaged part read in another way, unless the page has it already.
-    void NoteOnce(std::string text);
     static bool IsCancelled(const std::atomic<uint8_t>* cancel) {
         return cancel && cancel->load(std::memory_order_relaxed) != 0;
     }

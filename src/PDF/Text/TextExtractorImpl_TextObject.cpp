@@ -274,8 +274,8 @@ void TextExtractorImpl::ProcessTextRun(Element& text) {
     GState& gs = *text.GetGState();
     const bool usable = m_state.Setup(text, gs);
     if (!m_state.color_failure.empty()) [[unlikely]] {
-        NoteOnce("The fill colour of the text cannot be worked out (" + m_state.color_failure +
-                 "); the text keeps the colour before it");
+        NoteReadAround("The fill colour of the text cannot be worked out (" +
+                       m_state.color_failure + "); the text keeps the colour before it");
         m_state.color_failure.clear();
     }
     if (!usable) return;

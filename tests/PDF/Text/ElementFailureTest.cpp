@@ -449,6 +449,7 @@ TEST_F(ElementFailureTest, NotesOfPartsReadAroundAreKeptOnceAndCapped) {
     };
     const Case cases[] = {
         {"few notes", 3, 4, true},
+        {"more than the page keeps", 40, 32, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
