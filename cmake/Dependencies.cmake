@@ -13,6 +13,7 @@ find_package(Boost 1.74 REQUIRED COMPONENTS program_options filesystem thread sy
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 pkg_check_modules(OPENJP2 REQUIRED IMPORTED_TARGET libopenjp2)
+pkg_check_modules(TBB REQUIRED IMPORTED_TARGET tbb)
 pkg_check_modules(EXEMPI REQUIRED IMPORTED_TARGET exempi-2.0)
 pkg_check_modules(FRIBIDI REQUIRED fribidi)
 find_library(XXHASH_LIB xxhash REQUIRED)
@@ -69,6 +70,6 @@ set(PLX_DEP_LIBS
     plx_static::z plx_static::jpeg plx_static::png plx_static::crypto
     Boost::program_options Boost::filesystem Boost::thread Boost::system Boost::regex
     Boost::date_time
-    plx_static::freetype plx_static::fontconfig plx_static::openjp2 plx_static::exempi
+    plx_static::freetype plx_static::fontconfig plx_static::openjp2 PkgConfig::TBB plx_static::exempi
     plx_static::xxhash plx_static::jbig2dec plx_static::fribidi plx_lzmasdk)
 set(PLX_DEP_INCLUDES ${XXHASH_INCLUDE} ${JBIG2DEC_INCLUDE})

@@ -119,12 +119,8 @@ void TaskQueueImpl::OnWorkerIdle(uint32_t index) {
 }
 
 void TaskQueueImpl::ReleaseTask(TaskEntry& entry) {
-    std::shared_ptr<Task> task;
-    {
-        std::lock_guard lock(m_slot_lock);
-        task = std::move(m_slots[entry.m_slot]);
-        m_free_slots.push_back(entry.m_slot);
-    }
+    std::shared_ptr<Task> task = std::move(m_slots[entry.m_slot]);
+    m_free_slots.push(entry.m_slot);
     entry = TaskEntry{};
     // The task is destroyed here when the slot held its last reference.
 }
@@ -132,19 +128,13 @@ void TaskQueueImpl::ReleaseTask(TaskEntry& entry) {
 void TaskQueueImpl::PostTask(std::shared_ptr<Task> task, uint32_t priority) {
     PLX_VERIFY(task, "Cannot post an empty task");
     PLX_VERIFY(!m_stop.load(), "The task queue is shut down");
-    Task* const raw = task.get();
     uint32_t slot = 0;
-    {
-        std::lock_guard lock(m_slot_lock);
-        if (m_free_slots.empty()) {
-            slot = static_cast<uint32_t>(m_slots.size());
-            m_slots.push_back(std::move(task));
-        } else {
-            slot = m_free_slots.back();
-            m_free_slots.pop_back();
-            m_slots[slot] = std::move(task);
-        }
+    if (!m_free_slots.try_pop(slot)) {
+        const auto it = m_slots.grow_by(1);
+        slot = static_cast<uint32_t>(it - m_slots.begin());
     }
+    Task* const raw = task.get();
+    m_slots[slot] = std::move(task);
     m_tasks.push(TaskEntry{raw, slot, priority});
     {
         // The manager starts with the first task: most runs post none.

@@ -4,15 +4,14 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <mutex>
-#include <queue>
 #include <string>
 #include <thread>
-#include <vector>
 
-#include "Common/LockedQueue.h"
+#include <oneapi/tbb/concurrent_priority_queue.h>
+#include <oneapi/tbb/concurrent_queue.h>
+#include <oneapi/tbb/concurrent_vector.h>
 
 namespace plx {
 
@@ -106,15 +105,12 @@ private:
     std::condition_variable m_idle_cond;
     std::thread m_manager_thread;
     const uint32_t m_max_workers;
-    LockedQueue<std::priority_queue<TaskEntry, std::vector<TaskEntry>, EntryLess>> m_tasks;
+    tbb::concurrent_priority_queue<TaskEntry, EntryLess> m_tasks;
     // Borrowed: a worker is listed here only while it sleeps (or is about to), and the
     // list is emptied after every worker thread has ended and before any is destroyed.
-    LockedQueue<std::queue<WorkerT*>> m_idle_workers;
-    // The references of queued tasks, by slot, and the slots given back; both guarded by
-    // m_slot_lock, which is taken alone and held only to take or give a slot.
-    std::mutex m_slot_lock;
-    std::deque<std::shared_ptr<Task>> m_slots;
-    std::vector<uint32_t> m_free_slots;
+    tbb::concurrent_queue<WorkerT*> m_idle_workers;
+    tbb::concurrent_queue<uint32_t> m_free_slots;
+    tbb::concurrent_vector<std::shared_ptr<Task>> m_slots;
     std::array<std::unique_ptr<WorkerT>, kMaxWorkers> m_workers;
     std::atomic<uint32_t> m_slot_count;
     std::atomic<uint32_t> m_worker_count{0};

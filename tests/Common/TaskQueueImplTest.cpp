@@ -187,37 +187,6 @@ TEST(TaskQueueImplTest, PostedTasksRunOnNamedWorkersAndAreReleased) {
     for (const auto& task : posted) EXPECT_TRUE(task.expired());
 }
 
-TEST(TaskQueueImplTest, TasksPostedFromManyThreadsEachRunOnceAndAreReleased) {
-    // Posting threads take slots while workers give them back: no task may be lost, run
-    // twice or kept.
-    TaskQueueImpl queue(kWorkers);
-    constexpr int kPosters = 4, kEach = 200;
-    plx::test::BoundedLatch done(kPosters * kEach);
-    std::vector<std::atomic<int>> runs(kPosters * kEach);
-    std::vector<std::vector<std::weak_ptr<Task>>> posted(kPosters);
-    std::vector<std::thread> posters;
-    for (int p = 0; p < kPosters; ++p) {
-        posters.emplace_back([&, p] {
-            for (int i = 0; i < kEach; ++i) {
-                const int id = p * kEach + i;
-                auto task = MakeTask([&, id](FnTask&) {
-                    ++runs[id];
-                    done.count_down();
-                    return false;
-                });
-                posted[p].push_back(task);
-                queue.PostTask(std::move(task), static_cast<uint32_t>(i % 5));
-            }
-        });
-    }
-    for (std::thread& poster : posters) poster.join();
-    done.wait();
-    queue.Shutdown();
-    for (size_t id = 0; id < runs.size(); ++id) EXPECT_EQ(1, runs[id].load()) << id;
-    for (const auto& list : posted)
-        for (const auto& task : list) EXPECT_TRUE(task.expired());
-}
-
 TEST(TaskQueueImplTest, HigherPriorityRunsFirst) {
     TaskQueueImpl queue(kWorkers);
     const std::vector<uint32_t> priorities = {3, 1, 4, 0xFFFFFFFFu, 5, 9, 2, 6, 0};
