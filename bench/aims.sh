@@ -9,9 +9,12 @@
 #
 # BUILD_DIR holds the release glyphcat program (src/Apps/Glyphcat/glyphcat; default
 # build/bench). The pages are written by bench/make_pages.py; the manual and the folder's
-# files come from ../shared/corpus. Every program runs ROUNDS times (default 5), in turn
-# with its peers; the figures are medians of user + system seconds (wall seconds for the
-# folder) from /usr/bin/time, and ratios glyphcat / peer (below 1: glyphcat is faster).
+# files come from ../shared/corpus. Every program runs ROUNDS times (default 5; the million
+# words WORD_ROUNDS, default 3; the folder FOLDER_ROUNDS, default 1), in turn with its
+# peers; the figures are medians of user + system seconds (wall seconds for the folder)
+# from the children's resource usage, and the ratio glyphcat / peer (below 1: glyphcat is
+# faster) is the median of the ratios of the runs of one round, paired so that a round
+# slowed by other work on the machine weighs on both sides.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-build/bench}
@@ -20,18 +23,27 @@ rounds=${ROUNDS:-5}
 corpus=${PLX_CORPUS_DIR:-$here/../../shared/corpus}
 manual=$corpus/debian-docs/fullrefman.pdf
 
-if [ ! -x "$glyphcat" ] || [ ! -x /usr/bin/time ]; then
-    echo "aims: no glyphcat program at $glyphcat, or no /usr/bin/time; skipped"
+if [ ! -x "$glyphcat" ]; then
+    echo "aims: no glyphcat program at $glyphcat; skipped"
     exit 0
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 python3 "$here/make_pages.py" "$work/pages" || exit 1
 
-# One run of a command: "cpu-seconds wall-seconds peak-KiB", its output dropped.
+# One run of a command: "cpu-seconds wall-seconds peak-KiB", its output dropped. The CPU is
+# read to the microsecond: a run of a small file takes a few hundredths of a second. A
+# process started from Python inherits its peak, so peaks up to about 14 MiB say only that
+# the command needed no more.
 measure() {
-    /usr/bin/time -f '%U %S %e %M' -o "$work/time" "$@" >/dev/null 2>&1
-    awk '{ printf "%.3f %.3f %d\n", $1 + $2, $3, $4 }' "$work/time"
+    python3 - "$@" <<'RUN'
+import os, resource, subprocess, sys, time
+start = time.monotonic()
+child = subprocess.Popen(sys.argv[1:], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+_, _, usage = os.wait4(child.pid, 0)
+wall = time.monotonic() - start
+print(f"{usage.ru_utime + usage.ru_stime:.6f} {wall:.6f} {usage.ru_maxrss}")
+RUN
 }
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
@@ -59,17 +71,20 @@ compare() {
         done
     done
     echo "$name:"
-    local mine
-    mine=$(cut -d' ' -f"$field" "$work/runs.0" | median)
     for i in "${!cmds[@]}"; do
         local value peak
         value=$(cut -d' ' -f"$field" "$work/runs.$i" | median)
         peak=$(cut -d' ' -f3 "$work/runs.$i" | median)
-        printf '  %-22s %9.3f s %9.1f MiB' "${names[$i]}" "$value" "$(awk -v k="$peak" 'BEGIN { print k / 1024 }')"
-        [ "$i" -gt 0 ] && awk -v a="$mine" -v b="$value" 'BEGIN { if (b > 0) printf "   glyphcat / peer %.2f", a / b }'
+        printf '  %-22s %9.4f s %9.1f MiB' "${names[$i]}" "$value" "$(awk -v k="$peak" 'BEGIN { print k / 1024 }')"
+        if [ "$i" -gt 0 ]; then
+            local ratio
+            ratio=$(paste -d' ' "$work/runs.0" "$work/runs.$i" |
+                awk -v f="$field" '$(f + 3) > 0 { print $f / $(f + 3) }' | median)
+            [ -n "$ratio" ] && printf '   glyphcat / peer %.2f' "$ratio"
+        fi
         echo
-        rm -f "$work/runs.$i"
     done
+    for i in "${!cmds[@]}"; do rm -f "$work/runs.$i"; done
 }
 
 page=$work/pages/helvetica-page.pdf
@@ -98,6 +113,9 @@ if [ -f "$corpus/MANIFEST.tsv" ]; then
     cat >"$work/loop.sh" <<LOOP
 for f in "$work"/folder/*.pdf; do timeout 60 mutool draw -q -F txt -o - "\$f"; done
 LOOP
+    # The loop of mutool takes minutes: fewer rounds (FOLDER_ROUNDS, default 1).
+    rounds=${FOLDER_ROUNDS:-1}
     compare "one run over a folder of 300 files (wall)" 2 "$glyphcat" --noprompt "$work/folder" \
         -- "mutool loop" sh "$work/loop.sh"
+    rounds=$all_rounds
 fi

@@ -3,9 +3,10 @@
 
 Each file is converted ROUNDS times by each program in turn (plain text, output dropped, not
 pinned to a core); a program's CPU for the file is the median of its runs (user + system,
-from the child's resource usage), and the file's ratio is glyphcat's over the peer's. The
-summary gives the median of the files' ratios, the files above 1.5 times mutool's CPU and,
-for the manuals, the summed CPU.
+from the child's resource usage), and the file's ratio is the median of its paired ratios,
+glyphcat's CPU over the peer's in the same round, so that a round slowed by other work on
+the machine weighs on both sides. The summary gives the median of the files' ratios, the
+files above 1.5 times mutool's CPU and the summed CPU.
 
   bench/files.py [--rounds N] [--set ordinary|manuals] [--sample N] [--each] GLYPHCAT
 
@@ -74,7 +75,11 @@ def main():
         for _ in range(args.rounds):
             for name, command in programs.items():
                 runs[name].append(cpu(command(path)))
-        rows.append((path, {name: statistics.median(v) for name, v in runs.items()}))
+        medians = {name: statistics.median(v) for name, v in runs.items()}
+        for peer in ("mutool", "pdftotext"):
+            pairs = [g / p for g, p in zip(runs["glyphcat"], runs[peer]) if p > 0]
+            medians[peer + " ratio"] = statistics.median(pairs) if pairs else None
+        rows.append((path, medians))
 
     name_width = max(len(os.path.relpath(p, CORPUS)) for p, _ in rows)
     for path, t in rows if args.each else []:
@@ -82,12 +87,12 @@ def main():
               f"  mutool {t['mutool']:.4f} s  pdftotext {t['pdftotext']:.4f} s")
     print(f"{len(rows)} files, {args.rounds} rounds each")
     for peer in ("mutool", "pdftotext"):
-        ratios = [t["glyphcat"] / t[peer] for _, t in rows if t[peer] > 0]
+        ratios = [t[peer + " ratio"] for _, t in rows if t[peer + " ratio"] is not None]
         print(f"glyphcat / {peer}: median of the files' ratios {statistics.median(ratios):.2f}, "
               f"summed CPU {sum(t['glyphcat'] for _, t in rows):.2f} s / "
               f"{sum(t[peer] for _, t in rows):.2f} s")
-    above = [(t["glyphcat"] / t["mutool"], p) for p, t in rows
-             if t["mutool"] > 0 and t["glyphcat"] > 1.5 * t["mutool"]]
+    above = [(t["mutool ratio"], p) for p, t in rows
+             if t["mutool ratio"] is not None and t["mutool ratio"] > 1.5]
     print(f"files above 1.5 times mutool's CPU: {len(above)}")
     for ratio, path in sorted(above, reverse=True):
         print(f"  {ratio:.2f}  {os.path.relpath(path, CORPUS)}")
