@@ -389,9 +389,10 @@ TEST_F(DocumentConversionTest, MissingPagesAndFailedPagesDoNotStopTheDocument) {
     EXPECT_TRUE(Run());
     EXPECT_EQ(std::vector<int32_t>({1, 6}), extracted);
     // Failures that are not the library's own (a standard exception, exhausted memory,
-    // anything else) end the page alike.
+    // anything else) end the page alike; exhausted memory is named.
     EXPECT_EQ("A PDF error occurred during processing|Failed to convert page: 3 in doc.pdf.\n|"
-              "Failed to convert page: 4 in doc.pdf.\n|Failed to convert page: 5 in doc.pdf.\n|"
+              "Failed to convert page: 4 in doc.pdf: memory ran out.\n|"
+              "Failed to convert page: 5 in doc.pdf.\n|"
               "Page number 12 not found.\n|",
               m_rec.Joined(e_error));
     EXPECT_EQ(e_status_page, m_opts.m_status);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <new>
 #include <optional>
 #include <system_error>
 
@@ -141,6 +142,11 @@ private:
     AppOptions& m_opts;
 };
 
+std::string FailedPage(int32_t n, const std::string& path) {
+    return "Failed to convert page: " + std::to_string(n) + " in " +
+           PathToAscii(boost::filesystem::path(path).filename().string());
+}
+
 // Converts one page; false when the rest of the document must be abandoned.
 bool ProcessPage(ConversionDocument& doc, int32_t n, const std::string& path,
                  const std::string& output_base, const std::string& counter, AppOptions& opts) {
@@ -170,10 +176,14 @@ bool ProcessPage(ConversionDocument& doc, int32_t n, const std::string& path,
         opts.Message(e_error, message);
         opts.m_status = e_status_page;
         return KeepPartialOutput(name, opts);
+    } catch (const std::bad_alloc&) {
+        // Memory that ran out outside the page walk (which keeps what it read before): the
+        // reason is said, since the same page may convert when memory is free again.
+        opts.Message(e_error, FailedPage(n, path) + ": memory ran out.\n");
+        opts.m_status = e_status_page;
+        return KeepPartialOutput(name, opts);
     } catch (...) {
-        opts.Message(e_error, "Failed to convert page: " + std::to_string(n) + " in " +
-                                  PathToAscii(boost::filesystem::path(path).filename().string()) +
-                                  ".\n");
+        opts.Message(e_error, FailedPage(n, path) + ".\n");
         opts.m_status = e_status_page;
         return KeepPartialOutput(name, opts);
     }

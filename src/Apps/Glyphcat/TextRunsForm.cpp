@@ -1,6 +1,7 @@
 #include "Apps/Glyphcat/TextRunsForm.h"
 
 #include <cmath>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,8 @@ std::vector<plx::PDF::ContentNote> WritePageTextRuns(const plx::PDF::Page& page,
         reader.End();
     } catch (const plx::Common::Exception& e) {
         cuts.push_back(plx::PDF::ContentNote::Cut(nullptr, e.GetMessage()));
+    } catch (const std::bad_alloc&) {
+        cuts.push_back(plx::PDF::ContentNote::OutOfMemory());
     }
     if (budget.IsSpent()) cuts.push_back(plx::PDF::ContentNote::PageCutShort(budget.GetReason()));
     std::vector<plx::PDF::ContentNote> notes = reader.GetNotes();

@@ -31,6 +31,9 @@ struct ContentNote {
     static ContentNote PageCutShort(const std::string& reason) {
         return {e_page_cut_short, reason};
     }
+    // The page's walk ended because memory ran out (std::bad_alloc): what was read before
+    // is kept, as for a spent budget.
+    static ContentNote OutOfMemory() { return {e_page_cut_short, "more memory than there is"}; }
     // The number of the object that holds `obj`, 0 for an object outside any.
     static uint32_t ObjectNumber(const SDF::Obj* obj);
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <sstream>
 #include <string>
 
@@ -126,6 +127,10 @@ FlowChain TextExtractorImpl::ProcessPage(SDF::Obj* page, const Rect* clip, uint3
     } catch (const Common::Exception& e) {
         // What the reader cannot go on from ends the walk; the text read so far stays.
         m_notes.push_back(ContentNote::Cut(nullptr, e.GetMessage()));
+    } catch (const std::bad_alloc&) {
+        // What asked for the memory is given back on the way out: the text read before it
+        // stays, and the next page starts afresh.
+        m_notes.push_back(ContentNote::OutOfMemory());
     }
     const std::vector<ContentNote>& read = mp_reader->GetNotes();
     m_notes.insert(m_notes.begin(), read.begin(), read.end());

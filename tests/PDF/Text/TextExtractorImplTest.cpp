@@ -7,7 +7,9 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -815,17 +817,20 @@ TEST_F(TextExtractorImplTest, ACancelFlagSetBeforeTheWalkLetsNoElementBeRead) {
 
 namespace {
 
-// A file in memory that raises `flag` when one of its readers seeks to `at`: where the data
-// of a stream starts, so that the flag goes up while the walk opens that stream.
+// A file in memory that calls `trip` when one of its readers seeks to `at`: where the data
+// of a stream starts, so that it trips while the walk opens that stream.
 class TrippingFile : public plx::Filters::MemoryFilter {
 public:
-    TrippingFile(const std::string& bytes, uint64_t at, std::atomic<uint8_t>& flag)
-        : MemoryFilter(bytes.size(), true), m_at(at), mp_flag(&flag) {
+    TrippingFile(const std::string& bytes, uint64_t at, std::function<void()> trip)
+        : MemoryFilter(bytes.size(), true), m_at(at), m_trip(std::move(trip)) {
         std::memcpy(GetBuffer(), bytes.data(), bytes.size());
     }
+    // Raises `flag` when it trips.
+    TrippingFile(const std::string& bytes, uint64_t at, std::atomic<uint8_t>& flag)
+        : TrippingFile(bytes, at, [&flag] { flag = 1; }) {}
     void Seek(int64_t offset, SeekOrigin origin) override {
         MemoryFilter::Seek(offset, origin);
-        if (static_cast<uint64_t>(Tell()) == m_at) *mp_flag = 1;
+        if (static_cast<uint64_t>(Tell()) == m_at) m_trip();
     }
     std::unique_ptr<plx::Filters::Filter> CreateInputIterator() override {
         return std::make_unique<TrippingFile>(*this);
@@ -833,7 +838,7 @@ public:
 
 private:
     uint64_t m_at;
-    std::atomic<uint8_t>* mp_flag;
+    std::function<void()> m_trip;
 };
 
 } // namespace
@@ -878,4 +883,31 @@ TEST_F(TextExtractorImplTest, ACancelFlagRaisedDuringTheWalkEndsItThere) {
                                                              &cancel)));
         EXPECT_EQ(1, cancel.load());
     }
+}
+
+TEST_F(TextExtractorImplTest, MemoryRunningOutEndsThePageAndKeepsWhatWasRead) {
+    // Memory runs out as the walk opens the form's content: the text before the form stays,
+    // the page is noted as cut short for want of memory, and the next page reads whole.
+    m_doc = plx::test::ContentDoc();
+    const std::string form_content = "BT /H 10 Tf 100 600 Td (inside) Tj ET";
+    const int form =
+        m_doc.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 612 792]", form_content);
+    const std::string bytes = Build("BT /H 10 Tf 100 700 Td (before) Tj ET /F Do "
+                                    "BT /H 10 Tf 100 400 Td (after) Tj ET",
+                                    "/XObject << /F " + FontRef(form) + " >>");
+    const size_t at = bytes.find(form_content);
+    ASSERT_NE(std::string::npos, at);
+
+    plx::SDF::SDFDoc failing(
+        std::make_unique<TrippingFile>(bytes, at, [] { throw std::bad_alloc(); }));
+    plx::PDF::TextExtractorImpl engine;
+    EXPECT_EQ(u"before\n", FlowText(engine, engine.ProcessPage(failing.GetObj(3), nullptr, ~0u)));
+    ASSERT_EQ(1u, engine.GetNotes().size());
+    EXPECT_EQ(plx::PDF::ContentNote::OutOfMemory().text, engine.GetNotes()[0].text);
+    EXPECT_EQ(plx::PDF::ContentNote::e_page_cut_short, engine.GetNotes()[0].kind);
+
+    plx::SDF::SDFDoc whole(std::make_unique<TrippingFile>(bytes, at, [] {}));
+    EXPECT_EQ(u"before\ninside\nafter\n",
+              FlowText(engine, engine.ProcessPage(whole.GetObj(3), nullptr, ~0u)));
+    EXPECT_TRUE(engine.GetNotes().empty());
 }
