@@ -48,18 +48,11 @@ SystemFontRequest LocatorRequest(const char16_t* family) {
 class CachedFontLocatorTest : public ::testing::Test {
 public:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "plx-fontcache-XXXXXX").string();
-        ASSERT_NE(nullptr, ::mkdtemp(pattern.data()));
-        m_root = pattern;
         m_folder = m_root / "cache";
         m_font = (m_root / "font.ttf").string();
         m_fonts_folder = m_root / "fonts";
         fs::create_directory(m_fonts_folder);
         WriteFont("0123456789");
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(m_root, ignored);
     }
     void WriteFont(const std::string& bytes) { std::ofstream(m_font, std::ios::binary) << bytes; }
 
@@ -72,7 +65,8 @@ public:
             m_folder, [inner] { return inner; }, std::vector<fs::path>{m_fonts_folder});
     }
 
-    fs::path m_root, m_folder, m_fonts_folder;
+    plx::test::TempFolder m_temp{"plx-fontcache"};
+    fs::path m_root = m_temp.Path(), m_folder, m_fonts_folder;
     std::string m_font;
 };
 

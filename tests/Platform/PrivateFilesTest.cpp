@@ -15,6 +15,7 @@
 
 #include "Common/Exception.h"
 #include "Platform/FileLock.h"
+#include "Support/Files.h"
 #include "Support/ScopedEnv.h"
 
 namespace fs = std::filesystem;
@@ -31,16 +32,8 @@ unsigned ModeOf(const fs::path& path) {
 
 class PrivateFilesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "plx-priv-XXXXXX").string();
-        ASSERT_NE(nullptr, ::mkdtemp(pattern.data()));
-        m_root = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(m_root, ignored);
-    }
-    fs::path m_root;
+    plx::test::TempFolder m_temp{"plx-priv"};
+    const fs::path m_root = m_temp.Path();
 };
 
 } // namespace

@@ -35,17 +35,8 @@ namespace {
 // Points $TMPDIR at a fresh folder for the test and removes it afterwards.
 class TempFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string templ = (fs::temp_directory_path() / "plx-tempfile-test-XXXXXX").string();
-        ASSERT_NE(nullptr, ::mkdtemp(templ.data()));
-        m_folder = templ;
-        m_tmpdir.emplace("TMPDIR", m_folder.string());
-    }
-    void TearDown() override {
-        m_tmpdir.reset();
-        std::error_code ec;
-        fs::remove_all(m_folder, ec);
-    }
+    void SetUp() override { m_tmpdir.emplace("TMPDIR", m_folder.string()); }
+    void TearDown() override { m_tmpdir.reset(); }
 
     fs::path Plant(const std::string& name, const std::string& text = "x") {
         const fs::path path = m_folder / name;
@@ -63,7 +54,8 @@ protected:
         return std::string(plx::test::AsText(plx::test::ReadToEnd(*in)));
     }
 
-    fs::path m_folder;
+    plx::test::TempFolder m_temp{"plx-tempfile-test"};
+    const fs::path m_folder = m_temp.Path();
     std::optional<plx::test::ScopedEnv> m_tmpdir;
 };
 

@@ -42,15 +42,6 @@ std::vector<std::string> Keys(const RecentlyUsedCacheImpl& cache) {
 // A fresh root folder per test; the cache folder inside it is `Folder()`.
 class RecentlyUsedCacheTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "plx-ruc-XXXXXX").string();
-        ASSERT_NE(nullptr, ::mkdtemp(pattern.data()));
-        m_root = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(m_root, ignored);
-    }
     fs::path Folder() const { return m_root / "recently_used_cache"; }
     // A document name whose key is simply its absolute path made safe.
     std::string Doc(const std::string& name) const { return (m_root / name).string(); }
@@ -59,7 +50,8 @@ protected:
         WriteFile(GetCacheImagePath(U(key), Folder()), std::string(bytes, 'x'));
     }
 
-    fs::path m_root;
+    plx::test::TempFolder m_temp{"plx-ruc"};
+    const fs::path m_root = m_temp.Path();
 };
 
 } // namespace
