@@ -149,6 +149,13 @@ ColorSpace::Type ColorSpaceImpl::GetTypeFromObj(const SDF::Obj* obj) {
     return ColorSpace::e_null;
 }
 
+const char* ColorSpaceImpl::GetTypeName(ColorSpace::Type type) {
+    // The full names come before their abbreviations.
+    for (const FamilyName& entry : kFamilies)
+        if (entry.type == type) return entry.text;
+    return "";
+}
+
 std::unique_ptr<ColorSpaceImpl> ColorSpaceImpl::Create(SDF::Obj* obj) {
     NestingGuard guard(t_nesting, kMaxNesting, "Color spaces are nested too deeply.");
     switch (GetTypeFromObj(obj)) {

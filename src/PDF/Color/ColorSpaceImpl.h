@@ -81,6 +81,8 @@ public:
     // e_null for null and for anything unrecognised. A naming element that is not a name
     // raises the object model's error.
     static ColorSpace::Type GetTypeFromObj(const SDF::Obj* obj);
+    // The family name of a kind ("Separation", "DeviceN"), for messages; "" for e_null.
+    static const char* GetTypeName(ColorSpace::Type type);
     // A new space of the object's kind, owned by the caller. Raises "Unknown color
     // space." for an unrecognised object, "Color spaces are nested too deeply." when
     // spaces contain each other more than kMaxNesting deep (a space that contains itself),

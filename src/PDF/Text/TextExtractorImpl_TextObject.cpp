@@ -274,9 +274,11 @@ void TextExtractorImpl::ProcessTextRun(Element& text) {
     GState& gs = *text.GetGState();
     const bool usable = m_state.Setup(text, gs);
     if (!m_state.color_failure.empty()) [[unlikely]] {
-        NoteReadAround("The fill colour of the text cannot be worked out (" +
-                       m_state.color_failure + "); the text keeps the colour before it");
+        NoteReadAround("The fill colour of the text in " + m_state.color_failure_space +
+                       " cannot be worked out (" + m_state.color_failure +
+                       "); the text keeps the colour before it");
         m_state.color_failure.clear();
+        m_state.color_failure_space.clear();
     }
     if (!usable) return;
     // The font's metrics are set up now, its program loaded: what was found damaged is known.

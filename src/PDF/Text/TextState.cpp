@@ -5,13 +5,16 @@
 #include <typeinfo>
 
 #include "Common/Exception.h"
+#include "PDF/Color/ColorSpaceImpl.h"
 #include "PDF/ColorSpace.h"
 #include "PDF/ColorValue.h"
 #include "PDF/Element.h"
 #include "PDF/Font/FontImpl.h"
+#include "PDF/Content/ContentNote.h"
 #include "PDF/Content/GState.h"
 #include "PDF/Content/GStateImpl.h"
 #include "PDF/Rect.h"
+#include "SDF/Objects/Obj.h"
 
 namespace plx::PDF {
 
@@ -27,6 +30,18 @@ uint8_t ToByte(double component) {
     // NaN and out-of-range values from a damaged colour become the nearest byte.
     if (!(v > 0)) return 0;
     return v >= 255 ? 255 : static_cast<uint8_t>(v);
+}
+
+// The kind of a colour space and the object it is, or is held in, for a note.
+std::string SpaceInWords(const ColorSpace& space) {
+    const Color::ColorSpaceImpl* impl = space.GetImpl();
+    const SDF::Obj* obj = impl ? impl->GetSDFObj() : nullptr;
+    const std::string kind =
+        std::string("/") + Color::ColorSpaceImpl::GetTypeName(space.GetType()) + " colour space";
+    const uint32_t number = ContentNote::ObjectNumber(obj);
+    if (!number) return "a " + kind;
+    return (obj->IsIndirect() ? "the " + kind + " of object " : "a " + kind + " in object ") +
+           std::to_string(number);
 }
 
 } // namespace
@@ -134,6 +149,7 @@ void TextState::SetColor(GState& gstate, GStateImpl* own) {
         // that it is still noted.
         converted = false;
         color_failure = e.GetMessage().empty() ? e.GetCondExpr() : e.GetMessage();
+        color_failure_space = SpaceInWords(space);
     }
     if (converted)
         for (int i = 0; i < 3; ++i) color[i] = ToByte(rgb[i]);
@@ -147,6 +163,7 @@ void TextState::SetColor(GState& gstate, GStateImpl* own) {
 
 void TextState::Clear() {
     color_failure.clear();
+    color_failure_space.clear();
     font = Font();
     font_dict = nullptr;
     mp_metrics_font = nullptr;

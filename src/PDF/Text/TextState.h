@@ -36,9 +36,11 @@ struct TextState {
     // Lets go of the font and starts the colour again from black.
     void Clear();
 
-    // Why the last fill colour could not be turned into RGB (a tint transform that fails);
-    // left for the caller to note and empty.
+    // Why the last fill colour could not be turned into RGB (a tint transform that fails),
+    // and the space it failed in ("the /Separation colour space of object 12"); left for the
+    // caller to note and empty.
     std::string color_failure;
+    std::string color_failure_space;
 
     // The box, in text space, that the character `code` at text-space position (x, y)
     // advances over, from the font's widths and metrics (never from a glyph procedure).

@@ -474,8 +474,47 @@ TEST_F(ElementFailureTest, NotesOfPartsReadAroundAreKeptOnceAndCapped) {
         EXPECT_EQ(c.notes, static_cast<size_t>(std::count(notes.begin(), notes.end(), '\n')))
             << notes;
         EXPECT_EQ(c.colour_noted ? 1 : 0,
-                  Occurrences(notes, "The fill colour of the text cannot be worked out "
+                  Occurrences(notes, "The fill colour of the text in a /Separation colour "
+                                     "space in object 3 cannot be worked out "
                                      "(exec_stack.size()>=m_output_sz)"))
+            << notes;
+    }
+}
+
+TEST_F(ElementFailureTest, AFailingTintTransformIsNotedWithItsSpaceAndObject) {
+    // The text keeps its words; the note names the kind of the space and the object that is
+    // the space, or that holds it (here the page).
+    struct Case {
+        const char* name;
+        bool indirect;
+        std::string family;
+        std::string domain;
+        std::string transform;
+        std::string colour;
+        std::string space_in_words;
+    };
+    const Case cases[] = {
+        {"a /Separation space of its own", true, "/Separation /Spot", "[0 1]", "{ pop }", "0.5 sc",
+         "the /Separation colour space of object 6"},
+        {"a /DeviceN space in the page's resources", false, "/DeviceN [/A /B]", "[0 1 0 1]",
+         "{ pop pop }", "0.5 0.5 sc", "a /DeviceN colour space in object 3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_doc = plx::test::ContentDoc();
+        const int fails = m_doc.AddStream(
+            "/FunctionType 4 /Range [0 1 0 1 0 1] /Domain " + c.domain, c.transform);
+        std::string space = "[" + c.family + " /DeviceRGB " + Ref(fails) + "]";
+        if (c.indirect) space = Ref(m_doc.Add(space));
+        Open(kBefore + "/Spot cs " + c.colour + " BT /H 12 Tf 72 650 Td (middle) Tj ET" + kAfter,
+             "", "/ColorSpace << /Spot " + space + " >>");
+        EXPECT_EQ(u"before\nmiddle\nafter\n", Extract());
+        const std::string notes = Notes(ContentNote::e_read_around);
+        const std::string start =
+            "The fill colour of the text in " + c.space_in_words + " cannot be worked out (";
+        EXPECT_EQ(0u, notes.find(start)) << notes;
+        EXPECT_NE(std::string::npos,
+                  notes.find("); the text keeps the colour before it\n", start.size()))
             << notes;
     }
 }
