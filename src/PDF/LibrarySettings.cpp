@@ -42,11 +42,6 @@ void LibrarySettings::Path::Set(const UString& value) {
     m_value = value;
 }
 
-UString LibrarySettings::GetFirstPath() {
-    auto settings = Current();
-    return settings ? settings->m_first_path.Get() : UString();
-}
-
 UString LibrarySettings::GetPersistentCachePath() {
     auto settings = Current();
     return settings ? settings->m_persistent_cache_path.Get() : UString();

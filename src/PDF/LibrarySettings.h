@@ -17,7 +17,6 @@ namespace plx {
 class LibrarySettings {
 public:
     // Copies of the paths; empty when the settings object is missing.
-    static UString GetFirstPath();
     static UString GetPersistentCachePath();
     static UString GetLibraryPath();
     static UString GetTempPath();
@@ -45,7 +44,8 @@ private:
         UString m_value;
     };
 
-    // Destroyed in the reverse order: temporary folder first.
+    // Destroyed in the reverse order: temporary folder first. Nothing reads or stores the
+    // first path; it keeps its place.
     Path m_first_path;
     Path m_persistent_cache_path;
     Path m_library_path;

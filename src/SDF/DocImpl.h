@@ -340,7 +340,6 @@ private:
     // Saving.
     bool m_created_empty = false;
     uint32_t m_save_flags = 0;
-    std::string m_saved_header;
     std::vector<uint32_t> m_obj_stm_set;
     bool m_writing_body = false;
     SigDictTracker m_sig_tracker;

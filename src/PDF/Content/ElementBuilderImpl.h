@@ -135,7 +135,6 @@ public:
     bool MoveTextPositionSetLeading(double tx, double ty);
     bool NextLine();
     bool SetTextAndLineMatrix(double a, double b, double c, double d, double e, double f);
-    bool SetType3GlyphWidth(double wx, double wy);
 
     // Path operators.
     bool MoveTo(double x, double y);
@@ -326,7 +325,6 @@ private:
     FormXObj m_form;
     DefaultColorSpaces m_defaults;
     uint8_t m_compat_depth = 0;
-    double m_glyph_wx = 0, m_glyph_wy = 0;
     size_t m_unsaved_q = 0; // q operators past kMaxSavedStates not yet matched by Q
 };
 

@@ -140,12 +140,6 @@ bool ElementBuilderImpl::NextLineShowTextSpaced(SDF::OwnedObj str, double aw, do
     return NextLineShowText(std::move(str));
 }
 
-bool ElementBuilderImpl::SetType3GlyphWidth(double wx, double wy) {
-    m_glyph_wx = wx;
-    m_glyph_wy = wy;
-    return true;
-}
-
 const uint8_t* ElementBuilderImpl::GetTextData() const {
     if (m_flat_run) return mp_flat_bytes;
     return mp_cur_string ? mp_cur_string->GetBuffer() : nullptr;

@@ -233,13 +233,15 @@ bool ElementReaderImpl::OprDispatch(const char* op) {
         const double ac = Num(3, 1);
         return el.NextLineShowTextSpaced(TakeTop(), aw, ac);
     }
+    // The glyph's width and box must be numbers; nothing reads them, so they are not kept.
     case OperatorKey("d0"):
         PLX_OPERANDS(2);
-        return el.SetType3GlyphWidth(Num(2, 0), Num(2, 1));
+        for (size_t i = 0; i < 2; ++i) Num(2, i);
+        return true;
     case OperatorKey("d1"):
         PLX_OPERANDS(6);
-        for (size_t i = 2; i < 6; ++i) Num(6, i); // the box must be numbers
-        return el.SetType3GlyphWidth(Num(6, 0), Num(6, 1));
+        for (size_t i = 0; i < 6; ++i) Num(6, i);
+        return true;
 
     // Marked content.
     case OperatorKey("BMC"):

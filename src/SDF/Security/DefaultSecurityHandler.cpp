@@ -1,14 +1,6 @@
 #include "SDF/Security/DefaultSecurityHandler.h"
 
-#include <mutex>
-
 namespace plx::SDF {
-namespace {
-
-std::mutex g_placeholder_mutex;
-std::string g_placeholder = "!kvqmzdwrb";
-
-} // namespace
 
 DefaultSecurityHandler::DefaultSecurityHandler(int32_t key_length_bits, int32_t version,
                                                const std::string& name)
@@ -39,14 +31,8 @@ SecurityHandler* DefaultSecurityHandler::Create(const char* name, int32_t key_le
     return new DefaultSecurityHandler(key_length_bits, version, name ? name : "Standard");
 }
 
-void DefaultSecurityHandler::SetPlaceholderPassword(const std::string& password) {
-    std::lock_guard<std::mutex> lock(g_placeholder_mutex);
-    g_placeholder = password;
-}
-
 std::string DefaultSecurityHandler::GetPlaceholderPassword() {
-    std::lock_guard<std::mutex> lock(g_placeholder_mutex);
-    return g_placeholder;
+    return "!kvqmzdwrb";
 }
 
 void DefaultSecurityHandler::OnAuthorizeFailed() {

@@ -38,9 +38,8 @@ public:
     // The registered factory.
     static SecurityHandler* Create(const char* name, int32_t key_length_bits, int32_t version);
 
-    // The password that a document opened without one tries. A library setting: the
-    // default is a fixed ten-character text; it is never written to any log.
-    static void SetPlaceholderPassword(const std::string& password);
+    // The password that a document opened without one tries: a fixed ten-character text,
+    // never written to any log.
     static std::string GetPlaceholderPassword();
 
     void OnAuthorizeFailed() override;

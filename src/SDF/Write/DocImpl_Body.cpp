@@ -110,7 +110,6 @@ void DocImpl::WriteBody(Filters::Filter& out, uint32_t flags, ProgressMonitor* p
     Filters::FilterWriter writer(&out);
     if (!incremental) {
         const std::string text = header ? header : "";
-        m_saved_header = text;
         writer.WriteBuffer(text.data(), text.size());
         static const uint8_t kBinaryMark[8] = {0x0D, 0x25, 0xE2, 0xE3, 0xCF, 0xD3, 0x0D, 0x0A};
         writer.WriteBuffer(kBinaryMark, sizeof kBinaryMark);
