@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <string_view>
 #include <system_error>
@@ -98,17 +97,11 @@ int64_t MTimeNs(const struct stat& info) {
     return int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
 }
 
-std::filesystem::path AbsoluteFromEnv(const char* name) {
-    const char* value = std::getenv(name);
-    if (!value || value[0] != '/') return {};
-    return value;
-}
-
 // $name when absolute, else $HOME/fallback (when $HOME is absolute), else nothing.
 std::filesystem::path UserFolder(const char* name, const char* fallback) {
-    std::filesystem::path folder = AbsoluteFromEnv(name);
+    std::filesystem::path folder = Platform::AbsolutePathFromEnv(name);
     if (!folder.empty()) return folder;
-    folder = AbsoluteFromEnv("HOME");
+    folder = Platform::AbsolutePathFromEnv("HOME");
     return folder.empty() ? folder : folder / fallback;
 }
 
@@ -177,7 +170,7 @@ std::vector<std::filesystem::path> CachedFontLocator::DefaultFontPlaces() {
         const std::filesystem::path folder = UserFolder(user.variable, user.fallback);
         if (!folder.empty()) places.push_back(folder / user.leaf);
     }
-    const std::filesystem::path home = AbsoluteFromEnv("HOME");
+    const std::filesystem::path home = Platform::AbsolutePathFromEnv("HOME");
     if (!home.empty()) places.push_back(home / ".fonts");
     return places;
 }

@@ -16,12 +16,6 @@ namespace plx::Platform {
 
 namespace {
 
-std::filesystem::path AbsoluteFromEnv(const char* name) {
-    const char* value = std::getenv(name);
-    if (!value || value[0] != '/') return {};
-    return value;
-}
-
 // Closes a descriptor on every path out of a scope.
 struct FdCloser {
     int fd;
@@ -32,10 +26,16 @@ struct FdCloser {
 
 } // namespace
 
+std::filesystem::path AbsolutePathFromEnv(const char* name) {
+    const char* value = std::getenv(name);
+    if (!value || value[0] != '/') return {};
+    return value;
+}
+
 std::filesystem::path MakeUserCacheFolder(std::string_view name) {
-    std::filesystem::path home = AbsoluteFromEnv("XDG_CACHE_HOME");
+    std::filesystem::path home = AbsolutePathFromEnv("XDG_CACHE_HOME");
     if (home.empty()) {
-        home = AbsoluteFromEnv("HOME");
+        home = AbsolutePathFromEnv("HOME");
         if (!home.empty()) home /= ".cache";
     }
     if (!home.empty()) {

@@ -6,6 +6,9 @@
 
 namespace plx::Platform {
 
+// The value of the environment variable `name` when it is an absolute path, else empty.
+std::filesystem::path AbsolutePathFromEnv(const char* name);
+
 // The user's private folder `name` for caches, made when missing: in $XDG_CACHE_HOME, else
 // in $HOME/.cache (each taken only when absolute, and made with mode 0700 when missing),
 // else, or when that cannot be made, "<name>-<user id>" in the temporary folder. The
