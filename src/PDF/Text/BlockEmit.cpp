@@ -173,6 +173,39 @@ double LetterPairs(const TRun& run) {
     return pairs;
 }
 
+// A spacing between letters, shown by `pairs` pairs of them.
+struct SpacingSample {
+    double spacing, pairs;
+};
+
+// The spacing that half the pairs keep or less: of `zero_pairs` pairs that keep none and of
+// the `samples` (put in order when needed); kNoPen for no pair. Most lines keep no spacing
+// between most of their letters, and their median is found without sorting.
+double MedianSpacing(double zero_pairs, std::vector<SpacingSample>& samples) {
+    double total = zero_pairs, below = 0;
+    for (const SpacingSample& s : samples) {
+        total += s.pairs;
+        if (s.spacing < 0) below += s.pairs;
+    }
+    if (total == 0) return TRun::kNoPen;
+    if (2 * below < total && 2 * (below + zero_pairs) >= total) return 0;
+    std::sort(samples.begin(), samples.end(),
+              [](const SpacingSample& x, const SpacingSample& y) { return x.spacing < y.spacing; });
+    // The pairs that keep none stand between the samples below 0 and those above.
+    double seen = 0;
+    bool zero_seen = false;
+    for (const SpacingSample& s : samples) {
+        if (!zero_seen && s.spacing > 0) {
+            zero_seen = true;
+            seen += zero_pairs;
+            if (zero_pairs > 0 && 2 * seen >= total) return 0;
+        }
+        seen += s.pairs;
+        if (2 * seen >= total) return s.spacing;
+    }
+    return 0;
+}
+
 // The spacing that most pairs of letters of a line keep, and whether the line is tracked by
 // it.
 struct LineSpacing {
@@ -188,54 +221,62 @@ struct LineSpacing {
 // apart as word spaces (formulas, letters listed in a line) read as tracked only where the
 // line sets its word spaces with blanks or its runs track their own letters.
 LineSpacing MeasureLineSpacing(const TLine::Runs& runs, double height) {
-    struct Sample {
-        double spacing, pairs;
-        bool between;
-    };
-    thread_local std::vector<Sample> samples;
-    samples.clear();
+    // A line none of whose runs has character spacing, with letters side by side in one of
+    // them, keeps none: gaps between its runs would count only narrower than none by a word
+    // space. Most lines are such, and their glyphs need not be read.
+    bool spaced = false, side_by_side = false;
+    for (const auto& run : runs) {
+        spaced = spaced || run->spacing != 0;
+        side_by_side = side_by_side || run->glyph_count > 1;
+    }
+    if (!spaced && side_by_side) return {};
+    // The pairs of letters inside runs that keep no spacing are only counted.
+    thread_local std::vector<SpacingSample> in_runs, between;
+    in_runs.clear();
+    between.clear();
+    double zero_pairs = 0;
     bool shown = false;
-    double own = 0;
     for (size_t i = 0; i < runs.size(); ++i) {
         const TRun& run = *runs[i];
         if (run.IsEmpty()) continue;
         if (run.glyph_count > 1) {
             if (run.spacing == 0) {
-                samples.push_back({0, run.glyph_count - 1.0, false});
-                own += run.glyph_count - 1.0;
+                zero_pairs += run.glyph_count - 1.0;
             } else if (const double pairs = LetterPairs(run); pairs > 0) {
-                samples.push_back({run.spacing, pairs, false});
-                own += pairs;
+                in_runs.push_back({run.spacing, pairs});
                 shown = shown || IsLineTracking(run.spacing, height);
             }
         }
         if (i + 1 < runs.size() && !runs[i + 1]->IsEmpty()) {
             const TRun& next = *runs[i + 1];
-            if (BlankBetween(run, next)) shown = true;
-            const double gap = PenGap(run, next);
-            if (!std::isnan(gap) && IsLetterUnit(run.GetLastGlyph().unit) &&
-                IsLetterUnit(next.GetGlyph(0).unit))
-                samples.push_back({gap, 1, true});
+            if (BlankBetween(run, next)) {
+                shown = true;
+            } else if (const double gap = PenGap(run, next);
+                       !std::isnan(gap) && IsLetterUnit(run.GetLastGlyph().unit) &&
+                       IsLetterUnit(next.GetGlyph(0).unit)) {
+                between.push_back({gap, 1});
+            }
         }
     }
-    // Runs that hold letters tell the spacing of letters best: the gaps between runs count
-    // only where no run does (every letter placed on its own).
-    if (own > 0)
-        samples.erase(std::remove_if(samples.begin(), samples.end(),
-                                     [](const Sample& x) { return x.between; }),
-                      samples.end());
-    double total = 0;
-    for (const Sample& s : samples) total += s.pairs;
-    if (total < kMinLetterPairs) return {};
-    std::sort(samples.begin(), samples.end(),
-              [](const Sample& x, const Sample& y) { return x.spacing < y.spacing; });
-    LineSpacing line;
-    double seen = 0;
-    for (const Sample& s : samples) {
-        seen += s.pairs;
-        line.spacing = s.spacing;
-        if (2 * seen >= total) break;
+    // Runs that hold letters tell the spacing of letters best. A gap between runs counts only
+    // where no run does (every letter placed on its own), or where it is narrower than the
+    // runs' spacing by a word space: then the character spacing inside the runs sets words
+    // apart, and the letters stand in runs of their own without it.
+    if (zero_pairs > 0 || !in_runs.empty()) {
+        const double runs_spacing = MedianSpacing(zero_pairs, in_runs);
+        between.erase(std::remove_if(between.begin(), between.end(),
+                                     [&](const SpacingSample& x) {
+                                         return !StandsOutFromSpacing(runs_spacing, x.spacing,
+                                                                      height);
+                                     }),
+                      between.end());
     }
+    in_runs.insert(in_runs.end(), between.begin(), between.end());
+    double total = zero_pairs;
+    for (const SpacingSample& s : in_runs) total += s.pairs;
+    if (total < kMinLetterPairs) return {};
+    LineSpacing line;
+    line.spacing = MedianSpacing(zero_pairs, in_runs);
     line.tracked = shown && IsLineTracking(line.spacing, height);
     return line;
 }
@@ -260,10 +301,13 @@ void TRun::Emit(TextResultBuilder& out, const EmitContext& context) {
     if (IsEmpty()) return;
     if (GetGlyph(0).flags & GlyphRecord::e_word_start) out.EndWord(false);
     // The character spacing parts the run's letters only where it stands out from the
-    // spacing of the letters of its line.
-    double shown = line_spacing;
-    if (std::isnan(shown)) shown = LetterPairs(*this) >= kMinLetterPairs ? spacing : 0.0;
-    const bool join_spaced = !StandsOutFromSpacing(spacing, shown, height);
+    // spacing of the letters of its line (without spacing, nothing is marked).
+    bool join_spaced = false;
+    if (spacing != 0) {
+        double shown = line_spacing;
+        if (std::isnan(shown)) shown = LetterPairs(*this) >= kMinLetterPairs ? spacing : 0.0;
+        join_spaced = !StandsOutFromSpacing(spacing, shown, height);
+    }
 
     static const std::vector<ImageCover> kNoImages;
     const std::vector<ImageCover>& covers = context.images ? *context.images : kNoImages;
@@ -330,12 +374,16 @@ void TLine::Emit(TextResultBuilder& out, const EmitContext& context) {
             TRun& b = *runs[i + 1];
             if (!a.IsEmpty() && !b.IsEmpty()) {
                 const double pen_gap = tracked ? PenGap(a, b) : TRun::kNoPen;
-                // A move that keeps the line's spacing, up to kerning, joins; one that stands
-                // out by a blank's width parts; the gaps between are judged as in untracked
-                // text.
+                // A move that keeps the line's spacing, or between letters the run's own
+                // (the next string goes on where the run's next letter would stand), up to
+                // kerning, joins; one that stands out by a blank's width parts; the gaps
+                // between are judged as in untracked text.
+                const double slack = kTrackingSlackHeights * b.height;
                 bool word = false;
                 if (!std::isnan(pen_gap) &&
-                    (pen_gap - spacing <= kTrackingSlackHeights * b.height ||
+                    (pen_gap - spacing <= slack ||
+                     (std::fabs(pen_gap - a.spacing) <= slack &&
+                      IsLetterUnit(a.GetLastGlyph().unit) && IsLetterUnit(b.GetGlyph(0).unit)) ||
                      StandsOutFromSpacing(pen_gap, spacing, b.height))) {
                     word = StandsOutFromSpacing(pen_gap, spacing, b.height);
                 } else {

@@ -158,15 +158,13 @@ private:
                        const Box& after);
     // The character spacing of the current text along its line, in the frame of the text.
     double CharSpacingAlongLine() const;
-    // Sets the run's character spacing and where the pen stopped after its last glyph,
-    // `last`.
+    // Sets the run's character spacing, where the pen stopped after its last glyph, `last`,
+    // and the run's overhang from that glyph.
     void NotePen(TRun& run, const LastGlyph& last);
     // True when only the character spacing of tracked text moves the pen from where it
     // stops after `last` (the glyph that ends `before`) to `next_x`: whether that parts words
     // is the line's to say (see GlyphRecord::e_spacing_start).
     bool IsSpacingAlone(const LastGlyph& last, double next_x, const Box& before);
-    // Sets the run's overhang from its last glyph, `last`.
-    void NoteOverhang(TRun& run, const LastGlyph& last);
     // Keeps a note of a damaged part read in another way, unless the page has it already or
     // has kMaxReadAroundNotes of them.
     void NoteReadAround(std::string text);

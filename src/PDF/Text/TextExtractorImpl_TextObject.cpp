@@ -128,12 +128,6 @@ double TextExtractorImpl::PenStop(const LastGlyph& last) {
     return d.m_a * advance.x2 + d.m_c * last.y + d.m_h;
 }
 
-void TextExtractorImpl::NoteOverhang(TRun& run, const LastGlyph& last) {
-    // Only the glyph that makes the run's right edge matters to the gap after the run.
-    if (run.IsEmpty() || last.ink_x2 < run.box.x2) return;
-    run.overhang = std::max(0.0, last.ink_x2 - PenStop(last));
-}
-
 bool TextExtractorImpl::PenMovesApart(const LastGlyph& last, double next_x, const Box& before,
                                       const Box& after) {
     // Only tracked text is judged by the pen, and only from the glyph that ends `before` (a
@@ -153,9 +147,15 @@ bool TextExtractorImpl::PenMovesApart(const LastGlyph& last, double next_x, cons
 }
 
 void TextExtractorImpl::NotePen(TRun& run, const LastGlyph& last) {
+    // Only the glyph that makes the run's right edge matters to the gap after the run. The
+    // pen stop costs a look-up of the glyph's width: it is found once for both.
+    const bool overhang = !run.IsEmpty() && last.ink_x2 >= run.box.x2;
+    const bool pen = m_state.horizontal && !m_mirror && last.IsSet();
+    const double stop = overhang || pen ? PenStop(last) : 0.0;
+    if (overhang) run.overhang = std::max(0.0, last.ink_x2 - stop);
     if (!m_state.horizontal) return;
     run.spacing = CharSpacingAlongLine();
-    if (!m_mirror && last.IsSet()) run.pen_end = PenStop(last);
+    if (pen) run.pen_end = stop;
 }
 
 bool TextExtractorImpl::IsSpacingAlone(const LastGlyph& last, double next_x, const Box& before) {
@@ -173,11 +173,10 @@ void TextExtractorImpl::TakeBlank(std::unique_ptr<TRun>& run, const LastGlyph& l
                                   bool upright) {
     m_over_blank.valid = false;
     if (m_pending_blank && run) { // two blanks end the run
-        NoteOverhang(*run, last);
+        NotePen(*run, last);
         // Its glyphs, gathered in drawing order (mirrored mode parts no run here), make its
         // quadrilateral.
         run->quad = run->GetGlyphQuadUnion();
-        NotePen(*run, last);
         AddToRun(std::move(run));
     }
     if (!m_frag.IsEmpty()) {
@@ -458,7 +457,6 @@ void TextExtractorImpl::ProcessTextRun(Element& text) {
         return;
     }
     run->quad = Mapped(element_box, page);
-    NoteOverhang(*run, last);
     NotePen(*run, last);
     // The run holds the element's last visible glyph; where its last glyph makes the run's
     // right edge, the overhang just found tells where the pen stopped.

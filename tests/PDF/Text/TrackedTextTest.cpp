@@ -4,19 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "Common/UString.h"
 #include "PDF/ContentDoc.h"
 #include "PDF/Font.h"
 #include "PDF/Quillo.h"
-#include "PDF/TextExtractor.h"
-
-using plx::UString;
-using plx::PDF::TextExtractor;
+#include "PDF/Text/LineWords.h"
 
 namespace {
 
@@ -38,10 +33,6 @@ const std::vector<std::string> kPhrases = {
 };
 
 enum class Tracking { e_char_spacing, e_text_array, e_word_by_word };
-
-std::string Utf8(const char16_t* s, int32_t n) {
-    return UString(s, n).ToUtf8();
-}
 
 std::vector<std::string> Words(const std::string& line) {
     std::vector<std::string> words;
@@ -103,6 +94,17 @@ protected:
         return out.str();
     }
 
+    // The lines of a page of `content` with the fonts as /F0 to /F3.
+    static plx::test::LineWords ReadPage(const std::string& content) {
+        plx::test::ContentDoc doc;
+        std::string fonts;
+        for (size_t k = 0; k < kFonts.size(); ++k)
+            fonts += " /F" + std::to_string(k) + " " +
+                     std::to_string(doc.Add(FontDict(kFonts[k]))) + " 0 R";
+        doc.Open(content, "<< /Font <<" + fonts + " >> >>");
+        return plx::test::ReadLineWords(doc.Page());
+    }
+
     static std::array<std::array<double, 128>, 4> s_widths;
 };
 
@@ -120,11 +122,6 @@ TEST_F(TrackedTextTest, EveryLineReadsAsItsWordsInEveryForm) {
     for (size_t f = 0; f < kFonts.size(); ++f) {
         for (double size : sizes) {
             // A page of a font at a size: every tracking, every way.
-            plx::test::ContentDoc doc;
-            std::string fonts;
-            for (size_t k = 0; k < kFonts.size(); ++k)
-                fonts += " /F" + std::to_string(k) + " " +
-                         std::to_string(doc.Add(FontDict(kFonts[k]))) + " 0 R";
             std::string content;
             std::vector<std::string> expected;
             double y = 760;
@@ -139,56 +136,42 @@ TEST_F(TrackedTextTest, EveryLineReadsAsItsWordsInEveryForm) {
                     y -= 2 * size;
                 }
             }
-            doc.Open(content, "<< /Font <<" + fonts + " >> >>");
-            TextExtractor extractor;
-            extractor.Begin(doc.Page(), nullptr, 0);
-
-            UString text;
-            extractor.GetAsText(text, false);
-            std::vector<std::string> plain;
-            std::istringstream lines(text.ToUtf8());
-            for (std::string line; std::getline(lines, line);) plain.push_back(line);
-
-            std::vector<std::string> listed;
-            for (auto line = extractor.GetFirstLine(); line.IsValid(); line = line.GetNextLine()) {
-                std::string words;
-                for (auto w = line.GetFirstWord(); w.IsValid(); w = w.GetNextWord())
-                    words += (words.empty() ? "" : " ") + Utf8(w.GetString(), w.GetStringLen());
-                listed.push_back(words);
-            }
-
-            UString xml;
-            extractor.GetAsXML(xml, TextExtractor::e_words_as_elements);
-            const std::string x = xml.ToUtf8();
-            std::vector<std::string> xml_lines;
-            for (size_t at = x.find("<Line"); at != std::string::npos;
-                 at = x.find("<Line", at + 1)) {
-                const size_t end = x.find("</Line>", at);
-                std::string words;
-                for (size_t w = x.find("<Word", at); w < end; w = x.find("<Word", w + 1)) {
-                    const size_t open = x.find('>', w) + 1;
-                    words +=
-                        (words.empty() ? "" : " ") + x.substr(open, x.find("</Word>", open) - open);
-                }
-                xml_lines.push_back(words);
-            }
-
+            const plx::test::LineWords got = ReadPage(content);
             for (size_t i = 0; i < expected.size(); ++i) {
                 ++total;
-                SCOPED_TRACE(std::string(kFonts[f]) + " " + std::to_string(size) + " line " +
-                             std::to_string(i));
-                const bool ok = i < plain.size() && plain[i] == expected[i] && i < listed.size() &&
-                                listed[i] == expected[i] && i < xml_lines.size() &&
-                                xml_lines[i] == expected[i];
-                if (!ok) {
-                    ++failed;
-                    ADD_FAILURE() << "expected '" << expected[i] << "'\n plain '"
-                                  << (i < plain.size() ? plain[i] : "") << "'\n words '"
-                                  << (i < listed.size() ? listed[i] : "") << "'\n xml '"
-                                  << (i < xml_lines.size() ? xml_lines[i] : "") << "'";
-                }
+                SCOPED_TRACE(std::string(kFonts[f]) + " " + std::to_string(size));
+                if (!plx::test::ExpectLine(got, i, expected[i])) ++failed;
             }
         }
     }
     EXPECT_EQ(0, failed) << "of " << total;
+}
+
+// Lines whose own spacing says where their words part, as producers set them.
+TEST_F(TrackedTextTest, LinesPartWhereTheirOwnSpacingSays) {
+    struct Case {
+        const char* name;
+        const char* content;
+        const char* expected;
+    };
+    const Case cases[] = {
+        // Word spaces made by the character spacing inside strings of two letters, every
+        // other letter pulled back by as much: the letters keep no spacing of their own.
+        {"word spaces by character spacing",
+         "BT /F1 10 Tf 40 700 Td 3.327 Tc [(f) 332.7 (o) 332.8 (rl) 332.7 (o) 332.8 (c) 332.8 "
+         "(a) 332.8 (t) 332.7 (i) 332.7 (o) 332.8 (no) 332.8 (fd) 332.8 (a) 332.8 (t) 332.7 "
+         "(ao) 332.8 (n)] TJ ET",
+         "for location of data on"},
+        // Recognised text stretched to the scanned words by character spacing, a word's last
+        // letter drawn on its own without it, where the pen stopped.
+        {"words stretched to a scan",
+         "BT 3 Tr /F1 12 Tf 1 0 0 1 93.6 648.96 Tm 0 Tw (9) Tj 2.9 Tc 0.58 Tw ( Nort) Tj "
+         "0 Tc (h) Tj 2.47 Tc -1.41 Tw ( Buon) Tj 0 Tc (a) Tj 2.67 Tc 1.75 Tw 65.81 Tz "
+         "( Vist) Tj 0 Tc (a) Tj 2.74 Tc 0.72 Tw 72 Tz ( Driv) Tj 0 Tc (e ) Tj ET",
+         "9 North Buona Vista Drive"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        plx::test::ExpectLine(ReadPage(c.content), 0, c.expected);
+    }
 }
