@@ -32,16 +32,22 @@ using FTGuard = std::lock_guard<std::mutex>;
 // Tags of an sfnt program (TrueType or OpenType) as big-endian numbers.
 constexpr uint32_t kSfntTrueType = 0x00010000, kSfntTrue = 0x74727565; // 'true'
 constexpr uint32_t kTagGlyf = 0x676C7966, kTagLoca = 0x6C6F6361;     // 'glyf', 'loca'
+constexpr uint32_t kTagHead = 0x68656164;                            // 'head'
 // Bytes a table may reach past the program's end: the padding of the last table.
 constexpr uint64_t kTablePadding = 3;
 
-// What is wrong with the tables of a TrueType program. Cut short: its glyph locations or
-// glyph data reach past its end, and FreeType would read the glyphs past the cut as empty
-// ones; such a program counts as unreadable, and the substitute draws the font. Damaged
-// outlines: the glyph data is empty while the locations point into it, holds only zero
-// bytes, or cannot be reached since every location is zero; the program's other tables
-// (its character map, its widths) are still used, and its glyphs have no outline.
-enum class SfntDamage { e_none, e_cut_short, e_outlines };
+// What is wrong with the tables of a TrueType program. Unreadable: its table directory is
+// cut short, or so are its glyph locations while they are needed to read any glyph; the
+// substitute draws the font. Glyphs cut: its glyph locations or glyph data reach past its end
+// (the program's stream ended early); the tables before the cut (its character map, its
+// widths, its glyph names) are used, and the glyphs whose outline lies past the cut have none.
+// Damaged outlines: the glyph data is empty while the locations point into it, holds only
+// zero bytes, or cannot be reached since every location is zero; the program's other tables
+// are still used, and its glyphs have no outline.
+enum class SfntDamage { e_none, e_unreadable, e_glyphs_cut, e_outlines };
+
+// Offsets in the head table.
+constexpr size_t kHeadLocaFormat = 50;
 
 bool AllZero(const std::vector<uint8_t>& p, uint64_t offset, uint64_t length) {
     const uint64_t end = std::min<uint64_t>(offset + length, p.size());
@@ -50,33 +56,76 @@ bool AllZero(const std::vector<uint8_t>& p, uint64_t offset, uint64_t length) {
                        p.begin() + static_cast<ptrdiff_t>(end), [](uint8_t b) { return b == 0; });
 }
 
-SfntDamage CheckTrueTypeTables(const std::vector<uint8_t>& p, const char*& what) {
+// A table record of an sfnt program: where its length is written, and where the table lies.
+struct SfntTable {
+    size_t record = 0;
+    uint64_t at = 0, size = 0;
+    bool present = false;
+};
+
+// Of a program whose glyph locations or glyph data reach past its end: the lengths of both
+// tables in its directory are cut to what it holds, so that the face reads what is there,
+// and `whole` gets, by glyph index, whether a glyph's outline lies wholly before the cut.
+// False when no glyph can be located (the locations start past the end, or the head table
+// that says how they are written is cut).
+bool CutGlyphTables(std::vector<uint8_t>& p, const SfntTable& head, const SfntTable& loca,
+                    const SfntTable& glyf, std::vector<bool>& whole) {
+    if (!head.present || !loca.present || !glyf.present) return false;
+    if (head.at + kHeadLocaFormat + 2 > p.size() || loca.at >= p.size()) return false;
+    const auto u16 = [&p](uint64_t at) { return uint32_t(p[at]) << 8 | p[at + 1]; };
+    const auto put32 = [&p](size_t at, uint64_t value) {
+        for (size_t i = 0; i < 4; ++i) p[at + i] = static_cast<uint8_t>(value >> (24 - 8 * i));
+    };
+    const uint64_t loca_size = std::min<uint64_t>(loca.size, p.size() - loca.at);
+    const uint64_t glyf_size =
+        glyf.at >= p.size() ? 0 : std::min<uint64_t>(glyf.size, p.size() - glyf.at);
+    put32(loca.record + 12, loca_size);
+    put32(glyf.record + 12, glyf_size);
+    const bool long_offsets = u16(head.at + kHeadLocaFormat) != 0;
+    const uint64_t entry = long_offsets ? 4 : 2;
+    const auto offset = [&](uint64_t g) {
+        const uint64_t at = loca.at + g * entry;
+        return long_offsets ? uint64_t(u16(at)) << 16 | u16(at + 2) : uint64_t(u16(at)) * 2;
+    };
+    const uint64_t entries = loca_size / entry;
+    whole.assign(entries > 0 ? static_cast<size_t>(entries - 1) : 0, false);
+    for (uint64_t g = 0; g + 1 < entries; ++g) {
+        const uint64_t start = offset(g), end = offset(g + 1);
+        whole[static_cast<size_t>(g)] = start <= end && end <= glyf_size;
+    }
+    return true;
+}
+
+SfntDamage CheckTrueTypeTables(std::vector<uint8_t>& p, const char*& what,
+                               std::vector<bool>& whole) {
     if (p.size() < 12) return SfntDamage::e_none;
     const auto u16 = [&p](size_t at) { return uint32_t(p[at]) << 8 | p[at + 1]; };
     const auto u32 = [&u16](size_t at) { return u16(at) << 16 | u16(at + 2); };
     if (u32(0) != kSfntTrueType && u32(0) != kSfntTrue) return SfntDamage::e_none;
     const uint32_t tables = u16(4);
-    bool have_glyf = false, have_loca = false;
-    uint64_t glyf_at = 0, glyf_size = 0, loca_at = 0, loca_size = 0;
+    SfntTable glyf, loca, head;
+    bool cut = false;
     for (uint32_t i = 0; i < tables; ++i) {
         const size_t record = 12 + size_t(i) * 16;
-        if (record + 16 > p.size()) return SfntDamage::e_cut_short;
+        if (record + 16 > p.size()) return SfntDamage::e_unreadable;
         const uint32_t tag = u32(record);
-        if (tag != kTagGlyf && tag != kTagLoca) continue;
-        const uint64_t at = u32(record + 8), size = u32(record + 12);
-        if (at + size > p.size() + kTablePadding) return SfntDamage::e_cut_short;
-        (tag == kTagGlyf ? glyf_at : loca_at) = at;
-        (tag == kTagGlyf ? glyf_size : loca_size) = size;
-        (tag == kTagGlyf ? have_glyf : have_loca) = true;
+        if (tag != kTagGlyf && tag != kTagLoca && tag != kTagHead) continue;
+        SfntTable& table = tag == kTagGlyf ? glyf : tag == kTagLoca ? loca : head;
+        table = {record, u32(record + 8), u32(record + 12), true};
+        if (tag != kTagHead && table.at + table.size > p.size() + kTablePadding) cut = true;
     }
-    if (!have_glyf || !have_loca) return SfntDamage::e_none;
-    const bool glyf_zero = AllZero(p, glyf_at, glyf_size);
-    const bool loca_zero = AllZero(p, loca_at, loca_size);
-    if (glyf_size == 0 && !loca_zero) {
+    if (cut) {
+        return CutGlyphTables(p, head, loca, glyf, whole) ? SfntDamage::e_glyphs_cut
+                                                          : SfntDamage::e_unreadable;
+    }
+    if (!glyf.present || !loca.present) return SfntDamage::e_none;
+    const bool glyf_zero = AllZero(p, glyf.at, glyf.size);
+    const bool loca_zero = AllZero(p, loca.at, loca.size);
+    if (glyf.size == 0 && !loca_zero) {
         what = "its glyph table is empty";
-    } else if (glyf_size != 0 && glyf_zero) {
+    } else if (glyf.size != 0 && glyf_zero) {
         what = "its glyph table holds only zero bytes";
-    } else if (loca_size != 0 && loca_zero && !glyf_zero) {
+    } else if (loca.size != 0 && loca_zero && !glyf_zero) {
         what = "its glyph locations are all zero";
     } else {
         return SfntDamage::e_none;
@@ -267,10 +316,15 @@ std::shared_ptr<Fnt::FontProgram> FontImpl::ReadAndOpenProgram(const SDF::Obj* s
     ReadProgram(stm, expected + 2000, program->bytes);
     if (program->bytes.empty()) return nullptr;
     const char* damaged_outlines = nullptr;
-    switch (CheckTrueTypeTables(program->bytes, damaged_outlines)) {
-    case SfntDamage::e_cut_short:
+    switch (CheckTrueTypeTables(program->bytes, damaged_outlines, program->whole_outlines)) {
+    case SfntDamage::e_unreadable:
         failure = "it is cut short";
         return nullptr;
+    case SfntDamage::e_glyphs_cut:
+        program->cut_short = true;
+        program->damage = "is cut short; the glyphs before the cut are used, a substitute "
+                          "draws those past it";
+        break;
     case SfntDamage::e_outlines:
         program->outlines_damaged = true;
         program->damage = std::string("has damaged glyph outlines (") + damaged_outlines +
@@ -369,15 +423,16 @@ bool FontImpl::GetGlyphPath(uint32_t char_code, std::vector<uint8_t>& oprs,
     oprs.clear();
     pts.clear();
     if (LoadFontProgram()) {
-        // Outlines of a program whose glyph data is damaged would be empty or garbage.
-        if (mp_program->outlines_damaged) return false;
         FT_Face face = GetFace();
         uint32_t gid = char_code;
         if (!is_glyph_index && !GetGlyphIndex(char_code, gid)) return false;
         if (gid >= static_cast<uint32_t>(face->num_glyphs)) return false;
+        // Outlines of a program whose glyph data is damaged would be empty or garbage.
+        if (mp_program->outlines_damaged) return false;
         if (glyph_index) *glyph_index = gid;
-        FT_Error error = 0;
-        {
+        // A glyph past the cut of a program cut short is one that cannot be loaded.
+        FT_Error error = mp_program->HasOutline(gid) ? 0 : FT_Err_Invalid_Outline;
+        if (!error) {
             FTGuard ft(FT::GetFreeTypeMutex());
             error = FT_Load_Glyph(face, gid, m_scaled_outline ? FT_LOAD_NO_BITMAP : kUnscaledLoad);
             if (error && m_scaled_outline && IsTrueTypeInterpreterError(error)) {
@@ -397,8 +452,9 @@ bool FontImpl::GetGlyphPath(uint32_t char_code, std::vector<uint8_t>& oprs,
             }
             return true;
         }
-        // A glyph that the program cannot load (a truncated glyph table) is drawn by the
-        // substitute, so that a damaged program does not leave its text blank.
+        // A glyph that the program cannot load (a truncated glyph table, a glyph past the
+        // cut) is drawn by the substitute, so that a damaged program does not leave its text
+        // blank.
         if (is_glyph_index) return false;
     }
     LoadSubstituteFont();
@@ -428,7 +484,8 @@ bool FontImpl::GetGlyphPath(const char* glyph_name, std::vector<uint8_t>& oprs,
     {
         FTGuard ft(FT::GetFreeTypeMutex());
         gid = FT_Get_Name_Index(face, glyph_name);
-        if (gid >= static_cast<FT_UInt>(face->num_glyphs)) return false;
+        if (gid >= static_cast<FT_UInt>(face->num_glyphs) || !mp_program->HasOutline(gid))
+            return false;
         PLX_VERIFY_AS(FT_Load_Glyph(face, gid, kUnscaledLoad) == 0, "false",
                       "Failed to load the glyph");
         if (!DecomposeLoadedGlyph(face, oprs, pts, conics2cubics)) return false;

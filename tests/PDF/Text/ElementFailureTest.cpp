@@ -107,6 +107,36 @@ int Occurrences(const std::string& text, const std::string& part) {
     return n;
 }
 
+// `program` (an sfnt) with its glyph data moved behind its other tables, where a stream that
+// ends early cuts it; `glyf_at` gets where the glyph data starts.
+std::string WithGlyphDataLast(const std::string& program, size_t& glyf_at) {
+    const auto u32 = [&program](size_t at) {
+        uint32_t value = 0;
+        for (size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<uint8_t>(program[at + i]);
+        return value;
+    };
+    const auto put32 = [](std::string& out, size_t at, size_t value) {
+        for (size_t i = 0; i < 4; ++i) out[at + i] = static_cast<char>(value >> (24 - 8 * i));
+    };
+    const size_t tables = u32(4) >> 16;
+    std::string directory = program.substr(0, 12 + 16 * tables), body, glyf;
+    size_t glyf_record = 0;
+    for (size_t record = 12; record < directory.size(); record += 16) {
+        std::string data = program.substr(u32(record + 8), u32(record + 12));
+        data.resize((data.size() + 3) / 4 * 4, '\0');
+        if (program.compare(record, 4, "glyf") == 0) {
+            glyf_record = record;
+            glyf = data;
+            continue;
+        }
+        put32(directory, record + 8, directory.size() + body.size());
+        body += data;
+    }
+    glyf_at = directory.size() + body.size();
+    put32(directory, glyf_record + 8, glyf_at);
+    return directory + body + glyf;
+}
+
 const std::string kBefore = "BT /H 12 Tf 72 700 Td (before) Tj ET ";
 const std::string kAfter = " BT /H 12 Tf 72 600 Td (after) Tj ET";
 
@@ -247,7 +277,7 @@ TEST_F(ElementFailureTest, DamagedFontBoxesAndGlyphProgramsKeepTheirText) {
              "/FontBBox [0 0 1000 1000] /ItalicAngle 0 /Ascent 700 /Descent -200 /StemV 80 "
              "/FontFile2 " +
              Ref(program) + " >>",
-         "AB BA", "cannot be read (it is cut short); a substitute draws its glyphs"},
+         "AB BA", "is cut short; the glyphs before the cut are used, a substitute draws those"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -516,5 +546,52 @@ TEST_F(ElementFailureTest, AFailingTintTransformIsNotedWithItsSpaceAndObject) {
         EXPECT_NE(std::string::npos,
                   notes.find("); the text keeps the colour before it\n", start.size()))
             << notes;
+    }
+}
+
+TEST_F(ElementFailureTest, ATrueTypeProgramCutInItsGlyphDataReadsAsTheWholeOne) {
+    // The program's stream ends inside its glyph data: its character maps and names still
+    // give the codes their meaning as the whole program does, a substitute draws only the
+    // glyphs past the cut.
+    struct Case {
+        const char* name;
+        const char* program;
+        std::string encoding;
+        int flags;
+    };
+    const Case cases[] = {
+        {"a text font", "TextUnicodeMac.ttf", "/Encoding /MacRomanEncoding", 32},
+        {"a symbolic font read through its maps", "Disagree.ttf", "", 4},
+    };
+    std::string widths = "/FirstChar 32 /LastChar 126 /Widths [";
+    for (int code = 32; code <= 126; ++code) widths += " 600";
+    widths += "]";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        size_t glyf_at = 0;
+        const std::string whole =
+            WithGlyphDataLast(plx::test::ReadFontFixture(c.program), glyf_at);
+        std::u16string texts[2];
+        for (int cut = 0; cut < 2; ++cut) {
+            m_doc = plx::test::ContentDoc();
+            const int program = m_doc.AddStream("", cut ? whole.substr(0, glyf_at + 60) : whole);
+            const int font = OpenBetween(
+                "/Subtype /TrueType /BaseFont /Test " + c.encoding + " " + widths +
+                    " /FontDescriptor << /Type /FontDescriptor /FontName /Test /Flags " +
+                    std::to_string(c.flags) +
+                    " /FontBBox [0 0 1000 1000] /ItalicAngle 0 /Ascent 700 /Descent -200 "
+                    "/StemV 80 /FontFile2 " +
+                    Ref(program) + " >>",
+                "AB BA");
+            texts[cut] = Extract();
+            EXPECT_EQ("", Notes(ContentNote::e_font_stand_in));
+            EXPECT_EQ(cut ? "The font Test of object " + std::to_string(font) +
+                                ": its program in object " + std::to_string(program) +
+                                " is cut short; the glyphs before the cut are used, a "
+                                "substitute draws those past it\n"
+                          : "",
+                      Notes(ContentNote::e_read_around));
+        }
+        EXPECT_EQ(texts[0], texts[1]);
     }
 }

@@ -41,6 +41,16 @@ struct FontProgram {
     FT_CharMapRec_* opening_charmap = nullptr;
     // Set when the glyph data cannot be read: the face serves its other tables only.
     bool outlines_damaged = false;
+    // Of a program cut short inside its glyph locations or glyph data, by glyph index: the
+    // glyphs whose outline lies wholly before the cut. Empty for a whole program.
+    std::vector<bool> whole_outlines;
+    bool cut_short = false;
+
+    // Whether the outline of glyph `gid` can be read from the program.
+    bool HasOutline(uint32_t gid) const {
+        return !outlines_damaged &&
+               (!cut_short || (gid < whole_outlines.size() && whole_outlines[gid]));
+    }
     // What was found wrong with the program and what is done instead, for a damage note;
     // empty when nothing.
     std::string damage;
