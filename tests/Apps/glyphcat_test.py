@@ -940,6 +940,63 @@ def group_failing_elements(d):
           "text runs of refused fonts", out)
 
 
+def group_damage_notes(d):
+    """Damaged parts of a page cost only themselves: their text is read, and at verbosity 2
+    each is named with its page, its kind and its object number, and what was done instead."""
+    from pdf_fixtures import pdf
+    widths = "/FirstChar 32 /LastChar 126 /Widths [%s]" % " ".join(["600"] * 95)
+    content = ("BT /H 12 Tf 72 700 Td (Before) Tj ET "
+               "BT /P 12 Tf 72 680 Td (Broken program) Tj ET "
+               "BT /C 12 Tf 72 660 Td <0043006F006D0070006F0073006900740065> Tj ET "
+               "/Unbounded Do "
+               "/Spot cs 0.5 sc BT /H 12 Tf 72 620 Td (Spot colour) Tj ET "
+               "BT /H 12 Tf 72 600 Td (After) Tj ET")
+    write(os.path.join(d, "damaged.pdf"), pdf([
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 /MediaBox [0 0 612 792] >>",
+        "<< /Type /Page /Parent 2 0 R /Contents 4 0 R /Resources << /Font << /H 5 0 R"
+        " /P 6 0 R /C 8 0 R >> /XObject << /Unbounded 10 0 R >>"
+        " /ColorSpace << /Spot 11 0 R >> >> >>",
+        ("", content),
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+        # 6, 7: a TrueType font whose program is no font at all.
+        "<< /Type /Font /Subtype /TrueType /BaseFont /Broken /Encoding /WinAnsiEncoding %s"
+        " /FontDescriptor << /Type /FontDescriptor /FontName /Broken /Flags 32"
+        " /FontBBox [0 -200 1000 800] /ItalicAngle 0 /Ascent 800 /Descent -200 /StemV 80"
+        " /FontFile2 7 0 R >> >>" % widths,
+        ("", "this is no font program"),
+        # 8, 9: a Type 0 font without descendant, its codes mapped by its /ToUnicode.
+        "<< /Type /Font /Subtype /Type0 /BaseFont /Composite /Encoding /Identity-H"
+        " /ToUnicode 9 0 R >>",
+        ("", "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+             "1 begincodespacerange <0000> <FFFF> endcodespacerange\n"
+             "1 beginbfrange <0000> <00FF> <0000> endbfrange\nendcmap end end"),
+        # 10: a form without /BBox; 11, 12: a spot colour whose tint transform fails.
+        ("/Type /XObject /Subtype /Form /Resources << /Font << /H 5 0 R >> >>",
+         "BT /H 12 Tf 72 640 Td (Inside the form) Tj ET"),
+        "[/Separation /Spot /DeviceRGB 12 0 R]",
+        ("/FunctionType 4 /Domain [0 1] /Range [0 1 0 1 0 1]", "{ pop }"),
+    ]))
+    text = "Before\nBroken program\nComposite\nInside the form\nSpot colour\nAfter\n"
+    notes = (
+        "Page 1: The font Broken of object 6: its program in object 7 cannot be read (",
+        "); a substitute draws its glyphs\n",
+        "Page 1: The font /C (Composite) of object 8 cannot be read (",
+        "); its codes are read through its encoding and /ToUnicode, with a stand-in for its"
+        " descendant font\n",
+        "Page 1: The form of object 10 has no /BBox; its content is read unclipped\n",
+        "Page 1: The fill colour of the text in the /Separation colour space of object 11"
+        " cannot be worked out (",
+    )
+    rc, out = run(["damaged.pdf"], d)
+    check(rc == 0 and out == os.path.join(d, "damaged.pdf") + "\n" + text,
+          "damaged parts read, and quiet at verbosity 1", out)
+    rc, out = run(["--verb", "2", "damaged.pdf"], d)
+    check(rc == 0 and text in out, "damaged parts read at verbosity 2", out)
+    for note in notes:
+        check(note in out, "note: " + note, out)
+
+
 def group_page_budget(d):
     """Pages that cost little are read whole, however many cheap things they hold; a page that
     asks for more than an element may hold is cut short with a message that names the bound,
