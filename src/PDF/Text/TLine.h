@@ -1,18 +1,19 @@
 #pragma once
 
-#include <deque>
 #include <memory>
 
 #include "PDF/Text/Block.h"
+#include "PDF/Text/RunList.h"
 #include "PDF/Text/TRun.h"
 
 namespace plx::PDF {
 
 // Runs on one line, left to right. Text drawn right to left adds every run at the front, so
-// the runs are a deque: a line of many runs costs no more built backwards than forwards.
+// the runs keep room there (RunList): a line of many runs costs no more built backwards than
+// forwards.
 class TLine final : public Block {
 public:
-    using Runs = std::deque<std::unique_ptr<TRun>>;
+    using Runs = RunList;
 
     TLine() : Block(e_line) {}
 
