@@ -26,9 +26,7 @@ public:
 
     iterator begin() { return m_slots.begin() + static_cast<std::ptrdiff_t>(m_first); }
     iterator end() { return m_slots.end(); }
-    const_iterator begin() const {
-        return m_slots.begin() + static_cast<std::ptrdiff_t>(m_first);
-    }
+    const_iterator begin() const { return m_slots.begin() + static_cast<std::ptrdiff_t>(m_first); }
     const_iterator end() const { return m_slots.end(); }
     size_t size() const { return m_slots.size() - m_first; }
     bool empty() const { return m_slots.size() == m_first; }
