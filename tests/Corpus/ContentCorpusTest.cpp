@@ -90,12 +90,9 @@ protected:
 };
 
 TEST_F(ContentCorpusTest, EveryPageReadsToItsEndOrIsAKnownDifference) {
-    const std::string dir = plx::test::CorpusDir();
-    if (dir.empty()) GTEST_SKIP() << "no corpus folder";
-    const std::vector<plx::test::ManifestRow> rows =
-        plx::test::CorpusSample(plx::test::ReadManifest(dir));
-    if (rows.empty() && plx::test::IsCorpusPartRun())
-        GTEST_SKIP() << "no file of the sample in this part";
+    std::string skip;
+    const std::vector<plx::test::ManifestRow> rows = plx::test::SampleRowsOrSkip(skip);
+    if (!skip.empty()) GTEST_SKIP() << skip;
     ASSERT_FALSE(rows.empty());
     plx::test::KnownDifferenceTally tally("ContentKnownDifferences.tsv", "UNREAD PAGES");
 

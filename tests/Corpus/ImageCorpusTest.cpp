@@ -76,12 +76,9 @@ protected:
 // raises the library's exception, and every Coons or tensor patch mesh tessellates or
 // raises; none crashes, hangs or runs away with memory (the sanitizers watch).
 TEST_F(ImageCorpusTest, EveryImageConvertsAndEveryPatchMeshTessellatesOrRaisesCleanly) {
-    const std::string dir = plx::test::CorpusDir();
-    if (dir.empty()) GTEST_SKIP() << "no corpus folder";
-    const std::vector<plx::test::ManifestRow> rows =
-        plx::test::CorpusSample(plx::test::ReadManifest(dir));
-    if (rows.empty() && plx::test::IsCorpusPartRun())
-        GTEST_SKIP() << "no file of the sample in this part";
+    std::string skip;
+    const std::vector<plx::test::ManifestRow> rows = plx::test::SampleRowsOrSkip(skip);
+    if (!skip.empty()) GTEST_SKIP() << skip;
     ASSERT_FALSE(rows.empty());
     ImageTally images, inline_images, meshes;
     uint64_t triangles = 0;

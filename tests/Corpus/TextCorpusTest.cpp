@@ -54,12 +54,9 @@ protected:
 };
 
 TEST_F(TextCorpusTest, EveryPageOfTheSampleExtracts) {
-    const std::string dir = plx::test::CorpusDir();
-    if (dir.empty()) GTEST_SKIP() << "no corpus folder";
-    const std::vector<plx::test::ManifestRow> rows =
-        plx::test::CorpusSample(plx::test::ReadManifest(dir));
-    if (rows.empty() && plx::test::IsCorpusPartRun())
-        GTEST_SKIP() << "no file of the sample in this part";
+    std::string skip;
+    const std::vector<plx::test::ManifestRow> rows = plx::test::SampleRowsOrSkip(skip);
+    if (!skip.empty()) GTEST_SKIP() << skip;
     ASSERT_FALSE(rows.empty());
     const std::map<std::string, std::string> known =
         plx::test::ReadKnownDifferences("ContentKnownDifferences.tsv");

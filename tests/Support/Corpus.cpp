@@ -159,6 +159,17 @@ std::vector<ManifestRow> CorpusSample(std::vector<ManifestRow> rows) {
     return rows;
 }
 
+std::vector<ManifestRow> SampleRowsOrSkip(std::string& skip) {
+    const std::string dir = CorpusDir();
+    if (dir.empty()) {
+        skip = "no corpus folder";
+        return {};
+    }
+    std::vector<ManifestRow> rows = CorpusSample(ReadManifest(dir));
+    if (rows.empty() && IsCorpusPartRun()) skip = "no file of the sample in this part";
+    return rows;
+}
+
 std::string CorpusRelative(const std::string& dir, const std::string& path) {
     return std::filesystem::path(path).lexically_relative(dir).generic_string();
 }

@@ -80,6 +80,9 @@ bool IsCorpusPartRun();
 bool IsFullCorpusRun();
 // The rows of `rows` that InCorpusSample keeps, in their order.
 std::vector<ManifestRow> CorpusSample(std::vector<ManifestRow> rows);
+// The rows of the sample that this process checks, for a test over the sample: empty, with
+// `skip` saying why, when there is no corpus folder or when this part holds none of them.
+std::vector<ManifestRow> SampleRowsOrSkip(std::string& skip);
 // `path` (below `dir`) relative to `dir`, as the manifest writes it.
 std::string CorpusRelative(const std::string& dir, const std::string& path);
 

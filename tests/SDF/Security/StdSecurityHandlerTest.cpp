@@ -112,15 +112,17 @@ const QpdfFixture& Fixture(const std::string& name) {
 
 constexpr char kContent[] = "BT /F1 12 Tf 10 10 Td (Hello secret) Tj ET";
 
-// A handler made the way the document makes it, initialised from a fixture.
+// A handler made the way the document makes it, initialised from a fixture (or from
+// `encrypt_dict` in place of the fixture's /Encrypt dictionary).
 struct Opened {
     SecDoc doc;
     std::unique_ptr<Obj> encrypt;
     std::unique_ptr<StdSecurityHandler> handler;
 
-    Opened(const QpdfFixture& f, const std::string& password) {
+    Opened(const QpdfFixture& f, const std::string& password,
+           const std::string& encrypt_dict = "") {
         doc.SetID(f.id);
-        encrypt = ParseObj(f.encrypt);
+        encrypt = ParseObj(encrypt_dict.empty() ? f.encrypt : encrypt_dict);
         const Obj* v = encrypt->FindObj(e_V);
         const Obj* len = encrypt->FindObj(e_Length);
         handler = std::make_unique<DefaultSecurityHandler>(
@@ -277,11 +279,8 @@ TEST(StdSecurityHandlerTest, CryptFiltersFollowStrFStmFAndIdentity) {
     const QpdfFixture& f = Fixture("r4_user");
     std::string dict = f.encrypt;
     dict.replace(dict.find("/StrF /StdCF"), 12, "/StrF /Identity");
-    SecDoc doc;
-    doc.SetID(f.id);
-    auto encrypt = ParseObj(dict);
-    DefaultSecurityHandler h(UString("user"), 128, 4);
-    h.Initialize(&doc, encrypt.get(), nullptr);
+    Opened o(f, "user", dict);
+    StdSecurityHandler& h = *o.handler;
     ASSERT_TRUE(h.GetPermission(SecurityHandler::e_doc_open));
     auto bytes = FromHex(f.info);
     const auto stored = bytes;
@@ -296,7 +295,7 @@ TEST(StdSecurityHandlerTest, CryptFiltersFollowStrFStmFAndIdentity) {
                                          "/U <00> /P -4 /StmF /StdCF /StrF /StdCF /CF ") +
                              cf + " >>");
         StdSecurityHandler n(128, 4);
-        n.Initialize(&doc, none.get(), nullptr);
+        n.Initialize(&o.doc, none.get(), nullptr);
         EXPECT_TRUE(n.GetPermission(SecurityHandler::e_doc_open));
         auto s = BytesOf("plain");
         n.DecryptString(s, 1, 0);
@@ -314,14 +313,10 @@ TEST(StdSecurityHandlerTest, RevisionThreeDocumentWithV2CryptFilterOpens) {
                  "/V 4 /CF << /StdCF << /CFM /V2 /Length 16 >> >> "
                  "/StmF /StdCF /StrF /StdCF");
     dict.replace(dict.find("/Length 128"), 11, "/Length 128");
-    SecDoc doc;
-    doc.SetID(f.id);
-    auto encrypt = ParseObj(dict);
-    DefaultSecurityHandler h(UString("user"), 128, 4);
-    h.Initialize(&doc, encrypt.get(), nullptr);
-    ASSERT_TRUE(h.GetPermission(SecurityHandler::e_doc_open));
-    EXPECT_EQ(DecryptInfo(h, f), "Secret info");
-    EXPECT_EQ(DecryptStream(h, f), kContent);
+    Opened o(f, "user", dict);
+    ASSERT_TRUE(o.handler->GetPermission(SecurityHandler::e_doc_open));
+    EXPECT_EQ(DecryptInfo(*o.handler, f), "Secret info");
+    EXPECT_EQ(DecryptStream(*o.handler, f), kContent);
 }
 
 TEST(StdSecurityHandlerTest, PasswordsArePreparedForTheRevision) {
