@@ -84,7 +84,8 @@ BENCHMARK(BM_IndexLines)->RangeMultiplier(2)->Range(128, 2048)->Complexity();
 static void BM_IsolatedWordsOnOneRow(benchmark::State& state) {
     const int words = static_cast<int>(state.range(0));
     TextResultBuilder out;
-    for (auto _ : state) AssemblePage(1, words, 2, 50, out);
+    GlyphStore store;
+    for (auto _ : state) AssemblePage(store, 1, words, 2, 50, out);
     state.SetItemsProcessed(state.iterations() * words);
     state.SetComplexityN(words);
 }
