@@ -76,18 +76,7 @@ void BM_ReadElementsWithTextMetrics(benchmark::State& state) {
     Run(state, true);
 }
 
-// A run reads a whole manual; the median of three keeps a busy machine's noise down.
-BENCHMARK(BM_ReadElements)
-    ->DenseRange(0, 2)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_ReadElementsWithTextMetrics)
-    ->DenseRange(0, 2)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_ReadElements)->Apply(plx::bench::OverManuals);
+BENCHMARK(BM_ReadElementsWithTextMetrics)->Apply(plx::bench::OverManuals);
 
 } // namespace

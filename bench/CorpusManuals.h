@@ -55,4 +55,14 @@ inline const std::string* PickManual(benchmark::State& state, bool start_library
     return &path;
 }
 
+// Registers a benchmark over the manuals (its argument picks one, as PickManual reads it),
+// a run reading a whole manual; the median of three keeps a busy machine's noise down.
+inline void OverManuals(benchmark::internal::Benchmark* b) {
+    b->DenseRange(0, 2)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(3)
+        ->ReportAggregatesOnly(true);
+}
+
 } // namespace plx::bench

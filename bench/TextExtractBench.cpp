@@ -51,12 +51,6 @@ void BM_ExtractText(benchmark::State& state) {
                                                    benchmark::Counter::kIsIterationInvariantRate);
 }
 
-// A run reads a whole manual; the median of three keeps a busy machine's noise down.
-BENCHMARK(BM_ExtractText)
-    ->DenseRange(0, 2)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_ExtractText)->Apply(plx::bench::OverManuals);
 
 } // namespace

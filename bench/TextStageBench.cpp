@@ -136,7 +136,6 @@ void RunStage(benchmark::State& state, Stage stage) {
     if (stage == e_glyphs) state.counters["glyphs"] = static_cast<double>(counts.glyphs);
 }
 
-// A run reads a whole manual; the median of three keeps a busy machine's noise down.
 const bool registered = [] {
     const std::pair<const char*, Stage> stages[] = {{"BM_Walk", e_walk},
                                                     {"BM_Glyphs", e_glyphs},
@@ -144,12 +143,7 @@ const bool registered = [] {
                                                     {"BM_Result", e_result},
                                                     {"BM_Text", e_text}};
     for (const auto& [name, stage] : stages)
-        benchmark::RegisterBenchmark(name, RunStage, stage)
-            ->DenseRange(0, 2)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(1)
-            ->Repetitions(3)
-            ->ReportAggregatesOnly(true);
+        benchmark::RegisterBenchmark(name, RunStage, stage)->Apply(plx::bench::OverManuals);
     return true;
 }();
 
