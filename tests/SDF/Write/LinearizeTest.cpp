@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -668,18 +669,29 @@ void ExpectSignedWhole(const std::string& saved) {
 }
 
 TEST(LinearizeTest, SignedDocumentIsSignedOverTheWholeLinearizedFile) {
+    // Saved into memory, or into a file that the document then reads from.
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("plx-lin-signed-" + std::to_string(::getpid()) + ".pdf"))
+                                 .string();
+    const auto saved_as = [&path](SDFLinarDoc& doc, uint32_t flags, bool to_path) {
+        if (!to_path) return Save(doc, flags);
+        doc.Save(UString(path.c_str()), flags, nullptr, "%PDF-1.7");
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
     for (int signed_page : {0, 1, 2}) {
         for (uint32_t flags : {kLinearize, kLinearizeTables}) {
-            for (bool full_save_first : {false, true}) {
-                SCOPED_TRACE("page " + std::to_string(signed_page) + ", flags " +
-                             std::to_string(flags) +
-                             (full_save_first ? ", after a full save" : ""));
+            for (int first : {0, 1, 2}) {
+                const bool full_save_first = first != 0, to_path = first == 2;
+                SCOPED_TRACE(
+                    "page " + std::to_string(signed_page) + ", flags " + std::to_string(flags) +
+                    (full_save_first ? ", after a full save" : "") + (to_path ? " to a file" : ""));
                 auto doc = OpenLinearized(SignedPages(signed_page));
                 SigDictTracker& tracker = doc->GetImpl()->GetSigDictTracker();
                 tracker.AddHandler(1, std::make_unique<plx::test::DigestHandler>());
                 tracker.AddSignature(doc->GetObj(6), 1);
-                if (full_save_first) Save(*doc, 0);
-                const std::string saved = Save(*doc, flags);
+                if (full_save_first) saved_as(*doc, 0, to_path);
+                const std::string saved = saved_as(*doc, flags, to_path);
                 EXPECT_EQ("", QpdfComplaints(saved));
                 ExpectSignedWhole(saved);
                 auto reread = OpenLinearized(saved);
@@ -687,6 +699,7 @@ TEST(LinearizeTest, SignedDocumentIsSignedOverTheWholeLinearizedFile) {
             }
         }
     }
+    std::filesystem::remove(path);
 }
 
 // Outlines whose objects other parts of the file reach too, or that name numbers the file
