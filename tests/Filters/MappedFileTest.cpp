@@ -15,6 +15,7 @@
 #include "Filters/MappingManager.h"
 #include "Filters/ThreadSafeFilter.h"
 #include "Support/DecodeAll.h"
+#include "Support/Files.h"
 #include "Support/Raises.h"
 
 namespace fs = std::filesystem;
@@ -59,21 +60,14 @@ std::string Pattern(size_t n, unsigned seed) {
 
 class MappedFileTest : public testing::Test {
 protected:
-    void SetUp() override {
-        m_dir = fs::temp_directory_path() /
-                ("plx-mapped-" + std::to_string(getpid()) + "-" +
-                 testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(m_dir);
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
-
     UString Path(const char* name) const { return UString((m_dir / name).string()); }
     UString Put(const char* name, const std::string& data) const {
         std::ofstream((m_dir / name).string(), std::ios::binary) << data;
         return Path(name);
     }
 
-    fs::path m_dir;
+    plx::test::TempFolder m_temp{"plx-mapped"};
+    const fs::path m_dir = m_temp.Path();
 };
 
 std::string Window(Filter& f) {

@@ -28,14 +28,6 @@ namespace {
 
 class StdFileTest : public testing::Test {
 protected:
-    void SetUp() override {
-        m_dir = fs::temp_directory_path() /
-                ("plx-stdfile-" + std::to_string(getpid()) + "-" +
-                 testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(m_dir);
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
-
     std::string PathOf(const char* name) const { return (m_dir / name).string(); }
     UString Path(const char* name) const { return UString(PathOf(name)); }
     void Put(const char* name, const std::string& data) const {
@@ -45,7 +37,8 @@ protected:
         return plx::test::ReadFile(PathOf(name));
     }
 
-    fs::path m_dir;
+    plx::test::TempFolder m_temp{"plx-stdfile"};
+    const fs::path m_dir = m_temp.Path();
 };
 
 std::string Pattern(size_t n) {

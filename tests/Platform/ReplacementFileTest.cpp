@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Platform/ReplacementFile.h"
+#include "Support/Files.h"
 
 namespace plx::Platform {
 namespace {
@@ -19,15 +20,6 @@ namespace fs = std::filesystem;
 
 class ReplacementFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_dir = fs::temp_directory_path() /
-                ("plx-replacement-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
-
     std::string PathOf(const std::string& name) const { return (m_dir / name).string(); }
     void Put(const std::string& name, const std::string& bytes) const {
         std::ofstream(PathOf(name), std::ios::binary) << bytes;
@@ -49,7 +41,8 @@ protected:
                   ::write(file.GetDescriptor(), bytes.data(), bytes.size()));
     }
 
-    fs::path m_dir;
+    plx::test::TempFolder m_temp{"plx-replacement"};
+    const fs::path m_dir = m_temp.Path();
 };
 
 TEST_F(ReplacementFileTest, DestinationChangesOnlyWhenTheFileIsCommitted) {

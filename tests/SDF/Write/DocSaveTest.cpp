@@ -515,13 +515,6 @@ TEST(DocSaveTest, FailedSaveLeavesTheDocumentReadingItsInput) {
 
 class DocSaveFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_dir = std::filesystem::temp_directory_path() /
-                ("plx-save-test-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(m_dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
     std::string PathOf(const std::string& name) const { return (m_dir / name).string(); }
     void Put(const std::string& name, const std::string& bytes) const {
         std::ofstream(PathOf(name), std::ios::binary) << bytes;
@@ -532,7 +525,8 @@ protected:
             std::make_unique<plx::Filters::MappedFile>(UString(PathOf(name))));
     }
 
-    std::filesystem::path m_dir;
+    plx::test::TempFolder m_temp{"plx-save-test"};
+    const std::filesystem::path m_dir = m_temp.Path();
 };
 
 TEST_F(DocSaveFileTest, SavesOverItselfToOtherFilesAndAppendsToTheNewOne) {

@@ -19,6 +19,7 @@
 #include "SDF/Objects/Obj.h"
 #include "SDF/Objects/Str.h"
 #include "SDF/SDFDoc.h"
+#include "Support/Files.h"
 #include "Support/PdfBuilder.h"
 #include "Support/Raises.h"
 
@@ -40,21 +41,15 @@ private:
 
 class SaveLockTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_dir = std::filesystem::temp_directory_path() /
-                ("plx-savelock-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(m_dir);
-        m_dest = std::filesystem::canonical(m_dir) / "out.pdf";
-    }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
+    void SetUp() override { m_dest = std::filesystem::canonical(m_dir) / "out.pdf"; }
     // What the test folder holds besides the destination's folder.
     size_t Entries() const {
         return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(m_dir),
                                                  std::filesystem::directory_iterator()));
     }
 
-    std::filesystem::path m_dir;
+    plx::test::TempFolder m_temp{"plx-savelock"};
+    const std::filesystem::path m_dir = m_temp.Path();
     std::filesystem::path m_dest;
 };
 
