@@ -23,6 +23,11 @@ constexpr int kProseWords = 4;
 constexpr double kMaxCellGap = 35.0;
 // Pieces of heights more different than this part of the larger stay apart, as on a line.
 constexpr double kHeightSpread = 0.6;
+// Text of a neighbouring row that reaches this part of a height into a gap's row fills the
+// gap: the pieces on either side are then not neighbours.
+constexpr double kFillsGap = 0.4;
+// A paragraph of this many lines or more that gives fewer than half of them to rows stays.
+constexpr size_t kWholeParagraphLines = 3;
 
 bool IsFiniteBox(const Box& b) {
     return std::isfinite(b.x1) && std::isfinite(b.y1) && std::isfinite(b.x2) && std::isfinite(b.y2);
@@ -35,6 +40,10 @@ int CountWords(const TRun& run, int words, int enough) {
     return words;
 }
 
+double VerticalOverlap(const Box& a, const Box& b) {
+    return std::min(a.y2, b.y2) - std::max(a.y1, b.y1);
+}
+
 } // namespace
 
 void RowJoin::CollectPieces(const std::vector<std::unique_ptr<Block>>& blocks) {
@@ -44,7 +53,8 @@ void RowJoin::CollectPieces(const std::vector<std::unique_ptr<Block>>& blocks) {
             !std::isfinite(b.height))
             return;
         const auto self = static_cast<uint32_t>(m_pieces.size());
-        m_pieces.push_back({static_cast<uint32_t>(at), line, b.box, baseline, b.height, self});
+        m_pieces.push_back(
+            {static_cast<uint32_t>(at), line, b.box, baseline, b.height, self, false});
     };
     for (size_t at = 0; at < blocks.size(); ++at) {
         const Block& b = *blocks[at];
@@ -111,7 +121,7 @@ void RowJoin::FormRows() {
             if (box.x1 > row.right) {
                 const auto self = static_cast<uint32_t>(m_gaps.size());
                 m_gaps.push_back({nearest, p, static_cast<uint32_t>(m_rows.size()), row.right,
-                                  box.x1, self, 0, 0, 0});
+                                  box.x1, self, 0, 0, 0, 0, 0, false, false, false});
             }
             if (box.x2 > row.right) {
                 row.right = box.x2;
@@ -120,6 +130,72 @@ void RowJoin::FormRows() {
         }
         row.end_gap = static_cast<uint32_t>(m_gaps.size());
         m_rows.push_back(row);
+        first = end;
+    }
+}
+
+// Marks the gaps in which text of a row just above or below stands at nearly the same
+// height (the lines of a cell set a little higher, between two cells of this row). Rows
+// within a few of each other are looked at, so the work stays in proportion to the pieces.
+void RowJoin::FillGaps() {
+    for (uint32_t r = 0; r < m_rows.size(); ++r) {
+        const Row& row = m_rows[r];
+        if (row.first_gap == row.end_gap) continue;
+        const auto begin = m_gaps.begin() + row.first_gap;
+        const auto end = m_gaps.begin() + row.end_gap;
+        auto visit = [&](const Row& other) {
+            for (uint32_t k = other.first; k < other.end; ++k) {
+                const Piece& q = m_pieces[m_order[k]];
+                auto it = std::upper_bound(begin, end, q.box.x1,
+                                           [](double x, const Gap& g) { return x < g.hi; });
+                for (; it != end && it->lo < q.box.x2; ++it) {
+                    const Piece& left = m_pieces[it->left];
+                    const Piece& right = m_pieces[it->right];
+                    const double reach = std::max(VerticalOverlap(q.box, left.box),
+                                                  VerticalOverlap(q.box, right.box));
+                    if (reach > kFillsGap * std::min({q.height, left.height, right.height}))
+                        it->filled = true;
+                }
+            }
+        };
+        const uint32_t first = r > kMaxRowsAhead ? r - static_cast<uint32_t>(kMaxRowsAhead) : 0;
+        const auto last =
+            static_cast<uint32_t>(std::min<size_t>(m_rows.size(), r + 1 + kMaxRowsAhead));
+        for (uint32_t o = r; o-- > first && m_rows[o].baseline - row.baseline < row.height;)
+            visit(m_rows[o]);
+        for (uint32_t o = r + 1; o < last && row.baseline - m_rows[o].baseline < row.height; ++o)
+            visit(m_rows[o]);
+    }
+}
+
+// Lines of two paragraphs that face each other across gaps pair up line by line when they
+// are columns of one table drawn each as a whole: line i of one beside line i + k of the
+// other, k the same down the pair (lines of numbers beside the text, a column that starts
+// lower). Pairs whose shift changes are columns of text set at pitches of their own, whose
+// lines meet now and then.
+void RowJoin::MarkOutOfStep() {
+    m_paired.clear();
+    for (uint32_t g = 0; g < m_gaps.size(); ++g)
+        if (m_pieces[m_gaps[g].left].line != kWhole && m_pieces[m_gaps[g].right].line != kWhole)
+            m_paired.push_back(g);
+    auto pair_of = [&](uint32_t g) {
+        return std::pair(m_pieces[m_gaps[g].left].block, m_pieces[m_gaps[g].right].block);
+    };
+    auto shift = [&](uint32_t g) {
+        return static_cast<int64_t>(m_pieces[m_gaps[g].left].line) -
+               static_cast<int64_t>(m_pieces[m_gaps[g].right].line);
+    };
+    std::sort(m_paired.begin(), m_paired.end(), [&](uint32_t a, uint32_t b) {
+        return std::pair(pair_of(a), a) < std::pair(pair_of(b), b);
+    });
+    for (size_t first = 0; first < m_paired.size();) {
+        size_t end = first + 1;
+        bool steady = true;
+        while (end < m_paired.size() && pair_of(m_paired[end]) == pair_of(m_paired[first])) {
+            steady &= shift(m_paired[end]) == shift(m_paired[first]);
+            ++end;
+        }
+        for (size_t k = first; k < end; ++k) m_gaps[m_paired[k]].out_of_step = !steady;
         first = end;
     }
 }
@@ -153,6 +229,7 @@ uint32_t RowJoin::Beside(const Gap& gap, uint32_t at) const {
         }
     }
     if (best == kOneSided && gap.hi > row.left && gap.lo < row.right) return kFilled;
+    if (best != kOneSided && m_gaps[best].filled) return kFilled;
     return best;
 }
 
@@ -162,18 +239,22 @@ uint32_t RowJoin::Beside(const Gap& gap, uint32_t at) const {
 void RowJoin::LinkGaps() {
     for (uint32_t r = 0; r < m_rows.size(); ++r) {
         for (uint32_t g = m_rows[r].first_gap; g < m_rows[r].end_gap; ++g) {
+            if (m_gaps[g].filled) continue;
             const double reach = kMaxRowStep * std::max(m_pieces[m_gaps[g].left].height,
                                                         m_pieces[m_gaps[g].right].height);
             const auto last =
                 static_cast<uint32_t>(std::min<size_t>(m_rows.size(), r + 1 + kMaxRowsAhead));
+            uint32_t skipped = 0;
             for (uint32_t below = r + 1; below < last; ++below) {
                 if (m_rows[r].baseline - m_rows[below].baseline > reach) break;
                 const uint32_t beside = Beside(m_gaps[g], below);
                 if (beside == kFilled) break;
                 if (beside != kOneSided) {
                     m_gaps[Head(beside)].stack = Head(g);
+                    m_gaps[g].skipped = skipped;
                     break;
                 }
+                ++skipped;
             }
         }
     }
@@ -191,17 +272,54 @@ bool RowJoin::IsProse(const Piece& piece, const std::vector<std::unique_ptr<Bloc
     return words >= kProseWords;
 }
 
+bool RowJoin::IsCellGap(const Gap& gap) {
+    const Gap& stack = m_gaps[Head(static_cast<uint32_t>(&gap - m_gaps.data()))];
+    const double hl = m_pieces[gap.left].height, hr = m_pieces[gap.right].height;
+    const bool gutter = 2 * stack.prose_left >= stack.rows && 2 * stack.prose_right >= stack.rows;
+    // The rows of a table stand in step: a stack that passes over more rows with text on one
+    // side only than it has rows parts two columns of lines set at pitches of their own,
+    // whose baselines meet now and then.
+    return stack.rows >= 2 && !gutter && !gap.filled && !gap.out_of_step &&
+           stack.passed < stack.rows && gap.hi - gap.lo <= kMaxCellGap * std::max(hl, hr) &&
+           std::fabs(hl - hr) <= kHeightSpread * std::max(hl, hr);
+}
+
+// A paragraph of a few lines or more of which fewer than half would stand in rows is text
+// set beside the rows (a column whose first line meets a heading or a line of the next
+// column), not a column of cells: it stays whole.
+void RowJoin::KeepParagraphsWhole(const std::vector<std::unique_ptr<Block>>& blocks) {
+    m_in_rows.assign(blocks.size(), 0);
+    for (Piece& piece : m_pieces) piece.in_row = false;
+    for (const Gap& gap : m_gaps)
+        if (gap.cells) m_pieces[gap.left].in_row = m_pieces[gap.right].in_row = true;
+    for (const Piece& piece : m_pieces)
+        if (piece.in_row && piece.line != kWhole) ++m_in_rows[piece.block];
+    auto loose = [&](const Piece& piece) {
+        if (piece.line == kWhole) return false;
+        const size_t lines = static_cast<const TPara&>(*blocks[piece.block]).lines.size();
+        return lines >= kWholeParagraphLines && 2 * m_in_rows[piece.block] < lines;
+    };
+    for (Gap& gap : m_gaps)
+        if (gap.cells && (loose(m_pieces[gap.left]) || loose(m_pieces[gap.right])))
+            gap.cells = false;
+}
+
 bool RowJoin::Join(std::vector<std::unique_ptr<Block>>& blocks) {
     CollectPieces(blocks);
     FormRows();
     if (m_gaps.empty()) return false;
+    FillGaps();
+    MarkOutOfStep();
     LinkGaps();
     for (uint32_t g = 0; g < m_gaps.size(); ++g) {
         Gap& head = m_gaps[Head(g)];
         ++head.rows;
+        head.passed += m_gaps[g].skipped;
         head.prose_left += IsProse(m_pieces[m_gaps[g].left], blocks);
         head.prose_right += IsProse(m_pieces[m_gaps[g].right], blocks);
     }
+    for (Gap& gap : m_gaps) gap.cells = IsCellGap(gap);
+    KeepParagraphsWhole(blocks);
     bool joined = false;
     for (const Row& row : m_rows) {
         uint32_t g = row.first_gap;
@@ -209,16 +327,8 @@ bool RowJoin::Join(std::vector<std::unique_ptr<Block>>& blocks) {
         for (uint32_t k = row.first; k < row.end; ++k) {
             const uint32_t p = m_order[k];
             if (g < row.end_gap && m_gaps[g].right == p) {
-                const Gap& gap = m_gaps[g];
-                const Gap& stack = m_gaps[Head(g)];
-                const double hl = m_pieces[gap.left].height, hr = m_pieces[gap.right].height;
-                const bool gutter =
-                    2 * stack.prose_left >= stack.rows && 2 * stack.prose_right >= stack.rows;
-                const bool cells = stack.rows >= 2 && !gutter &&
-                                   gap.hi - gap.lo <= kMaxCellGap * std::max(hl, hr) &&
-                                   std::fabs(hl - hr) <= kHeightSpread * std::max(hl, hr);
-                if (!cells) head = p;
-                joined |= cells;
+                if (!m_gaps[g].cells) head = p;
+                joined |= m_gaps[g].cells;
                 ++g;
             }
             m_pieces[p].group = head;

@@ -16,7 +16,11 @@ namespace plx::PDF {
 // read whole, left to right, whatever order the pieces were drawn in. A gap with lines of
 // prose on both sides is a gutter between columns of text and stays; so do a gap of a lone
 // pair of pieces, which no row beside it shows to be a cell gap, and a gap so wide that it
-// parts pages or columns set side by side.
+// parts pages or columns set side by side. Pieces are not neighbours across text of a row
+// just above or below that stands between them at nearly their height; lines of two
+// paragraphs drawn each as a whole join only when they pair up line by line (else they are
+// cells whose text wraps, each read whole); and rows whose gap keeps passing lines with text
+// on one side only are two columns set at pitches of their own.
 //
 // Runs between line joining and paragraph joining, on the blocks of one layout: a paragraph
 // that gives a line to a row is taken apart into its lines (paragraph joining gathers them
@@ -36,6 +40,7 @@ private:
         double baseline;
         double height;
         uint32_t group; // the piece that heads its joined row, or itself
+        bool in_row;    // a gap beside it parts cells
     };
     // A gap free of text between two neighbouring pieces of one row.
     struct Gap {
@@ -45,6 +50,11 @@ private:
         uint32_t stack; // union-find link to the gaps that run down with it
         uint32_t rows;  // at the head of a stack: its gaps, and those with prose on
         uint32_t prose_left, prose_right; // either side
+        uint32_t skipped; // rows with text on one side only passed on the way to the next gap
+        uint32_t passed;  // at the head of a stack: the rows skipped down it
+        bool filled;      // text of a neighbouring row stands in it
+        bool out_of_step; // it parts lines of two paragraphs that do not pair up line by line
+        bool cells;       // it parts cells of a row
     };
     // Pieces [first, end) of `m_order`, left to right, with gaps [first_gap, end_gap).
     struct Row {
@@ -57,10 +67,14 @@ private:
 
     void CollectPieces(const std::vector<std::unique_ptr<Block>>& blocks);
     void FormRows();
+    void FillGaps();
+    void MarkOutOfStep();
     static constexpr uint32_t kFilled = UINT32_MAX, kOneSided = UINT32_MAX - 1;
     uint32_t Beside(const Gap& gap, uint32_t at) const;
     void LinkGaps();
     uint32_t Head(uint32_t gap);
+    bool IsCellGap(const Gap& gap);
+    void KeepParagraphsWhole(const std::vector<std::unique_ptr<Block>>& blocks);
     bool IsProse(const Piece& piece, const std::vector<std::unique_ptr<Block>>& blocks) const;
     void Rebuild(std::vector<std::unique_ptr<Block>>& blocks);
 
@@ -68,6 +82,8 @@ private:
     std::vector<uint32_t> m_order; // pieces, row by row
     std::vector<Row> m_rows;
     std::vector<Gap> m_gaps;
+    std::vector<uint32_t> m_paired;  // gaps between lines of two paragraphs
+    std::vector<uint32_t> m_in_rows; // by block: its lines that stand in rows
 };
 
 } // namespace plx::PDF

@@ -365,6 +365,74 @@ TEST(LayoutBuilderTest, CellsOfRowsReadRowByRowAndColumnsOfProseStay) {
         {"pages set side by side, far apart",
          {{u"left", 0, 200}, {u"right", 400, 200}, {u"left", 0, 188}, {u"right", 400, 188}},
          "left\nleft\nright\nright\n"},
+        {"the lines of numbers beside the text, at a steady shift",
+         {{u"1", 0, 200},
+          {u"2", 0, 188},
+          {u"3", 0, 176},
+          {u"4", 0, 164},
+          {u"THE COURT: Good", 40, 188},
+          {u"morning to you", 40, 176},
+          {u"all of you.", 40, 164}},
+         "1\n2 THE COURT: Good\n3 morning to you\n4 all of you.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FlowChain flows = Assemble(c.runs);
+        EXPECT_EQ(c.expected, Render(flows));
+    }
+}
+
+TEST(LayoutBuilderTest, CellsThatWrapAndColumnsAtPitchesOfTheirOwnAreNotRows) {
+    // Pieces that share a baseline now and then although they are no cells of one row.
+    struct Case {
+        const char* name;
+        std::vector<Placed> runs;
+        const char* expected;
+    } cases[] = {
+        {"a cell set a little higher between two cells of a row",
+         {{u"Taxable", 0, 200},
+          {u"(3)", 0, 188},
+          {u"Rate period", 100, 203},
+          {u"Experience", 200, 200},
+          {u"(5)", 200, 188}},
+         "Taxable\n(3)\nRate period\nExperience\n(5)\n"},
+        {"a column of prose beside a listing at twice its pitch, each drawn whole",
+         {{u"the column of prose on the left", 0, 200},
+          {u"goes on line after line here", 0, 188},
+          {u"and it has more lines than the", 0, 176},
+          {u"listing beside it on the right", 0, 164},
+          {u"whose lines stand further apart", 0, 152},
+          {u"x = 1;", 250, 200},
+          {u"y = 2;", 250, 176},
+          {u"z = 3;", 250, 152}},
+         "the column of prose on the left\ngoes on line after line here\n"
+         "and it has more lines than the\nlisting beside it on the right\n"
+         "whose lines stand further apart\nx = 1;\ny = 2;\nz = 3;\n"},
+        {"a column of text whose first lines meet a heading and a line beside it",
+         {{u"the first column starts here and", 0, 200},
+          {u"it goes on for several lines of", 0, 188},
+          {u"text that the reader reads down", 0, 176},
+          {u"to its end before he turns to", 0, 164},
+          {u"the next column on the right", 0, 152},
+          {u"Results", 250, 200},
+          {u"in seconds", 250, 188}},
+         "the first column starts here and\nit goes on for several lines of\n"
+         "text that the reader reads down\nto its end before he turns to\n"
+         "the next column on the right\nResults\nin seconds\n"},
+        {"two lists at pitches of their own, drawn line by line down the page",
+         {{u"alpha", 0, 200, 0, 0, 12},
+          {u"one", 100, 200, 0, 0, 12},
+          {u"beta", 0, 190, 0, 0, 12},
+          {u"two", 100, 185, 0, 0, 12},
+          {u"gamma", 0, 180, 0, 0, 12},
+          {u"delta", 0, 170, 0, 0, 12},
+          {u"three", 100, 170, 0, 0, 12},
+          {u"eps", 0, 160, 0, 0, 12},
+          {u"four", 100, 155, 0, 0, 12},
+          {u"zeta", 0, 150, 0, 0, 12},
+          {u"eta", 0, 140, 0, 0, 12},
+          {u"five", 100, 140, 0, 0, 12}},
+         "alpha\nbeta\ngamma\ndelta\neps\nzeta\neta\none\ntwo\nthree\nfour\nfive\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
