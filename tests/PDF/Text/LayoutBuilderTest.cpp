@@ -374,21 +374,7 @@ TEST(LayoutBuilderTest, CellsOfRowsReadRowByRowAndColumnsOfProseStay) {
           {u"morning to you", 40, 176},
           {u"all of you.", 40, 164}},
          "1\n2 THE COURT: Good\n3 morning to you\n4 all of you.\n"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        FlowChain flows = Assemble(c.runs);
-        EXPECT_EQ(c.expected, Render(flows));
-    }
-}
-
-TEST(LayoutBuilderTest, CellsThatWrapAndColumnsAtPitchesOfTheirOwnAreNotRows) {
-    // Pieces that share a baseline now and then although they are no cells of one row.
-    struct Case {
-        const char* name;
-        std::vector<Placed> runs;
-        const char* expected;
-    } cases[] = {
+        // Pieces that share a baseline now and then although they are no cells of one row.
         {"a cell set a little higher between two cells of a row",
          {{u"Taxable", 0, 200},
           {u"(3)", 0, 188},
