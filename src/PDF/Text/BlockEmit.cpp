@@ -114,11 +114,26 @@ struct Carried {
     double tracking = 0;
 };
 
+// A line's glyphs on one baseline stand within this share of the text's height of it.
+constexpr double kSameBaselineHeights = 0.1;
+
+// True when a blank between runs `a` and `b`, drawn right after it on its baseline, is
+// covered by the first letter of `b` (a space moved back under the next word, a string
+// placed over it): the letters on its two sides leave no gap for it.
+bool IsBlankCovered(const TRun& a, const TRun& b) {
+    // The pens of runs placed in other frames do not compare: on the page, `b` must go on
+    // from the last glyph of `a`.
+    return b.prev == &a && b.pen_start <= b.blank_cover && b.pen_start >= a.pen_start &&
+           std::fabs(a.baseline - b.baseline) <= kSameBaselineHeights * b.height &&
+           b.box.x1 >= a.box.x2 - (a.box.x2 - a.box.x1) / a.glyph_count;
+}
+
 // What the gap from run `a` to run `b` of one line reads as (see ClassifyGap). A blank
-// between them is a word space; in mirrored mode, where blanks are runs of their own, only
-// a blank and a gap of three quarters of a character are.
+// between them is a word space unless the letters on its two sides cover it; in mirrored
+// mode, where blanks are runs of their own, only a blank and a gap of three quarters of a
+// character are.
 GapKind GapBetweenRuns(const TRun& a, const TRun& b, bool mirror) {
-    if (BlankBetween(a, b)) return GapKind::e_word_space;
+    if (BlankBetween(a, b) && (mirror || !IsBlankCovered(a, b))) return GapKind::e_word_space;
     if (mirror) {
         // In mirrored mode blanks are runs of their own, and part the words beside them.
         if (IsWhiteSpaceCode(a.GetLastGlyph().unit) || IsWhiteSpaceCode(b.GetGlyph(0).unit) ||
@@ -144,9 +159,6 @@ bool GoesOnByTracking(const TLine::Runs& runs, size_t i, Carried& carried) {
     if (IsOneFragment(b)) carried = {&b, tracking};
     return true;
 }
-
-// A line's glyphs on one baseline stand within this share of the text's height of it.
-constexpr double kSameBaselineHeights = 0.1;
 
 // How far the pen moved from run `a` to run `b`, drawn right after it on its baseline
 // without a blank between them; TRun::kNoPen when that is not known.

@@ -84,6 +84,10 @@ public:
     // the other is measured from them where the line's letters are tracked.
     static constexpr double kNoPen = std::numeric_limits<double>::quiet_NaN();
     double pen_start = kNoPen, pen_end = kNoPen;
+    // Where a blank just before the run's first glyph ends on the line: a first glyph whose
+    // origin (pen_start) is no farther covers the blank, which then parts no words; kNoPen
+    // for none and where pen_start is.
+    double blank_cover = kNoPen;
     // The spacing that the letters of the run's line keep (see TLine::Emit), set before the
     // run is written; kNoPen for a run that is a line of its own, whose spacing is its own.
     double line_spacing = kNoPen;

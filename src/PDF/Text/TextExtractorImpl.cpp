@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <new>
 #include <sstream>
 #include <string>
@@ -81,6 +82,7 @@ FlowChain TextExtractorImpl::ProcessPage(SDF::Obj* page, const Rect* clip, uint3
     m_pending_blank = false;
     m_last_mark = {};
     m_over_blank = {};
+    m_blank_cover = std::numeric_limits<double>::quiet_NaN();
     m_layout.Reset(inverted_flags, m_mirror);
     m_images.clear();
     m_images.reserve(kImageReserve);

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <memory_resource>
 #include <vector>
@@ -156,6 +157,13 @@ private:
     // letters of one word. True for text that is not tracked.
     bool PenMovesApart(const LastGlyph& last, double next_x, const Box& before,
                        const Box& after);
+    // The farthest along the line that the origin of the glyph after a blank placed on
+    // `blank`, whose origin is `blank_x`, may stand and cover it: where the blank starts
+    // moved by the character spacing, up to kerning.
+    double BlankCover(const Box& blank, double blank_x) const;
+    // True when the last blank, after `last`, stands in no gap: the next glyph, whose origin
+    // is `next_x` on `baseline`, covers it (see BlankCover) and goes on from `last`.
+    bool IsBlankCovered(double next_x, double baseline, const LastGlyph& last) const;
     // The character spacing of the current text along its line, in the frame of the text.
     double CharSpacingAlongLine() const;
     // Sets the run's character spacing, where the pen stopped after its last glyph, `last`,
@@ -212,6 +220,8 @@ private:
     // A blank drawn over the glyph before it, held back until the next glyph: the mark of
     // that glyph while valid.
     PenMark m_over_blank;
+    // BlankCover of the last blank read (NaN for one in vertical text).
+    double m_blank_cover = std::numeric_limits<double>::quiet_NaN();
     bool m_mirror = false;
     double m_mirror_width = 0;
     Common::Matrix2D m_mirror_matrix, m_inverse_mirror;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "Common/AlmostEqual.h"
 #include "Common/Exception.h"
@@ -25,6 +26,7 @@ namespace {
 // Glyphs within this distance of the clip rectangle still count as inside it.
 constexpr double kClipSlack = 1.0;
 constexpr double kNoSpacing = 1e300;
+constexpr double kNoCover = std::numeric_limits<double>::quiet_NaN();
 // A blank drawn over the glyph before it: on that glyph's baseline (within this share of the
 // text's height), and starting before where the text's next character belongs by a good part
 // of the blank's width and by more than this share of the height, well beyond the rounding
@@ -32,6 +34,11 @@ constexpr double kNoSpacing = 1e300;
 constexpr double kOverBaseline = 0.1;
 constexpr double kOverBlankShare = 0.4;
 constexpr double kOverSlack = 0.05;
+// A glyph covers the blank before it when it starts where the blank does, up to a kerning
+// adjustment of this share of the text's height; positions that agree up to the rounding
+// share are the same.
+constexpr double kCoverSlack = 0.02;
+constexpr double kCoverRounding = 1e-6;
 
 Common::Quad Mapped(Box box, const Common::Matrix2D& m) {
     Common::Quad quad;
@@ -113,7 +120,10 @@ void TextExtractorImpl::AppendFragment(std::unique_ptr<TRun>& run, bool upright)
         // Glyph quadrilaterals rebuilt from the font's box go where the others went.
         run->page_matrix = m_mirror ? m_mirror_matrix * m_state.page_matrix : m_state.page_matrix;
         run->upright = upright;
-        if (!m_mirror && m_state.horizontal) run->pen_start = m_frag.pen_x;
+        if (!m_mirror && m_state.horizontal) {
+            run->pen_start = m_frag.pen_x;
+            if (m_frag.flags & GlyphRecord::e_blank_before) run->blank_cover = m_frag.blank_cover;
+        }
     }
     // Read backwards, every glyph goes to the front of its fragment: gathered in drawing
     // order, the glyphs are turned round once here instead of shifted one by one.
@@ -220,6 +230,20 @@ bool TextExtractorImpl::IsDrawnOver(const Box& blank, double baseline, const Las
     return true;
 }
 
+double TextExtractorImpl::BlankCover(const Box& blank, double blank_x) const {
+    // The text's height may be far from its size (a Type 3 font's matrix): the blank's own
+    // width bounds how far the next glyph may stand from it and still cover it.
+    const double height = m_state.run_height;
+    const double slack = std::min(kCoverSlack * height, kOverBlankShare * (blank.x2 - blank.x1));
+    return blank_x + CharSpacingAlongLine() + slack + kCoverRounding * height;
+}
+
+bool TextExtractorImpl::IsBlankCovered(double next_x, double baseline,
+                                       const LastGlyph& last) const {
+    return next_x <= m_blank_cover && next_x >= last.x1 &&
+           std::abs(baseline - last.baseline) <= kOverBaseline * m_state.run_height;
+}
+
 double TextExtractorImpl::CharSpacingAlongLine() const {
     return m_state.char_spacing * m_state.frame.derotated.m_a;
 }
@@ -309,6 +333,9 @@ void TextExtractorImpl::ProcessTextRun(Element& text) {
     const double spacing = m_state.horizontal ? CharSpacingAlongLine() : -kNoSpacing;
     // The last visible glyph: the pen stop after it tells how far its ink overhangs.
     LastGlyph last;
+    // A blank after a glyph of the element, held back until the next glyph says whether it
+    // stands in a gap (see IsBlankCovered).
+    bool blank_waits = false;
 
     // The element's box in text space: blanks before the first visible glyph stand for it,
     // a blank after the last one does not widen it.
@@ -398,8 +425,19 @@ void TextExtractorImpl::ProcessTextRun(Element& text) {
                 // when the next glyph follows on where that glyph ends: the next glyph
                 // settles it.
                 if (m_over_blank.valid) TakeBlank(run, last, upright);
+                if (blank_waits) {
+                    TakeBlank(run, last, upright);
+                    blank_waits = false;
+                }
                 if (IsDrawnOver(placement, baseline, last)) continue;
-                TakeBlank(run, last, upright);
+                // So does a blank that the next glyph covers, drawn where the blank starts
+                // (a space moved back under the next letter, a zero-width non-joiner): in the
+                // element the next glyph settles it, after it the line (TRun::blank_cover).
+                m_blank_cover = m_state.horizontal ? BlankCover(placement, base_x) : kNoCover;
+                if (m_state.horizontal && last.IsSet())
+                    blank_waits = true;
+                else
+                    TakeBlank(run, last, upright);
             }
             have_box = true;
             if (!have_visible) {
@@ -413,6 +451,10 @@ void TextExtractorImpl::ProcessTextRun(Element& text) {
         }
         if (m_over_blank.valid && !FollowsOn(placement, baseline)) TakeBlank(run, last, upright);
         m_over_blank.valid = false;
+        if (blank_waits) {
+            if (!IsBlankCovered(base_x, baseline, last)) TakeBlank(run, last, upright);
+            blank_waits = false;
+        }
         if (m_pending_blank) {
             m_frag.flags |= GlyphRecord::e_blank_before;
             m_pending_blank = false;
@@ -428,7 +470,10 @@ void TextExtractorImpl::ProcessTextRun(Element& text) {
             m_frag.flags = GlyphRecord::e_blank_before;
             if (by_spacing) m_frag.flags |= GlyphRecord::e_spacing_start;
         }
-        if (m_frag.IsEmpty()) m_frag.pen_x = base_x;
+        if (m_frag.IsEmpty()) {
+            m_frag.pen_x = base_x;
+            m_frag.blank_cover = m_blank_cover;
+        }
         // The page holds every glyph kept until it is done: past its budget, the page ends.
         if (!m_budget.TakeGlyphs(KeptRecords(facts))) break;
         add_glyphs();
@@ -444,6 +489,7 @@ void TextExtractorImpl::ProcessTextRun(Element& text) {
             GrowBox(element_box, text_box);
         }
     }
+    if (blank_waits) TakeBlank(run, last, upright);
     AppendFragment(run, upright);
     if (!run) {
         // The element ended in blanks after its last run: the pen has moved past its glyphs.

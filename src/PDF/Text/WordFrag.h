@@ -41,6 +41,9 @@ struct WordFrag {
     // The origin of the fragment's first glyph along its line, in the frame of the text; set
     // by the glyph loop.
     double pen_x = 0;
+    // How far along the line the blank read before the fragment's first glyph reaches for
+    // that glyph to cover it (TextExtractorImpl::BlankCover); set with pen_x.
+    double blank_cover = 0;
 };
 
 } // namespace plx::PDF

@@ -1,0 +1,82 @@
+// Blank glyphs (no outline: a space, a zero-width non-joiner) part words only where they
+// stand in a gap between the letters on their two sides, not where the next letters cover
+// them; read in every form.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "PDF/ContentDoc.h"
+#include "PDF/Quillo.h"
+#include "PDF/Text/LineWords.h"
+
+namespace {
+
+class BlankGlyphTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { plx::Quillo::Initialize(); }
+    static void TearDownTestSuite() { plx::Quillo::Terminate(); }
+
+    // The lines of a page of `content` with Helvetica as /F0 and, as /F1, a Type 3 font of
+    // rectangle letters a-z 500 wide whose code 1 is a blank without width mapped to a
+    // zero-width non-joiner.
+    static plx::test::LineWords ReadPage(const std::string& content) {
+        plx::test::ContentDoc doc;
+        const int helvetica = doc.Add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica "
+                                      "/Encoding /WinAnsiEncoding >>");
+        const int rect = doc.AddStream("", "500 0 0 0 500 700 d1 0 0 500 700 re f");
+        const int blank = doc.AddStream("", "0 0 d0");
+        const int unicode =
+            doc.AddStream("", "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+                              "1 begincodespacerange <00> <FF> endcodespacerange\n"
+                              "1 beginbfrange <61> <7A> <0061> endbfrange\n"
+                              "1 beginbfchar <01> <200C> endbfchar\nendcmap end end");
+        std::string widths = "0";
+        for (int c = 2; c <= 122; ++c) widths += c >= 97 ? " 500" : " 0";
+        std::string letters;
+        for (int c = 97; c <= 122; ++c) letters += " /r";
+        const int type3 = doc.Add("<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] "
+                                  "/FontMatrix [0.001 0 0 0.001 0 0] /CharProcs << /r " +
+                                  std::to_string(rect) + " 0 R /z " + std::to_string(blank) +
+                                  " 0 R >> /Encoding << /Type /Encoding /Differences [1 /z 97" +
+                                  letters + "] >> /FirstChar 1 /LastChar 122 /Widths [" + widths +
+                                  "] /ToUnicode " + std::to_string(unicode) + " 0 R >>");
+        doc.Open(content, "<< /Font << /F0 " + std::to_string(helvetica) + " 0 R /F1 " +
+                              std::to_string(type3) + " 0 R >> >>");
+        return plx::test::ReadLineWords(doc.Page());
+    }
+};
+
+} // namespace
+
+TEST_F(BlankGlyphTest, BlanksPartWordsOnlyInGaps) {
+    struct Case {
+        const char* name;
+        const char* content;
+        const char* expected;
+    };
+    const Case cases[] = {
+        // A space (278 wide) whose advance the text array takes back: the next string is
+        // drawn over it.
+        {"space taken back",
+         "BT /F0 10 Tf 40 700 Td [(Amounts r ) 278 (epresent the r ) 278 (ecorded)] TJ ET",
+         "Amounts represent the recorded"},
+        // Recognised text, invisible, whose space the next word is placed on.
+        {"invisible space under the next word",
+         "BT 3 Tr /F0 10 Tf 1 0 0 1 40 700 Tm (in loa) Tj 1 0 0 1 63.9 700 Tm ( ) Tj "
+         "1 0 0 1 63.9 700 Tm (ns after) Tj ET",
+         "in loans after"},
+        // A zero-width non-joiner drawn with a blank glyph inside a string.
+        {"zero-width blank in a string",
+         "BT /F1 10 Tf 40 700 Td (ab\\001cd) Tj /F0 10 Tf ( ef) Tj ET", "abcd ef"},
+        // Blanks in gaps part words as before, also where the text array takes back part
+        // of a blank's advance only.
+        {"spaces in gaps",
+         "BT /F0 10 Tf 40 700 Td [(one two ) 100 (three)] TJ 1 0 0 1 40 680 Tm 3 Tr (four ) Tj "
+         "1 0 0 1 70 680 Tm (five) Tj ET",
+         "one two three"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        plx::test::ExpectLine(ReadPage(c.content), 0, c.expected);
+    }
+}
