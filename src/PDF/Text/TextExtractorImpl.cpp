@@ -144,6 +144,7 @@ void TextExtractorImpl::ProcessElements(std::vector<SDF::Obj*>& forms,
                                         const std::atomic<uint8_t>* cancel) {
     m_pending_blank = false;
     m_over_blank.valid = false;
+    m_blank_cover = std::numeric_limits<double>::quiet_NaN();
     while (!IsCancelled(cancel)) {
         Element* element = mp_reader->Next();
         if (!element) return;

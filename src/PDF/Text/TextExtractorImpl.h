@@ -220,7 +220,8 @@ private:
     // A blank drawn over the glyph before it, held back until the next glyph: the mark of
     // that glyph while valid.
     PenMark m_over_blank;
-    // BlankCover of the last blank read (NaN for one in vertical text).
+    // BlankCover of the blank waiting for the next glyph: NaN for none (taken up by a
+    // glyph, drawn over the glyph before it, or in vertical text).
     double m_blank_cover = std::numeric_limits<double>::quiet_NaN();
     bool m_mirror = false;
     double m_mirror_width = 0;

@@ -429,6 +429,9 @@ void TextExtractorImpl::ProcessTextRun(Element& text) {
                     TakeBlank(run, last, upright);
                     blank_waits = false;
                 }
+                // Only the blank read last may be covered: one drawn over parts words
+                // unless the next glyph follows on.
+                m_blank_cover = kNoCover;
                 if (IsDrawnOver(placement, baseline, last)) continue;
                 // So does a blank that the next glyph covers, drawn where the blank starts
                 // (a space moved back under the next letter, a zero-width non-joiner): in the
@@ -452,7 +455,10 @@ void TextExtractorImpl::ProcessTextRun(Element& text) {
         if (m_over_blank.valid && !FollowsOn(placement, baseline)) TakeBlank(run, last, upright);
         m_over_blank.valid = false;
         if (blank_waits) {
-            if (!IsBlankCovered(base_x, baseline, last)) TakeBlank(run, last, upright);
+            if (IsBlankCovered(base_x, baseline, last))
+                m_blank_cover = kNoCover;
+            else
+                TakeBlank(run, last, upright);
             blank_waits = false;
         }
         if (m_pending_blank) {
@@ -474,6 +480,9 @@ void TextExtractorImpl::ProcessTextRun(Element& text) {
             m_frag.pen_x = base_x;
             m_frag.blank_cover = m_blank_cover;
         }
+        // The cover belongs to the blank just before this glyph: a later fragment (parted by
+        // a gap, or after a blank whose cover is not known) must not be judged by it.
+        m_blank_cover = kNoCover;
         // The page holds every glyph kept until it is done: past its budget, the page ends.
         if (!m_budget.TakeGlyphs(KeptRecords(facts))) break;
         add_glyphs();

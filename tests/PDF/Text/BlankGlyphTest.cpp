@@ -16,9 +16,9 @@ protected:
     static void SetUpTestSuite() { plx::Quillo::Initialize(); }
     static void TearDownTestSuite() { plx::Quillo::Terminate(); }
 
-    // The lines of a page of `content` with Helvetica as /F0 and, as /F1, a Type 3 font of
+    // The lines of a page of `content` with Helvetica as /F0, as /F1 a Type 3 font of
     // rectangle letters a-z 500 wide whose code 1 is a blank without width mapped to a
-    // zero-width non-joiner.
+    // zero-width non-joiner, and as /F2 Helvetica whose glyphs all advance 1000.
     static plx::test::LineWords ReadPage(const std::string& content) {
         plx::test::ContentDoc doc;
         const int helvetica = doc.Add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica "
@@ -30,6 +30,12 @@ protected:
                               "1 begincodespacerange <00> <FF> endcodespacerange\n"
                               "1 beginbfrange <61> <7A> <0061> endbfrange\n"
                               "1 beginbfchar <01> <200C> endbfchar\nendcmap end end");
+        std::string wide;
+        for (int c = 32; c <= 122; ++c) wide += " 1000";
+        const int helvetica_wide =
+            doc.Add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding "
+                    "/WinAnsiEncoding /FirstChar 32 /LastChar 122 /Widths [" +
+                    wide + "] >>");
         std::string widths = "0";
         for (int c = 2; c <= 122; ++c) widths += c >= 97 ? " 500" : " 0";
         std::string letters;
@@ -41,7 +47,8 @@ protected:
                                   letters + "] >> /FirstChar 1 /LastChar 122 /Widths [" + widths +
                                   "] /ToUnicode " + std::to_string(unicode) + " 0 R >>");
         doc.Open(content, "<< /Font << /F0 " + std::to_string(helvetica) + " 0 R /F1 " +
-                              std::to_string(type3) + " 0 R >> >>");
+                              std::to_string(type3) + " 0 R /F2 " + std::to_string(helvetica_wide) +
+                              " 0 R >> >>");
         return plx::test::ReadLineWords(doc.Page());
     }
 };
@@ -74,6 +81,16 @@ TEST_F(BlankGlyphTest, BlanksPartWordsOnlyInGaps) {
          "BT /F0 10 Tf 40 700 Td [(one two ) 100 (three)] TJ 1 0 0 1 40 680 Tm 3 Tr (four ) Tj "
          "1 0 0 1 70 680 Tm (five) Tj ET",
          "one two three"},
+        // Letters placed one by one in a font whose glyphs all advance 1000, so their
+        // boxes overlap: the space stands in a gap on the page. A space read before on
+        // another line, which the next letter there would have covered as far as beyond
+        // this line's words, has no say over it.
+        {"space in a gap after a space elsewhere",
+         "BT /F0 10 Tf 1 0 0 1 100 680 Tm (Pure Black) Tj /F2 10 Tf 1 0 0 1 40 700 Tm (P) Tj "
+         "1 0 0 1 45.4 700 Tm (u) Tj 1 0 0 1 50.85 700 Tm (r) Tj 1 0 0 1 54.52 700 Tm (e) Tj "
+         "1 0 0 1 60.05 700 Tm ( ) Tj 1 0 0 1 63.14 700 Tm (C) Tj 1 0 0 1 70.15 700 Tm (y) Tj "
+         "1 0 0 1 75.41 700 Tm (a) Tj 1 0 0 1 81.41 700 Tm (n) Tj ET",
+         "Pure Cyan"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
