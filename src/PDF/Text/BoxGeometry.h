@@ -17,6 +17,15 @@ struct Box {
 // The operations below run several times per glyph: they are inline so that the glyph loop
 // pays no call for them.
 
+inline bool IsFiniteBox(const Box& b) {
+    return std::isfinite(b.x1) && std::isfinite(b.y1) && std::isfinite(b.x2) && std::isfinite(b.y2);
+}
+
+// How far two boxes overlap in y; negative when they stand apart by that much.
+inline double VerticalOverlap(const Box& a, const Box& b) {
+    return std::min(a.y2, b.y2) - std::max(a.y1, b.y1);
+}
+
 // Takes the smaller x1, y1 and the larger x2, y2 of both boxes into `box`.
 inline void GrowBox(Box& box, const Box& other) {
     box.x1 = std::min(box.x1, other.x1);

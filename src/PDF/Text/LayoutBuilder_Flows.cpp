@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "PDF/Text/BoxGeometry.h"
+
 namespace plx::PDF {
 
 namespace {
@@ -23,12 +25,11 @@ struct ColumnRange {
 };
 
 double VerticalSeparation(const Block& a, const Block& b) {
-    return std::max(a.box.y1, b.box.y1) - std::min(a.box.y2, b.box.y2);
+    return -VerticalOverlap(a.box, b.box);
 }
 
 bool IsFinite(const Block& b) {
-    return std::isfinite(b.box.x1) && std::isfinite(b.box.x2) && std::isfinite(b.box.y1) &&
-           std::isfinite(b.box.y2) && std::isfinite(b.height);
+    return IsFiniteBox(b.box) && std::isfinite(b.height);
 }
 
 // The extremes of the boxes of the remaining blocks below a node of the pool's tree. Blocks

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "PDF/Text/BoxGeometry.h"
 #include "PDF/Text/TPara.h"
 
 namespace plx::PDF {
@@ -29,19 +30,11 @@ constexpr double kFillsGap = 0.4;
 // A paragraph of this many lines or more that gives fewer than half of them to rows stays.
 constexpr size_t kWholeParagraphLines = 3;
 
-bool IsFiniteBox(const Box& b) {
-    return std::isfinite(b.x1) && std::isfinite(b.y1) && std::isfinite(b.x2) && std::isfinite(b.y2);
-}
-
 // The word fragments of `run`, counted up to `enough`, added to `words`.
 int CountWords(const TRun& run, int words, int enough) {
     for (uint32_t k = 0; k < static_cast<uint32_t>(run.glyph_count) && words < enough; ++k)
         if (run.GetGlyph(k).flags & GlyphRecord::e_fragment_start) ++words;
     return words;
-}
-
-double VerticalOverlap(const Box& a, const Box& b) {
-    return std::min(a.y2, b.y2) - std::max(a.y1, b.y1);
 }
 
 } // namespace
