@@ -332,7 +332,7 @@ void TRun::Emit(TextResultBuilder& out, const EmitContext& context) {
         static const Box kNoBox;
         static const Common::Quad kNoQuad{};
         EmitGlyphs(*this, out, join_spaced, [&](const GlyphRecord& g) {
-            out.AddChar(g.unit, g.char_index, kNoBox, kNoQuad, g.reserved);
+            out.AddChar(g.unit, g.char_index, kNoBox, kNoQuad, TextResultBuilder::kGlyphReserved);
         });
         return;
     }
@@ -357,7 +357,7 @@ void TRun::Emit(TextResultBuilder& out, const EmitContext& context) {
             if (covering < covers.size() && IsHiddenUnder(covers, covering, box)) return;
         }
         if (!use_font_box) {
-            out.AddChar(g.unit, g.char_index, box, page_quad, g.reserved);
+            out.AddChar(g.unit, g.char_index, box, page_quad, TextResultBuilder::kGlyphReserved);
             return;
         }
         const double bottom = font_box.y1 + g.y, top = font_box.y2 + g.y;
@@ -369,7 +369,7 @@ void TRun::Emit(TextResultBuilder& out, const EmitContext& context) {
             quad[2 * k] = MapX(m, xs[k], ys[k]);
             quad[2 * k + 1] = MapY(m, xs[k], ys[k]);
         }
-        out.AddChar(g.unit, g.char_index, QuadBBox(quad), quad, g.reserved);
+        out.AddChar(g.unit, g.char_index, QuadBBox(quad), quad, TextResultBuilder::kGlyphReserved);
     });
 }
 

@@ -34,7 +34,6 @@ struct GlyphRecord {
     double y = 0;            // the character's origin along y in text space: the glyph
                              // matrix is the run's glyph base moved to it
     uint32_t char_index = 0; // the page's character counter before this character
-    uint32_t reserved = 0;   // handed on to the result's per-unit values; no glyph sets it
     char16_t unit = 0;
     uint8_t flags = 0;
 };
@@ -45,7 +44,7 @@ struct GlyphRecord {
 // that, and three times while it moves). Runs refer to their glyphs by position.
 class GlyphStore {
 public:
-    // 4,096 records (224 KB) a chunk.
+    // 4,096 records (192 KB) a chunk.
     static constexpr uint32_t kChunkShift = 12;
     static constexpr uint32_t kChunkSize = uint32_t(1) << kChunkShift;
 

@@ -63,8 +63,9 @@ struct StyleRun {
 // Beside the text, three arrays hold a value for every unit: the character index of its glyph
 // (the page's character counter before the glyph's character; kBlankCode or kLineFeedCode for
 // a separator), its quadrilateral (eight values; a separator repeats the unit before it) and
-// the reserved value of its glyph (kSeparatorReserved for a separator). Nothing reads them
-// yet; a line put into reading order moves them with its units.
+// the reserved value of its glyph (kGlyphReserved: no glyph carries another; kSeparatorReserved
+// for a separator). Nothing reads them yet; a line put into reading order moves them with its
+// units.
 //
 // A result reset without its layout keeps only the text and the word count (what plain text
 // reads): boxes, line and word records, styles and the per-unit arrays are not written, so
@@ -74,6 +75,7 @@ class TextResultBuilder {
 public:
     static constexpr uint32_t kBlankCode = 0xFFFFFFFF;
     static constexpr uint32_t kLineFeedCode = 0xFFFFFFFE;
+    static constexpr uint32_t kGlyphReserved = 0;
     static constexpr uint32_t kSeparatorReserved = 0xFFFFFFFF;
 
     TextResultBuilder();
