@@ -1,0 +1,92 @@
+#!/usr/bin/env python3
+"""Generates the order in which the linker lays out glyphcat's functions.
+
+A short run of glyphcat executes a few hundred kilobytes of its code, spread over the whole of
+its text segment, and the kernel maps the program's pages 64 KiB at a time as they are first
+touched: laid out in the order the linker happens to meet them, the functions that one page of
+text needs fill some fifty of those blocks. Placed first and side by side, they fill half as
+many, and every process takes that many fewer page faults.
+
+Runs glyphcat under callgrind (valgrind) on the text of a few PDFs and writes the mangled name
+of every function of the program that ran, in the order callgrind first met them, one a line,
+to src/Apps/Glyphcat/link-order.txt (the release build hands it to the linker; names of
+functions that no longer exist are skipped, and functions left out are only placed after the
+others, so a stale list costs speed, never correctness).
+
+Usage: tools/gen_link_order.py GLYPHCAT [PDF...]
+Without PDFs: the one-page Helvetica text written by bench/make_pages.py and, when the corpus is
+there (../shared/corpus or PLX_CORPUS_DIR), every tenth file of bench/files.py's ordinary set.
+"""
+
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+OUT = os.path.join(ROOT, "src", "Apps", "Glyphcat", "link-order.txt")
+
+
+def default_pdfs(work):
+    subprocess.run([sys.executable, os.path.join(ROOT, "bench", "make_pages.py"), work],
+                   check=True, stdout=subprocess.DEVNULL)
+    pdfs = [os.path.join(work, "helvetica-page.pdf")]
+    sys.path.insert(0, os.path.join(ROOT, "bench"))
+    import files  # bench/files.py: the ordinary sample of the corpus
+
+    if os.path.isfile(os.path.join(files.CORPUS, "MANIFEST.tsv")):
+        pdfs += files.ordinary(100)[::10]
+    return pdfs
+
+
+def executed_functions(profile, program):
+    """The program's functions in a callgrind profile, in the order they first appear."""
+    objects, names, order = {}, {}, []
+    current = None
+    spec = re.compile(r"^(c?ob|c?fn)=\((\d+)\)(?: (.*))?$")
+    with open(profile, encoding="utf-8", errors="replace") as f:
+        for line in f:
+            m = spec.match(line.rstrip("\n"))
+            if not m:
+                continue
+            kind, key, text = m.groups()
+            table = objects if kind.endswith("ob") else names
+            if text:
+                table[key] = text.strip()
+            if kind == "ob":
+                current = objects[key]
+            elif kind == "fn" and current == program:
+                # callgrind marks recursion levels with 'N; 0x... are functions without symbols.
+                name = re.sub(r"'\d+$", "", names[key])
+                if not name.startswith("0x"):
+                    order.append(name)
+    return order
+
+
+def main():
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    program = os.path.realpath(sys.argv[1])
+    with tempfile.TemporaryDirectory() as work:
+        pdfs = sys.argv[2:] or default_pdfs(work)
+        seen, order = set(), []
+        for i, pdf in enumerate(pdfs):
+            profile = os.path.join(work, f"callgrind.{i}")
+            subprocess.run(["valgrind", "--tool=callgrind", "--demangle=no",
+                            f"--callgrind-out-file={profile}", program, "--noprompt", "--verb",
+                            "0", pdf], check=False, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL, timeout=600)
+            if not os.path.isfile(profile):
+                sys.exit(f"gen_link_order: callgrind wrote no profile for {pdf}")
+            for name in executed_functions(profile, program):
+                if name not in seen:
+                    seen.add(name)
+                    order.append(name)
+    with open(OUT, "w", encoding="utf-8") as f:
+        f.write("".join(name + "\n" for name in order))
+    print(f"{len(order)} functions from {len(pdfs)} runs written to {os.path.relpath(OUT, ROOT)}")
+
+
+if __name__ == "__main__":
+    main()
