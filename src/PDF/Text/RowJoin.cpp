@@ -37,6 +37,24 @@ int CountWords(const TRun& run, int words, int enough) {
     return words;
 }
 
+// Spaces of every width: a piece of them alone (the empty stretch of a recognised page, the
+// blanks a typewriter font draws) shows nothing a reader sees, so it is no cell and parts no
+// row.
+bool IsBlankUnit(char16_t u) {
+    return u == 0x20 || u == 0xA0 || (u >= 0x2000 && u <= 0x200B) || u == 0x3000;
+}
+
+bool ShowsText(const TRun& run) {
+    for (uint32_t k = 0; k < static_cast<uint32_t>(run.glyph_count); ++k)
+        if (!IsBlankUnit(run.GetGlyph(k).unit)) return true;
+    return false;
+}
+
+bool ShowsText(const TLine& line) {
+    return std::any_of(line.runs.begin(), line.runs.end(),
+                       [](const auto& run) { return ShowsText(*run); });
+}
+
 } // namespace
 
 void RowJoin::CollectPieces(const std::vector<std::unique_ptr<Block>>& blocks) {
@@ -53,17 +71,19 @@ void RowJoin::CollectPieces(const std::vector<std::unique_ptr<Block>>& blocks) {
         const Block& b = *blocks[at];
         switch (b.GetKind()) {
         case Block::e_run:
-            add(at, kWhole, b, static_cast<const TRun&>(b).baseline);
+            if (ShowsText(static_cast<const TRun&>(b)))
+                add(at, kWhole, b, static_cast<const TRun&>(b).baseline);
             break;
         case Block::e_line: {
             const auto& line = static_cast<const TLine&>(b);
-            if (!line.runs.empty()) add(at, kWhole, line, line.runs.front()->baseline);
+            if (!line.runs.empty() && ShowsText(line))
+                add(at, kWhole, line, line.runs.front()->baseline);
             break;
         }
         case Block::e_para: {
             const auto& lines = static_cast<const TPara&>(b).lines;
             for (size_t k = 0; k < lines.size(); ++k)
-                if (!lines[k]->runs.empty())
+                if (!lines[k]->runs.empty() && ShowsText(*lines[k]))
                     add(at, static_cast<uint32_t>(k), *lines[k], lines[k]->runs.front()->baseline);
             break;
         }

@@ -20,7 +20,8 @@ namespace plx::PDF {
 // just above or below that stands between them at nearly their height; lines of two
 // paragraphs drawn each as a whole join only when they pair up line by line (else they are
 // cells whose text wraps, each read whole); and rows whose gap keeps passing lines with text
-// on one side only are two columns set at pitches of their own.
+// on one side only are two columns set at pitches of their own. Pieces of blanks alone show
+// nothing and take no part.
 //
 // Runs between line joining and paragraph joining, on the blocks of one layout: a paragraph
 // that gives a line to a row is taken apart into its lines (paragraph joining gathers them

@@ -419,6 +419,14 @@ TEST(LayoutBuilderTest, CellsOfRowsReadRowByRowAndColumnsOfProseStay) {
           {u"eta", 0, 140, 0, 0, 12},
           {u"five", 100, 140, 0, 0, 12}},
          "alpha\nbeta\ngamma\ndelta\neps\nzeta\neta\none\ntwo\nthree\nfour\nfive\n"},
+        {"a wide piece of blanks beside the first line of a legend",
+         {{u"\u00a0\u00a0", 0, 200, 0, 0, 8, 290},
+          {u"Support", 600, 200, 0, 0, 15},
+          {u"No vote", 600, 180, 0, 0, 15},
+          {u"200", 0, 164, 0, 0, 15},
+          {u"Oppose", 600, 164, 0, 0, 15},
+          {u"Net", 600, 146, 0, 0, 15}},
+         "\xa0\xa0\n200\nSupport\nNo vote\nOppose\nNet\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
