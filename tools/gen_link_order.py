@@ -1,29 +1,33 @@
 #!/usr/bin/env python3
-"""Generates the order in which the linker lays out glyphcat's functions.
+"""Generates the order in which the linker lays out glyphcat's functions and data.
 
 A short run of glyphcat executes a few hundred kilobytes of its code, spread over the whole of
-its text segment, and the kernel maps the program's pages 64 KiB at a time as they are first
-touched: laid out in the order the linker happens to meet them, the functions that one page of
-text needs fill some fifty of those blocks. Placed first and side by side, they fill half as
-many, and every process takes that many fewer page faults.
+its text segment, and the kernel maps the program's pages as they are first touched (its code
+and constants 64 KiB at a time, its writable data page by page): laid out in the order the
+linker happens to meet them, the functions that one page of text needs fill some fifty of
+those blocks, and the tables and objects it reads some forty more. Placed first and side by
+side, they fill half as many, and every process takes that many fewer page faults.
 
-Runs glyphcat under callgrind (valgrind) on the text of a few PDFs and writes the mangled name
-of every function of the program that ran, in the order callgrind first met them, one a line,
-to src/Apps/Glyphcat/link-order.txt (the release build hands it to the linker; names of
-functions that no longer exist are skipped, and functions left out are only placed after the
-others, so a stale list costs speed, never correctness).
+Runs glyphcat under callgrind (valgrind) on the text of a few PDFs, and under lackey on the
+first DATA_RUNS of them, and writes the mangled name of every function of the program that ran
+(in the order callgrind first met them), then of every variable and table it read or wrote (in
+the order of the first access), one a line, to src/Apps/Glyphcat/link-order.txt. The release
+build hands it to the linker; names that no longer exist are skipped, and what the list leaves
+out is only placed after the rest, so a stale list costs speed, never correctness.
 
 Usage: tools/gen_link_order.py GLYPHCAT [PDF...]
 Without PDFs: the one-page Helvetica text written by bench/make_pages.py and, when the corpus is
 there (../shared/corpus or PLX_CORPUS_DIR), every tenth file of bench/files.py's ordinary set.
 """
 
+import bisect
 import os
 import re
 import subprocess
 import sys
 import tempfile
 
+DATA_RUNS = 2
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT = os.path.join(ROOT, "src", "Apps", "Glyphcat", "link-order.txt")
 
@@ -64,6 +68,47 @@ def executed_functions(profile, program):
     return order
 
 
+def data_symbols(program):
+    """The program's variables and tables, by address: (starts, [(start, end, name)])."""
+    listing = subprocess.run(["nm", "-S", "--defined-only", program], check=True,
+                             capture_output=True, text=True).stdout
+    symbols = []
+    for line in listing.splitlines():
+        fields = line.split()
+        if len(fields) == 4 and fields[2] in "bBdDrRuvV" and int(fields[1], 16) > 0:
+            start = int(fields[0], 16)
+            symbols.append((start, start + int(fields[1], 16), fields[3]))
+    symbols.sort()
+    return [s[0] for s in symbols], symbols
+
+
+def accessed_data(program, pdf, symbols, work):
+    """The program's variables and tables that a run reads or writes, in order of first use."""
+    starts, table = symbols
+    trace = os.path.join(work, "lackey.fifo")
+    os.mkfifo(trace)
+    run = subprocess.Popen(["valgrind", "--tool=lackey", "--trace-mem=yes",
+                            f"--log-file={trace}", program, "--noprompt", "--verb", "0", pdf],
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    order, seen, blocks = [], set(), set()
+    with open(trace, encoding="ascii", errors="replace") as f:
+        for line in f:
+            # " L 04a2b3c0,8", " S ...", " M ..." (instruction fetches start with "I").
+            if line[:1] != " ":
+                continue
+            address = int(line[3:line.index(",", 3)], 16)
+            if address >> 4 in blocks:
+                continue
+            blocks.add(address >> 4)
+            i = bisect.bisect_right(starts, address) - 1
+            if i >= 0 and address < table[i][1] and table[i][2] not in seen:
+                seen.add(table[i][2])
+                order.append(table[i][2])
+    run.wait()
+    os.unlink(trace)
+    return order
+
+
 def main():
     if len(sys.argv) < 2:
         sys.exit(__doc__)
@@ -83,9 +128,15 @@ def main():
                 if name not in seen:
                     seen.add(name)
                     order.append(name)
+        symbols = data_symbols(program)
+        for pdf in pdfs[:DATA_RUNS]:
+            for name in accessed_data(program, pdf, symbols, work):
+                if name not in seen:
+                    seen.add(name)
+                    order.append(name)
     with open(OUT, "w", encoding="utf-8") as f:
         f.write("".join(name + "\n" for name in order))
-    print(f"{len(order)} functions from {len(pdfs)} runs written to {os.path.relpath(OUT, ROOT)}")
+    print(f"{len(order)} names from {len(pdfs)} runs written to {os.path.relpath(OUT, ROOT)}")
 
 
 if __name__ == "__main__":
