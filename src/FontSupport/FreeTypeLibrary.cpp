@@ -22,7 +22,6 @@ GlobalLibrary& Global() {
 
 FreeTypeLibrary::FreeTypeLibrary()
     : mp_face_cache(std::make_unique<FaceCache>(kFontDataBudget, *this)),
-      mp_instance(std::make_shared<FreeTypeInstance>()),
       mp_provider(std::make_unique<FontSupport::CachedFontProvider>(*this)) {}
 
 FreeTypeLibrary::~FreeTypeLibrary() {
@@ -36,7 +35,17 @@ FreeTypeLibrary::~FreeTypeLibrary() {
 }
 
 FT_LibraryRec_* FreeTypeLibrary::Get() const {
-    return mp_instance->Get();
+    return GetInstance()->Get();
+}
+
+const std::shared_ptr<FreeTypeInstance>& FreeTypeLibrary::GetInstance() const {
+    std::lock_guard<std::mutex> lock(m_instance_mutex);
+    if (!mp_instance) {
+        auto instance = std::make_shared<FreeTypeInstance>();
+        instance->SetFreeTypeMutex(mp_ft_mutex.load(std::memory_order_acquire));
+        mp_instance = std::move(instance);
+    }
+    return mp_instance;
 }
 
 FontSupport::iFontProvider& FreeTypeLibrary::GetFontProvider() {
@@ -44,11 +53,13 @@ FontSupport::iFontProvider& FreeTypeLibrary::GetFontProvider() {
 }
 
 std::mutex* FreeTypeLibrary::GetFreeTypeMutex() const {
-    return mp_instance->GetFreeTypeMutex();
+    return mp_ft_mutex.load(std::memory_order_acquire);
 }
 
 void FreeTypeLibrary::SetFreeTypeMutex(std::mutex* mutex) {
-    mp_instance->SetFreeTypeMutex(mutex);
+    std::lock_guard<std::mutex> lock(m_instance_mutex);
+    mp_ft_mutex.store(mutex, std::memory_order_release);
+    if (mp_instance) mp_instance->SetFreeTypeMutex(mutex);
 }
 
 void SetGlobalFreeTypeLibrary(std::unique_ptr<FreeTypeLibrary> library) {

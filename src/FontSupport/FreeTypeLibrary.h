@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -18,14 +19,14 @@ class FreeTypeInstance;
 // The library's FreeType wrapper: one FreeType library instance (its memory through
 // plx::Mallocator), the face cache with its 8 MiB font data budget, and the cached font
 // provider over that cache. Library start-up creates one and publishes it process-wide
-// (SetGlobalFreeTypeLibrary), then hands it the process-wide FreeType mutex.
+// (SetGlobalFreeTypeLibrary), then hands it the process-wide FreeType mutex. The FreeType
+// instance is made when it is first asked for (Get, GetInstance): a process that opens no
+// font program never starts FreeType and its modules.
 //
 // Font kinds open their own faces directly on Get() under the FreeType mutex; such a user
 // that may outlive the wrapper keeps GetInstance() alive along with its faces.
 class FreeTypeLibrary {
 public:
-    // Raises FreeTypeException "Freetype Library Inititialization Failed: " with the
-    // FreeType error when FreeType cannot be set up.
     FreeTypeLibrary();
     // Closes the cached faces nobody else holds and releases the instance; faces still held
     // elsewhere keep the instance, and so FreeType, alive until they close.
@@ -33,8 +34,11 @@ public:
     FreeTypeLibrary(const FreeTypeLibrary&) = delete;
     FreeTypeLibrary& operator=(const FreeTypeLibrary&) = delete;
 
+    // Get and GetInstance make the instance on their first call; they raise
+    // FreeTypeException "Freetype Library Inititialization Failed: " with the FreeType error
+    // when FreeType cannot be set up (and try again on the next call).
     FT_LibraryRec_* Get() const;
-    const std::shared_ptr<FreeTypeInstance>& GetInstance() const { return mp_instance; }
+    const std::shared_ptr<FreeTypeInstance>& GetInstance() const;
 
     FaceCache& GetFaceCache() { return *mp_face_cache; }
     FontSupport::iFontProvider& GetFontProvider();
@@ -51,7 +55,9 @@ public:
 
 private:
     std::unique_ptr<FaceCache> mp_face_cache;
-    std::shared_ptr<FreeTypeInstance> mp_instance;
+    mutable std::mutex m_instance_mutex; // guards the making of mp_instance
+    mutable std::shared_ptr<FreeTypeInstance> mp_instance;
+    std::atomic<std::mutex*> mp_ft_mutex{nullptr};
     std::unique_ptr<FontSupport::CachedFontProvider> mp_provider;
     std::mutex m_face_cache_mutex;
 };

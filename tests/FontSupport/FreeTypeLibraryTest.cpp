@@ -8,6 +8,7 @@
 #include "FontSupport/FaceCache.h"
 #include "FontSupport/FontRequest.h"
 #include "FontSupport/FreeTypeFace.h"
+#include "FontSupport/FreeTypeInstance.h"
 #include "FontSupport/FreeTypeMutex.h"
 #include "FontSupport/iFontProvider.h"
 #include "FontTestFiles.h"
@@ -43,6 +44,22 @@ TEST(FreeTypeLibraryTest, GlobalLibraryCanBePublishedReleasedAndPublishedAgain) 
         EXPECT_EQ(nullptr, GetGlobalFreeTypeLibrary());
     }
     SetGlobalFreeTypeLibrary(nullptr); // releasing twice is harmless
+}
+
+// FreeType starts at the first use of the wrapper's instance; faces lock the process-wide
+// mutex through the instance, so it must hold the mutex whether it was handed before or after.
+TEST(FreeTypeLibraryTest, InstanceHoldsTheMutexHandedBeforeOrAfterItStarts) {
+    for (bool mutex_first : {true, false}) {
+        SCOPED_TRACE(mutex_first);
+        FreeTypeLibrary lib;
+        if (mutex_first) lib.SetFreeTypeMutex(&GetFreeTypeMutex());
+        ASSERT_NE(nullptr, lib.Get());
+        const std::shared_ptr<FreeTypeInstance> instance = lib.GetInstance();
+        if (!mutex_first) lib.SetFreeTypeMutex(&GetFreeTypeMutex());
+        EXPECT_EQ(&GetFreeTypeMutex(), instance->GetFreeTypeMutex());
+        EXPECT_EQ(&GetFreeTypeMutex(), lib.GetFreeTypeMutex());
+        EXPECT_EQ(instance, lib.GetInstance());
+    }
 }
 
 TEST(FreeTypeLibraryTest, FaceHeldPastTheWrapperKeepsFreeTypeAlive) {
