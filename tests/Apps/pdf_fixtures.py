@@ -116,9 +116,9 @@ ESCAPES = pdf([
 
 
 # Pages whose rows are placed cell by cell, for the reading order: listings of keys and
-# values in Courier and Helvetica, report tables of three to six columns, code with aligned
-# trailing comments, each drawn row by row or column by column, and two columns of prose
-# beside a table. ROWS_PAGES holds each page's lines as it must read them.
+# values in Courier and Helvetica, report tables of three to six columns and code with
+# aligned trailing comments, each drawn both row by row and column by column, and two
+# columns of prose beside a table. ROWS_PAGES holds each page's lines as it must read them.
 def cells(font, size, xs, top, rows, by_columns, pitch=None):
     """The content that places each cell of `rows` on its own, column i at xs[i], the first
     row's baseline at `top`."""
@@ -161,12 +161,13 @@ def _lines(rows, columns=None):
 
 ROWS_PAGES = [
     (cells("C", 10, [72, 150], 720, BIBLIOGRAPHY, False) +
-     cells("H", 10, [72, 180], 620, FORM, True),
-     _lines(BIBLIOGRAPHY) + _lines(FORM)),
-    (_table(3, [72, 110, 200], 740, False) + _table(4, [72, 110, 200, 290], 660, True) +
-     _table(5, [72, 110, 200, 290, 370], 580, False) +
-     _table(6, [72, 110, 200, 290, 370, 430], 500, True),
-     _lines(REPORT, 3) + _lines(REPORT, 4) + _lines(REPORT, 5) + _lines(REPORT, 6)),
+     cells("H", 10, [72, 180], 620, FORM, True) +
+     cells("H", 10, [72, 130], 520, BIBLIOGRAPHY, True),
+     _lines(BIBLIOGRAPHY) + _lines(FORM) + _lines(BIBLIOGRAPHY)),
+    ("".join(_table(n, [72, 110, 200, 290, 370, 430][:n], 740 - 80 * k,
+                    (n % 2 == 0) != (k >= 4))
+             for k, n in enumerate((3, 4, 5, 6, 3, 4, 5, 6))),
+     [line for n in (3, 4, 5, 6, 3, 4, 5, 6) for line in _lines(REPORT, n)]),
     (cells("C", 9, [72, 250], 720, CODE, False) + cells("C", 9, [72, 250], 620, CODE, True),
      _lines(CODE) * 2),
     (cells("H", 10, [72, 320], 720, list(zip(PROSE_LEFT, PROSE_RIGHT)), False) +
