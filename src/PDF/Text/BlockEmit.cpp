@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Common/AlmostEqual.h"
+#include "Common/Utf16.h"
 #include "PDF/Font.h"
 #include "PDF/Text/EmitContext.h"
 #include "PDF/Text/GlyphBoxCache.h"
@@ -114,6 +115,17 @@ struct Carried {
     double tracking = 0;
 };
 
+// True when run `a` ends and run `b` starts with characters of the scripts that set no
+// spaces between words (see IsUnspacedScriptUnit). A low surrogate tells nothing of its
+// character's script; the high one before it does.
+bool MeetUnspaced(const TRun& a, const TRun& b) {
+    if (!IsUnspacedScriptUnit(b.GetGlyph(0).unit)) return false;
+    const auto count = static_cast<uint32_t>(a.glyph_count);
+    const char16_t last = a.GetGlyph(count - 1).unit;
+    return IsUnspacedScriptUnit(
+        Common::IsLowSurrogate(last) && count > 1 ? a.GetGlyph(count - 2).unit : last);
+}
+
 // A line's glyphs on one baseline stand within this share of the text's height of it.
 constexpr double kSameBaselineHeights = 0.1;
 
@@ -173,16 +185,22 @@ double PenGap(const TRun& a, const TRun& b) {
 // letters set apart by character spacing may as well be letters set as words.
 constexpr double kMinLetterPairs = 3;
 
-// The pairs of neighbouring letters of `run` that no word break parts.
-double LetterPairs(const TRun& run) {
+// The pairs of neighbouring units of `run` that no word break parts and that `counts`
+// (a predicate on a unit) holds for.
+template <class Counts> double PairsOf(const TRun& run, Counts counts) {
     double pairs = 0;
     for (uint32_t k = 1; k < static_cast<uint32_t>(run.glyph_count); ++k) {
         const GlyphRecord& g = run.GetGlyph(k);
         if ((g.flags & GlyphRecord::e_fragment_start) && !(g.flags & GlyphRecord::e_spacing_start))
             continue;
-        if (IsLetterUnit(g.unit) && IsLetterUnit(run.GetGlyph(k - 1).unit)) ++pairs;
+        if (counts(g.unit) && counts(run.GetGlyph(k - 1).unit)) ++pairs;
     }
     return pairs;
+}
+
+// The pairs of neighbouring letters of `run` that no word break parts.
+double LetterPairs(const TRun& run) {
+    return PairsOf(run, [](char16_t u) { return IsLetterUnit(u); });
 }
 
 // A spacing between letters, shown by `pairs` pairs of them.
@@ -293,6 +311,33 @@ LineSpacing MeasureLineSpacing(const TLine::Runs& runs, double height) {
     return line;
 }
 
+// The gap that most neighbouring characters of the scripts without word spaces keep on a
+// line: the median of the gaps between runs that end and start with such characters,
+// without a blank between them, and of the character spacing of the pairs of them inside
+// runs; kNoPen where fewer than kMinLetterPairs pairs show it. Typeset text keeps its
+// tracking there, recognised text over a scan the gaps of the scanned characters' ink.
+double MeasureUnspacedSpacing(const TLine::Runs& runs) {
+    thread_local std::vector<SpacingSample> samples;
+    samples.clear();
+    double zero_pairs = 0, total = 0;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const TRun& run = *runs[i];
+        if (run.IsEmpty()) continue;
+        const double pairs = PairsOf(run, [](char16_t u) { return IsUnspacedScriptUnit(u); });
+        if (run.spacing == 0)
+            zero_pairs += pairs;
+        else if (pairs > 0)
+            samples.push_back({run.spacing, pairs});
+        total += pairs;
+        if (i + 1 < runs.size() && !runs[i + 1]->IsEmpty() && MeetUnspaced(run, *runs[i + 1]) &&
+            !BlankBetween(run, *runs[i + 1])) {
+            samples.push_back({GapBetween(run, *runs[i + 1]), 1});
+            ++total;
+        }
+    }
+    return total < kMinLetterPairs ? TRun::kNoPen : MedianSpacing(zero_pairs, samples);
+}
+
 // Hands every glyph of the run to `emit` in order, closing a word between its fragments;
 // fragments that only the character spacing parts stay one word when `join_spaced`.
 template <class EmitGlyph>
@@ -380,6 +425,19 @@ void TLine::Emit(TextResultBuilder& out, const EmitContext& context) {
     const LineSpacing line = context.mirror ? LineSpacing{} : MeasureLineSpacing(runs, height);
     const double spacing = line.spacing;
     const bool tracked = line.tracked;
+    // The gaps that characters of the scripts without word spaces keep, measured at the
+    // line's first pair of them that needs it, and whether runs `a` and `b` meet with such
+    // characters on a line that shows their gaps.
+    double unspaced = TRun::kNoPen;
+    bool unspaced_measured = false;
+    const auto unspaced_pair = [&](const TRun& a, const TRun& b) {
+        if (context.mirror || !MeetUnspaced(a, b)) return false;
+        if (!unspaced_measured) {
+            unspaced = MeasureUnspacedSpacing(runs);
+            unspaced_measured = true;
+        }
+        return !std::isnan(unspaced);
+    };
     for (size_t i = 0; i < runs.size(); ++i) {
         if (i + 1 < runs.size()) {
             TRun& a = *runs[i];
@@ -396,12 +454,19 @@ void TLine::Emit(TextResultBuilder& out, const EmitContext& context) {
                     (pen_gap - spacing <= slack ||
                      (std::fabs(pen_gap - a.spacing) <= slack &&
                       IsLetterUnit(a.GetLastGlyph().unit) && IsLetterUnit(b.GetGlyph(0).unit)) ||
-                     StandsOutFromSpacing(pen_gap, spacing, b.height))) {
+                     StandsOutFromSpacing(pen_gap, spacing, b.height)) &&
+                    !unspaced_pair(a, b)) {
                     word = StandsOutFromSpacing(pen_gap, spacing, b.height);
+                } else if (const GapKind kind = GapBetweenRuns(a, b, context.mirror);
+                           kind != GapKind::e_narrow_space) {
+                    word = kind == GapKind::e_word_space;
+                } else if (unspaced_pair(a, b)) {
+                    // Scripts without word spaces part at a blank, a gap as wide as a word
+                    // space, or one that stands out by a blank's width from the gaps that
+                    // their characters keep on the line: whatever their tracking, not at it.
+                    word = StandsOutFromSpacing(GapBetween(a, b), unspaced, b.height);
                 } else {
-                    const GapKind kind = GapBetweenRuns(a, b, context.mirror);
-                    word = kind == GapKind::e_word_space ||
-                           (kind == GapKind::e_narrow_space && !GoesOnByTracking(runs, i, carried));
+                    word = !GoesOnByTracking(runs, i, carried);
                 }
                 if (word) b.GetGlyph(0).flags |= GlyphRecord::e_word_start;
             }

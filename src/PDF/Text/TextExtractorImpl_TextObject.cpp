@@ -8,6 +8,7 @@
 
 #include "Common/AlmostEqual.h"
 #include "Common/Exception.h"
+#include "Common/Utf16.h"
 #include "PDF/Element.h"
 #include "PDF/ElementReader.h"
 #include "PDF/Font.h"
@@ -46,14 +47,15 @@ Common::Quad Mapped(Box box, const Common::Matrix2D& m) {
     return quad;
 }
 
-// Two neighbouring glyphs of one text element set apart like words (character spacing that
-// makes the word spaces of a string, or places table cells) belong to different words. The
-// gap is at least the character spacing (`spacing`, in the boxes' frame): the ink of a glyph
-// may reach over it (an italic f), the pen does not.
-bool IsSpacedApart(const Box& before, const Box& after, double height, double spacing) {
-    return IsWordGap(std::max(after.x1 - before.x2, spacing), height,
-                     MeanCharWidth(before.x2 - before.x1, 1, height),
-                     MeanCharWidth(after.x2 - after.x1, 1, height));
+// What the gap between two neighbouring glyphs of one text element reads as (see
+// ClassifyGap): set apart like words (character spacing that makes the word spaces of a
+// string, or places table cells), they belong to different words. The gap is at least the
+// character spacing (`spacing`, in the boxes' frame): the ink of a glyph may reach over it
+// (an italic f), the pen does not.
+GapKind SpacedGap(const Box& before, const Box& after, double height, double spacing) {
+    return ClassifyGap(std::max(after.x1 - before.x2, spacing), height,
+                       MeanCharWidth(before.x2 - before.x1, 1, height),
+                       MeanCharWidth(after.x2 - after.x1, 1, height));
 }
 
 // What a character counts against the page's budget of glyphs: a record for each of its
@@ -336,6 +338,20 @@ void TextExtractorImpl::ProcessTextRun(Element& text) {
     // A blank after a glyph of the element, held back until the next glyph says whether it
     // stands in a gap (see IsBlankCovered).
     bool blank_waits = false;
+    // The unit `back` places from the end of the fragment (1: its last), none where it holds
+    // fewer.
+    const auto fragment_unit = [this](uint32_t back) {
+        return m_frag.count >= back ? m_glyphs[m_frag.first + m_frag.count - back].unit : u'\0';
+    };
+    // True when the fragment ends and a character mapped to `facts` starts with characters
+    // of the scripts without word spaces, which only a gap as wide as a word space parts
+    // (see IsUnspacedScriptUnit). A low surrogate tells nothing of its character's script;
+    // the high one before it does.
+    const auto meet_unspaced = [&](const GlyphFacts& facts) {
+        if (facts.unit_count == 0 || !IsUnspacedScriptUnit(facts.units[0])) return false;
+        const char16_t last = fragment_unit(1);
+        return IsUnspacedScriptUnit(Common::IsLowSurrogate(last) ? fragment_unit(2) : last);
+    };
 
     // The element's box in text space: blanks before the first visible glyph stand for it,
     // a blank after the last one does not widen it.
@@ -464,12 +480,16 @@ void TextExtractorImpl::ProcessTextRun(Element& text) {
         if (m_pending_blank) {
             m_frag.flags |= GlyphRecord::e_blank_before;
             m_pending_blank = false;
-        } else if (!mirror && !m_frag.IsEmpty() &&
-                   IsSpacedApart(m_frag.last_box, placement, m_state.run_height, spacing) &&
-                   PenMovesApart(last, base_x, m_frag.last_box, placement)) {
+        } else if (const GapKind kind =
+                       mirror || m_frag.IsEmpty()
+                           ? GapKind::e_letters
+                           : SpacedGap(m_frag.last_box, placement, m_state.run_height, spacing);
+                   kind != GapKind::e_letters &&
+                   PenMovesApart(last, base_x, m_frag.last_box, placement) &&
+                   (kind == GapKind::e_word_space || !meet_unspaced(facts))) {
             // Only letters on both sides: digits so spaced stand in the columns of a table.
             const bool by_spacing = facts.unit_count != 0 && IsLetterUnit(facts.units[0]) &&
-                                    IsLetterUnit(m_glyphs[m_frag.first + m_frag.count - 1].unit) &&
+                                    IsLetterUnit(fragment_unit(1)) &&
                                     IsSpacingAlone(last, base_x, m_frag.last_box);
             m_frag.flags |= GlyphRecord::e_blank_after;
             AppendFragment(run, upright);

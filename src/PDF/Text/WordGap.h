@@ -107,4 +107,21 @@ inline bool IsLetterUnit(char16_t u) {
     return u >= 0xC0 && !(u >= 0x2000 && u <= 0x2BFF) && !(u >= 0xE000 && u <= 0xF8FF);
 }
 
+// True for a unit of the scripts that set no spaces between their words: Han ideographs
+// (with their radicals, strokes and the high surrogates of the ideographs beyond the basic
+// plane), Hiragana, Katakana and Bopomofo, and the punctuation (with the dashes, quotation
+// marks and ellipsis that they share with Latin text), enclosed, squared and full-width
+// forms set among them. Hangul, which spaces its words, and the ideographic space are not
+// among them.
+inline bool IsUnspacedScriptUnit(char16_t u) {
+    if (u < 0x2E80)
+        return u >= 0x2014 && (u <= 0x2015 || (u >= 0x2018 && u <= 0x201F) || u == 0x2026);
+    if (u <= 0x33FF)
+        return u != 0x3000 && !(u >= 0x3130 && u <= 0x318F) && !(u >= 0x3200 && u <= 0x321E) &&
+               !(u >= 0x3260 && u <= 0x327F);
+    return (u >= 0x3400 && u <= 0x4DBF) || (u >= 0x4E00 && u <= 0x9FFF) ||
+           (u >= 0xD840 && u <= 0xD8BF) || (u >= 0xF900 && u <= 0xFAFF) ||
+           (u >= 0xFE30 && u <= 0xFE4F) || (u >= 0xFF01 && u <= 0xFF9F);
+}
+
 } // namespace plx::PDF
