@@ -1,3 +1,4 @@
+#include <malloc.h>
 #include <vector>
 
 #include "Apps/Glyphcat/AppMain.h"
@@ -9,6 +10,11 @@
 // The arguments arrive as the bytes of the command line (UTF-8); everything downstream
 // works on those bytes.
 int main(int argc, char** argv) {
+    // Freed memory at the top of the heap is kept for the next allocations up to 8 MiB, where
+    // the C library gives back all above 128 KiB: a form's refreshed appearances are each
+    // compressed through some 256 KiB of fresh deflate state, and handing those pages back
+    // after every stream made the next stream fault every one of them in again.
+    mallopt(M_TRIM_THRESHOLD, 8 << 20);
     glyphcat::LibraryDocumentOpener opener;
     int result;
     {
