@@ -157,7 +157,9 @@ void TextExtractor::GetAsText(UString& out, bool dehyphenate) const {
                 joined = true;
                 continue;
             }
+            // A line without a blank went whole onto the earlier one: its own end ends that.
             *w++ = c;
+            joined = false;
         } else if (IsBlank(c)) {
             if (i == 0 || IsBlank(text[i - 1]) || !joined) {
                 // Of a run of white space only the last unit stays.

@@ -82,6 +82,9 @@ TEST(TextExtractorTest, DehyphenationJoinsWordsBrokenAtLineEnds) {
         {"hyphen after a blank stays", {{u"word", u"-"}, {u"next"}}, u"word -\nnext\n"},
         {"no hyphen", {{u"one", u"two"}, {u"three"}}, u"one two\nthree\n"},
         {"joined word alone on its line", {{u"exam-"}, {u"ple"}}, u"example\n"},
+        {"joined word alone on its line, a whole line after it",
+         {{u"exam-"}, {u"ple"}, {u"one", u"two"}},
+         u"example\none two\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
