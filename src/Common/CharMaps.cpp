@@ -44,4 +44,12 @@ int32_t UnicodeLowerCaseDelta(char32_t cp) {
     return run->delta;
 }
 
+bool IsCombiningMarkInTable(char16_t unit) {
+    const UnitRange* end = kCombiningMarkRanges + kCombiningMarkRangeCount;
+    // The first range that ends at or after the unit.
+    const UnitRange* range = std::lower_bound(
+        kCombiningMarkRanges, end, unit, [](const UnitRange& r, char16_t u) { return r.last < u; });
+    return range != end && range->first <= unit;
+}
+
 } // namespace plx::Common

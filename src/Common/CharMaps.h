@@ -32,4 +32,23 @@ struct LowerCaseRun {
 extern const LowerCaseRun kLowerCaseRuns[];
 extern const size_t kLowerCaseRunCount;
 
+// A range of UTF-16 units, first and last included.
+struct UnitRange {
+    char16_t first;
+    char16_t last;
+};
+// The combining marks of the Basic Multilingual Plane (general categories Mn and Me: accents
+// drawn over or under a letter, the vowel marks of Arabic and Hebrew), sorted; generated
+// (CombiningMarkData.cpp).
+extern const UnitRange kCombiningMarkRanges[];
+extern const size_t kCombiningMarkRangeCount;
+
+// True when `unit` is a combining mark (see kCombiningMarkRanges). None lies below U+0300
+// nor among the ideographs and syllables from U+3100 to U+A66E, so that most text is told
+// by a comparison or two.
+bool IsCombiningMarkInTable(char16_t unit);
+inline bool IsCombiningMark(char16_t unit) {
+    return unit >= 0x0300 && (unit < 0x3100 || unit >= 0xA66F) && IsCombiningMarkInTable(unit);
+}
+
 } // namespace plx::Common

@@ -65,3 +65,19 @@ TEST(CharMapsTest, LowerCaseDeltaFollowsUnicode7) {
         EXPECT_EQ(c.delta, UnicodeLowerCaseDelta(c.cp));
     }
 }
+
+TEST(CharMapsTest, CombiningMarksAreTheNonspacingAndEnclosingMarks) {
+    struct Case {
+        char16_t unit;
+        bool mark;
+    } cases[] = {
+        {u'e', false},   {0x02FF, false}, {0x0300, true},  {0x0301, true},  {0x036F, true},
+        {0x0370, false}, {0x0488, true},  {0x064B, true},  {0x064E, true},  {0x0652, true},
+        {0x0640, false}, {0x0646, false}, {0x0670, true},  {0x05B0, true},  {0x05D0, false},
+        {0x20DD, true},  {0x0903, false}, {0xFE20, true},  {0xFE2F, true},  {0xFFFF, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<uint32_t>(c.unit));
+        EXPECT_EQ(c.mark, IsCombiningMark(c.unit));
+    }
+}

@@ -157,6 +157,52 @@ GapKind GapBetweenRuns(const TRun& a, const TRun& b, bool mirror) {
     return ClassifyGap(GapBetween(a, b), b.height, a.GetMeanCharWidth(), b.GetMeanCharWidth());
 }
 
+// A run of combining marks stands on a letter of a neighbouring run; marks set on their own
+// one after the other (a shadda and a fatha) are passed over up to this many.
+constexpr size_t kMaxStackedMarks = 4;
+
+// The run whose place the run at `i` takes when words are parted: for a run of combining
+// marks, the nearest run of letters on either side that it stands on (the nearer one, the
+// one before where they are as near); `i` itself for a run of letters and for marks that
+// stand on none.
+size_t StandIn(const TLine::Runs& runs, size_t i) {
+    const TRun& run = *runs[i];
+    if (!run.marks_only) return i;
+    size_t at = i;
+    double nearest = 0;
+    const auto look = [&](size_t k) {
+        const TRun& other = *runs[k];
+        if (other.IsEmpty() || other.marks_only) return false;
+        const double distance = DistanceAlongLine(run.box, other.box);
+        if (StandsOn(run.box, other.box, other.height) && (at == i || distance < nearest)) {
+            nearest = distance;
+            at = k;
+        }
+        return true;
+    };
+    for (size_t k = i; k-- > 0 && i - k <= kMaxStackedMarks;)
+        if (look(k)) break;
+    for (size_t k = i + 1; k < runs.size() && k - i <= kMaxStackedMarks; ++k)
+        if (look(k)) break;
+    return at;
+}
+
+// True when a word starts between runs `runs[i]` and `runs[i + 1]` of which one or both are
+// combining marks (see StandIn): never between marks and the letter they stand on, else where
+// a blank between them or the gap between the letters they stand for parts words.
+bool MarksPartWords(const TLine::Runs& runs, size_t i, size_t stand_a, size_t stand_b) {
+    if (stand_a == i + 1 || stand_b == i || stand_a == stand_b) return false;
+    const TRun& a = *runs[i];
+    const TRun& b = *runs[i + 1];
+    const TRun& letters_a = *runs[stand_a];
+    const TRun& letters_b = *runs[stand_b];
+    return (BlankBetween(a, b) && !IsBlankCovered(a, b)) ||
+           (BlankBetween(letters_a, letters_b) && !IsBlankCovered(letters_a, letters_b)) ||
+           ClassifyGap(GapBetween(letters_a, letters_b), letters_b.height,
+                       letters_a.GetMeanCharWidth(),
+                       letters_b.GetMeanCharWidth()) != GapKind::e_letters;
+}
+
 // True when the narrow word space between runs `runs[i]` and `runs[i + 1]` is the tracking
 // of letters placed on their own, or in runs of their own size: they go on one word.
 // `carried` tells the tracking that joined a lone glyph to the run before it, and is set so
@@ -438,11 +484,19 @@ void TLine::Emit(TextResultBuilder& out, const EmitContext& context) {
         }
         return !std::isnan(unspaced);
     };
+    // Runs of combining marks take the place of the letter they stand on.
+    const bool marks = !context.mirror && std::any_of(runs.begin(), runs.end(),
+                                                      [](const auto& r) { return r->marks_only; });
     for (size_t i = 0; i < runs.size(); ++i) {
         if (i + 1 < runs.size()) {
             TRun& a = *runs[i];
             TRun& b = *runs[i + 1];
-            if (!a.IsEmpty() && !b.IsEmpty()) {
+            const size_t stand_a = marks ? StandIn(runs, i) : i;
+            const size_t stand_b = marks ? StandIn(runs, i + 1) : i + 1;
+            if (!a.IsEmpty() && !b.IsEmpty() && (stand_a != i || stand_b != i + 1)) {
+                if (MarksPartWords(runs, i, stand_a, stand_b))
+                    b.GetGlyph(0).flags |= GlyphRecord::e_word_start;
+            } else if (!a.IsEmpty() && !b.IsEmpty()) {
                 const double pen_gap = tracked ? PenGap(a, b) : TRun::kNoPen;
                 // A move that keeps the line's spacing, or between letters the run's own
                 // (the next string goes on where the run's next letter would stand), up to

@@ -122,7 +122,9 @@ bool LayoutBuilder::IsSameLine(const TRun& a, const TRun& b, double tj_adjustmen
     const double factor =
         m_mirror ? 0.75 : (tj_adjustment == 0 ? 3.0 : (tj_adjustment < 0 ? 5.0 : 1.5));
     if (g > factor * w) return false;
-    if (Common::AlmostEqual(a.baseline, b.baseline)) return true;
+    // Combining marks drawn on their own have offsets of their own, up and down: only the
+    // letters' baselines tell lines apart.
+    if (Common::AlmostEqual(a.baseline, b.baseline) || a.marks_only || b.marks_only) return true;
     const double union_height = std::max(a.box.y2, b.box.y2) - std::min(a.box.y1, b.box.y1);
     if (-v / union_height >= 0.2) return true;
     return g <= w;

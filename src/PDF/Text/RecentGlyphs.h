@@ -22,6 +22,8 @@ struct GlyphFacts {
     // A glyph without outline whose code means a character other than white space: text all
     // the same, its advance standing in for its outline.
     bool means_text = false;
+    // The code means a combining mark (its first unit), drawn over or under a letter.
+    bool mark = false;
     uint32_t unit_count = 0; // at most kMaxUnits
     std::array<char16_t, kMaxUnits> units{};
 };

@@ -5,6 +5,7 @@
 
 #include "PDF/Text/LineJoin.h"
 #include "PDF/Text/TPara.h"
+#include "PDF/Text/WordGap.h"
 
 namespace plx::PDF {
 
@@ -31,11 +32,24 @@ void TLine::AddRun(std::unique_ptr<TRun> run) {
     GrowBox(box, run->box);
     Common::UnionQuads(quad.data(), run->quad.data(), 1);
     const double run_height = run->height;
-    if (run->box.x1 > box.x1)
+    // The run drawn before may be gone: only one of the line's is looked at.
+    const TRun* prev = run->prev;
+    const bool beside = prev && (prev == runs.back().get() || prev == runs.front().get());
+    if (beside && (run->marks_only || prev->marks_only) ? MarkGoesAfter(*run, *prev)
+                                                        : run->box.x1 > box.x1)
         runs.push_back(std::move(run));
     else
         runs.insert(runs.begin(), std::move(run));
     AverageInHeight(run_height, runs.size());
+}
+
+bool TLine::MarkGoesAfter(const TRun& run, const TRun& prev) const {
+    // Combining marks drawn on their own stay beside the letter they stand on, in the order
+    // they were drawn in: a mark that a run drawn right to left put after its letter stands
+    // before it on the line (and the mark's box may start right of the letter's).
+    if (StandsOn(run.box, prev.box, std::max(run.height, prev.height)))
+        return &prev == runs.back().get();
+    return run.box.x1 > box.x1;
 }
 
 Block* TLine::IsJoinable(Block* other) {

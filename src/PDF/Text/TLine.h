@@ -18,8 +18,8 @@ public:
     TLine() : Block(e_line) {}
 
     // Takes `run` over: the first run gives the line its box, height and quad; a later run
-    // goes to the end when it starts right of the line's left edge, else to the front, and
-    // its height is averaged in.
+    // goes to the end when it starts right of the line's left edge, else to the front (but
+    // for combining marks, see MarkGoesAfter), and its height is averaged in.
     void AddRun(std::unique_ptr<TRun> run);
 
     double GetLowerLimit() const override { return box.y1 - 0.5 * height; }
@@ -31,6 +31,10 @@ public:
     Runs runs;
 
 private:
+    // True when `run`, of combining marks or drawn after them, goes to the end of the line,
+    // false for the front (see AddRun); `prev`, drawn just before it, is the line's first or
+    // last run.
+    bool MarkGoesAfter(const TRun& run, const TRun& prev) const;
     Block* JoinRun(TRun* run);
     Block* JoinLine(TLine* line);
     Block* InsertRun(TRun* run);

@@ -84,8 +84,10 @@ void TRun::AddFragment(const WordFrag& frag) {
     if (IsEmpty()) {
         box = frag.box;
         first_glyph = frag.first;
+        marks_only = frag.marks_only;
     } else {
         GrowBox(box, frag.box);
+        marks_only = marks_only && frag.marks_only;
     }
     constexpr uint8_t kAtStart =
         GlyphRecord::e_blank_before | GlyphRecord::e_word_start | GlyphRecord::e_spacing_start;

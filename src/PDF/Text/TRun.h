@@ -70,6 +70,9 @@ public:
     // The run's glyphs: glyph_count records of the store from first_glyph.
     uint32_t first_glyph = 0;
     int32_t glyph_count = 0;
+    // Every glyph of the run is a combining mark: drawn on its own over or under a letter of
+    // another run, with offsets of its own.
+    bool marks_only = false;
     double baseline;
     // How far the ink of the run's last glyph reaches beyond where the pen stops after it
     // (an italic f), when that glyph makes the run's right edge; 0 otherwise. Word spaces

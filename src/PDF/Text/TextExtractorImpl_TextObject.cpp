@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "Common/AlmostEqual.h"
+#include "Common/CharMaps.h"
 #include "Common/Exception.h"
 #include "Common/Utf16.h"
 #include "PDF/Element.h"
@@ -287,6 +288,8 @@ const GlyphFacts& TextExtractorImpl::GetGlyphFacts(uint32_t code) {
     // A glyph whose outline cannot be had (a damaged program, a missing glyph procedure, no
     // width to draw it in) still shows the character its code means.
     facts.means_text = !facts.has_outline && known && MeansVisibleText(facts);
+    // A combining mark never starts a word: it stands on a letter.
+    facts.mark = facts.unit_count != 0 && Common::IsCombiningMark(facts.units[0]);
     PrepareMappedUnits(facts.units.data(), static_cast<int>(facts.unit_count));
     m_recent_glyphs.Add(m_state.font_dict, code, facts);
     return facts;
@@ -421,7 +424,7 @@ void TextExtractorImpl::ProcessTextRun(Element& text) {
             g.char_index = char_index;
             for (uint32_t i = 0; i < facts.unit_count; ++i) {
                 g.unit = facts.units[i];
-                m_frag.AddGlyph(g, placement, baseline);
+                m_frag.AddGlyph(g, placement, baseline, facts.mark);
             }
         };
         if (!visible) {
@@ -481,7 +484,7 @@ void TextExtractorImpl::ProcessTextRun(Element& text) {
             m_frag.flags |= GlyphRecord::e_blank_before;
             m_pending_blank = false;
         } else if (const GapKind kind =
-                       mirror || m_frag.IsEmpty()
+                       mirror || m_frag.IsEmpty() || facts.mark
                            ? GapKind::e_letters
                            : SpacedGap(m_frag.last_box, placement, m_state.run_height, spacing);
                    kind != GapKind::e_letters &&

@@ -2,11 +2,15 @@
 
 namespace plx::PDF {
 
-void WordFrag::AddGlyph(const GlyphRecord& glyph, const Box& placement, double baseline_y) {
-    if (count == 0)
+void WordFrag::AddGlyph(const GlyphRecord& glyph, const Box& placement, double baseline_y,
+                        bool mark) {
+    if (count == 0) {
         box = placement;
-    else
+        marks_only = mark;
+    } else {
         GrowBox(box, placement);
+        marks_only = marks_only && mark;
+    }
     last_box = placement;
     baseline = baseline_y;
     mp_store->push_back(glyph);

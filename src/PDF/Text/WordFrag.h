@@ -18,12 +18,15 @@ struct WordFrag {
     // Appends a glyph, whose matrices the caller has checked, with its placement box (in the
     // de-rotated frame of the text): the first one gives the fragment its box, later ones
     // grow it.
-    void AddGlyph(const GlyphRecord& glyph, const Box& placement, double baseline);
+    // `mark` tells a combining mark (see marks_only).
+    void AddGlyph(const GlyphRecord& glyph, const Box& placement, double baseline,
+                  bool mark = false);
     // Starts a new fragment after the store's last glyph, without flags.
     void Clear() {
         first = mp_store->size();
         count = 0;
         flags = 0;
+        marks_only = false;
     }
     bool IsEmpty() const { return count == 0; }
 
@@ -34,6 +37,8 @@ struct WordFrag {
     // GlyphRecord::e_blank_before and e_spacing_start, given to the first glyph, and
     // e_blank_after, given to the last.
     uint8_t flags = 0;
+    // Every glyph of the fragment is a combining mark.
+    bool marks_only = false;
     Box box;
     // The placement box of the last glyph added: where the next glyph is measured from.
     Box last_box;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "PDF/Text/BoxGeometry.h"
+
 namespace plx::PDF {
 
 // A character counts at least this many text heights wide when gaps are measured against
@@ -122,6 +124,19 @@ inline bool IsUnspacedScriptUnit(char16_t u) {
     return (u >= 0x3400 && u <= 0x4DBF) || (u >= 0x4E00 && u <= 0x9FFF) ||
            (u >= 0xD840 && u <= 0xD8BF) || (u >= 0xF900 && u <= 0xFAFF) ||
            (u >= 0xFE30 && u <= 0xFE4F) || (u >= 0xFF01 && u <= 0xFF9F);
+}
+
+// How far apart boxes `a` and `b` stand along the line, 0 where they overlap or touch.
+inline double DistanceAlongLine(const Box& a, const Box& b) {
+    return std::max({0.0, b.x1 - a.x2, a.x1 - b.x2});
+}
+
+// True when combining marks whose boxes make `marks` stand on a letter whose box is `letter`,
+// of text `height` high. A mark's box reaches from its origin over its advance, which is
+// none or tiny, while its ink may lie over the letter before or after the origin: the mark
+// stands on a letter that it meets up to kerning.
+inline bool StandsOn(const Box& marks, const Box& letter, double height) {
+    return DistanceAlongLine(marks, letter) <= kMinBreakGap * height;
 }
 
 } // namespace plx::PDF

@@ -5,12 +5,58 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "PDF/ContentDoc.h"
 #include "PDF/Rect.h"
 
 namespace plx::test {
+
+inline std::string FontRef(int num) {
+    return std::to_string(num) + " 0 R";
+}
+
+// One glyph of a Type 3 font made by a test: its code, its width and procedure in the
+// 1000-unit em of the FontMatrix, and the UTF-16 units, in hex, that its ToUnicode maps it
+// to (none when empty).
+struct Type3Glyph {
+    int code;
+    int width;
+    std::string procedure;
+    std::string unicode;
+};
+
+// A Type 3 font of `glyphs` (codes below 256, in ascending order); codes between them have
+// no glyph and no width.
+inline int AddType3Glyphs(plx::test::ContentDoc& doc, const std::vector<Type3Glyph>& glyphs) {
+    std::string procs, differences, widths, map;
+    int mapped = 0, next = glyphs.front().code;
+    for (const Type3Glyph& g : glyphs) {
+        for (; next < g.code; ++next) widths += " 0";
+        ++next;
+        const std::string name = "/g" + std::to_string(g.code);
+        procs += name + " " + FontRef(doc.AddStream("", g.procedure)) + " ";
+        differences += std::to_string(g.code) + " " + name + " ";
+        widths += " " + std::to_string(g.width);
+        if (g.unicode.empty()) continue;
+        char code[8];
+        std::snprintf(code, sizeof code, "<%02X>", g.code);
+        map += std::string(code) + " <" + g.unicode + ">\n";
+        ++mapped;
+    }
+    const int unicode = doc.AddStream(
+        "", "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+            "1 begincodespacerange <00> <FF> endcodespacerange\n" +
+                std::to_string(mapped) + " beginbfchar\n" + map + "endbfchar\nendcmap end end");
+    return doc.Add("<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix "
+                   "[0.001 0 0 0.001 0 0] /CharProcs << " +
+                   procs + ">> /Encoding << /Type /Encoding /Differences [" + differences +
+                   "] >> /FirstChar " + std::to_string(glyphs.front().code) + " /LastChar " +
+                   std::to_string(glyphs.back().code) + " /Widths [" + widths +
+                   " ] /ToUnicode " + FontRef(unicode) + " >>");
+}
 
 // A Type 3 font whose letters a-z are rectangles 500 wide and 700 high in a 1000-unit em
 // (the units of the FontMatrix) and whose code 32 paints nothing; its ToUnicode maps the
@@ -40,9 +86,6 @@ inline Type3Font AddType3Font(plx::test::ContentDoc& doc) {
     return {font, unicode};
 }
 
-inline std::string FontRef(int num) {
-    return std::to_string(num) + " 0 R";
-}
 
 // A Type 3 font of `n` rectangle glyphs 500 wide for the codes from 'a' on, mapped to Unicode
 // by the ToUnicode entries `bfchars`.
