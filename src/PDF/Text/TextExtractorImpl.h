@@ -169,6 +169,9 @@ private:
     // Sets the run's character spacing, where the pen stopped after its last glyph, `last`,
     // and the run's overhang from that glyph.
     void NotePen(TRun& run, const LastGlyph& last);
+    // True when a glyph whose origin is `next_x` along the line, on `baseline`, is drawn over
+    // `last` as a copy of it: its origin moved by less than half the advance of `last`.
+    bool IsOverlappingCopy(const LastGlyph& last, double next_x, double baseline);
     // True when only the character spacing of tracked text moves the pen from where it
     // stops after `last` (the glyph that ends `before`) to `next_x`: whether that parts words
     // is the line's to say (see GlyphRecord::e_spacing_start).

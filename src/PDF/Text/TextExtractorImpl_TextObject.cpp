@@ -77,6 +77,12 @@ bool MeansVisibleText(const GlyphFacts& facts) {
     return false;
 }
 
+// A glyph drawn again over the copy before it, its origin moved along the line by less than
+// this share of the glyph's advance (a kashida stretched by hundreds of overlapping tatweels,
+// a rule drawn with a glyph), counts with it as one glyph. Letters set side by side, even
+// tightly kerned, stand most of an advance apart.
+constexpr double kCopyOffsetShare = 0.5;
+
 bool IsUpright(const Common::Matrix2D& m) {
     return Common::AlmostEqual(m.m_b, 0) && Common::AlmostEqual(m.m_c, 0) &&
            Common::DefinitelyLessThan(0, m.m_a) && Common::DefinitelyLessThan(0, m.m_d);
@@ -169,6 +175,18 @@ void TextExtractorImpl::NotePen(TRun& run, const LastGlyph& last) {
     if (!m_state.horizontal) return;
     run.spacing = CharSpacingAlongLine();
     if (pen) run.pen_end = stop;
+}
+
+bool TextExtractorImpl::IsOverlappingCopy(const LastGlyph& last, double next_x, double baseline) {
+    // Only a copy drawn right after the glyph and on its line: vertical text advances along
+    // y, and a glyph without advance tells nothing.
+    if (!m_state.horizontal || !last.IsSet() ||
+        std::abs(baseline - last.baseline) > kOverBaseline * m_state.run_height)
+        return false;
+    const Common::Matrix2D& d = m_state.frame.derotated;
+    const double origin = d.m_a * last.x + d.m_c * last.y + d.m_h;
+    const double advance = PenStop(last) - origin;
+    return advance > 0 && std::abs(next_x - origin) < kCopyOffsetShare * advance;
 }
 
 bool TextExtractorImpl::IsSpacingAlone(const LastGlyph& last, double next_x, const Box& before) {
@@ -314,6 +332,8 @@ void TextExtractorImpl::ProcessTextRun(Element& text) {
     const int32_t mode = gs.GetTextRenderMode();
     const bool invisible = mode == GState::e_invisible_text;
     const bool no_invisible = Given(m_flags, e_no_invisible_text);
+    // Read backwards, glyphs are gathered in another order.
+    const bool keep_copies = m_mirror || Given(m_flags, e_no_dup_remove);
     if (no_invisible && invisible && m_state.font_type != Font::e_Type3) {
         for (; it != end; ++it) m_char_count += it.m_cur_len;
         return;
@@ -479,6 +499,19 @@ void TextExtractorImpl::ProcessTextRun(Element& text) {
             else
                 TakeBlank(run, last, upright);
             blank_waits = false;
+        }
+        // The same code of the element's font as the glyph just before it: the same glyph.
+        if (code == last.code && !keep_copies && !m_pending_blank && !m_frag.IsEmpty() &&
+            facts.unit_count == 1 && IsOverlappingCopy(last, base_x, baseline)) {
+            // The copy widens the glyph it is drawn over; the next copy is measured from it.
+            GlyphRecord& kept = m_glyphs[m_frag.first + m_frag.count - 1];
+            kept.text_box.x1 = std::min(kept.text_box.x1, text_box.x1);
+            kept.text_box.x2 = std::max(kept.text_box.x2, text_box.x2);
+            GrowBox(m_frag.box, placement);
+            m_frag.last_box = placement;
+            last = {code, x, y, placement.x2, placement.x1, baseline};
+            GrowBox(element_box, text_box);
+            continue;
         }
         if (m_pending_blank) {
             m_frag.flags |= GlyphRecord::e_blank_before;
