@@ -7,6 +7,7 @@
 
 #include "PDF/ContentDoc.h"
 #include "PDF/Quillo.h"
+#include "PDF/Text/EngineFixtures.h"
 #include "PDF/Text/LineWords.h"
 
 namespace {
@@ -23,29 +24,14 @@ protected:
         plx::test::ContentDoc doc;
         const int helvetica = doc.Add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica "
                                       "/Encoding /WinAnsiEncoding >>");
-        const int rect = doc.AddStream("", "500 0 0 0 500 700 d1 0 0 500 700 re f");
-        const int blank = doc.AddStream("", "0 0 d0");
-        const int unicode =
-            doc.AddStream("", "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
-                              "1 begincodespacerange <00> <FF> endcodespacerange\n"
-                              "1 beginbfrange <61> <7A> <0061> endbfrange\n"
-                              "1 beginbfchar <01> <200C> endbfchar\nendcmap end end");
         std::string wide;
         for (int c = 32; c <= 122; ++c) wide += " 1000";
         const int helvetica_wide =
             doc.Add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding "
                     "/WinAnsiEncoding /FirstChar 32 /LastChar 122 /Widths [" +
                     wide + "] >>");
-        std::string widths = "0";
-        for (int c = 2; c <= 122; ++c) widths += c >= 97 ? " 500" : " 0";
-        std::string letters;
-        for (int c = 97; c <= 122; ++c) letters += " /r";
-        const int type3 = doc.Add("<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] "
-                                  "/FontMatrix [0.001 0 0 0.001 0 0] /CharProcs << /r " +
-                                  std::to_string(rect) + " 0 R /z " + std::to_string(blank) +
-                                  " 0 R >> /Encoding << /Type /Encoding /Differences [1 /z 97" +
-                                  letters + "] >> /FirstChar 1 /LastChar 122 /Widths [" + widths +
-                                  "] /ToUnicode " + std::to_string(unicode) + " 0 R >>");
+        const int type3 = plx::test::AddType3Glyphs(
+            doc, plx::test::WithRectLetters({{1, 0, "0 0 d0", "200C"}}, 'a'));
         doc.Open(content, "<< /Font << /F0 " + std::to_string(helvetica) + " 0 R /F1 " +
                               std::to_string(type3) + " 0 R /F2 " + std::to_string(helvetica_wide) +
                               " 0 R >> >>");

@@ -118,11 +118,6 @@ protected:
     // origin (codes 1 to 6), and the same marks with a tiny advance (codes 11 to 16).
     static plx::test::LineWords ReadPage(const std::string& content) {
         plx::test::ContentDoc doc;
-        const auto letter = [](int code, const char* unicode) {
-            const std::string w = std::to_string(LetterWidth(static_cast<char>(code)));
-            return Type3Glyph{code, LetterWidth(static_cast<char>(code)),
-                              w + " 0 0 0 " + w + " 500 d1 0 0 " + w + " 500 re f", unicode};
-        };
         const auto mark = [](int code, int advance, int bottom, const char* unicode) {
             const std::string b = std::to_string(bottom), t = std::to_string(bottom + 100);
             return Type3Glyph{code, advance,
@@ -139,7 +134,7 @@ protected:
                     mark(k + 1 + (advance ? 10 : 0), advance, k == 2 ? -250 : 600, marks[k]));
         for (const char* l : {"A0646", "B0648", "C0628", "D0630", "E0643", "F064A", "G0644",
                               "H0647", "I0671", "a0061", "c0063", "d0064", "e0065", "f0066"})
-            glyphs.push_back(letter(l[0], l + 1));
+            glyphs.push_back(plx::test::RectGlyph(l[0], LetterWidth(l[0]), l + 1, 500));
         const int font = plx::test::AddType3Glyphs(doc, glyphs);
         doc.Open(content, "<< /Font << /F1 " + plx::test::FontRef(font) + " >> >>");
         return plx::test::ReadLineWords(doc.Page());

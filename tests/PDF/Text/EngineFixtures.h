@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -32,12 +33,17 @@ struct Type3Glyph {
 // no glyph and no width.
 inline int AddType3Glyphs(plx::test::ContentDoc& doc, const std::vector<Type3Glyph>& glyphs) {
     std::string procs, differences, widths, map;
+    // Glyphs drawn alike share one procedure, named after the first of them.
+    std::map<std::string, std::string> names;
     int mapped = 0, next = glyphs.front().code;
     for (const Type3Glyph& g : glyphs) {
         for (; next < g.code; ++next) widths += " 0";
         ++next;
-        const std::string name = "/g" + std::to_string(g.code);
-        procs += name + " " + FontRef(doc.AddStream("", g.procedure)) + " ";
+        std::string& name = names[g.procedure];
+        if (name.empty()) {
+            name = "/g" + std::to_string(g.code);
+            procs += name + " " + FontRef(doc.AddStream("", g.procedure)) + " ";
+        }
         differences += std::to_string(g.code) + " " + name + " ";
         widths += " " + std::to_string(g.width);
         if (g.unicode.empty()) continue;
@@ -54,38 +60,34 @@ inline int AddType3Glyphs(plx::test::ContentDoc& doc, const std::vector<Type3Gly
                    "[0.001 0 0 0.001 0 0] /CharProcs << " +
                    procs + ">> /Encoding << /Type /Encoding /Differences [" + differences +
                    "] >> /FirstChar " + std::to_string(glyphs.front().code) + " /LastChar " +
-                   std::to_string(glyphs.back().code) + " /Widths [" + widths +
-                   " ] /ToUnicode " + FontRef(unicode) + " >>");
+                   std::to_string(glyphs.back().code) + " /Widths [" + widths + " ] /ToUnicode " +
+                   FontRef(unicode) + " >>");
+}
+
+// A glyph of code `code` that paints a rectangle `width` wide and `height` high, mapped to
+// `unicode`.
+inline Type3Glyph RectGlyph(int code, int width, const std::string& unicode, int height = 700) {
+    const std::string w = std::to_string(width), h = std::to_string(height);
+    return {code, width, w + " 0 0 0 " + w + " " + h + " d1 0 0 " + w + " " + h + " re f", unicode};
+}
+
+// The glyphs `before`, of codes below 'a', then the letters a-z as rectangles 500 wide and
+// 700 high, mapped to the units from `a_unit` on.
+inline std::vector<Type3Glyph> WithRectLetters(std::vector<Type3Glyph> before, int a_unit) {
+    for (int c = 'a'; c <= 'z'; ++c) {
+        char unit[8];
+        std::snprintf(unit, sizeof unit, "%04X", a_unit + c - 'a');
+        before.push_back(RectGlyph(c, 500, unit));
+    }
+    return before;
 }
 
 // A Type 3 font whose letters a-z are rectangles 500 wide and 700 high in a 1000-unit em
-// (the units of the FontMatrix) and whose code 32 paints nothing; its ToUnicode maps the
-// letters to capitals, so that text read through it shows the map was used.
-struct Type3Font {
-    int font, unicode;
-};
-
-inline Type3Font AddType3Font(plx::test::ContentDoc& doc) {
-    const int rect = doc.AddStream("", "500 0 0 0 500 700 d1 0 0 500 700 re f");
-    const int blank = doc.AddStream("", "250 0 d0");
-    const int unicode =
-        doc.AddStream("", "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
-                          "1 begincodespacerange <00> <FF> endcodespacerange\n"
-                          "2 beginbfrange <61> <7A> <0041> <20> <20> <0020> endbfrange\n"
-                          "endcmap end end");
-    std::string widths = "250";
-    for (int c = 33; c <= 122; ++c) widths += c >= 97 ? " 500" : " 0";
-    const int font = doc.Add(
-        "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] "
-        "/FontMatrix [0.001 0 0 0.001 0 0] /CharProcs << /r " +
-        std::to_string(rect) + " 0 R /s " + std::to_string(blank) +
-        " 0 R >> /Encoding << /Type /Encoding /Differences [32 /s 97 /r /r /r /r /r /r /r /r "
-        "/r /r /r /r /r /r /r /r /r /r /r /r /r /r /r /r /r /r] >> /FirstChar 32 "
-        "/LastChar 122 /Widths [" +
-        widths + "] /ToUnicode " + std::to_string(unicode) + " 0 R >>");
-    return {font, unicode};
+// (the units of the FontMatrix) and whose code 32 is a blank 250 wide; its ToUnicode maps
+// the letters to capitals, so that text read through it shows the map was used.
+inline int AddType3Font(plx::test::ContentDoc& doc) {
+    return AddType3Glyphs(doc, WithRectLetters({{32, 250, "250 0 d0", "0020"}}, 'A'));
 }
-
 
 // A Type 3 font of `n` rectangle glyphs 500 wide for the codes from 'a' on, mapped to Unicode
 // by the ToUnicode entries `bfchars`.

@@ -32,7 +32,7 @@ protected:
     void Open(const std::string& content, const std::string& page_extra = "",
               const std::string& fonts_extra = "") {
         const int helvetica = m_doc.Add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
-        const int rect = plx::test::AddType3Font(m_doc).font;
+        const int rect = plx::test::AddType3Font(m_doc);
         m_doc.Open(content,
                    "<< /Font << /H " + FontRef(helvetica) + " /R " + FontRef(rect) + " " +
                        fonts_extra + " >> >>",

@@ -13,7 +13,7 @@
 
 namespace {
 
-using plx::test::Type3Glyph;
+using plx::test::RectGlyph;
 
 class OverlappingCopyTest : public ::testing::Test {
 protected:
@@ -25,14 +25,9 @@ protected:
     // and b (500 wide).
     static plx::test::LineWords ReadPage(const std::string& content, int32_t flags) {
         plx::test::ContentDoc doc;
-        const auto glyph = [](int code, int width, const char* unicode) {
-            const std::string w = std::to_string(width);
-            return Type3Glyph{code, width, w + " 0 0 0 " + w + " 500 d1 0 200 " + w + " 100 re f",
-                              unicode};
-        };
-        const int font =
-            plx::test::AddType3Glyphs(doc, {glyph('a', 500, "0061"), glyph('b', 500, "0062"),
-                                            glyph('k', 300, "0640"), glyph('l', 500, "005F")});
+        const int font = plx::test::AddType3Glyphs(
+            doc, {RectGlyph('a', 500, "0061"), RectGlyph('b', 500, "0062"),
+                  RectGlyph('k', 300, "0640"), RectGlyph('l', 500, "005F")});
         doc.Open(content, "<< /Font << /F1 " + plx::test::FontRef(font) + " >> >>");
         return plx::test::ReadLineWords(doc.Page(), flags);
     }

@@ -31,7 +31,6 @@ using plx::test::AddMappedRectFont;
 using plx::test::AddType3Font;
 using plx::test::ExpectBox;
 using plx::test::FontRef;
-using plx::test::Type3Font;
 
 namespace {
 
@@ -53,12 +52,12 @@ protected:
     }
     // Adds the fonts of Open to the document; returns the page's resources.
     std::string AddFonts(const std::string& resources_extra, const std::string& fonts_extra) {
-        const Type3Font type3 = AddType3Font(m_doc);
+        const int type3 = AddType3Font(m_doc);
         const int helvetica = m_doc.Add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
         const int times = m_doc.Add("<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman >>");
         const int italic = m_doc.Add("<< /Type /Font /Subtype /Type1 /BaseFont /Times-Italic >>");
         return "<< /Font << /H " + FontRef(helvetica) + " /T " + FontRef(times) + " /I " +
-               FontRef(italic) + " /R " + FontRef(type3.font) + " " + fonts_extra + " >> " +
+               FontRef(italic) + " /R " + FontRef(type3) + " " + fonts_extra + " >> " +
                resources_extra + " >>";
     }
     struct TextCase {
