@@ -21,6 +21,9 @@ GENERATORS = [
     (["gen_lowercase_data.py", ">{out}/LowerCaseData.cpp"],
      {"src/Common/LowerCaseData.cpp": "LowerCaseData.cpp"},
      ["/usr/share/unicode"]),
+    (["gen_combining_data.py", ">{out}/CombiningMarkData.cpp"],
+     {"src/Common/CombiningMarkData.cpp": "CombiningMarkData.cpp"},
+     ["/usr/share/unicode"]),
 ]
 
 
