@@ -227,6 +227,53 @@ double PenGap(const TRun& a, const TRun& b) {
     return b.pen_start - a.pen_end;
 }
 
+// True when `run` is one letter of a spaced script drawn on its own (the multiplication and
+// division signs among the letters are not).
+bool IsLoneLetter(const TRun& run) {
+    if (run.glyph_count != 1) return false;
+    const char16_t u = run.GetGlyph(0).unit;
+    return IsLetterUnit(u) && u != 0xD7 && u != 0xF7 && !IsUnspacedScriptUnit(u);
+}
+
+// Lone letters spaced by more than this share of the height are words of their own.
+constexpr double kMaxStretchSpacingHeights = 0.2;
+
+// True when runs `a` and `b` hold a glyph each, the pen moving from one to the other by less
+// than kMaxStretchSpacingHeights: the few word breaks that an evenly spaced stretch of
+// letters may join (see InEvenLetterStretch), told apart cheaply from the many that it may not.
+inline bool MayTrackLoneLetters(const TRun& a, const TRun& b) {
+    return a.glyph_count == 1 && b.glyph_count == 1 &&
+           b.pen_start - a.pen_end < kMaxStretchSpacingHeights * b.height;
+}
+
+// The pen's move from `runs[i]` to `runs[i + 1]` when both are lone letters (see PenGap);
+// kNoPen otherwise or outside the line.
+double LoneLetterGap(const TLine::Runs& runs, size_t i) {
+    if (i + 1 >= runs.size() || !IsLoneLetter(*runs[i]) || !IsLoneLetter(*runs[i + 1]))
+        return TRun::kNoPen;
+    return PenGap(*runs[i], *runs[i + 1]);
+}
+
+// True when the gap from `runs[i]` to `runs[i + 1]` lies in a stretch of at least four
+// letters, each drawn on its own, that the pen spaces evenly by less than a fifth of the
+// height: letter-spaced code listings and headings, tracked only there, place every letter
+// by itself. Letters set one a word (the initials of a chart's axis, one-letter cells, the
+// variables of a formula) stand farther apart, or centred on their places and not evenly
+// spaced, or fewer in a row.
+bool InEvenLetterStretch(const TLine::Runs& runs, size_t i) {
+    constexpr int kMinStretchGaps = 3;
+    const double gap = LoneLetterGap(runs, i);
+    const double height = runs[i + 1]->height;
+    if (!(gap < kMaxStretchSpacingHeights * height)) return false;
+    const auto same = [&](size_t k) {
+        return std::fabs(LoneLetterGap(runs, k) - gap) <= kTrackingSlackHeights * height;
+    };
+    int even = 1;
+    for (size_t k = i; even < kMinStretchGaps && k > 0 && same(k - 1); --k) ++even;
+    for (size_t k = i + 1; even < kMinStretchGaps && same(k); ++k) ++even;
+    return even >= kMinStretchGaps;
+}
+
 // A spacing shown by fewer pairs of letters than this tells nothing: a word of two or three
 // letters set apart by character spacing may as well be letters set as words.
 constexpr double kMinLetterPairs = 3;
@@ -522,6 +569,9 @@ void TLine::Emit(TextResultBuilder& out, const EmitContext& context) {
                 } else {
                     word = !GoesOnByTracking(runs, i, carried);
                 }
+                // Letters spaced evenly, each on its own, are tracked where the line's own
+                // spacing does not tell it.
+                if (word && MayTrackLoneLetters(a, b) && InEvenLetterStretch(runs, i)) word = false;
                 if (word) b.GetGlyph(0).flags |= GlyphRecord::e_word_start;
             }
         }

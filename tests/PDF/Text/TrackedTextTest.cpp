@@ -331,6 +331,24 @@ TEST_F(TrackedTextTest, LinesPartWhereTheirOwnSpacingSays) {
          "0 Tc (h) Tj 2.47 Tc -1.41 Tw ( Buon) Tj 0 Tc (a) Tj 2.67 Tc 1.75 Tw 65.81 Tz "
          "( Vist) Tj 0 Tc (a) Tj 2.74 Tc 0.72 Tw 72 Tz ( Driv) Tj 0 Tc (e ) Tj ET",
          "9 North Buona Vista Drive"},
+        // A code listing that spaces the letters of each word evenly, each its own string,
+        // on a line whose other strings keep their letters side by side.
+        {"letters spaced evenly only in one stretch",
+         "BT /F1 9.9626 Tf 40 700 Td [(#) 158 (#) 158 (#) 158 (#)] TJ 22 0 Td "
+         "[(i) -133 (m) -134 (p) -133 (o) -133 (r) -133 (t)] TJ [-826 (c) -93 (p) -93 (p) -92 "
+         "(y) -93 (y)] TJ ET",
+         "#### import cppyy"},
+        // Each word of the listing keeps a spacing of its own; the gap between words stands
+        // out from both.
+        {"two evenly spaced words",
+         "BT /F1 10 Tf 40 700 Td [(f) -150 (r) -150 (o) -150 (m) -400 (l) -120 (i) -120 (s) -120 "
+         "(t)] TJ ET",
+         "from list"},
+        // One-letter words set apart as far as word spaces, evenly or not, and two letters
+        // alone, stay apart.
+        {"initials a label each", "BT /F2 10 Tf 40 700 Td [(J) -400 (A) -400 (S) -400 (O)] TJ ET",
+         "J A S O"},
+        {"two letters alone", "BT /F1 10 Tf 40 700 Td [(a) -150 (I)] TJ ET", "a I"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
