@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "Common/CharMaps.h"
 #include "Common/Exception.h"
 #include "PDF/Font/FontImpl.h"
 #include "PDF/Font/StandInFont.h"
@@ -11,12 +12,8 @@ namespace plx::PDF {
 
 namespace {
 
-// The white-space units as ranges of UTF-16 units, first and last included.
-struct UnitRange {
-    uint16_t first;
-    uint16_t last;
-};
-constexpr UnitRange kWhiteSpace[] = {
+// The white-space units as ranges of UTF-16 units.
+constexpr Common::UnitRange kWhiteSpace[] = {
     {0x0001, 0x0020}, {0x00A0, 0x00A0}, {0x2000, 0x200F}, {0x2028, 0x202F}, {0x206A, 0x206F},
 };
 
@@ -269,7 +266,7 @@ void Font::SetGIDMap(bool is_gid, uint32_t width_code) {
 
 bool IsWhiteSpaceCode(uint32_t unit) {
     const uint16_t u = static_cast<uint16_t>(unit);
-    for (const UnitRange& range : kWhiteSpace) {
+    for (const Common::UnitRange& range : kWhiteSpace) {
         if (u >= range.first && u <= range.last) return true;
     }
     return false;

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "Common/AlmostEqual.h"
-#include "Common/Utf16.h"
 #include "PDF/Font.h"
 #include "PDF/Text/EmitContext.h"
 #include "PDF/Text/GlyphBoxCache.h"
@@ -116,14 +115,12 @@ struct Carried {
 };
 
 // True when run `a` ends and run `b` starts with characters of the scripts that set no
-// spaces between words (see IsUnspacedScriptUnit). A low surrogate tells nothing of its
-// character's script; the high one before it does.
+// spaces between words (see IsUnspacedScriptUnit, EndsUnspaced).
 bool MeetUnspaced(const TRun& a, const TRun& b) {
     if (!IsUnspacedScriptUnit(b.GetGlyph(0).unit)) return false;
     const auto count = static_cast<uint32_t>(a.glyph_count);
-    const char16_t last = a.GetGlyph(count - 1).unit;
-    return IsUnspacedScriptUnit(
-        Common::IsLowSurrogate(last) && count > 1 ? a.GetGlyph(count - 2).unit : last);
+    return EndsUnspaced(count > 1 ? a.GetGlyph(count - 2).unit : u'\0',
+                        a.GetGlyph(count - 1).unit);
 }
 
 // A line's glyphs on one baseline stand within this share of the text's height of it.

@@ -9,7 +9,6 @@
 #include "Common/AlmostEqual.h"
 #include "Common/CharMaps.h"
 #include "Common/Exception.h"
-#include "Common/Utf16.h"
 #include "PDF/Element.h"
 #include "PDF/ElementReader.h"
 #include "PDF/Font.h"
@@ -368,12 +367,10 @@ void TextExtractorImpl::ProcessTextRun(Element& text) {
     };
     // True when the fragment ends and a character mapped to `facts` starts with characters
     // of the scripts without word spaces, which only a gap as wide as a word space parts
-    // (see IsUnspacedScriptUnit). A low surrogate tells nothing of its character's script;
-    // the high one before it does.
+    // (see IsUnspacedScriptUnit, EndsUnspaced).
     const auto meet_unspaced = [&](const GlyphFacts& facts) {
         if (facts.unit_count == 0 || !IsUnspacedScriptUnit(facts.units[0])) return false;
-        const char16_t last = fragment_unit(1);
-        return IsUnspacedScriptUnit(Common::IsLowSurrogate(last) ? fragment_unit(2) : last);
+        return EndsUnspaced(fragment_unit(2), fragment_unit(1));
     };
 
     // The element's box in text space: blanks before the first visible glyph stand for it,

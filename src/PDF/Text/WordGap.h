@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Common/Utf16.h"
 #include "PDF/Text/BoxGeometry.h"
 
 namespace plx::PDF {
@@ -124,6 +125,13 @@ inline bool IsUnspacedScriptUnit(char16_t u) {
     return (u >= 0x3400 && u <= 0x4DBF) || (u >= 0x4E00 && u <= 0x9FFF) ||
            (u >= 0xD840 && u <= 0xD8BF) || (u >= 0xF900 && u <= 0xFAFF) ||
            (u >= 0xFE30 && u <= 0xFE4F) || (u >= 0xFF01 && u <= 0xFF9F);
+}
+
+// True when text whose last unit is `last`, after `before_last` (0 for none), ends with a
+// character of the scripts without word spaces: a low surrogate tells nothing of its
+// character's script; the high one before it does.
+inline bool EndsUnspaced(char16_t before_last, char16_t last) {
+    return IsUnspacedScriptUnit(Common::IsLowSurrogate(last) ? before_last : last);
 }
 
 // How far apart boxes `a` and `b` stand along the line, 0 where they overlap or touch.
