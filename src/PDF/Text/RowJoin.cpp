@@ -134,7 +134,8 @@ void RowJoin::FormRows() {
             if (box.x1 > row.right) {
                 const auto self = static_cast<uint32_t>(m_gaps.size());
                 m_gaps.push_back({nearest, p, static_cast<uint32_t>(m_rows.size()), row.right,
-                                  box.x1, self, 0, 0, 0, 0, 0, false, false, false});
+                                  box.x1, self, 0, 0, 0, 0, 0, false, false, false, self, self,
+                                  e_unknown});
             }
             if (box.x2 > row.right) {
                 row.right = box.x2;
@@ -285,16 +286,68 @@ bool RowJoin::IsProse(const Piece& piece, const std::vector<std::unique_ptr<Bloc
     return words >= kProseWords;
 }
 
+// True when nothing stands in `gap`, it is narrow enough to part cells and the pieces on its
+// sides are of heights alike.
+bool RowJoin::CanPartCells(const Gap& gap) const {
+    const double hl = m_pieces[gap.left].height, hr = m_pieces[gap.right].height;
+    return !gap.filled && !gap.out_of_step && gap.hi - gap.lo <= kMaxCellGap * std::max(hl, hr) &&
+           std::fabs(hl - hr) <= kHeightSpread * std::max(hl, hr);
+}
+
 bool RowJoin::IsCellGap(const Gap& gap) {
     const Gap& stack = m_gaps[Head(static_cast<uint32_t>(&gap - m_gaps.data()))];
-    const double hl = m_pieces[gap.left].height, hr = m_pieces[gap.right].height;
     const bool gutter = 2 * stack.prose_left >= stack.rows && 2 * stack.prose_right >= stack.rows;
     // The rows of a table stand in step: a stack that passes over more rows with text on one
     // side only than it has rows parts two columns of lines set at pitches of their own,
     // whose baselines meet now and then.
-    return stack.rows >= 2 && !gutter && !gap.filled && !gap.out_of_step &&
-           stack.passed < stack.rows && gap.hi - gap.lo <= kMaxCellGap * std::max(hl, hr) &&
-           std::fabs(hl - hr) <= kHeightSpread * std::max(hl, hr);
+    return stack.rows >= 2 && !gutter && stack.passed < stack.rows && CanPartCells(gap);
+}
+
+// True when row `at`, just above or below the row of `gap`, holds a piece that stands in a
+// row of cells and reaches over the gap into both of its pieces.
+bool RowJoin::RowCrosses(const Gap& gap, uint32_t at) const {
+    const Piece& left = m_pieces[gap.left];
+    const Piece& right = m_pieces[gap.right];
+    const Row& row = m_rows[at];
+    if (std::fabs(m_rows[gap.row].baseline - row.baseline) >
+        kMaxRowStep * std::max(left.height, right.height))
+        return false;
+    for (uint32_t k = row.first; k < row.end; ++k) {
+        const Piece& p = m_pieces[m_order[k]];
+        if (p.box.x1 >= left.box.x2) break;
+        if (p.in_row && p.box.x2 > right.box.x1) return true;
+    }
+    return false;
+}
+
+// A stack of gaps too short to show itself a cell gap, or with text on both sides that reads
+// as prose, parts cells all the same when the rows just above and just below it are rows of
+// cells read whole across it: the cells of a few rows that the producer drew apart where
+// the rows around them came out joined, or the padded cells of a spreadsheet, whose blanks
+// make them look like prose. A gutter between columns of text runs down until the text ends
+// and is not shut by rows of cells at both ends.
+void RowJoin::JoinShutStacks() {
+    for (Piece& piece : m_pieces) piece.in_row = false;
+    for (const Gap& gap : m_gaps)
+        if (gap.cells) m_pieces[gap.left].in_row = m_pieces[gap.right].in_row = true;
+    for (uint32_t g = 0; g < m_gaps.size(); ++g) {
+        Gap& head = m_gaps[Head(g)];
+        head.top = std::min(head.top, g);
+        head.bottom = std::max(head.bottom, g);
+    }
+    for (uint32_t g = 0; g < m_gaps.size(); ++g) {
+        Gap& gap = m_gaps[g];
+        if (gap.cells || !CanPartCells(gap)) continue;
+        Gap& head = m_gaps[Head(g)];
+        if (head.shut == e_unknown) {
+            const Gap& top = m_gaps[head.top];
+            const Gap& bottom = m_gaps[head.bottom];
+            const bool shut = top.row > 0 && bottom.row + 1 < m_rows.size() &&
+                              RowCrosses(top, top.row - 1) && RowCrosses(bottom, bottom.row + 1);
+            head.shut = shut ? e_shut : e_open;
+        }
+        gap.cells = head.shut == e_shut && head.passed == 0;
+    }
 }
 
 // A paragraph of a few lines or more of which fewer than half would stand in rows is text
@@ -332,6 +385,7 @@ bool RowJoin::Join(std::vector<std::unique_ptr<Block>>& blocks) {
         head.prose_right += IsProse(m_pieces[m_gaps[g].right], blocks);
     }
     for (Gap& gap : m_gaps) gap.cells = IsCellGap(gap);
+    JoinShutStacks();
     KeepParagraphsWhole(blocks);
     bool joined = false;
     for (const Row& row : m_rows) {

@@ -43,6 +43,7 @@ private:
         uint32_t group; // the piece that heads its joined row, or itself
         bool in_row;    // a gap beside it parts cells
     };
+    enum Shut : uint8_t { e_unknown, e_shut, e_open };
     // A gap free of text between two neighbouring pieces of one row.
     struct Gap {
         uint32_t left, right; // the nearest pieces on either side
@@ -56,6 +57,10 @@ private:
         bool filled;      // text of a neighbouring row stands in it
         bool out_of_step; // it parts lines of two paragraphs that do not pair up line by line
         bool cells;       // it parts cells of a row
+        // At the head of a stack: its first and last gap, and whether rows of cells cross it
+        // just above and below.
+        uint32_t top, bottom;
+        Shut shut;
     };
     // Pieces [first, end) of `m_order`, left to right, with gaps [first_gap, end_gap).
     struct Row {
@@ -75,6 +80,9 @@ private:
     void LinkGaps();
     uint32_t Head(uint32_t gap);
     bool IsCellGap(const Gap& gap);
+    bool CanPartCells(const Gap& gap) const;
+    bool RowCrosses(const Gap& gap, uint32_t at) const;
+    void JoinShutStacks();
     void KeepParagraphsWhole(const std::vector<std::unique_ptr<Block>>& blocks);
     bool IsProse(const Piece& piece, const std::vector<std::unique_ptr<Block>>& blocks) const;
     void Rebuild(std::vector<std::unique_ptr<Block>>& blocks);
