@@ -19,6 +19,7 @@
 #include "FontSupport/FreeTypeMutex.h"
 #include "PDF/Font/Program/FontProgramCache.h"
 #include "PDF/Font/Program/GlyphOutline.h"
+#include "Platform/MemoryPages.h"
 #include "SDF/IssueCodes.h"
 #include "SDF/Objects/Name.h"
 #include "SDF/Objects/Obj.h"
@@ -169,13 +170,17 @@ uint32_t SizeEntry(const SDF::Obj* stm, SDF::PredefinedName key) {
 
 // Reads the whole decoded program into `out`, at most `limit` bytes. The decoder's windows
 // are appended as they come: a buffer sized ahead and then filled would first be zeroed,
-// touching memory that a shorter program never uses.
-void ReadProgram(const SDF::Obj* stm, uint64_t expected, std::vector<uint8_t>& out) {
+// touching memory that a shorter program never uses. `declared` is the size the font's
+// dictionary gives (0 when it gives none): that much of the buffer is made ready at once.
+void ReadProgram(const SDF::Obj* stm, uint64_t expected, uint64_t declared,
+                 std::vector<uint8_t>& out) {
     std::unique_ptr<Filters::Filter> input = stm->GetDecodedStream();
     const uint64_t limit =
         std::min<uint64_t>(FontImpl::kMaxFontProgramSize, Filters::GetMaxDecodedSize());
     out.clear();
     out.reserve(static_cast<size_t>(std::clamp(expected, kMinRead, kMaxFirstRead)));
+    Platform::PrepareForWriting(out.data(),
+                                static_cast<size_t>(std::min<uint64_t>(declared, out.capacity())));
     while (const size_t count = input->Size()) {
         if (out.size() + count > limit) {
             out.clear();
@@ -310,10 +315,10 @@ bool FontImpl::LoadFontProgram() {
 
 std::shared_ptr<Fnt::FontProgram> FontImpl::ReadAndOpenProgram(const SDF::Obj* stm,
                                                                std::string& failure) {
-    uint64_t expected = GetEmbeddedFontBufSize();
-    if (expected == 0) expected = uint64_t(SizeEntry(stm, SDF::e_Length)) * 2;
+    const uint64_t declared = GetEmbeddedFontBufSize();
+    const uint64_t expected = declared ? declared : uint64_t(SizeEntry(stm, SDF::e_Length)) * 2;
     auto program = std::make_shared<Fnt::FontProgram>();
-    ReadProgram(stm, expected + 2000, program->bytes);
+    ReadProgram(stm, expected + 2000, declared, program->bytes);
     if (program->bytes.empty()) return nullptr;
     const char* damaged_outlines = nullptr;
     switch (CheckTrueTypeTables(program->bytes, damaged_outlines, program->whole_outlines)) {
