@@ -17,9 +17,11 @@ constexpr double kSameBaseline = 0.2;
 // looked for at most this many rows down.
 constexpr double kMaxRowStep = 2.5;
 constexpr size_t kMaxRowsAhead = 8;
-// A line of prose is at least this many heights wide and holds at least this many words.
+// A line of prose is at least this many heights wide and holds at least this many words;
+// a line of running text is at least this many heights wide.
 constexpr double kProseWidth = 8.0;
 constexpr int kProseWords = 4;
+constexpr double kRunningTextWidth = 16.0;
 // A gap wider than this many heights parts pages or columns set side by side, not cells.
 constexpr double kMaxCellGap = 35.0;
 // Pieces of heights more different than this part of the larger stay apart, as on a line.
@@ -135,7 +137,7 @@ void RowJoin::FormRows() {
                 const auto self = static_cast<uint32_t>(m_gaps.size());
                 m_gaps.push_back({nearest, p, static_cast<uint32_t>(m_rows.size()), row.right,
                                   box.x1, self, 0, 0, 0, 0, 0, false, false, false, self, self,
-                                  e_unknown});
+                                  e_unknown, 0});
             }
             if (box.x2 > row.right) {
                 row.right = box.x2;
@@ -274,6 +276,49 @@ void RowJoin::LinkGaps() {
     }
 }
 
+// How many rows beyond `gap`, going `down` or up at the pitch of a listing, hold text below
+// or above its `left` (or right) piece only: text that may stand in the gap but does not
+// cross it.
+uint32_t RowJoin::RunsOnAlone(const Gap& gap, bool down, bool left) const {
+    const double reach =
+        kMaxRowStep * std::max(m_pieces[gap.left].height, m_pieces[gap.right].height);
+    const Box& side = m_pieces[left ? gap.left : gap.right].box;
+    uint32_t alone = 0;
+    double baseline = m_rows[gap.row].baseline;
+    for (uint32_t r = gap.row; alone < kMaxRowsAhead;) {
+        if (down ? r + 1 >= m_rows.size() : r == 0) break;
+        r = down ? r + 1 : r - 1;
+        const Row& row = m_rows[r];
+        if (std::fabs(baseline - row.baseline) > reach) break;
+        if (left ? row.right > gap.hi : row.left < gap.lo) break;
+        if (row.right <= side.x1 || row.left >= side.x2) break;
+        ++alone;
+        baseline = row.baseline;
+    }
+    return alone;
+}
+
+// Stacks with lines of running text on one side, across a wide space from short pieces
+// without prose on the other: how far the text runs on beyond them alone. A column of text
+// that runs on for more lines than it meets the other side is no column of cells; it meets
+// a short block of something else on a few baselines by chance (a heading and the line
+// below it beside the headings of a form's boxes).
+void RowJoin::CountRunsOn() {
+    for (uint32_t g = 0; g < m_gaps.size(); ++g) {
+        Gap& head = m_gaps[g];
+        if (head.stack != g || head.rows < 2) continue;
+        const bool left = head.prose_left == head.rows && head.prose_right == 0;
+        if (!left && !(head.prose_right == head.rows && head.prose_left == 0)) continue;
+        const Gap& top = m_gaps[head.top];
+        const Gap& bottom = m_gaps[head.bottom];
+        if (!IsWide(top) || !IsWide(bottom) ||
+            !IsRunningText(m_pieces[left ? top.left : top.right]) ||
+            !IsRunningText(m_pieces[left ? bottom.left : bottom.right]))
+            continue;
+        head.alone = RunsOnAlone(top, false, left) + RunsOnAlone(bottom, true, left);
+    }
+}
+
 bool RowJoin::IsProse(const Piece& piece, const std::vector<std::unique_ptr<Block>>& blocks) const {
     if (piece.box.x2 - piece.box.x1 < kProseWidth * piece.height) return false;
     const Block& b = *blocks[piece.block];
@@ -284,6 +329,16 @@ bool RowJoin::IsProse(const Piece& piece, const std::vector<std::unique_ptr<Bloc
     int words = 0;
     for (const auto& run : line.runs) words = CountWords(*run, words, kProseWords);
     return words >= kProseWords;
+}
+
+bool RowJoin::IsRunningText(const Piece& piece) {
+    return piece.box.x2 - piece.box.x1 >= kRunningTextWidth * piece.height;
+}
+
+// A gap as wide as a line of prose.
+bool RowJoin::IsWide(const Gap& gap) const {
+    return gap.hi - gap.lo >
+           kProseWidth * std::max(m_pieces[gap.left].height, m_pieces[gap.right].height);
 }
 
 // True when nothing stands in `gap`, it is narrow enough to part cells and the pieces on its
@@ -300,7 +355,8 @@ bool RowJoin::IsCellGap(const Gap& gap) {
     // The rows of a table stand in step: a stack that passes over more rows with text on one
     // side only than it has rows parts two columns of lines set at pitches of their own,
     // whose baselines meet now and then.
-    return stack.rows >= 2 && !gutter && stack.passed < stack.rows && CanPartCells(gap);
+    return stack.rows >= 2 && !gutter && stack.passed < stack.rows && stack.alone <= stack.rows &&
+           CanPartCells(gap);
 }
 
 // True when row `at`, just above or below the row of `gap`, holds a piece that stands in a
@@ -330,11 +386,6 @@ void RowJoin::JoinShutStacks() {
     for (Piece& piece : m_pieces) piece.in_row = false;
     for (const Gap& gap : m_gaps)
         if (gap.cells) m_pieces[gap.left].in_row = m_pieces[gap.right].in_row = true;
-    for (uint32_t g = 0; g < m_gaps.size(); ++g) {
-        Gap& head = m_gaps[Head(g)];
-        head.top = std::min(head.top, g);
-        head.bottom = std::max(head.bottom, g);
-    }
     for (uint32_t g = 0; g < m_gaps.size(); ++g) {
         Gap& gap = m_gaps[g];
         if (gap.cells || !CanPartCells(gap)) continue;
@@ -379,11 +430,14 @@ bool RowJoin::Join(std::vector<std::unique_ptr<Block>>& blocks) {
     LinkGaps();
     for (uint32_t g = 0; g < m_gaps.size(); ++g) {
         Gap& head = m_gaps[Head(g)];
+        if (head.rows == 0) head.top = g;
+        head.bottom = g;
         ++head.rows;
         head.passed += m_gaps[g].skipped;
         head.prose_left += IsProse(m_pieces[m_gaps[g].left], blocks);
         head.prose_right += IsProse(m_pieces[m_gaps[g].right], blocks);
     }
+    CountRunsOn();
     for (Gap& gap : m_gaps) gap.cells = IsCellGap(gap);
     JoinShutStacks();
     KeepParagraphsWhole(blocks);

@@ -19,8 +19,10 @@ namespace plx::PDF {
 // parts pages or columns set side by side. Pieces are not neighbours across text of a row
 // just above or below that stands between them at nearly their height; lines of two
 // paragraphs drawn each as a whole join only when they pair up line by line (else they are
-// cells whose text wraps, each read whole); and rows whose gap keeps passing lines with text
-// on one side only are two columns set at pitches of their own. Pieces of blanks alone show
+// cells whose text wraps, each read whole); rows whose gap keeps passing lines with text
+// on one side only are two columns set at pitches of their own; and a few lines of running
+// text beside short pieces, whose column runs on alone for more lines than it meets them,
+// are a column of text beside a block of something else. Pieces of blanks alone show
 // nothing and take no part.
 //
 // Runs between line joining and paragraph joining, on the blocks of one layout: a paragraph
@@ -61,6 +63,8 @@ private:
         // just above and below.
         uint32_t top, bottom;
         Shut shut;
+        uint32_t alone; // at the head of a stack: lines of running text on one side only that
+                        // run on beyond it
     };
     // Pieces [first, end) of `m_order`, left to right, with gaps [first_gap, end_gap).
     struct Row {
@@ -79,6 +83,10 @@ private:
     uint32_t Beside(const Gap& gap, uint32_t at) const;
     void LinkGaps();
     uint32_t Head(uint32_t gap);
+    void CountRunsOn();
+    uint32_t RunsOnAlone(const Gap& gap, bool down, bool left) const;
+    static bool IsRunningText(const Piece& piece);
+    bool IsWide(const Gap& gap) const;
     bool IsCellGap(const Gap& gap);
     bool CanPartCells(const Gap& gap) const;
     bool RowCrosses(const Gap& gap, uint32_t at) const;

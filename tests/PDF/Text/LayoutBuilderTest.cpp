@@ -445,6 +445,17 @@ TEST(LayoutBuilderTest, CellsOfRowsReadRowByRowAndColumnsOfProseStay) {
           {u"Oppose", 600, 164, 0, 0, 15},
           {u"Net", 600, 146, 0, 0, 15}},
          "\xa0\xa0\n200\nSupport\nNo vote\nOppose\nNet\n"},
+        {"a column of text whose first lines meet the headings of a column of boxes",
+         {{u"Filing status and exemptions of each person", 60, 200},
+          {u"7a", 420, 200},
+          {u"Filing status. Check only one box below.", 0, 188},
+          {u"Yourself", 400, 188},
+          {u"1 Single resident of the one country", 0, 176},
+          {u"2 Other single nonresident alien", 0, 164},
+          {u"3 Married resident of another country", 0, 152}},
+         "Filing status and exemptions of each person\n7a\n"
+         "Filing status. Check only one box below.\n1 Single resident of the one country\n"
+         "2 Other single nonresident alien\n3 Married resident of another country\nYourself\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
