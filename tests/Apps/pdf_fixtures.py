@@ -117,8 +117,8 @@ ESCAPES = pdf([
 
 # Pages whose rows are placed cell by cell, for the reading order: listings of keys and
 # values in Courier and Helvetica, report tables of three to six columns and code with
-# aligned trailing comments, each drawn both row by row and column by column, and two
-# columns of prose beside a table. ROWS_PAGES holds each page's lines as it must read them.
+# aligned trailing comments, each drawn both row by row and column by column, two columns
+# of prose beside a table, and a table whose cells wrap. ROWS_PAGES holds each page's lines as it must read them.
 def cells(font, size, xs, top, rows, by_columns, pitch=None):
     """The content that places each cell of `rows` on its own, column i at xs[i], the first
     row's baseline at `top`."""
@@ -151,6 +151,23 @@ PROSE_RIGHT = ["The second column starts at the top of", "the right half and mus
                "their baselines with the left ones."]
 
 
+# A parts list whose descriptions wrap onto a second line, set closer than the rows.
+PARTS = [("1", "Bolt", "A steel bolt of ten", "0.50"), ("", "", "millimetres, zinc plated", ""),
+         ("2", "Nut", "A matching nut", "0.20"), ("3", "Washer", "A flat washer for the", "0.05"),
+         ("", "", "bolt above", ""), ("4", "Spring", "A coil spring", "1.10")]
+
+
+def _wrapped_cells(xs, top):
+    """PARTS row by row, each cell placed on its own: rows 24 points apart, the further line
+    of a description 11 points below its first."""
+    content, y = "", top
+    for r, row in enumerate(PARTS):
+        y -= 0 if r == 0 else 11 if not row[0] else 24
+        content += "".join("BT /H 10 Tf %g %g Td (%s) Tj ET\n" % (x, y, cell)
+                           for x, cell in zip(xs, row) if cell)
+    return content
+
+
 def _table(columns, xs, top, by_columns, rows=REPORT):
     return cells("C", 10, xs, top, [r[:columns] for r in rows], by_columns)
 
@@ -173,6 +190,7 @@ ROWS_PAGES = [
     (cells("H", 10, [72, 320], 720, list(zip(PROSE_LEFT, PROSE_RIGHT)), False) +
      _table(4, [72, 110, 200, 290], 600, True),
      PROSE_LEFT + PROSE_RIGHT + _lines(REPORT, 4)),
+    (_wrapped_cells([72, 100, 160, 330], 720), _lines(PARTS)),
 ]
 
 

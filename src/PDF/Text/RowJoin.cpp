@@ -17,6 +17,8 @@ constexpr double kSameBaseline = 0.2;
 // looked for at most this many rows down.
 constexpr double kMaxRowStep = 2.5;
 constexpr size_t kMaxRowsAhead = 8;
+// The lines of a cell that wraps stand less than this part of the row pitch apart.
+constexpr double kWrapStep = 0.8;
 // A line of prose is at least this many heights wide and holds at least this many words;
 // a line of running text is at least this many heights wide.
 constexpr double kProseWidth = 8.0;
@@ -228,7 +230,8 @@ uint32_t RowJoin::Head(uint32_t gap) {
 }
 
 // What row `at` holds beside `gap`: the gap of its own that overlaps it most, kFilled when a
-// piece of it fills the gap, kOneSided when its pieces all lie on one side.
+// piece of it fills the gap, kOneSided when its pieces all lie on one side, kNarrows when
+// they lie on one side but reach into the gap.
 uint32_t RowJoin::Beside(const Gap& gap, uint32_t at) const {
     const Row& row = m_rows[at];
     const auto begin = m_gaps.begin() + row.first_gap;
@@ -244,14 +247,17 @@ uint32_t RowJoin::Beside(const Gap& gap, uint32_t at) const {
             best = static_cast<uint32_t>(it - m_gaps.begin());
         }
     }
-    if (best == kOneSided && gap.hi > row.left && gap.lo < row.right) return kFilled;
+    if (best == kOneSided && gap.hi > row.left && gap.lo < row.right)
+        return row.left < gap.lo && row.right > gap.hi ? kFilled : kNarrows;
     if (best != kOneSided && m_gaps[best].filled) return kFilled;
     return best;
 }
 
 // Links each gap to the gap that continues it in the rows below: the first row within reach
 // that has a gap beside it, unless a piece of a row on the way fills it. Rows on the way
-// with text on one side only (the further lines of a cell that wraps) are passed over.
+// with text on one side only (the further lines of a cell that wraps) are passed over; a
+// line that reaches into the gap is passed over only when the lines on the way stand
+// closer together than the row found, as the lines of a wrapped cell do.
 void RowJoin::LinkGaps() {
     for (uint32_t r = 0; r < m_rows.size(); ++r) {
         for (uint32_t g = m_rows[r].first_gap; g < m_rows[r].end_gap; ++g) {
@@ -261,16 +267,27 @@ void RowJoin::LinkGaps() {
             const auto last =
                 static_cast<uint32_t>(std::min<size_t>(m_rows.size(), r + 1 + kMaxRowsAhead));
             uint32_t skipped = 0;
+            // The largest step from row to row on the way: the lines of a cell that wraps
+            // stand closer to each other than the rows do, and a row whose cell wraps
+            // reaches as far as the row after its last line.
+            double wrap_step = 0;
+            bool narrowed = false; // a line on the way reaches into the gap
             for (uint32_t below = r + 1; below < last; ++below) {
-                if (m_rows[r].baseline - m_rows[below].baseline > reach) break;
+                const double step = m_rows[below - 1].baseline - m_rows[below].baseline;
+                if (m_rows[r].baseline - m_rows[below].baseline > reach &&
+                    !(step <= reach && wrap_step < kWrapStep * step))
+                    break;
                 const uint32_t beside = Beside(m_gaps[g], below);
                 if (beside == kFilled) break;
-                if (beside != kOneSided) {
+                if (beside != kOneSided && beside != kNarrows) {
+                    if (narrowed && !(wrap_step < kWrapStep * step)) break;
                     m_gaps[Head(beside)].stack = Head(g);
                     m_gaps[g].skipped = skipped;
                     break;
                 }
                 ++skipped;
+                wrap_step = std::max(wrap_step, step);
+                narrowed |= beside == kNarrows;
             }
         }
     }

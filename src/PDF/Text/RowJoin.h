@@ -79,7 +79,8 @@ private:
     void FormRows();
     void FillGaps();
     void MarkOutOfStep();
-    static constexpr uint32_t kFilled = UINT32_MAX, kOneSided = UINT32_MAX - 1;
+    static constexpr uint32_t kFilled = UINT32_MAX, kOneSided = UINT32_MAX - 1,
+                              kNarrows = UINT32_MAX - 2;
     uint32_t Beside(const Gap& gap, uint32_t at) const;
     void LinkGaps();
     uint32_t Head(uint32_t gap);
