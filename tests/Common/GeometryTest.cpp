@@ -89,6 +89,29 @@ TEST(Matrix2DTest, InverseUndoesAndSingularGivesIdentity) {
     ExpectMatrix(Matrix2D(), m * m.Inverse(), 1e-12);
 }
 
+// Tests against zero take a short way, and the larger magnitude is taken without a library
+// call: both must give what the tolerance rule gives, for every kind of number.
+TEST(AlmostEqualTest, ComparisonsWithZeroFollowTheToleranceRule) {
+    const double tiny = std::numeric_limits<double>::denorm_min();
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (double x : {0.0, -0.0, tiny, -tiny, 3 * tiny, 1e-310, 2.2250738585072014e-308, 1e-300,
+                     1e-17, 1.0, -1.0, 1e300, inf, -inf, nan}) {
+        SCOPED_TRACE(testing::Message() << x);
+        int exponent = 0;
+        const double m = std::fabs(x);
+        std::frexp(m, &exponent);
+        const double tolerance = m == 0 ? DBL_EPSILON : std::ldexp(DBL_EPSILON, exponent);
+        EXPECT_EQ(std::fabs(0 - x) < tolerance, AlmostEqual(x, 0));
+        EXPECT_EQ(std::fabs(x - 0) < tolerance, AlmostEqual(0, x));
+        EXPECT_EQ(x - 0 > tolerance, DefinitelyLessThan(0, x));
+        EXPECT_EQ(0 - x > tolerance, DefinitelyLessThan(x, 0));
+        // A NaN loses to a number, as in fmax.
+        EXPECT_EQ(tolerance, plx::Common::ComparisonTolerance(nan, x));
+        EXPECT_EQ(tolerance, plx::Common::ComparisonTolerance(x, nan));
+    }
+}
+
 TEST(Matrix2DTest, IdentityAndZeroTestsAreTolerant) {
     EXPECT_TRUE(Matrix2D().IsIdentity());
     EXPECT_TRUE(Matrix2D(1 + 1e-16, 0, 0, 1, 0, 0).IsIdentity());
