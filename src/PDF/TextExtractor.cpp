@@ -90,7 +90,8 @@ void TextExtractor::Begin(const Page& page, const Rect* clip, int32_t flags) {
     // The last page's flows go before the engine takes their storage back.
     m_flows.clear();
     m_written = Written::e_all;
-    mp_result->Reset(m_flags);
+    // Empty until written: the layout's arrays are reserved when a form asks for them.
+    mp_result->Reset(m_flags, false);
     SDF::Obj* page_dict = page.GetSDFObj();
     if (!IMPL_PLX_PageIsValid(page_dict)) {
         mp_page = nullptr;

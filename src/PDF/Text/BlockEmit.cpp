@@ -480,7 +480,7 @@ void TRun::Emit(TextResultBuilder& out, const EmitContext& context) {
                         !Common::AlmostEqual(font_box.y2 - font_box.y1, 0);
     if (use_font_box) {
         Common::Quad ignored;
-        TransformBox(font_box, glyph_base, ignored);
+        TransformBox(font_box, GetGlyphBase(), ignored);
     }
 
     EmitGlyphs(*this, out, join_spaced, [&](const GlyphRecord& g) {

@@ -16,6 +16,8 @@ void GlyphStore::Clear() {
     for (GlyphRecord* chunk : m_chunks) mp_memory->deallocate(chunk, kChunkBytes, alignof(GlyphRecord));
     m_chunks.clear();
     m_size = 0;
+    m_glyph_bases.clear();
+    m_base_serial = 0;
 }
 
 } // namespace plx::PDF

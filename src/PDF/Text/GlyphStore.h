@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory_resource>
@@ -7,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "Common/Matrix2D.h"
 #include "PDF/Text/BoxGeometry.h"
 
 namespace plx::PDF {
@@ -71,16 +73,41 @@ public:
     void Reverse(uint32_t first, uint32_t end) {
         while (first + 1 < end) std::swap((*this)[first++], (*this)[--end]);
     }
-    // Forgets every record and hands the chunks back to the memory they came from.
+    // Forgets every record and glyph base and hands the chunks back to the memory they came
+    // from.
     void Clear();
+
+    // The glyph matrices of the page's runs (TRun::glyph_base), by position: runs in a row
+    // mostly share one, which is then kept once. Returns the position of `base`, which is
+    // the one kept last when `serial` (TextState::glyph_base_serial) has not changed.
+    uint32_t KeepGlyphBase(const Common::Matrix2D& base, uint64_t serial) {
+        if (serial != m_base_serial || m_glyph_bases.empty()) [[unlikely]] {
+            m_base_serial = serial;
+            if (m_glyph_bases.empty() || !SameBits(m_glyph_bases.back(), base))
+                m_glyph_bases.push_back(base);
+        }
+        return static_cast<uint32_t>(m_glyph_bases.size() - 1);
+    }
+    const Common::Matrix2D& GetGlyphBase(uint32_t i) const { return m_glyph_bases[i]; }
 
 private:
     static constexpr uint32_t kIndexMask = kChunkSize - 1;
     static constexpr size_t kChunkBytes = sizeof(GlyphRecord) * kChunkSize;
 
     void AddChunk();
+    // Equal to the bit, so that a kept base maps boxes as its run's own would (a zero keeps
+    // its sign).
+    static bool SameBits(double a, double b) {
+        return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
+    }
+    static bool SameBits(const Common::Matrix2D& a, const Common::Matrix2D& b) {
+        return SameBits(a.m_a, b.m_a) && SameBits(a.m_b, b.m_b) && SameBits(a.m_c, b.m_c) &&
+               SameBits(a.m_d, b.m_d) && SameBits(a.m_h, b.m_h) && SameBits(a.m_v, b.m_v);
+    }
 
     std::pmr::memory_resource* mp_memory;
+    std::vector<Common::Matrix2D> m_glyph_bases;
+    uint64_t m_base_serial = 0;
     std::vector<GlyphRecord*> m_chunks;
     uint32_t m_size = 0;
 };

@@ -1,5 +1,7 @@
 #include "PDF/Text/RecentGlyphs.h"
 
+#include <memory>
+
 namespace plx::PDF {
 
 void RecentGlyphs::Clear() {
@@ -12,7 +14,7 @@ const GlyphFacts* RecentGlyphs::Find(const SDF::Obj* font, uint32_t code) const 
     if (code >= 256 || !font) return nullptr;
     for (const auto& slot : m_slots) {
         if (!slot || slot->font != font) continue;
-        return slot->known[code] ? &slot->facts[code] : nullptr;
+        return slot->known[code] ? &slot->entries[code].facts : nullptr;
     }
     return nullptr;
 }
@@ -30,7 +32,7 @@ void RecentGlyphs::Add(const SDF::Obj* font, uint32_t code, const GlyphFacts& fa
         target->font = font;
         target->known.fill(false);
     }
-    target->facts[code] = facts;
+    std::construct_at(&target->entries[code].facts, facts);
     target->known[code] = true;
 }
 

@@ -41,10 +41,16 @@ public:
 
 private:
     static constexpr size_t kFonts = 8;
+    // The facts of a code, built by Add when it is first known: a new slot touches the
+    // memory of the codes its font shows and no more.
+    union Entry {
+        Entry() {}
+        GlyphFacts facts;
+    };
     struct Slot {
         const SDF::Obj* font = nullptr;
         std::array<bool, 256> known{};
-        std::array<GlyphFacts, 256> facts;
+        std::array<Entry, 256> entries;
     };
     // Made when a font first takes them: a page set in one or two fonts never touches the
     // others' room (about 12 KB each).

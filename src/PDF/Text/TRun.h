@@ -45,6 +45,7 @@ public:
     const GlyphRecord& GetLastGlyph() const {
         return GetGlyph(static_cast<uint32_t>(glyph_count) - 1);
     }
+    const Common::Matrix2D& GetGlyphBase() const { return mp_glyphs->GetGlyphBase(glyph_base); }
     // The larger of 0.3 of the height and the width per glyph.
     double GetMeanCharWidth() const;
     // The corners of one of the run's glyphs on the page (in mirrored mode, on the mirrored
@@ -62,17 +63,21 @@ public:
     Block* Join(Block* other) override;
     void Emit(TextResultBuilder& out, const EmitContext& context) override;
 
+    // The small members first: they share a word with the end of the block.
+    uint8_t color[3];
+    // Every glyph of the run is a combining mark: drawn on its own over or under a letter of
+    // another run, with offsets of its own.
+    bool marks_only = false;
+    // The run's glyphs: glyph_count records of the store from first_glyph.
+    uint32_t first_glyph = 0;
+    int32_t glyph_count = 0;
+    // The element's glyph matrix without the character's position (font size, horizontal
+    // scale and the font's own matrix), kept in the store (see GetGlyphBase).
+    uint32_t glyph_base = 0;
     SDF::Obj* font;
     // The run handed to the line assembly just before this one; compared, never followed.
     const TRun* prev = nullptr;
     uint64_t element_index;
-    uint8_t color[3];
-    // The run's glyphs: glyph_count records of the store from first_glyph.
-    uint32_t first_glyph = 0;
-    int32_t glyph_count = 0;
-    // Every glyph of the run is a combining mark: drawn on its own over or under a letter of
-    // another run, with offsets of its own.
-    bool marks_only = false;
     double baseline;
     // How far the ink of the run's last glyph reaches beyond where the pen stops after it
     // (an italic f), when that glyph makes the run's right edge; 0 otherwise. Word spaces
@@ -94,10 +99,7 @@ public:
     // The spacing that the letters of the run's line keep (see TLine::Emit), set before the
     // run is written; kNoPen for a run that is a line of its own, whose spacing is its own.
     double line_spacing = kNoPen;
-    // The element's glyph matrix without the character's position (font size, horizontal
-    // scale and the font's own matrix) and its text-to-page matrix (in mirrored mode, to the
-    // mirrored page).
-    Common::Matrix2D glyph_base;
+    // The element's text-to-page matrix (in mirrored mode, to the mirrored page).
     Common::Matrix2D page_matrix;
 
 private:

@@ -124,7 +124,7 @@ void TextExtractorImpl::AppendFragment(std::unique_ptr<TRun>& run, bool upright)
         run = std::make_unique<TRun>(m_state.font_dict, m_state.run_height, m_state.color[0],
                                      m_state.color[1], m_state.color[2], m_element_count,
                                      m_frag.baseline, m_glyphs);
-        run->glyph_base = m_state.glyph_base;
+        run->glyph_base = m_glyphs.KeepGlyphBase(m_state.glyph_base, m_state.glyph_base_serial);
         // Glyph quadrilaterals rebuilt from the font's box go where the others went.
         run->page_matrix = m_mirror ? m_mirror_matrix * m_state.page_matrix : m_state.page_matrix;
         run->upright = upright;

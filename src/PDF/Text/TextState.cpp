@@ -122,6 +122,7 @@ void TextState::SetFontMetrics() {
                                       -font_size / units_per_em, 0, 0);
         type3_scale = type3_sx = type3_sy = 0;
     }
+    ++glyph_base_serial;
     mp_metrics_font = font.GetImpl();
     m_metrics_size = font_size;
     m_metrics_hscale = hscale;

@@ -76,6 +76,9 @@ struct TextState {
     Common::Matrix2D page_matrix;
     // Glyph space to text space without the character's position.
     Common::Matrix2D glyph_base;
+    // Counts the settings of glyph_base (never 0 once set), so that a change is seen
+    // without comparing matrices.
+    uint64_t glyph_base_serial = 0;
     double units_per_em = 1000;
     uint8_t color[3] = {0, 0, 0};
 

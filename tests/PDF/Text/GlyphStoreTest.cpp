@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory_resource>
 #include <vector>
 
@@ -68,6 +69,41 @@ TEST(GlyphStoreTest, KeepsRecordsInOrderAcrossChunksAndTurnsRangesRound) {
             }
         }
     }
+}
+
+// Runs keep their glyph matrix in the store by position: every run must get its own matrix
+// back, to the bit, however the runs before it shared theirs, and a new page starts over.
+TEST(GlyphStoreTest, KeepsEachRunsGlyphBaseOnce) {
+    GlyphStore store;
+    const Common::Matrix2D size10(0.01, 0, 0, -0.01, 0, 0), size12(0.012, 0, 0, -0.012, 0, 0);
+    const Common::Matrix2D negative_zero(0.01, -0.0, 0, -0.01, 0, 0);
+    struct Step {
+        const char* name;
+        Common::Matrix2D base;
+        uint64_t serial;
+        uint32_t expected; // the position handed out
+    };
+    const Step steps[] = {
+        {"first run", size10, 1, 0},
+        {"same state", size10, 1, 0},
+        {"state set again to the same matrix", size10, 2, 0},
+        {"another size", size12, 3, 1},
+        {"back to the first size", size10, 4, 2},
+        {"a zero of the other sign", negative_zero, 5, 3},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        EXPECT_EQ(step.expected, store.KeepGlyphBase(step.base, step.serial));
+    }
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const Common::Matrix2D& kept = store.GetGlyphBase(step.expected);
+        EXPECT_EQ(0, std::memcmp(&kept, &step.base, sizeof kept));
+    }
+    // A new page: the state's serial goes on, the store's positions start again.
+    store.Clear();
+    EXPECT_EQ(0u, store.KeepGlyphBase(size12, 5));
+    EXPECT_EQ(0.012, store.GetGlyphBase(0).m_a);
 }
 
 } // namespace

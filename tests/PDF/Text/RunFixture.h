@@ -19,6 +19,7 @@ inline std::unique_ptr<plx::PDF::TRun> MakeRun(const std::u16string& letters, do
     static plx::PDF::GlyphStore glyphs;
     auto run = std::make_unique<plx::PDF::TRun>(nullptr, height, red, 0, 0, element, y, glyphs);
     run->upright = true;
+    run->glyph_base = glyphs.KeepGlyphBase(plx::Common::Matrix2D(), 1);
     WordFrag frag(glyphs);
     bool blank_pending = false;
     for (char16_t c : letters) {
