@@ -139,7 +139,7 @@ void RowJoin::FormRows() {
                 const auto self = static_cast<uint32_t>(m_gaps.size());
                 m_gaps.push_back({nearest, p, static_cast<uint32_t>(m_rows.size()), row.right,
                                   box.x1, self, 0, 0, 0, 0, 0, false, false, false, self, self,
-                                  e_unknown, 0});
+                                  e_unknown, 0, false});
             }
             if (box.x2 > row.right) {
                 row.right = box.x2;
@@ -336,6 +336,34 @@ void RowJoin::CountRunsOn() {
     }
 }
 
+// Blocks set side by side, each a title line drawn with the short lines under it (the
+// boxes of a graph): the titles nearly meet across the stack's narrowest gap while the
+// lines under them stand far apart. Read line by line across, each block would be cut up.
+void RowJoin::FindTitledBlocks(const std::vector<std::unique_ptr<Block>>& blocks) {
+    m_titles.assign(m_gaps.size(), kWhole);
+    for (uint32_t g = 0; g < m_gaps.size(); ++g) {
+        const uint32_t h = Head(g);
+        const uint32_t t = m_titles[h];
+        if (t == kWhole || m_gaps[g].hi - m_gaps[g].lo < m_gaps[t].hi - m_gaps[t].lo)
+            m_titles[h] = g;
+    }
+    for (uint32_t g = 0; g < m_gaps.size(); ++g) {
+        Gap& head = m_gaps[g];
+        if (head.stack != g || head.rows < 3 || head.prose_left != 1 || head.prose_right != 1)
+            continue;
+        const Gap& title = m_gaps[m_titles[g]];
+        const Piece& left = m_pieces[title.left];
+        const Piece& right = m_pieces[title.right];
+        if (left.line != 0 || right.line != 0 || !IsProse(left, blocks) || !IsProse(right, blocks))
+            continue;
+        bool apart = true;
+        for (uint32_t k = head.top; k <= head.bottom && apart; ++k)
+            if (k != m_titles[g] && Head(k) == g)
+                apart = 2 * (title.hi - title.lo) < m_gaps[k].hi - m_gaps[k].lo;
+        head.titled = apart;
+    }
+}
+
 bool RowJoin::IsProse(const Piece& piece, const std::vector<std::unique_ptr<Block>>& blocks) const {
     if (piece.box.x2 - piece.box.x1 < kProseWidth * piece.height) return false;
     const Block& b = *blocks[piece.block];
@@ -373,7 +401,7 @@ bool RowJoin::IsCellGap(const Gap& gap) {
     // side only than it has rows parts two columns of lines set at pitches of their own,
     // whose baselines meet now and then.
     return stack.rows >= 2 && !gutter && stack.passed < stack.rows && stack.alone <= stack.rows &&
-           CanPartCells(gap);
+           !stack.titled && CanPartCells(gap);
 }
 
 // True when row `at`, just above or below the row of `gap`, holds a piece that stands in a
@@ -455,6 +483,7 @@ bool RowJoin::Join(std::vector<std::unique_ptr<Block>>& blocks) {
         head.prose_right += IsProse(m_pieces[m_gaps[g].right], blocks);
     }
     CountRunsOn();
+    FindTitledBlocks(blocks);
     for (Gap& gap : m_gaps) gap.cells = IsCellGap(gap);
     JoinShutStacks();
     KeepParagraphsWhole(blocks);

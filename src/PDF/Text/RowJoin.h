@@ -22,8 +22,9 @@ namespace plx::PDF {
 // cells whose text wraps, each read whole); rows whose gap keeps passing lines with text
 // on one side only are two columns set at pitches of their own; and a few lines of running
 // text beside short pieces, whose column runs on alone for more lines than it meets them,
-// are a column of text beside a block of something else. Pieces of blanks alone show
-// nothing and take no part.
+// are a column of text beside a block of something else; nor are blocks set side by side
+// that each open with a title drawn with the short lines under it (the boxes of a graph).
+// Pieces of blanks alone show nothing and take no part.
 //
 // Runs between line joining and paragraph joining, on the blocks of one layout: a paragraph
 // that gives a line to a row is taken apart into its lines (paragraph joining gathers them
@@ -65,6 +66,7 @@ private:
         Shut shut;
         uint32_t alone; // at the head of a stack: lines of running text on one side only that
                         // run on beyond it
+        bool titled;    // at the head of a stack: it parts blocks that open with a title
     };
     // Pieces [first, end) of `m_order`, left to right, with gaps [first_gap, end_gap).
     struct Row {
@@ -85,6 +87,7 @@ private:
     void LinkGaps();
     uint32_t Head(uint32_t gap);
     void CountRunsOn();
+    void FindTitledBlocks(const std::vector<std::unique_ptr<Block>>& blocks);
     uint32_t RunsOnAlone(const Gap& gap, bool down, bool left) const;
     static bool IsRunningText(const Piece& piece);
     bool IsWide(const Gap& gap) const;
@@ -100,6 +103,7 @@ private:
     std::vector<uint32_t> m_order; // pieces, row by row
     std::vector<Row> m_rows;
     std::vector<Gap> m_gaps;
+    std::vector<uint32_t> m_titles;  // by stack head: its narrowest gap
     std::vector<uint32_t> m_paired;  // gaps between lines of two paragraphs
     std::vector<uint32_t> m_in_rows; // by block: its lines that stand in rows
 };

@@ -468,6 +468,15 @@ TEST(LayoutBuilderTest, CellsOfRowsReadRowByRowAndColumnsOfProseStay) {
          "Filing status and exemptions of each person\n7a\n"
          "Filing status. Check only one box below.\n1 Single resident of the one country\n"
          "2 Other single nonresident alien\n3 Married resident of another country\nYourself\n"},
+        {"boxes of a graph side by side, each a title over short lines drawn with it",
+         {{u"engine set torque node", 35, 200},
+          {u"0 (0.0%)", 105, 188},
+          {u"of 113 (10.2%)", 75, 176},
+          {u"engine set effective field", 160, 200},
+          {u"0 (0.0%)", 250, 188},
+          {u"of 102 (9.2%)", 225, 176}},
+         "engine set torque node\n0 (0.0%)\nof 113 (10.2%)\nengine set effective field\n0 (0.0%)\n"
+         "of 102 (9.2%)\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
