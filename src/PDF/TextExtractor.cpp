@@ -79,6 +79,13 @@ bool IsBlank(char16_t unit) {
     return unit <= 0x20 ? unit != 0 : unit >= 0xA0 && IsWhiteSpaceCode(unit);
 }
 
+// A hyphen that ends a line splits a word only after a letter or a mark. After a digit it is
+// part of what is written: a range ("252-" / "257"), a number ("1097-" / "0258"), a form's
+// "-0-"; dropping it would join the two into a number that is on no page.
+bool SplitsWordAfter(char16_t unit) {
+    return !IsBlank(unit) && !(unit >= u'0' && unit <= u'9');
+}
+
 } // namespace
 
 TextExtractor::TextExtractor() : mp_result(std::make_unique<TextResultBuilder>()) {}
@@ -154,7 +161,7 @@ void TextExtractor::GetAsText(UString& out, bool dehyphenate) const {
             while (j > 0 && IsBlank(text[j - 1])) --j;
             if (j == 0) continue; // nothing but white space before it
             const size_t last = j - 1;
-            if (IsHyphen(text[last]) && last > 0 && !IsBlank(text[last - 1])) {
+            if (IsHyphen(text[last]) && last > 0 && SplitsWordAfter(text[last - 1])) {
                 joined = true;
                 continue;
             }
@@ -172,7 +179,7 @@ void TextExtractor::GetAsText(UString& out, bool dehyphenate) const {
             }
         } else if (IsHyphen(c)) {
             const bool at_line_end = i + 1 < n && text[i + 1] == u'\n';
-            if (!(at_line_end && i > 0 && !IsBlank(text[i - 1]))) *w++ = c;
+            if (!(at_line_end && i > 0 && SplitsWordAfter(text[i - 1]))) *w++ = c;
         } else {
             *w++ = c;
         }
