@@ -191,13 +191,9 @@ bool MarksPartWords(const TLine::Runs& runs, size_t i, size_t stand_a, size_t st
     if (stand_a == i + 1 || stand_b == i || stand_a == stand_b) return false;
     const TRun& a = *runs[i];
     const TRun& b = *runs[i + 1];
-    const TRun& letters_a = *runs[stand_a];
-    const TRun& letters_b = *runs[stand_b];
+    // Runs of marks stand in for their letters only outside mirrored mode (see TLine::Emit).
     return (BlankBetween(a, b) && !IsBlankCovered(a, b)) ||
-           (BlankBetween(letters_a, letters_b) && !IsBlankCovered(letters_a, letters_b)) ||
-           ClassifyGap(GapBetween(letters_a, letters_b), letters_b.height,
-                       letters_a.GetMeanCharWidth(),
-                       letters_b.GetMeanCharWidth()) != GapKind::e_letters;
+           GapBetweenRuns(*runs[stand_a], *runs[stand_b], false) != GapKind::e_letters;
 }
 
 // True when the narrow word space between runs `runs[i]` and `runs[i + 1]` is the tracking
