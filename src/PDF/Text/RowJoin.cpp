@@ -262,8 +262,7 @@ void RowJoin::LinkGaps() {
     for (uint32_t r = 0; r < m_rows.size(); ++r) {
         for (uint32_t g = m_rows[r].first_gap; g < m_rows[r].end_gap; ++g) {
             if (m_gaps[g].filled) continue;
-            const double reach = kMaxRowStep * std::max(m_pieces[m_gaps[g].left].height,
-                                                        m_pieces[m_gaps[g].right].height);
+            const double reach = RowReach(m_gaps[g]);
             const auto last =
                 static_cast<uint32_t>(std::min<size_t>(m_rows.size(), r + 1 + kMaxRowsAhead));
             uint32_t skipped = 0;
@@ -297,8 +296,7 @@ void RowJoin::LinkGaps() {
 // or above its `left` (or right) piece only: text that may stand in the gap but does not
 // cross it.
 uint32_t RowJoin::RunsOnAlone(const Gap& gap, bool down, bool left) const {
-    const double reach =
-        kMaxRowStep * std::max(m_pieces[gap.left].height, m_pieces[gap.right].height);
+    const double reach = RowReach(gap);
     const Box& side = m_pieces[left ? gap.left : gap.right].box;
     uint32_t alone = 0;
     double baseline = m_rows[gap.row].baseline;
@@ -380,6 +378,11 @@ bool RowJoin::IsRunningText(const Piece& piece) {
     return piece.box.x2 - piece.box.x1 >= kRunningTextWidth * piece.height;
 }
 
+// How far from the row of `gap` the next row of a listing may stand, baseline to baseline.
+double RowJoin::RowReach(const Gap& gap) const {
+    return kMaxRowStep * std::max(m_pieces[gap.left].height, m_pieces[gap.right].height);
+}
+
 // A gap as wide as a line of prose.
 bool RowJoin::IsWide(const Gap& gap) const {
     return gap.hi - gap.lo >
@@ -410,9 +413,7 @@ bool RowJoin::RowCrosses(const Gap& gap, uint32_t at) const {
     const Piece& left = m_pieces[gap.left];
     const Piece& right = m_pieces[gap.right];
     const Row& row = m_rows[at];
-    if (std::fabs(m_rows[gap.row].baseline - row.baseline) >
-        kMaxRowStep * std::max(left.height, right.height))
-        return false;
+    if (std::fabs(m_rows[gap.row].baseline - row.baseline) > RowReach(gap)) return false;
     for (uint32_t k = row.first; k < row.end; ++k) {
         const Piece& p = m_pieces[m_order[k]];
         if (p.box.x1 >= left.box.x2) break;

@@ -90,6 +90,7 @@ private:
     void FindTitledBlocks(const std::vector<std::unique_ptr<Block>>& blocks);
     uint32_t RunsOnAlone(const Gap& gap, bool down, bool left) const;
     static bool IsRunningText(const Piece& piece);
+    double RowReach(const Gap& gap) const;
     bool IsWide(const Gap& gap) const;
     bool IsCellGap(const Gap& gap);
     bool CanPartCells(const Gap& gap) const;
