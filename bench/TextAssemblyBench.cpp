@@ -23,9 +23,8 @@ std::unique_ptr<TRun> Cell(GlyphStore& store, double x, double y, int glyphs, ui
     for (int i = 0; i < glyphs; ++i, x += 5) {
         GlyphRecord g;
         g.text_box = {x, y, x + 5, y + 10};
-        g.y = y;
         g.unit = static_cast<char16_t>('a' + i % 26);
-        frag.AddGlyph(g, g.text_box, y);
+        frag.AddGlyph(g, y, g.text_box, y);
     }
     run->AddFragment(frag);
     run->quad = run->GetGlyphQuadUnion();

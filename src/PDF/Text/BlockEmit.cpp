@@ -424,8 +424,9 @@ double MeasureUnspacedSpacing(const TLine::Runs& runs) {
     return total < kMinLetterPairs ? TRun::kNoPen : MedianSpacing(zero_pairs, samples);
 }
 
-// Hands every glyph of the run to `emit` in order, closing a word between its fragments;
-// fragments that only the character spacing parts stay one word when `join_spaced`.
+// Hands every glyph of the run to `emit` in order, with its position in the store, closing a
+// word between its fragments; fragments that only the character spacing parts stay one word
+// when `join_spaced`.
 template <class EmitGlyph>
 void EmitGlyphs(const TRun& run, TextResultBuilder& out, bool join_spaced, EmitGlyph emit) {
     const auto count = static_cast<uint32_t>(run.glyph_count);
@@ -434,7 +435,7 @@ void EmitGlyphs(const TRun& run, TextResultBuilder& out, bool join_spaced, EmitG
         const GlyphRecord& g = run.GetGlyph(k);
         if (k != 0 && (g.flags & GlyphRecord::e_fragment_start) && !(g.flags & joined))
             out.EndWord(false);
-        emit(g);
+        emit(g, run.first_glyph + k);
     }
 }
 
@@ -462,7 +463,7 @@ void TRun::Emit(TextResultBuilder& out, const EmitContext& context) {
         // Only the text is kept: no glyph needs its box.
         static const Box kNoBox;
         static const Common::Quad kNoQuad{};
-        EmitGlyphs(*this, out, join_spaced, [&](const GlyphRecord& g) {
+        EmitGlyphs(*this, out, join_spaced, [&](const GlyphRecord& g, uint32_t) {
             out.AddChar(g.unit, g.char_index, kNoBox, kNoQuad, TextResultBuilder::kGlyphReserved);
         });
         return;
@@ -479,7 +480,8 @@ void TRun::Emit(TextResultBuilder& out, const EmitContext& context) {
         TransformBox(font_box, GetGlyphBase(), ignored);
     }
 
-    EmitGlyphs(*this, out, join_spaced, [&](const GlyphRecord& g) {
+    GlyphStore::YWalk origins(GetGlyphStore(), first_glyph);
+    EmitGlyphs(*this, out, join_spaced, [&](const GlyphRecord& g, uint32_t at) {
         Box box;
         Common::Quad page_quad;
         if (covering < covers.size() || !use_font_box) {
@@ -491,7 +493,8 @@ void TRun::Emit(TextResultBuilder& out, const EmitContext& context) {
             out.AddChar(g.unit, g.char_index, box, page_quad, TextResultBuilder::kGlyphReserved);
             return;
         }
-        const double bottom = font_box.y1 + g.y, top = font_box.y2 + g.y;
+        const double y = origins.At(at);
+        const double bottom = font_box.y1 + y, top = font_box.y2 + y;
         const double xs[4] = {g.text_box.x1, g.text_box.x2, g.text_box.x2, g.text_box.x1};
         const double ys[4] = {bottom, bottom, top, top};
         const Common::Matrix2D& m = page_matrix;

@@ -19,6 +19,8 @@ namespace plx::PDF {
 // worked out again: the glyph's quadrilateral on the page is its box mapped by the run's
 // page matrix (TRun::GetPageQuad), its quadrilateral in text space the box's corners. The
 // word fragments of a run are ranges of its records, marked in the records themselves.
+// The character's origin along y, which stays the same along a line, is kept by the store
+// where it changes (GlyphStore::YWalk), not in every record.
 struct GlyphRecord {
     enum Flags : uint8_t {
         e_fragment_start = 1, // the first glyph of a word fragment
@@ -33,8 +35,6 @@ struct GlyphRecord {
     };
 
     Box text_box;            // the glyph's box in text space
-    double y = 0;            // the character's origin along y in text space: the glyph
-                             // matrix is the run's glyph base moved to it
     uint32_t char_index = 0; // the page's character counter before this character
     char16_t unit = 0;
     uint8_t flags = 0;
@@ -46,7 +46,7 @@ struct GlyphRecord {
 // that, and three times while it moves). Runs refer to their glyphs by position.
 class GlyphStore {
 public:
-    // 4,096 records (192 KB) a chunk.
+    // 4,096 records (160 KB) a chunk.
     static constexpr uint32_t kChunkShift = 12;
     static constexpr uint32_t kChunkSize = uint32_t(1) << kChunkShift;
 
@@ -63,19 +63,46 @@ public:
     const GlyphRecord& operator[](uint32_t i) const {
         return m_chunks[i >> kChunkShift][i & kIndexMask];
     }
-    void push_back(const GlyphRecord& glyph) {
-        if ((m_size & kIndexMask) == 0 && (m_size >> kChunkShift) == m_chunks.size())
-            [[unlikely]] AddChunk();
+    // Appends `glyph`, whose character has its origin at `y` along y in text space (the
+    // glyph matrix is the run's glyph base moved to it).
+    void push_back(const GlyphRecord& glyph, double y) {
+        // A chunk's first record, the store's first among them, takes the slow path.
+        if ((m_size & kIndexMask) == 0) [[unlikely]]
+            StartChunk(y);
+        else if (std::bit_cast<uint64_t>(y) != m_last_y) [[unlikely]]
+            AddYChange(y);
         new (&(*this)[m_size]) GlyphRecord(glyph);
         ++m_size;
     }
-    // Turns the records from `first` up to `end` round.
-    void Reverse(uint32_t first, uint32_t end) {
-        while (first + 1 < end) std::swap((*this)[first++], (*this)[--end]);
-    }
+    // Turns the records from `first` up to `end`, which must be the last ones, round.
+    void Reverse(uint32_t first, uint32_t end);
     // Forgets every record and glyph base and hands the chunks back to the memory they came
     // from.
     void Clear();
+
+private:
+    // From record `from` on, up to the next change, the characters' origin is at `y`.
+    struct YChange {
+        uint32_t from;
+        double y;
+    };
+
+public:
+    // The origins along y of records read in order from `first` on: the caller asks for
+    // ascending positions, which costs a comparison each where y does not change.
+    class YWalk {
+    public:
+        YWalk(const GlyphStore& store, uint32_t first);
+        double At(uint32_t i) {
+            while (mp_next != mp_end && mp_next->from <= i) [[unlikely]] m_y = (mp_next++)->y;
+            return m_y;
+        }
+
+    private:
+        const YChange* mp_next;
+        const YChange* mp_end;
+        double m_y = 0;
+    };
 
     // The glyph matrices of the page's runs (TRun::glyph_base), by position: runs in a row
     // mostly share one, which is then kept once. Returns the position of `base`, which is
@@ -94,7 +121,12 @@ private:
     static constexpr uint32_t kIndexMask = kChunkSize - 1;
     static constexpr size_t kChunkBytes = sizeof(GlyphRecord) * kChunkSize;
 
-    void AddChunk();
+    // Readies room for record m_size, the first of a chunk, whose origin is `y`.
+    void StartChunk(double y);
+    // Record m_size's origin is `y`. Out of line: the glyph loop stays lean.
+    void AddYChange(double y);
+    // The position in m_y_changes of the first change after record `i`.
+    size_t ChangeAfter(uint32_t i) const;
     // Equal to the bit, so that a kept base maps boxes as its run's own would (a zero keeps
     // its sign).
     static bool SameBits(double a, double b) {
@@ -109,6 +141,10 @@ private:
     std::vector<Common::Matrix2D> m_glyph_bases;
     uint64_t m_base_serial = 0;
     std::vector<GlyphRecord*> m_chunks;
+    // In ascending order of `from`, the first one from 0 once a record is kept.
+    std::vector<YChange> m_y_changes;
+    // The bits of the last origin kept, valid once a record is.
+    uint64_t m_last_y = 0;
     uint32_t m_size = 0;
 };
 

@@ -46,6 +46,7 @@ public:
         return GetGlyph(static_cast<uint32_t>(glyph_count) - 1);
     }
     const Common::Matrix2D& GetGlyphBase() const { return mp_glyphs->GetGlyphBase(glyph_base); }
+    const GlyphStore& GetGlyphStore() const { return *mp_glyphs; }
     // The larger of 0.3 of the height and the width per glyph.
     double GetMeanCharWidth() const;
     // The corners of one of the run's glyphs on the page (in mirrored mode, on the mirrored

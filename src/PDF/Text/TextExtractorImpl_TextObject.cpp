@@ -437,11 +437,10 @@ void TextExtractorImpl::ProcessTextRun(Element& text) {
                 PLX_RAISE("Glyph mtx uninitialized. Quad/bbox computation is impossible");
             GlyphRecord g;
             g.text_box = text_box;
-            g.y = y;
             g.char_index = char_index;
             for (uint32_t i = 0; i < facts.unit_count; ++i) {
                 g.unit = facts.units[i];
-                m_frag.AddGlyph(g, placement, baseline, facts.mark);
+                m_frag.AddGlyph(g, y, placement, baseline, facts.mark);
             }
         };
         if (!visible) {

@@ -2,7 +2,7 @@
 
 namespace plx::PDF {
 
-void WordFrag::AddGlyph(const GlyphRecord& glyph, const Box& placement, double baseline_y,
+void WordFrag::AddGlyph(const GlyphRecord& glyph, double y, const Box& placement, double baseline_y,
                         bool mark) {
     if (count == 0) {
         box = placement;
@@ -13,7 +13,7 @@ void WordFrag::AddGlyph(const GlyphRecord& glyph, const Box& placement, double b
     }
     last_box = placement;
     baseline = baseline_y;
-    mp_store->push_back(glyph);
+    mp_store->push_back(glyph, y);
     ++count;
 }
 

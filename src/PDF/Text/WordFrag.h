@@ -15,11 +15,11 @@ struct WordFrag {
     // The glyphs go to `store`, which must outlive the fragment.
     explicit WordFrag(GlyphStore& store) : mp_store(&store), first(store.size()) {}
 
-    // Appends a glyph, whose matrices the caller has checked, with its placement box (in the
-    // de-rotated frame of the text): the first one gives the fragment its box, later ones
-    // grow it.
+    // Appends a glyph, whose matrices the caller has checked, with its character's origin
+    // along y in text space and its placement box (in the de-rotated frame of the text): the
+    // first one gives the fragment its box, later ones grow it.
     // `mark` tells a combining mark (see marks_only).
-    void AddGlyph(const GlyphRecord& glyph, const Box& placement, double baseline,
+    void AddGlyph(const GlyphRecord& glyph, double y, const Box& placement, double baseline,
                   bool mark = false);
     // Starts a new fragment after the store's last glyph, without flags.
     void Clear() {

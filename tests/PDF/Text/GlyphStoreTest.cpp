@@ -28,6 +28,14 @@ std::vector<uint32_t> Numbers(const GlyphStore& store) {
     return numbers;
 }
 
+// The origins along y of the records from `first` on, read in order.
+std::vector<double> Origins(const GlyphStore& store, uint32_t first) {
+    std::vector<double> origins;
+    GlyphStore::YWalk walk(store, first);
+    for (uint32_t i = first; i < store.size(); ++i) origins.push_back(walk.At(i));
+    return origins;
+}
+
 TEST(GlyphStoreTest, KeepsRecordsInOrderAcrossChunksAndTurnsRangesRound) {
     constexpr uint32_t kChunk = GlyphStore::kChunkSize;
     struct Case {
@@ -43,29 +51,50 @@ TEST(GlyphStoreTest, KeepsRecordsInOrderAcrossChunksAndTurnsRangesRound) {
         {"across the first boundary", kChunk + 1, kChunk - 2, kChunk + 1},
         {"over two boundaries", 2 * kChunk + 3, 5, 2 * kChunk + 2},
     };
+    // The store keeps the characters' origins along y where they change: on one line, on
+    // lines of a few records, and in vertical text where each record has its own.
+    const uint32_t line_lengths[] = {~0u, 3, 1};
     // Chunks from the page storage, as the engine takes them, and from the heap.
     PageStorage storage;
     for (std::pmr::memory_resource* memory :
          {static_cast<std::pmr::memory_resource*>(&storage), std::pmr::get_default_resource()}) {
         GlyphStore store(memory);
         for (const Case& c : cases) {
-            SCOPED_TRACE(c.name);
-            store.Clear();
-            storage.Reset();
-            std::vector<uint32_t> expected;
-            for (uint32_t n = 0; n < c.count; ++n) {
-                store.push_back(Numbered(n));
-                expected.push_back(n);
-            }
-            ASSERT_EQ(c.count, store.size());
-            EXPECT_EQ(expected, Numbers(store));
-            store.Reverse(c.first, c.end);
-            std::reverse(expected.begin() + c.first, expected.begin() + c.end);
-            EXPECT_EQ(expected, Numbers(store));
-            // A record is whole after the move: its box and unit went with its number.
-            for (uint32_t i = 0; i < store.size(); ++i) {
-                EXPECT_EQ(double(store[i].char_index), store[i].text_box.x1);
-                EXPECT_EQ(static_cast<char16_t>(store[i].char_index), store[i].unit);
+            for (uint32_t line : line_lengths) {
+                SCOPED_TRACE(testing::Message() << c.name << ", lines of " << line);
+                store.Clear();
+                storage.Reset();
+                std::vector<uint32_t> expected;
+                std::vector<double> origins;
+                for (uint32_t n = 0; n < c.count; ++n) {
+                    origins.push_back(-2.5 * (n / line));
+                    store.push_back(Numbered(n), origins.back());
+                    expected.push_back(n);
+                }
+                ASSERT_EQ(c.count, store.size());
+                EXPECT_EQ(expected, Numbers(store));
+                EXPECT_EQ(origins, Origins(store, 0));
+                const double last_origin = origins.empty() ? 1.0 : origins.back();
+                store.Reverse(c.first, c.end);
+                std::reverse(expected.begin() + c.first, expected.begin() + c.end);
+                std::reverse(origins.begin() + c.first, origins.begin() + c.end);
+                EXPECT_EQ(expected, Numbers(store));
+                // A record is whole after the move: its box, unit and origin went with its
+                // number, read from the start and from within the store.
+                for (uint32_t i = 0; i < store.size(); ++i) {
+                    EXPECT_EQ(double(store[i].char_index), store[i].text_box.x1);
+                    EXPECT_EQ(static_cast<char16_t>(store[i].char_index), store[i].unit);
+                }
+                EXPECT_EQ(origins, Origins(store, 0));
+                for (uint32_t from : {c.first, c.first + 1, c.end}) {
+                    if (from > c.count) continue;
+                    EXPECT_EQ(std::vector<double>(origins.begin() + from, origins.end()),
+                              Origins(store, from));
+                }
+                // A record added after the turn follows the record that is now last.
+                store.push_back(Numbered(c.count), last_origin);
+                origins.push_back(last_origin);
+                EXPECT_EQ(origins, Origins(store, 0));
             }
         }
     }

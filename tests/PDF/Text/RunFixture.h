@@ -37,9 +37,8 @@ inline std::unique_ptr<plx::PDF::TRun> MakeRun(const std::u16string& letters, do
         blank_pending = false;
         plx::PDF::GlyphRecord g;
         g.text_box = {x, y, x + advance, y + height};
-        g.y = y;
         g.unit = c;
-        frag.AddGlyph(g, g.text_box, y);
+        frag.AddGlyph(g, y, g.text_box, y);
         x += advance;
     }
     if (!frag.IsEmpty()) run->AddFragment(frag);
