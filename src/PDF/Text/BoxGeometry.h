@@ -79,17 +79,24 @@ inline Box UprightBBox(double x0, double y0, double x1, double y2) {
     return {std::min(x0, x1), std::min(y0, y2), std::max(x0, x1), std::max(y0, y2)};
 }
 
-// Maps the corners of `box` through `m` into `quad` (p0 the start of the baseline, see
-// BoxCorners); `box` becomes the bounding box of the mapped corners.
-inline void TransformBox(Box& box, const Common::Matrix2D& m, Common::Quad& quad) {
-    const bool upright = IsUprightMapping(box, m);
+// The corners of `box` mapped through `m` (p0 the start of the baseline, see BoxCorners).
+inline Common::Quad MappedCorners(const Box& box, const Common::Matrix2D& m) {
     const BoxCorners c(box, m);
     const double xs[4] = {c.left, c.right, c.right, c.left};
     const double ys[4] = {c.bottom, c.bottom, c.top, c.top};
+    Common::Quad quad;
     for (int k = 0; k < 4; ++k) {
         quad[2 * k] = MapX(m, xs[k], ys[k]);
         quad[2 * k + 1] = MapY(m, xs[k], ys[k]);
     }
+    return quad;
+}
+
+// Maps the corners of `box` through `m` into `quad` (see MappedCorners); `box` becomes the
+// bounding box of the mapped corners.
+inline void TransformBox(Box& box, const Common::Matrix2D& m, Common::Quad& quad) {
+    const bool upright = IsUprightMapping(box, m);
+    quad = MappedCorners(box, m);
     box = upright ? UprightBBox(quad[0], quad[1], quad[2], quad[5]) : QuadBBox(quad);
 }
 

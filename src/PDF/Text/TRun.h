@@ -52,10 +52,7 @@ public:
     // The corners of one of the run's glyphs on the page (in mirrored mode, on the mirrored
     // page), p0 the start of its baseline.
     Common::Quad GetPageQuad(const GlyphRecord& glyph) const {
-        Box box = glyph.text_box;
-        Common::Quad quad;
-        TransformBox(box, page_matrix, quad);
-        return quad;
+        return MappedCorners(glyph.text_box, page_matrix);
     }
 
     double GetLowerLimit() const override { return box.y1 - 0.5 * height; }

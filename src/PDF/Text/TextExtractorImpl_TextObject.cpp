@@ -41,12 +41,6 @@ constexpr double kOverSlack = 0.05;
 constexpr double kCoverSlack = 0.02;
 constexpr double kCoverRounding = 1e-6;
 
-Common::Quad Mapped(Box box, const Common::Matrix2D& m) {
-    Common::Quad quad;
-    TransformBox(box, m, quad);
-    return quad;
-}
-
 // What the gap between two neighbouring glyphs of one text element reads as (see
 // ClassifyGap): set apart like words (character spacing that makes the word spaces of a
 // string, or places table cells), they belong to different words. The gap is at least the
@@ -272,7 +266,7 @@ void TextExtractorImpl::HandOnRun(std::unique_ptr<TRun>& run, bool upright, cons
                                   const Common::Matrix2D& quad_matrix) {
     AppendFragment(run, upright);
     if (!run) return;
-    run->quad = Mapped(element_box, quad_matrix);
+    run->quad = MappedCorners(element_box, quad_matrix);
     AddToRun(std::move(run));
 }
 
@@ -427,7 +421,7 @@ void TextExtractorImpl::ProcessTextRun(Element& text) {
             clip_box = page_box;
         } else {
             if (!have_advance) advance_box = GetAdvanceBox(m_state, code, x, y);
-            clip_box = QuadBBox(Mapped(advance_box, page));
+            clip_box = QuadBBox(MappedCorners(advance_box, page));
         }
         if (IsOutsideClip(clip_box)) continue;
 
@@ -563,7 +557,7 @@ void TextExtractorImpl::ProcessTextRun(Element& text) {
         HandOnRun(run, upright, element_box, quad_matrix);
         return;
     }
-    run->quad = Mapped(element_box, page);
+    run->quad = MappedCorners(element_box, page);
     NotePen(*run, last);
     // The run holds the element's last visible glyph; where its last glyph makes the run's
     // right edge, the overhang just found tells where the pen stopped.

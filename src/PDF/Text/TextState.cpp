@@ -53,10 +53,13 @@ bool TextState::Setup(const Element& element, GState& gstate) {
         typeid(gstate) == typeid(GStateImpl) ? &static_cast<GStateImpl&>(gstate) : nullptr;
     Font copied;
     const Font& current = own ? own->FontRef() : (copied = gstate.GetFont());
-    if (!current.GetImpl() || current.GetImpl() != font.GetImpl()) {
+    // Asked once: the handles' implementation is out of line, and elements come by the
+    // thousand.
+    const FontImpl* const impl = current.GetImpl();
+    if (!impl || impl != font.GetImpl()) {
         font_type = current.GetType();
         horizontal = current.IsHorizontalMode();
-        font_dict = current.GetImpl()->GetSDFObj();
+        font_dict = impl->GetSDFObj();
         font = current;
     }
     page_matrix = element.GetCTM() * element.GetTextMatrix();
@@ -82,8 +85,9 @@ bool TextState::Setup(const Element& element, GState& gstate) {
                  std::sqrt(page_matrix.m_c * page_matrix.m_c + page_matrix.m_d * page_matrix.m_d);
     tj_adjustment = element.GetPosAdjustment();
 
-    const bool same_metrics = font.GetImpl() && font.GetImpl() == mp_metrics_font &&
-                              font_size == m_metrics_size && hscale == m_metrics_hscale;
+    // `font` holds `impl` now.
+    const bool same_metrics = impl && impl == mp_metrics_font && font_size == m_metrics_size &&
+                              hscale == m_metrics_hscale;
     if (!same_metrics) SetFontMetrics();
     SetColor(gstate, own);
     return true;
@@ -133,8 +137,8 @@ void TextState::SetColor(GState& gstate, GStateImpl* own) {
     const ColorSpace& space = own ? own->FillColorSpace() : (copied = gstate.GetFillColorSpace());
     const ColorValue& value = gstate.GetFillColor();
     // Only colours of up to four components (held inline) are remembered.
-    const bool same = value.IsInline() && m_converted_space.GetImpl() &&
-                      m_converted_space.GetImpl() == space.GetImpl() &&
+    const bool same = value.IsInline() && mp_converted_space &&
+                      mp_converted_space == space.GetImpl() &&
                       std::equal(m_converted, m_converted + 4, value.Data());
     if (same) return;
     if (space.GetType() == kPatternSpace) return;
@@ -160,6 +164,7 @@ void TextState::SetColor(GState& gstate, GStateImpl* own) {
     } else {
         m_converted_space = ColorSpace();
     }
+    mp_converted_space = m_converted_space.GetImpl();
 }
 
 void TextState::Clear() {
@@ -170,6 +175,7 @@ void TextState::Clear() {
     mp_metrics_font = nullptr;
     color[0] = color[1] = color[2] = 0;
     m_converted_space = ColorSpace();
+    mp_converted_space = nullptr;
 }
 
 bool TextState::NeedsType3Procedure(uint32_t code) const {

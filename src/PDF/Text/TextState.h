@@ -97,6 +97,7 @@ private:
     // of the one before, whose conversion is then not repeated. The handle keeps the space
     // alive, so that no other space can take its address while it is remembered.
     ColorSpace m_converted_space;
+    const Color::ColorSpaceImpl* mp_converted_space = nullptr; // m_converted_space's, at hand
     double m_converted[4] = {0, 0, 0, 0};
 };
 
