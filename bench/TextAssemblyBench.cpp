@@ -17,7 +17,7 @@ namespace {
 
 // A run of `glyphs` upright glyphs 5 wide and 10 high from (x, y), kept in `store`.
 std::unique_ptr<TRun> Cell(GlyphStore& store, double x, double y, int glyphs, uint64_t element) {
-    auto run = std::make_unique<TRun>(nullptr, 10, 0, 0, 0, element, y, store);
+    auto run = std::make_unique<TRun>(nullptr, 10, 0, 0, 0, element, y, plx::Common::Matrix2D(), store);
     run->upright = true;
     WordFrag frag(store);
     for (int i = 0; i < glyphs; ++i, x += 5) {

@@ -481,6 +481,7 @@ void TRun::Emit(TextResultBuilder& out, const EmitContext& context) {
     }
 
     GlyphStore::YWalk origins(GetGlyphStore(), first_glyph);
+    const Common::Matrix2D& m = GetPageMatrix();
     EmitGlyphs(*this, out, join_spaced, [&](const GlyphRecord& g, uint32_t at) {
         Box box;
         Common::Quad page_quad;
@@ -497,7 +498,6 @@ void TRun::Emit(TextResultBuilder& out, const EmitContext& context) {
         const double bottom = font_box.y1 + y, top = font_box.y2 + y;
         const double xs[4] = {g.text_box.x1, g.text_box.x2, g.text_box.x2, g.text_box.x1};
         const double ys[4] = {bottom, bottom, top, top};
-        const Common::Matrix2D& m = page_matrix;
         Common::Quad quad;
         for (int k = 0; k < 4; ++k) {
             quad[2 * k] = MapX(m, xs[k], ys[k]);

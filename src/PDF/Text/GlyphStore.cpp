@@ -27,6 +27,10 @@ void GlyphStore::AddYChange(double y) {
     m_last_y = std::bit_cast<uint64_t>(y);
 }
 
+void GlyphStore::AddPageMatrix(const Common::Matrix2D& m) {
+    m_page_matrices.push_back(m);
+}
+
 void GlyphStore::Reverse(uint32_t first, uint32_t end) {
     for (uint32_t a = first, b = end; a + 1 < b;) std::swap((*this)[a++], (*this)[--b]);
     if (first + 1 >= end) return;
@@ -64,6 +68,7 @@ void GlyphStore::Clear() {
     m_y_changes.clear();
     m_size = 0;
     m_glyph_bases.clear();
+    m_page_matrices.clear();
     m_base_serial = 0;
 }
 

@@ -76,7 +76,7 @@ public:
     }
     // Turns the records from `first` up to `end`, which must be the last ones, round.
     void Reverse(uint32_t first, uint32_t end);
-    // Forgets every record and glyph base and hands the chunks back to the memory they came
+    // Forgets every record and matrix and hands the chunks back to the memory they came
     // from.
     void Clear();
 
@@ -116,6 +116,14 @@ public:
         return static_cast<uint32_t>(m_glyph_bases.size() - 1);
     }
     const Common::Matrix2D& GetGlyphBase(uint32_t i) const { return m_glyph_bases[i]; }
+    // The text-to-page matrices of the page's runs (TRun::GetPageMatrix), by position: the
+    // runs of a page mostly share one, which is then kept once. Returns the position of `m`.
+    uint32_t KeepPageMatrix(const Common::Matrix2D& m) {
+        if (m_page_matrices.empty() || !SameBits(m_page_matrices.back(), m)) [[unlikely]]
+            AddPageMatrix(m);
+        return static_cast<uint32_t>(m_page_matrices.size() - 1);
+    }
+    const Common::Matrix2D& GetPageMatrix(uint32_t i) const { return m_page_matrices[i]; }
 
 private:
     static constexpr uint32_t kIndexMask = kChunkSize - 1;
@@ -125,6 +133,8 @@ private:
     void StartChunk(double y);
     // Record m_size's origin is `y`. Out of line: the glyph loop stays lean.
     void AddYChange(double y);
+    // Out of line, like AddYChange: runs are made by the thousand.
+    void AddPageMatrix(const Common::Matrix2D& m);
     // The position in m_y_changes of the first change after record `i`.
     size_t ChangeAfter(uint32_t i) const;
     // Equal to the bit, so that a kept base maps boxes as its run's own would (a zero keeps
@@ -139,6 +149,7 @@ private:
 
     std::pmr::memory_resource* mp_memory;
     std::vector<Common::Matrix2D> m_glyph_bases;
+    std::vector<Common::Matrix2D> m_page_matrices;
     uint64_t m_base_serial = 0;
     std::vector<GlyphRecord*> m_chunks;
     // In ascending order of `from`, the first one from 0 once a record is kept.

@@ -74,9 +74,9 @@ void TRun::operator delete(void* memory, size_t size) {
 }
 
 TRun::TRun(SDF::Obj* font_dict, double run_height, uint8_t red, uint8_t green, uint8_t blue,
-           uint64_t index, double base, GlyphStore& glyphs)
-    : Block(e_run), color{red, green, blue}, font(font_dict), element_index(index), baseline(base),
-      mp_glyphs(&glyphs) {
+           uint64_t index, double base, const Common::Matrix2D& page_matrix, GlyphStore& glyphs)
+    : Block(e_run), color{red, green, blue}, page_matrix_at(glyphs.KeepPageMatrix(page_matrix)),
+      font(font_dict), element_index(index), baseline(base), mp_glyphs(&glyphs) {
     height = run_height;
 }
 

@@ -19,10 +19,13 @@ namespace plx::PDF {
 // page's glyph store, the fragments ranges within it.
 class TRun final : public Block {
 public:
-    // `font` is the font dictionary (borrowed from the document; null for none). The glyphs
-    // are kept in `glyphs` (the engine's, for the page), which must outlive the run.
+    // `font` is the font dictionary (borrowed from the document; null for none);
+    // `page_matrix` maps the element's text space to the page (in mirrored mode, to the
+    // mirrored page). The glyphs and the matrix are kept in `glyphs` (the engine's, for the
+    // page), which must outlive the run.
     TRun(SDF::Obj* font, double height, uint8_t red, uint8_t green, uint8_t blue,
-         uint64_t element_index, double baseline, GlyphStore& glyphs);
+         uint64_t element_index, double baseline, const Common::Matrix2D& page_matrix,
+         GlyphStore& glyphs);
 
     // A page makes and drops runs by the thousand: their memory is kept for the next runs
     // (see TRun.cpp) instead of going back to the heap each time.
@@ -47,12 +50,16 @@ public:
     }
     const Common::Matrix2D& GetGlyphBase() const { return mp_glyphs->GetGlyphBase(glyph_base); }
     const GlyphStore& GetGlyphStore() const { return *mp_glyphs; }
+    // The element's text-to-page matrix (in mirrored mode, to the mirrored page).
+    const Common::Matrix2D& GetPageMatrix() const {
+        return mp_glyphs->GetPageMatrix(page_matrix_at);
+    }
     // The larger of 0.3 of the height and the width per glyph.
     double GetMeanCharWidth() const;
     // The corners of one of the run's glyphs on the page (in mirrored mode, on the mirrored
     // page), p0 the start of its baseline.
     Common::Quad GetPageQuad(const GlyphRecord& glyph) const {
-        return MappedCorners(glyph.text_box, page_matrix);
+        return MappedCorners(glyph.text_box, GetPageMatrix());
     }
 
     double GetLowerLimit() const override { return box.y1 - 0.5 * height; }
@@ -72,6 +79,8 @@ public:
     // The element's glyph matrix without the character's position (font size, horizontal
     // scale and the font's own matrix), kept in the store (see GetGlyphBase).
     uint32_t glyph_base = 0;
+    // The page matrix, kept in the store (see GetPageMatrix): runs in a row mostly share it.
+    uint32_t page_matrix_at;
     SDF::Obj* font;
     // The run handed to the line assembly just before this one; compared, never followed.
     const TRun* prev = nullptr;
@@ -97,8 +106,6 @@ public:
     // The spacing that the letters of the run's line keep (see TLine::Emit), set before the
     // run is written; kNoPen for a run that is a line of its own, whose spacing is its own.
     double line_spacing = kNoPen;
-    // The element's text-to-page matrix (in mirrored mode, to the mirrored page).
-    Common::Matrix2D page_matrix;
 
 private:
     GlyphStore* mp_glyphs;

@@ -115,12 +115,12 @@ bool TextExtractorImpl::IsOutsideClip(const Box& b) const {
 void TextExtractorImpl::AppendFragment(std::unique_ptr<TRun>& run, bool upright) {
     if (m_frag.IsEmpty()) return;
     if (!run) {
-        run = std::make_unique<TRun>(m_state.font_dict, m_state.run_height, m_state.color[0],
-                                     m_state.color[1], m_state.color[2], m_element_count,
-                                     m_frag.baseline, m_glyphs);
-        run->glyph_base = m_glyphs.KeepGlyphBase(m_state.glyph_base, m_state.glyph_base_serial);
         // Glyph quadrilaterals rebuilt from the font's box go where the others went.
-        run->page_matrix = m_mirror ? m_mirror_matrix * m_state.page_matrix : m_state.page_matrix;
+        run = std::make_unique<TRun>(
+            m_state.font_dict, m_state.run_height, m_state.color[0], m_state.color[1],
+            m_state.color[2], m_element_count, m_frag.baseline,
+            m_mirror ? m_mirror_matrix * m_state.page_matrix : m_state.page_matrix, m_glyphs);
+        run->glyph_base = m_glyphs.KeepGlyphBase(m_state.glyph_base, m_state.glyph_base_serial);
         run->upright = upright;
         if (!m_mirror && m_state.horizontal) {
             run->pen_start = m_frag.pen_x;

@@ -100,9 +100,10 @@ TEST(GlyphStoreTest, KeepsRecordsInOrderAcrossChunksAndTurnsRangesRound) {
     }
 }
 
-// Runs keep their glyph matrix in the store by position: every run must get its own matrix
-// back, to the bit, however the runs before it shared theirs, and a new page starts over.
-TEST(GlyphStoreTest, KeepsEachRunsGlyphBaseOnce) {
+// Runs keep their glyph and page matrices in the store by position: every run must get its
+// own matrices back, to the bit, however the runs before it shared theirs, and a new page
+// starts over.
+TEST(GlyphStoreTest, KeepsEachRunsMatricesOnce) {
     GlyphStore store;
     const Common::Matrix2D size10(0.01, 0, 0, -0.01, 0, 0), size12(0.012, 0, 0, -0.012, 0, 0);
     const Common::Matrix2D negative_zero(0.01, -0.0, 0, -0.01, 0, 0);
@@ -110,7 +111,7 @@ TEST(GlyphStoreTest, KeepsEachRunsGlyphBaseOnce) {
         const char* name;
         Common::Matrix2D base;
         uint64_t serial;
-        uint32_t expected; // the position handed out
+        uint32_t expected; // the position handed out, for either matrix
     };
     const Step steps[] = {
         {"first run", size10, 1, 0},
@@ -123,16 +124,21 @@ TEST(GlyphStoreTest, KeepsEachRunsGlyphBaseOnce) {
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
         EXPECT_EQ(step.expected, store.KeepGlyphBase(step.base, step.serial));
+        EXPECT_EQ(step.expected, store.KeepPageMatrix(step.base));
     }
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
         const Common::Matrix2D& kept = store.GetGlyphBase(step.expected);
         EXPECT_EQ(0, std::memcmp(&kept, &step.base, sizeof kept));
+        const Common::Matrix2D& page = store.GetPageMatrix(step.expected);
+        EXPECT_EQ(0, std::memcmp(&page, &step.base, sizeof page));
     }
     // A new page: the state's serial goes on, the store's positions start again.
     store.Clear();
     EXPECT_EQ(0u, store.KeepGlyphBase(size12, 5));
     EXPECT_EQ(0.012, store.GetGlyphBase(0).m_a);
+    EXPECT_EQ(0u, store.KeepPageMatrix(size10));
+    EXPECT_EQ(0.01, store.GetPageMatrix(0).m_a);
 }
 
 } // namespace

@@ -17,7 +17,8 @@ inline std::unique_ptr<plx::PDF::TRun> MakeRun(const std::u16string& letters, do
     using plx::PDF::WordFrag;
     // The glyphs of every run the tests make, kept for the whole test program.
     static plx::PDF::GlyphStore glyphs;
-    auto run = std::make_unique<plx::PDF::TRun>(nullptr, height, red, 0, 0, element, y, glyphs);
+    auto run = std::make_unique<plx::PDF::TRun>(nullptr, height, red, 0, 0, element, y,
+                                                plx::Common::Matrix2D(), glyphs);
     run->upright = true;
     run->glyph_base = glyphs.KeepGlyphBase(plx::Common::Matrix2D(), 1);
     WordFrag frag(glyphs);
