@@ -247,8 +247,11 @@ uint32_t RowJoin::Beside(const Gap& gap, uint32_t at) const {
             best = static_cast<uint32_t>(it - m_gaps.begin());
         }
     }
+    // A line that starts on one side and reaches into the gap narrows it (the further line
+    // of a wrapped cell); one across it or standing wholly inside it (a heading of a column
+    // between the two) fills it.
     if (best == kOneSided && gap.hi > row.left && gap.lo < row.right)
-        return row.left < gap.lo && row.right > gap.hi ? kFilled : kNarrows;
+        return (row.left < gap.lo) != (row.right > gap.hi) ? kNarrows : kFilled;
     if (best != kOneSided && m_gaps[best].filled) return kFilled;
     return best;
 }
@@ -257,7 +260,11 @@ uint32_t RowJoin::Beside(const Gap& gap, uint32_t at) const {
 // that has a gap beside it, unless a piece of a row on the way fills it. Rows on the way
 // with text on one side only (the further lines of a cell that wraps) are passed over; a
 // line that reaches into the gap is passed over only when the lines on the way stand
-// closer together than the row found, as the lines of a wrapped cell do.
+// closer together than the row found, as the lines of a wrapped cell do. The rows passed
+// over are counted as a sign of two columns set at pitches of their own; where the row
+// found lies beyond the rows' step, only those that hold text under either piece of the
+// gap count: the others are lines of other cells of the rows, wrapped or set a little
+// lower, that stand across further gaps.
 void RowJoin::LinkGaps() {
     for (uint32_t r = 0; r < m_rows.size(); ++r) {
         for (uint32_t g = m_rows[r].first_gap; g < m_rows[r].end_gap; ++g) {
@@ -266,6 +273,7 @@ void RowJoin::LinkGaps() {
             const auto last =
                 static_cast<uint32_t>(std::min<size_t>(m_rows.size(), r + 1 + kMaxRowsAhead));
             uint32_t skipped = 0;
+            uint32_t under = 0; // of them, the rows with text under either piece of the gap
             // The largest step from row to row on the way: the lines of a cell that wraps
             // stand closer to each other than the rows do, and a row whose cell wraps
             // reaches as far as the row after its last line.
@@ -281,15 +289,27 @@ void RowJoin::LinkGaps() {
                 if (beside != kOneSided && beside != kNarrows) {
                     if (narrowed && !(wrap_step < kWrapStep * step)) break;
                     m_gaps[Head(beside)].stack = Head(g);
-                    m_gaps[g].skipped = skipped;
+                    const bool beyond = m_rows[r].baseline - m_rows[below].baseline > reach;
+                    m_gaps[g].skipped = beyond ? under : skipped;
                     break;
                 }
                 ++skipped;
+                under += RunsUnder(m_gaps[g], below);
                 wrap_step = std::max(wrap_step, step);
                 narrowed |= beside == kNarrows;
             }
         }
     }
+}
+
+// True when row `at` holds text under the piece on either side of `gap`: a line of one of
+// the two columns it parts.
+bool RowJoin::RunsUnder(const Gap& gap, uint32_t at) const {
+    const Row& row = m_rows[at];
+    const Box& left = m_pieces[gap.left].box;
+    const Box& right = m_pieces[gap.right].box;
+    return (row.left < left.x2 && row.right > left.x1) ||
+           (row.left < right.x2 && row.right > right.x1);
 }
 
 // How many rows beyond `gap`, going `down` or up at the pitch of a listing, hold text below

@@ -85,6 +85,7 @@ private:
                               kNarrows = UINT32_MAX - 2;
     uint32_t Beside(const Gap& gap, uint32_t at) const;
     void LinkGaps();
+    bool RunsUnder(const Gap& gap, uint32_t at) const;
     uint32_t Head(uint32_t gap);
     void CountRunsOn();
     void FindTitledBlocks(const std::vector<std::unique_ptr<Block>>& blocks);
