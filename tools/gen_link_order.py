@@ -9,15 +9,20 @@ those blocks, and the tables and objects it reads some forty more. Placed first 
 side, they fill half as many, and every process takes that many fewer page faults.
 
 Runs glyphcat under callgrind (valgrind) on the text of a few PDFs, and under lackey on the
-first DATA_RUNS of them, and writes the mangled name of every function of the program that ran
-(in the order callgrind first met them), then of every variable and table it read or wrote (in
-the order of the first access), one a line, to src/Apps/Glyphcat/link-order.txt. The release
-build hands it to the linker; names that no longer exist are skipped, and what the list leaves
-out is only placed after the rest, so a stale list costs speed, never correctness.
+first DATA_RUNS of them, and writes the mangled name of every function of the program that ran,
+then of every variable and table it read or wrote, one a line, to
+src/Apps/Glyphcat/link-order.txt. Names come most shared first: those that every run touched
+(the start, opening a document, the common path of a page), then those fewer runs touched, so
+that a run finds the code and data it needs in as few blocks as can be; among equals, in the
+order they were first met. The objects that the loader writes at every start (the ones holding
+addresses in the shared libraries) lead the data, so that they share as few pages as can be.
+The release build compiles every function and variable into a section of its own and hands
+the list to the linker; names that no longer exist are skipped, and what the list leaves out is
+only placed after the rest, so a stale list costs speed, never correctness.
 
 Usage: tools/gen_link_order.py GLYPHCAT [PDF...]
 Without PDFs: the one-page Helvetica text written by bench/make_pages.py and, when the corpus is
-there (../shared/corpus or PLX_CORPUS_DIR), every tenth file of bench/files.py's ordinary set.
+there (../shared/corpus or PLX_CORPUS_DIR), every fifth file of bench/files.py's ordinary set.
 """
 
 import bisect
@@ -27,7 +32,7 @@ import subprocess
 import sys
 import tempfile
 
-DATA_RUNS = 2
+DATA_RUNS = 3
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT = os.path.join(ROOT, "src", "Apps", "Glyphcat", "link-order.txt")
 
@@ -40,7 +45,7 @@ def default_pdfs(work):
     import files  # bench/files.py: the ordinary sample of the corpus
 
     if os.path.isfile(os.path.join(files.CORPUS, "MANIFEST.tsv")):
-        pdfs += files.ordinary(100)[::10]
+        pdfs += files.ordinary(100)[::5]
     return pdfs
 
 
@@ -109,13 +114,40 @@ def accessed_data(program, pdf, symbols, work):
     return order
 
 
+def relocated_data(program, symbols):
+    """The program's objects that hold an address the loader fills in at every start."""
+    listing = subprocess.run(["readelf", "-r", "-W", program], check=True, capture_output=True,
+                             text=True).stdout
+    starts, table = symbols
+    names = []
+    for line in listing.splitlines():
+        fields = line.split()
+        if len(fields) < 3 or fields[2] not in ("R_X86_64_64", "R_X86_64_GLOB_DAT"):
+            continue
+        address = int(fields[0], 16)
+        i = bisect.bisect_right(starts, address) - 1
+        if i >= 0 and address < table[i][1]:
+            names.append(table[i][2])
+    return names
+
+
+def most_shared_first(runs):
+    """The names of all runs, those met in more runs first, then in order of first meeting."""
+    count, first = {}, {}
+    for run in runs:
+        for name in dict.fromkeys(run):
+            count[name] = count.get(name, 0) + 1
+            first.setdefault(name, len(first))
+    return sorted(first, key=lambda name: (-count[name], first[name]))
+
+
 def main():
     if len(sys.argv) < 2:
         sys.exit(__doc__)
     program = os.path.realpath(sys.argv[1])
     with tempfile.TemporaryDirectory() as work:
         pdfs = sys.argv[2:] or default_pdfs(work)
-        seen, order = set(), []
+        code_runs = []
         for i, pdf in enumerate(pdfs):
             profile = os.path.join(work, f"callgrind.{i}")
             subprocess.run(["valgrind", "--tool=callgrind", "--demangle=no",
@@ -124,16 +156,15 @@ def main():
                            stderr=subprocess.DEVNULL, timeout=600)
             if not os.path.isfile(profile):
                 sys.exit(f"gen_link_order: callgrind wrote no profile for {pdf}")
-            for name in executed_functions(profile, program):
-                if name not in seen:
-                    seen.add(name)
-                    order.append(name)
+            code_runs.append(executed_functions(profile, program))
         symbols = data_symbols(program)
-        for pdf in pdfs[:DATA_RUNS]:
-            for name in accessed_data(program, pdf, symbols, work):
-                if name not in seen:
-                    seen.add(name)
-                    order.append(name)
+        data_runs = [accessed_data(program, pdf, symbols, work) for pdf in pdfs[:DATA_RUNS]]
+        order = most_shared_first(code_runs)
+        seen = set(order)
+        for name in relocated_data(program, symbols) + most_shared_first(data_runs):
+            if name not in seen:
+                seen.add(name)
+                order.append(name)
     with open(OUT, "w", encoding="utf-8") as f:
         f.write("".join(name + "\n" for name in order))
     print(f"{len(order)} names from {len(pdfs)} runs written to {os.path.relpath(OUT, ROOT)}")
