@@ -191,6 +191,10 @@ ROWS_PAGES = [
      _table(4, [72, 110, 200, 290], 600, True),
      PROSE_LEFT + PROSE_RIGHT + _lines(REPORT, 4)),
     (_wrapped_cells([72, 100, 160, 330], 720), _lines(PARTS)),
+    # The further lines of the descriptions at the rows' own pitch, reaching under the
+    # prices' gap: nothing shows them wrapped, and the rows still read whole.
+    (cells("H", 10, [72, 100, 160, 330], 720, PARTS, False) +
+     cells("C", 10, [72, 100, 160, 330], 620, PARTS, False), _lines(PARTS) * 2),
 ]
 
 

@@ -19,6 +19,8 @@ constexpr double kMaxRowStep = 2.5;
 constexpr size_t kMaxRowsAhead = 8;
 // The lines of a cell that wraps stand less than this part of the row pitch apart.
 constexpr double kWrapStep = 0.8;
+// The further lines of a wrapped cell start no further left than this part of its height.
+constexpr double kWrapIndent = 0.5;
 // A line of prose is at least this many heights wide and holds at least this many words;
 // a line of running text is at least this many heights wide.
 constexpr double kProseWidth = 8.0;
@@ -279,6 +281,10 @@ void RowJoin::LinkGaps() {
             // reaches as far as the row after its last line.
             double wrap_step = 0;
             bool narrowed = false; // a line on the way reaches into the gap
+            // Every line on the way stands under the gap's left piece, as the further lines
+            // of its cell do.
+            const Piece& cell = m_pieces[m_gaps[g].left];
+            bool under_cell = true;
             for (uint32_t below = r + 1; below < last; ++below) {
                 const double step = m_rows[below - 1].baseline - m_rows[below].baseline;
                 if (m_rows[r].baseline - m_rows[below].baseline > reach &&
@@ -287,7 +293,10 @@ void RowJoin::LinkGaps() {
                 const uint32_t beside = Beside(m_gaps[g], below);
                 if (beside == kFilled) break;
                 if (beside != kOneSided && beside != kNarrows) {
-                    if (narrowed && !(wrap_step < kWrapStep * step)) break;
+                    if (narrowed && !(wrap_step < kWrapStep * step)) {
+                        if (under_cell) m_gaps[g].wraps_on = beside;
+                        break;
+                    }
                     m_gaps[Head(beside)].stack = Head(g);
                     const bool beyond = m_rows[r].baseline - m_rows[below].baseline > reach;
                     m_gaps[g].skipped = beyond ? under : skipped;
@@ -297,6 +306,8 @@ void RowJoin::LinkGaps() {
                 under += RunsUnder(m_gaps[g], below);
                 wrap_step = std::max(wrap_step, step);
                 narrowed |= beside == kNarrows;
+                under_cell &= m_rows[below].left > cell.box.x1 - kWrapIndent * cell.height &&
+                              m_rows[below].right < m_gaps[g].hi;
             }
         }
     }
@@ -467,6 +478,23 @@ void RowJoin::JoinShutStacks() {
     }
 }
 
+// A row of cells whose cell wraps onto a line at the rows' own pitch: the wrapped line
+// reaches into the gap beside the cell and stops it, so that gap alone would part the row
+// (its last cells on a line of their own). It parts cells all the same when another gap of
+// its row parts cells and the gap it would run down to past the wrapped lines does too.
+// Rows are looked at from the bottom up, so that rows that wrap one after another join.
+void RowJoin::JoinWrappedRows() {
+    for (uint32_t g = static_cast<uint32_t>(m_gaps.size()); g-- > 0;) {
+        Gap& gap = m_gaps[g];
+        if (gap.cells || gap.wraps_on == kWhole || !m_gaps[gap.wraps_on].cells ||
+            !CanPartCells(gap))
+            continue;
+        const Row& row = m_rows[gap.row];
+        for (uint32_t k = row.first_gap; k < row.end_gap && !gap.cells; ++k)
+            gap.cells = k != g && m_gaps[k].cells;
+    }
+}
+
 // A paragraph of a few lines or more of which fewer than half would stand in rows is text
 // set beside the rows (a column whose first line meets a heading or a line of the next
 // column), not a column of cells: it stays whole.
@@ -508,6 +536,7 @@ bool RowJoin::Join(std::vector<std::unique_ptr<Block>>& blocks) {
     for (Gap& gap : m_gaps) gap.cells = IsCellGap(gap);
     JoinShutStacks();
     KeepParagraphsWhole(blocks);
+    JoinWrappedRows();
     bool joined = false;
     for (const Row& row : m_rows) {
         uint32_t g = row.first_gap;

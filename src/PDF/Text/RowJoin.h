@@ -67,6 +67,9 @@ private:
         uint32_t alone; // at the head of a stack: lines of running text on one side only that
                         // run on beyond it
         bool titled;    // at the head of a stack: it parts blocks that open with a title
+        // The gap it would run down to past lines under its left piece that reach into it
+        // at the rows' own pitch (a cell that wraps where that cannot be seen), if any.
+        uint32_t wraps_on = UINT32_MAX;
     };
     // Pieces [first, end) of `m_order`, left to right, with gaps [first_gap, end_gap).
     struct Row {
@@ -97,6 +100,7 @@ private:
     bool CanPartCells(const Gap& gap) const;
     bool RowCrosses(const Gap& gap, uint32_t at) const;
     void JoinShutStacks();
+    void JoinWrappedRows();
     void KeepParagraphsWhole(const std::vector<std::unique_ptr<Block>>& blocks);
     bool IsProse(const Piece& piece, const std::vector<std::unique_ptr<Block>>& blocks) const;
     void Rebuild(std::vector<std::unique_ptr<Block>>& blocks);
