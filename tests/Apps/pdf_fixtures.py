@@ -195,6 +195,10 @@ ROWS_PAGES = [
     # prices' gap: nothing shows them wrapped, and the rows still read whole.
     (cells("H", 10, [72, 100, 160, 330], 720, PARTS, False) +
      cells("C", 10, [72, 100, 160, 330], 620, PARTS, False), _lines(PARTS) * 2),
+    # The same drawn column by column: each column comes as a whole, its lines out of step
+    # with the descriptions' where one wraps.
+    (cells("H", 10, [72, 100, 160, 330], 720, PARTS, True) +
+     cells("C", 10, [72, 100, 160, 330], 620, PARTS, True), _lines(PARTS) * 2),
 ]
 
 

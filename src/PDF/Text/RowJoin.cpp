@@ -192,8 +192,8 @@ void RowJoin::FillGaps() {
 // are columns of one table drawn each as a whole: line i of one beside line i + k of the
 // other, k the same down the pair (lines of numbers beside the text, a column that starts
 // lower). Pairs whose shift changes are columns of text set at pitches of their own, whose
-// lines meet now and then.
-void RowJoin::MarkOutOfStep() {
+// lines meet now and then, unless they are columns of a table whose cells wrap.
+void RowJoin::MarkOutOfStep(const std::vector<std::unique_ptr<Block>>& blocks) {
     m_paired.clear();
     for (uint32_t g = 0; g < m_gaps.size(); ++g)
         if (m_pieces[m_gaps[g].left].line != kWhole && m_pieces[m_gaps[g].right].line != kWhole)
@@ -205,6 +205,12 @@ void RowJoin::MarkOutOfStep() {
         return static_cast<int64_t>(m_pieces[m_gaps[g].left].line) -
                static_cast<int64_t>(m_pieces[m_gaps[g].right].line);
     };
+    // By block: its lines with a gap on their right, and on their left.
+    m_facing.assign(2 * blocks.size(), 0);
+    for (const Gap& gap : m_gaps) {
+        ++m_facing[2 * m_pieces[gap.left].block];
+        ++m_facing[2 * m_pieces[gap.right].block + 1];
+    }
     std::sort(m_paired.begin(), m_paired.end(), [&](uint32_t a, uint32_t b) {
         return std::pair(pair_of(a), a) < std::pair(pair_of(b), b);
     });
@@ -215,9 +221,32 @@ void RowJoin::MarkOutOfStep() {
             steady &= shift(m_paired[end]) == shift(m_paired[first]);
             ++end;
         }
-        for (size_t k = first; k < end; ++k) m_gaps[m_paired[k]].out_of_step = !steady;
+        const bool in_step = steady || AreTableColumns(first, end, blocks);
+        for (size_t k = first; k < end; ++k) m_gaps[m_paired[k]].out_of_step = !in_step;
         first = end;
     }
+}
+
+// Two columns of a table of three columns or more, drawn each as a whole, whose shift
+// changes where a cell of one wraps onto further lines: every line of one of them faces a
+// line across a gap (the column without wrapped lines), each of those rows holds a further
+// gap, and no line is as long as running text. Columns of text set at pitches of their own
+// meet only now and then. `m_paired` [first, end) holds their gaps.
+bool RowJoin::AreTableColumns(size_t first, size_t end,
+                              const std::vector<std::unique_ptr<Block>>& blocks) const {
+    const Gap& top = m_gaps[m_paired[first]];
+    const uint32_t left = m_pieces[top.left].block, right = m_pieces[top.right].block;
+    if (m_facing[2 * left] < static_cast<const TPara&>(*blocks[left]).lines.size() &&
+        m_facing[2 * right + 1] < static_cast<const TPara&>(*blocks[right]).lines.size())
+        return false;
+    for (size_t k = first; k < end; ++k) {
+        const Gap& gap = m_gaps[m_paired[k]];
+        const Row& row = m_rows[gap.row];
+        if (row.end_gap - row.first_gap < 2 || IsRunningText(m_pieces[gap.left]) ||
+            IsRunningText(m_pieces[gap.right]))
+            return false;
+    }
+    return true;
 }
 
 uint32_t RowJoin::Head(uint32_t gap) {
@@ -520,7 +549,7 @@ bool RowJoin::Join(std::vector<std::unique_ptr<Block>>& blocks) {
     FormRows();
     if (m_gaps.empty()) return false;
     FillGaps();
-    MarkOutOfStep();
+    MarkOutOfStep(blocks);
     LinkGaps();
     for (uint32_t g = 0; g < m_gaps.size(); ++g) {
         Gap& head = m_gaps[Head(g)];

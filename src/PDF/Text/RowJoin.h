@@ -19,12 +19,13 @@ namespace plx::PDF {
 // parts pages or columns set side by side. Pieces are not neighbours across text of a row
 // just above or below that stands between them at nearly their height; lines of two
 // paragraphs drawn each as a whole join only when they pair up line by line (else they are
-// cells whose text wraps, each read whole); rows whose gap keeps passing lines with text
-// on one side only are two columns set at pitches of their own; and a few lines of running
-// text beside short pieces, whose column runs on alone for more lines than it meets them,
-// are a column of text beside a block of something else; nor are blocks set side by side
-// that each open with a title drawn with the short lines under it (the boxes of a graph).
-// Pieces of blanks alone show nothing and take no part.
+// cells whose text wraps, each read whole) or are short columns of a wider table; rows
+// whose gap keeps passing lines with text on one side only are two columns set at pitches
+// of their own; and a few lines of running text beside short pieces, whose column runs on
+// alone for more lines than it meets them, are a column of text beside a block of
+// something else; nor are blocks set side by side that each open with a title drawn with
+// the short lines under it (the boxes of a graph). Pieces of blanks alone show nothing and
+// take no part.
 //
 // Runs between line joining and paragraph joining, on the blocks of one layout: a paragraph
 // that gives a line to a row is taken apart into its lines (paragraph joining gathers them
@@ -83,7 +84,9 @@ private:
     void CollectPieces(const std::vector<std::unique_ptr<Block>>& blocks);
     void FormRows();
     void FillGaps();
-    void MarkOutOfStep();
+    void MarkOutOfStep(const std::vector<std::unique_ptr<Block>>& blocks);
+    bool AreTableColumns(size_t first, size_t end,
+                         const std::vector<std::unique_ptr<Block>>& blocks) const;
     static constexpr uint32_t kFilled = UINT32_MAX, kOneSided = UINT32_MAX - 1,
                               kNarrows = UINT32_MAX - 2;
     uint32_t Beside(const Gap& gap, uint32_t at) const;
@@ -111,6 +114,7 @@ private:
     std::vector<Gap> m_gaps;
     std::vector<uint32_t> m_titles;  // by stack head: its narrowest gap
     std::vector<uint32_t> m_paired;  // gaps between lines of two paragraphs
+    std::vector<uint32_t> m_facing;  // by block: its lines with a gap on the right, on the left
     std::vector<uint32_t> m_in_rows; // by block: its lines that stand in rows
 };
 

@@ -389,6 +389,23 @@ TEST(LayoutBuilderTest, CellsOfRowsReadRowByRowAndColumnsOfProseStay) {
           {u"A washer", 30, 164},
           {u"0.05", 200, 164}},
          "1 A steel bolt 0.50\nof ten millimetres, zinc\n2 A nut 0.20\n3 A washer 0.05\n"},
+        {"a table drawn column by column whose middle cells wrap at the rows' pitch",
+         {{u"1", 0, 200},
+          {u"2", 0, 176},
+          {u"3", 0, 164},
+          {u"4", 0, 140},
+          {u"A steel bolt", 30, 200},
+          {u"of ten", 30, 188},
+          {u"A nut", 30, 176},
+          {u"A flat washer", 30, 164},
+          {u"for the bolt", 30, 152},
+          {u"A spring", 30, 140},
+          {u"0.50", 200, 200},
+          {u"0.20", 200, 176},
+          {u"0.05", 200, 164},
+          {u"1.10", 200, 140}},
+         "1 A steel bolt 0.50\nof ten\n2 A nut 0.20\n3 A flat washer 0.05\nfor the bolt\n"
+         "4 A spring 1.10\n"},
         {"a row with an empty cell between full ones",
          {{u"a1", 0, 200}, {u"b1", 100, 200}, {u"a2", 0, 188}, {u"a3", 0, 176}, {u"b3", 100, 176}},
          "a1 b1\na2\na3 b3\n"},
@@ -436,6 +453,30 @@ TEST(LayoutBuilderTest, CellsOfRowsReadRowByRowAndColumnsOfProseStay) {
          "the column of prose on the left\ngoes on line after line here\n"
          "and it has more lines than the\nlisting beside it on the right\n"
          "whose lines stand further apart\nx = 1;\ny = 2;\nz = 3;\n"},
+        {"three columns of running text drawn each whole, the middle one with a blank line",
+         {{u"the first column of running text goes", 0, 200},
+          {u"on down the page in lines that fill", 0, 188},
+          {u"the column from its left edge to its", 0, 176},
+          {u"right edge as the text of a book does", 0, 164},
+          {u"and the reader reads it to its end.", 0, 152},
+          {u"the second column of running text in", 220, 200},
+          {u"the middle ends its first paragraph", 220, 188},
+          {u"and starts the next one a line lower", 220, 164},
+          {u"so that its lines no longer stand in", 220, 152},
+          {u"step with the lines of its neighbours", 220, 140},
+          {u"the third column of running text on", 440, 200},
+          {u"the right goes on in the same way as", 440, 188},
+          {u"the first and ends on the same line", 440, 176},
+          {u"as the first column does, at the foot", 440, 164},
+          {u"of the page where the reader stops.", 440, 152}},
+         "the first column of running text goes\non down the page in lines that fill\n"
+         "the column from its left edge to its\nright edge as the text of a book does\n"
+         "and the reader reads it to its end.\nthe second column of running text in\n"
+         "the middle ends its first paragraph\nand starts the next one a line lower\n"
+         "so that its lines no longer stand in\nstep with the lines of its neighbours\n"
+         "the third column of running text on\nthe right goes on in the same way as\n"
+         "the first and ends on the same line\nas the first column does, at the foot\n"
+         "of the page where the reader stops.\n"},
         {"a column of text whose first lines meet a heading and a line beside it",
          {{u"the first column starts here and", 0, 200},
           {u"it goes on for several lines of", 0, 188},
