@@ -487,7 +487,9 @@ bool RowJoin::RowCrosses(const Gap& gap, uint32_t at) const {
 // cells read whole across it: the cells of a few rows that the producer drew apart where
 // the rows around them came out joined, or the padded cells of a spreadsheet, whose blanks
 // make them look like prose. A gutter between columns of text runs down until the text ends
-// and is not shut by rows of cells at both ends.
+// and is not shut by rows of cells at both ends. The head or foot of the page shuts a stack
+// as such a row does: the last rows of a table at the foot of a page, whose other end rows
+// of cells shut, are rows too.
 void RowJoin::JoinShutStacks() {
     for (Piece& piece : m_pieces) piece.in_row = false;
     for (const Gap& gap : m_gaps)
@@ -499,8 +501,9 @@ void RowJoin::JoinShutStacks() {
         if (head.shut == e_unknown) {
             const Gap& top = m_gaps[head.top];
             const Gap& bottom = m_gaps[head.bottom];
-            const bool shut = top.row > 0 && bottom.row + 1 < m_rows.size() &&
-                              RowCrosses(top, top.row - 1) && RowCrosses(bottom, bottom.row + 1);
+            const bool at_top = top.row == 0, at_foot = bottom.row + 1 == m_rows.size();
+            const bool shut = !(at_top && at_foot) && (at_top || RowCrosses(top, top.row - 1)) &&
+                              (at_foot || RowCrosses(bottom, bottom.row + 1));
             head.shut = shut ? e_shut : e_open;
         }
         gap.cells = head.shut == e_shut && head.passed == 0;

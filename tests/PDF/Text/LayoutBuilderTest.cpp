@@ -418,6 +418,27 @@ TEST(LayoutBuilderTest, CellsOfRowsReadRowByRowAndColumnsOfProseStay) {
           {u"until it has ended as well", 200, 176}},
          "the first column says this\nand goes on with more text\nuntil the column has ended\n"
          "the second column says that\nand it also goes on below\nuntil it has ended as well\n"},
+        // Cells padded with words on both sides of a gap look like prose; rows of cells read
+        // whole just above them shut the gap, and so does the foot of the page.
+        {"the last rows of a table at the foot of the page, their cells wide",
+         {{u"07 20 2015 09 30 2015 Ruan Transport", 0, 200},
+          {u"07 27 2015 09 30 2015 Armstrong Growers", 0, 188},
+          {u"07 30 2015 09 30 2015", 0, 176},
+          {u"07 31 2015 09 30 2015", 0, 164},
+          {u"Binder and Binder Inc", 120, 176},
+          {u"Driscoll and Sons Inc", 120, 164},
+          {u"Ripon", 300, 200},
+          {u"San Juan", 300, 188},
+          {u"Orange", 300, 176},
+          {u"Salinas", 300, 164},
+          {u"78", 400, 200},
+          {u"56", 400, 188},
+          {u"70", 400, 176},
+          {u"38", 400, 164}},
+         "07 20 2015 09 30 2015 Ruan Transport Ripon 78\n"
+         "07 27 2015 09 30 2015 Armstrong Growers San Juan 56\n"
+         "07 30 2015 09 30 2015 Binder and Binder Inc Orange 70\n"
+         "07 31 2015 09 30 2015 Driscoll and Sons Inc Salinas 38\n"},
         {"a lone pair on one baseline",
          {{u"Chapter", 0, 200}, {u"12", 300, 200}, {u"body text", 0, 150}},
          "Chapter\n12\nbody text\n"},
