@@ -123,10 +123,6 @@ Common::Quad TRun::GetGlyphQuadUnion() const {
     return run_quad;
 }
 
-double TRun::GetMeanCharWidth() const {
-    return MeanCharWidth(std::fabs(box.x2 - box.x1), glyph_count, height);
-}
-
 Block* TRun::IsJoinable(Block* other) {
     if (other->GetKind() != e_run) return other->IsJoinable(this);
     auto* run = static_cast<TRun*>(other);

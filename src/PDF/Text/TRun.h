@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -7,6 +8,7 @@
 #include "Common/Matrix2D.h"
 #include "PDF/Text/Block.h"
 #include "PDF/Text/WordFrag.h"
+#include "PDF/Text/WordGap.h"
 
 namespace plx::SDF {
 class Obj;
@@ -54,8 +56,11 @@ public:
     const Common::Matrix2D& GetPageMatrix() const {
         return mp_glyphs->GetPageMatrix(page_matrix_at);
     }
-    // The larger of 0.3 of the height and the width per glyph.
-    double GetMeanCharWidth() const;
+    // The larger of 0.3 of the height and the width per glyph. Inline: the line assembly asks
+    // for it twice a run.
+    double GetMeanCharWidth() const {
+        return MeanCharWidth(std::fabs(box.x2 - box.x1), glyph_count, height);
+    }
     // The corners of one of the run's glyphs on the page (in mirrored mode, on the mirrored
     // page), p0 the start of its baseline.
     Common::Quad GetPageQuad(const GlyphRecord& glyph) const {
