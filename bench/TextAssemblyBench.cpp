@@ -27,7 +27,6 @@ std::unique_ptr<TRun> Cell(GlyphStore& store, double x, double y, int glyphs, ui
         frag.AddGlyph(g, y, g.text_box, y);
     }
     run->AddFragment(frag);
-    run->quad = run->GetGlyphQuadUnion();
     return run;
 }
 

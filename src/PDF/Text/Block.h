@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Common/Quad.h"
 #include "PDF/Text/BoxGeometry.h"
 
 namespace plx::PDF {
@@ -56,8 +55,6 @@ public:
     Box box;
     // A run's text height; the mean of the children's heights for lines and paragraphs.
     double height = 0;
-    // Corners p0..p3 on the page.
-    Common::Quad quad{};
     // Runs only: the text element mapped text space to the page without turning or
     // mirroring it. (Beside the kind, so that the small members of a run that follow fill
     // the rest of their word: a page holds thousands of blocks.)

@@ -25,12 +25,13 @@ void TLine::AddRun(std::unique_ptr<TRun> run) {
     if (runs.empty()) {
         box = run->box;
         height = run->height;
-        quad = run->quad;
+        quad = run->GetQuad();
         runs.push_back(std::move(run));
         return;
     }
     GrowBox(box, run->box);
-    Common::UnionQuads(quad.data(), run->quad.data(), 1);
+    const Common::Quad run_quad = run->GetQuad();
+    Common::UnionQuads(quad.data(), run_quad.data(), 1);
     const double run_height = run->height;
     // The run drawn before may be gone: only one of the line's is looked at.
     const TRun* prev = run->prev;

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "Common/Quad.h"
+
 #include "PDF/Text/Block.h"
 #include "PDF/Text/RunList.h"
 #include "PDF/Text/TRun.h"
@@ -29,6 +31,8 @@ public:
     void Emit(TextResultBuilder& out, const EmitContext& context) override;
 
     Runs runs;
+    // Corners p0..p3 on the page: the union of the runs' (see TRun::GetQuad).
+    Common::Quad quad{};
 
 private:
     // True when `run`, of combining marks or drawn after them, goes to the end of the line,

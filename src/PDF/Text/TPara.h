@@ -25,6 +25,8 @@ public:
     void Emit(TextResultBuilder& out, const EmitContext& context) override;
 
     std::vector<std::unique_ptr<TLine>> lines;
+    // Corners p0..p3 on the page: the union of the lines'.
+    Common::Quad quad{};
     // Mean of the y1 differences between neighbouring lines; 0 until it is known.
     double spacing = 0;
 };

@@ -35,13 +35,26 @@ public:
     static void operator delete(void* memory, size_t size);
 
     // Appends `frag`, whose glyphs must follow the run's own in the store, marking its first
-    // and last glyph: the first fragment gives the run its box, later ones grow it. The
-    // run's quad is set when it is handed on (see GetGlyphQuadUnion).
+    // and last glyph: the first fragment gives the run its box, later ones grow it.
     void AddFragment(const WordFrag& frag);
+    // The run's corners p0..p3 on the page (in mirrored mode, on the mirrored page), worked
+    // out when asked, which is once or twice in a run's life: a page holds thousands of runs,
+    // and 64 bytes more in each cost more in memory touched than the few multiplications.
+    // They are the corners of the box given to SetQuadBox, or else the union of the glyphs'
+    // (GetGlyphQuadUnion).
+    Common::Quad GetQuad() const {
+        return m_quad_of_glyphs ? GetGlyphQuadUnion()
+                                : MappedCorners(m_quad_box, GetPageMatrix());
+    }
+    // Makes the run's quad the corners of `text_box`, a box in text space (most runs take
+    // their text element's box, so that no glyph loop unites quads).
+    void SetQuadBox(const Box& text_box) {
+        m_quad_box = text_box;
+        m_quad_of_glyphs = false;
+    }
     // The union of the glyphs' quadrilaterals on the page: each fragment's in turn, then the
     // fragments' (UnionQuads of rotated text depends on that order), glyphs in the order of
-    // the store. Most runs take the text element's box instead, so that the glyph loop
-    // unites nothing.
+    // the store.
     Common::Quad GetGlyphQuadUnion() const;
     bool IsEmpty() const { return glyph_count == 0; }
     // The run's glyph `k`, counted from 0 (below glyph_count).
@@ -78,6 +91,12 @@ public:
     // Every glyph of the run is a combining mark: drawn on its own over or under a letter of
     // another run, with offsets of its own.
     bool marks_only = false;
+
+private:
+    // The quad is the union of the glyphs' rather than m_quad_box's corners (see GetQuad).
+    bool m_quad_of_glyphs = true;
+
+public:
     // The run's glyphs: glyph_count records of the store from first_glyph.
     uint32_t first_glyph = 0;
     int32_t glyph_count = 0;
@@ -114,6 +133,8 @@ public:
 
 private:
     GlyphStore* mp_glyphs;
+    // The box in text space whose corners make the quad (see SetQuadBox).
+    Box m_quad_box;
 };
 
 } // namespace plx::PDF

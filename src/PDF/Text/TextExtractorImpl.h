@@ -127,9 +127,8 @@ private:
     void AddToRun(std::unique_ptr<TRun> run);
     // Appends the current fragment to `run` and hands the run, when there is one, to the
     // line assembly with its quadrilateral from `element_box` (text space) mapped through
-    // `quad_matrix`.
-    void HandOnRun(std::unique_ptr<TRun>& run, bool upright, const Box& element_box,
-                   const Common::Matrix2D& quad_matrix);
+    // its page matrix.
+    void HandOnRun(std::unique_ptr<TRun>& run, bool upright, const Box& element_box);
     // The last visible glyph of a text element: its code, origin in text space, the right
     // edge of its box, its left edge and its baseline in the frame of the text.
     struct LastGlyph {

@@ -199,8 +199,7 @@ void TextExtractorImpl::TakeBlank(std::unique_ptr<TRun>& run, const LastGlyph& l
     if (m_pending_blank && run) { // two blanks end the run
         NotePen(*run, last);
         // Its glyphs, gathered in drawing order (mirrored mode parts no run here), make its
-        // quadrilateral.
-        run->quad = run->GetGlyphQuadUnion();
+        // quadrilateral (which the run works out when asked, see TRun::GetQuad).
         AddToRun(std::move(run));
     }
     if (!m_frag.IsEmpty()) {
@@ -262,11 +261,11 @@ double TextExtractorImpl::CharSpacingAlongLine() const {
     return m_state.char_spacing * m_state.frame.derotated.m_a;
 }
 
-void TextExtractorImpl::HandOnRun(std::unique_ptr<TRun>& run, bool upright, const Box& element_box,
-                                  const Common::Matrix2D& quad_matrix) {
+void TextExtractorImpl::HandOnRun(std::unique_ptr<TRun>& run, bool upright,
+                                  const Box& element_box) {
     AppendFragment(run, upright);
     if (!run) return;
-    run->quad = MappedCorners(element_box, quad_matrix);
+    run->SetQuadBox(element_box);
     AddToRun(std::move(run));
 }
 
@@ -444,10 +443,10 @@ void TextExtractorImpl::ProcessTextRun(Element& text) {
                 // another, both placed on the element's box so far.
                 Box so_far = have_box ? element_box : text_box;
                 if (blank_pending_in_box) GrowBox(so_far, blank_box);
-                HandOnRun(run, upright, so_far, quad_matrix);
+                HandOnRun(run, upright, so_far);
                 if (!m_budget.TakeGlyphs(KeptRecords(facts))) break;
                 add_glyphs();
-                HandOnRun(run, upright, so_far, quad_matrix);
+                HandOnRun(run, upright, so_far);
             } else {
                 // A blank drawn over the glyph before it (a producer that sets a ligature
                 // and then the space its layout kept under it) opens no space on the page
@@ -554,10 +553,10 @@ void TextExtractorImpl::ProcessTextRun(Element& text) {
     // The run's quadrilateral is the element's box on the page.
     run->upright = upright;
     if (mirror) {
-        HandOnRun(run, upright, element_box, quad_matrix);
+        HandOnRun(run, upright, element_box);
         return;
     }
-    run->quad = MappedCorners(element_box, page);
+    run->SetQuadBox(element_box);
     NotePen(*run, last);
     // The run holds the element's last visible glyph; where its last glyph makes the run's
     // right edge, the overhang just found tells where the pen stopped.

@@ -100,15 +100,18 @@ void TextResultBuilder::Flatten(FlowChain& flows, const EmitContext& context) {
         ++m_flow_num;
         for (auto& block : flow.blocks) {
             switch (block->GetKind()) {
-            case Block::e_run:
-                BeginLine(QuadBBox(block->quad), block->quad, block->upright);
+            case Block::e_run: {
+                const Common::Quad quad = static_cast<const TRun&>(*block).GetQuad();
+                BeginLine(QuadBBox(quad), quad, block->upright);
                 block->Emit(*this, context);
                 EndLine();
                 break;
+            }
             case Block::e_line: {
-                if (static_cast<TLine&>(*block).runs.empty()) break;
-                const Box bounds = QuadBBox(block->quad);
-                BeginLine(bounds, block->quad, IsAxisAlignedQuad(bounds, block->quad));
+                const TLine& line = static_cast<TLine&>(*block);
+                if (line.runs.empty()) break;
+                const Box bounds = QuadBBox(line.quad);
+                BeginLine(bounds, line.quad, IsAxisAlignedQuad(bounds, line.quad));
                 block->Emit(*this, context);
                 EndLine();
                 break;

@@ -16,16 +16,23 @@ using plx::PDF::ImageCover;
 using plx::PDF::TextExtractor;
 using plx::PDF::TextResultBuilder;
 using plx::PDF::TLine;
+using plx::PDF::TRun;
 using plx::test::MakeRun;
 
 namespace {
+
+// The block's corners on the page, as the layout's writer hands them to BeginLine.
+plx::Common::Quad QuadOf(const plx::PDF::Block& block) {
+    if (block.GetKind() == plx::PDF::Block::e_run) return static_cast<const TRun&>(block).GetQuad();
+    return static_cast<const TLine&>(block).quad;
+}
 
 std::string Emit(plx::PDF::Block& block, const EmitContext& context, int32_t given_flags = 0,
                  TextResultBuilder* out_store = nullptr) {
     TextResultBuilder local;
     TextResultBuilder& out = out_store ? *out_store : local;
     out.Reset(~given_flags);
-    out.BeginLine({0, 0, 100, 10}, block.quad, false);
+    out.BeginLine({0, 0, 100, 10}, QuadOf(block), false);
     block.Emit(out, context);
     out.EndLine();
     std::string text;

@@ -43,7 +43,6 @@ inline std::unique_ptr<plx::PDF::TRun> MakeRun(const std::u16string& letters, do
         x += advance;
     }
     if (!frag.IsEmpty()) run->AddFragment(frag);
-    run->quad = run->GetGlyphQuadUnion();
     return run;
 }
 
