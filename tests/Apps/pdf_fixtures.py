@@ -118,7 +118,8 @@ ESCAPES = pdf([
 # Pages whose rows are placed cell by cell, for the reading order: listings of keys and
 # values in Courier and Helvetica, report tables of three to six columns and code with
 # aligned trailing comments, each drawn both row by row and column by column, two columns
-# of prose beside a table, and a table whose cells wrap. ROWS_PAGES holds each page's lines as it must read them.
+# of prose beside a table, a table whose cells wrap, and running text beside code. ROWS_PAGES
+# holds each page's lines as it must read them.
 def cells(font, size, xs, top, rows, by_columns, pitch=None):
     """The content that places each cell of `rows` on its own, column i at xs[i], the first
     row's baseline at `top`."""
@@ -155,6 +156,21 @@ PROSE_RIGHT = ["The second column starts at the top of", "the right half and mus
 PARTS = [("1", "Bolt", "A steel bolt of ten", "0.50"), ("", "", "millimetres, zinc plated", ""),
          ("2", "Nut", "A matching nut", "0.20"), ("3", "Washer", "A flat washer for the", "0.05"),
          ("", "", "bolt above", ""), ("4", "Spring", "A coil spring", "1.10")]
+
+
+# Running text in a column on the left, beside code with trailing comments on the right
+# whose rows meet the text's lines on four baselines: the text reads whole, then the code.
+RUNNING = [("The column of running text on the left",), ("goes on from line to line as prose does,",),
+           ("and a reader takes it in from the top",), ("down to its end before turning to the",),
+           ("code that stands beside it on the right",), ("of the page, with comments of its own.",)]
+COMMENTED = [("x = 1;", "// one"), ("y = 2;", "// two"), ("", ""), ("z = x+y;", "// sum"),
+             ("print(z);", "// show")]
+
+
+def _beside_code(font, code_first):
+    prose = cells("H", 10, [72], 720, RUNNING, False)
+    code = cells(font, 10, [320, 400], 720, COMMENTED, False)
+    return code + prose if code_first else prose + code
 
 
 def _wrapped_cells(xs, top):
@@ -199,6 +215,8 @@ ROWS_PAGES = [
     # with the descriptions' where one wraps.
     (cells("H", 10, [72, 100, 160, 330], 720, PARTS, True) +
      cells("C", 10, [72, 100, 160, 330], 620, PARTS, True), _lines(PARTS) * 2),
+    (_beside_code("C", False), _lines(RUNNING) + _lines(COMMENTED[:2] + COMMENTED[3:])),
+    (_beside_code("H", True), _lines(RUNNING) + _lines(COMMENTED[:2] + COMMENTED[3:])),
 ]
 
 

@@ -26,6 +26,9 @@ constexpr double kWrapIndent = 0.5;
 constexpr double kProseWidth = 8.0;
 constexpr int kProseWords = 4;
 constexpr double kRunningTextWidth = 16.0;
+// The lines of a paragraph that fill a column, but its last, are at least this part of its
+// widest line: the words of running text wrap where the column ends.
+constexpr double kFullLine = 0.75;
 // A gap wider than this many heights parts pages or columns set side by side, not cells.
 constexpr double kMaxCellGap = 35.0;
 // Pieces of heights more different than this part of the larger stay apart, as on a line.
@@ -59,6 +62,27 @@ bool ShowsText(const TRun& run) {
 bool ShowsText(const TLine& line) {
     return std::any_of(line.runs.begin(), line.runs.end(),
                        [](const auto& run) { return ShowsText(*run); });
+}
+
+bool HasProseWords(const TLine& line) {
+    int words = 0;
+    for (const auto& run : line.runs) words = CountWords(*run, words, kProseWords);
+    return words >= kProseWords;
+}
+
+// The lines of prose of `para` when its lines but the last are nearly as wide as its widest
+// (those of running text fill a column), else 0.
+size_t ProseLinesFilling(const TPara& para) {
+    double widest = 0;
+    for (const auto& line : para.lines) widest = std::max(widest, line->box.x2 - line->box.x1);
+    size_t prose = 0;
+    for (size_t k = 0; k < para.lines.size(); ++k) {
+        const TLine& line = *para.lines[k];
+        const double width = line.box.x2 - line.box.x1;
+        if (k + 1 < para.lines.size() && width < kFullLine * widest) return 0;
+        prose += width >= kProseWidth * line.height && HasProseWords(line);
+    }
+    return prose;
 }
 
 } // namespace
@@ -394,6 +418,51 @@ void RowJoin::CountRunsOn() {
     }
 }
 
+// A paragraph of running text drawn whole beside short pieces (code and its trailing
+// comments, a listing) meets them on some of its baselines only: its lines fill a column and
+// it has more of them than rows meet it. It reads whole, as a column, before or after them.
+// The long cells of a table's first column each meet a row, and differ in length.
+void RowJoin::FindTextBeside(const std::vector<std::unique_ptr<Block>>& blocks) {
+    // By stack head, on its left and on its right: the paragraph whose lines stand there
+    // across from pieces that are no running text, and the block those pieces all belong to;
+    // kWhole while none is met, kMixed when there is no such paragraph or no one such block.
+    constexpr uint32_t kMixed = kWhole - 1;
+    auto same = [](uint32_t& seen, uint32_t block) {
+        seen = seen == kWhole || seen == block ? block : kMixed;
+    };
+    m_columns.assign(2 * m_gaps.size(), {kWhole, kWhole});
+    for (uint32_t g = 0; g < m_gaps.size(); ++g) {
+        const uint32_t h = Head(g);
+        for (const bool left : {true, false}) {
+            const Piece& piece = m_pieces[left ? m_gaps[g].left : m_gaps[g].right];
+            const Piece& other = m_pieces[left ? m_gaps[g].right : m_gaps[g].left];
+            Column& column = m_columns[2 * h + !left];
+            same(column.text, piece.line != kWhole && !IsRunningText(other) ? piece.block : kMixed);
+            same(column.beside, other.line != kWhole ? other.block : kMixed);
+        }
+    }
+    // A paragraph of running text, not a cell whose text wraps beside a cell of a table that
+    // wraps too (a term and its description): the pieces beside it are not all lines of
+    // one block.
+    for (uint32_t g = 0; g < m_gaps.size(); ++g) {
+        const Gap& head = m_gaps[g];
+        if (head.stack != g) continue;
+        for (const bool left : {true, false}) {
+            Column& column = m_columns[2 * g + !left];
+            if (column.text >= kMixed) continue;
+            if (head.rows < 2 || (left ? head.prose_left : head.prose_right) < head.rows ||
+                column.beside != kMixed ||
+                ProseLinesFilling(static_cast<const TPara&>(*blocks[column.text])) <= head.rows)
+                column.text = kMixed;
+        }
+    }
+    for (uint32_t g = 0; g < m_gaps.size(); ++g) {
+        const uint32_t h = Head(g);
+        m_gaps[g].beside_text =
+            m_columns[2 * h].text < kMixed || m_columns[2 * h + 1].text < kMixed;
+    }
+}
+
 // Blocks set side by side, each a title line drawn with the short lines under it (the
 // boxes of a graph): the titles nearly meet across the stack's narrowest gap while the
 // lines under them stand far apart. Read line by line across, each block would be cut up.
@@ -427,11 +496,8 @@ bool RowJoin::IsProse(const Piece& piece, const std::vector<std::unique_ptr<Bloc
     const Block& b = *blocks[piece.block];
     if (b.GetKind() == Block::e_run)
         return CountWords(static_cast<const TRun&>(b), 0, kProseWords) >= kProseWords;
-    const TLine& line = piece.line == kWhole ? static_cast<const TLine&>(b)
-                                             : *static_cast<const TPara&>(b).lines[piece.line];
-    int words = 0;
-    for (const auto& run : line.runs) words = CountWords(*run, words, kProseWords);
-    return words >= kProseWords;
+    return HasProseWords(piece.line == kWhole ? static_cast<const TLine&>(b)
+                                              : *static_cast<const TPara&>(b).lines[piece.line]);
 }
 
 bool RowJoin::IsRunningText(const Piece& piece) {
@@ -453,7 +519,8 @@ bool RowJoin::IsWide(const Gap& gap) const {
 // sides are of heights alike.
 bool RowJoin::CanPartCells(const Gap& gap) const {
     const double hl = m_pieces[gap.left].height, hr = m_pieces[gap.right].height;
-    return !gap.filled && !gap.out_of_step && gap.hi - gap.lo <= kMaxCellGap * std::max(hl, hr) &&
+    return !gap.filled && !gap.out_of_step && !gap.beside_text &&
+           gap.hi - gap.lo <= kMaxCellGap * std::max(hl, hr) &&
            std::fabs(hl - hr) <= kHeightSpread * std::max(hl, hr);
 }
 
@@ -564,6 +631,7 @@ bool RowJoin::Join(std::vector<std::unique_ptr<Block>>& blocks) {
         head.prose_right += IsProse(m_pieces[m_gaps[g].right], blocks);
     }
     CountRunsOn();
+    FindTextBeside(blocks);
     FindTitledBlocks(blocks);
     for (Gap& gap : m_gaps) gap.cells = IsCellGap(gap);
     JoinShutStacks();

@@ -23,9 +23,10 @@ namespace plx::PDF {
 // whose gap keeps passing lines with text on one side only are two columns set at pitches
 // of their own; and a few lines of running text beside short pieces, whose column runs on
 // alone for more lines than it meets them, are a column of text beside a block of
-// something else; nor are blocks set side by side that each open with a title drawn with
-// the short lines under it (the boxes of a graph). Pieces of blanks alone show nothing and
-// take no part.
+// something else, as is a paragraph of running text drawn whole, its lines filling a
+// column, that meets short pieces on fewer lines than it has; nor are blocks set side by
+// side that each open with a title drawn with the short lines under it (the boxes of a
+// graph). Pieces of blanks alone show nothing and take no part.
 //
 // Runs between line joining and paragraph joining, on the blocks of one layout: a paragraph
 // that gives a line to a row is taken apart into its lines (paragraph joining gathers them
@@ -68,6 +69,8 @@ private:
         uint32_t alone; // at the head of a stack: lines of running text on one side only that
                         // run on beyond it
         bool titled;    // at the head of a stack: it parts blocks that open with a title
+        // It parts a paragraph of running text from pieces beside it.
+        bool beside_text = false;
         // The gap it would run down to past lines under its left piece that reach into it
         // at the rows' own pitch (a cell that wraps where that cannot be seen), if any.
         uint32_t wraps_on = UINT32_MAX;
@@ -79,6 +82,12 @@ private:
         double baseline;
         double height;
         double left, right; // the row's extent
+    };
+
+    // One side of a stack of gaps.
+    struct Column {
+        uint32_t text;   // the paragraph of running text that stands there
+        uint32_t beside; // the block that the pieces across from it belong to
     };
 
     void CollectPieces(const std::vector<std::unique_ptr<Block>>& blocks);
@@ -96,6 +105,7 @@ private:
     void CountRunsOn();
     void FindTitledBlocks(const std::vector<std::unique_ptr<Block>>& blocks);
     uint32_t RunsOnAlone(const Gap& gap, bool down, bool left) const;
+    void FindTextBeside(const std::vector<std::unique_ptr<Block>>& blocks);
     static bool IsRunningText(const Piece& piece);
     double RowReach(const Gap& gap) const;
     bool IsWide(const Gap& gap) const;
@@ -113,6 +123,7 @@ private:
     std::vector<Row> m_rows;
     std::vector<Gap> m_gaps;
     std::vector<uint32_t> m_titles;  // by stack head: its narrowest gap
+    std::vector<Column> m_columns;   // by stack head, its left side and its right
     std::vector<uint32_t> m_paired;  // gaps between lines of two paragraphs
     std::vector<uint32_t> m_facing;  // by block: its lines with a gap on the right, on the left
     std::vector<uint32_t> m_in_rows; // by block: its lines that stand in rows

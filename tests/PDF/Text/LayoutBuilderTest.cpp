@@ -474,6 +474,21 @@ TEST(LayoutBuilderTest, CellsOfRowsReadRowByRowAndColumnsOfProseStay) {
          "the column of prose on the left\ngoes on line after line here\n"
          "and it has more lines than the\nlisting beside it on the right\n"
          "whose lines stand further apart\nx = 1;\ny = 2;\nz = 3;\n"},
+        {"a paragraph of running text beside code and its comments, meeting it on some lines",
+         {{u"x = 1;", 250, 200},
+          {u"// one", 330, 200},
+          {u"y = 2;", 250, 188},
+          {u"// two", 330, 188},
+          {u"z = x+y;", 250, 164},
+          {u"// sum", 330, 164},
+          {u"the column of running text on the", 0, 200},
+          {u"left goes on from line to line as", 0, 188},
+          {u"prose does, and the reader takes", 0, 176},
+          {u"it in from the top down to its end", 0, 164},
+          {u"before turning to the code beside.", 0, 152}},
+         "the column of running text on the\nleft goes on from line to line as\n"
+         "prose does, and the reader takes\nit in from the top down to its end\n"
+         "before turning to the code beside.\nx = 1; // one\ny = 2; // two\nz = x+y; // sum\n"},
         {"three columns of running text drawn each whole, the middle one with a blank line",
          {{u"the first column of running text goes", 0, 200},
           {u"on down the page in lines that fill", 0, 188},
