@@ -173,15 +173,21 @@ def _beside_code(font, code_first):
     return code + prose if code_first else prose + code
 
 
-def _wrapped_cells(xs, top):
-    """PARTS row by row, each cell placed on its own: rows 24 points apart, the further line
-    of a description 11 points below its first."""
-    content, y = "", top
-    for r, row in enumerate(PARTS):
+def _wrapped_cells(xs, top, by_columns=False, rows=PARTS):
+    """`rows` (PARTS) row by row or column by column, each cell placed on its own: rows 24
+    points apart, the further line of a cell 11 points below its first."""
+    ys, y = [], top
+    for r, row in enumerate(rows):
         y -= 0 if r == 0 else 11 if not row[0] else 24
-        content += "".join("BT /H 10 Tf %g %g Td (%s) Tj ET\n" % (x, y, cell)
-                           for x, cell in zip(xs, row) if cell)
-    return content
+        ys.append(y)
+    order = ([(r, i) for i in range(len(xs)) for r in range(len(rows))] if by_columns else
+             [(r, i) for r in range(len(rows)) for i in range(len(xs))])
+    return "".join("BT /H 10 Tf %g %g Td (%s) Tj ET\n" % (xs[i], ys[r], rows[r][i])
+                   for r, i in order if rows[r][i])
+
+
+# PARTS as a table of two columns, a part and its description.
+TERMS = [(part, description) for _, part, description, _ in PARTS]
 
 
 def _table(columns, xs, top, by_columns, rows=REPORT):
@@ -217,6 +223,10 @@ ROWS_PAGES = [
      cells("C", 10, [72, 100, 160, 330], 620, PARTS, True), _lines(PARTS) * 2),
     (_beside_code("C", False), _lines(RUNNING) + _lines(COMMENTED[:2] + COMMENTED[3:])),
     (_beside_code("H", True), _lines(RUNNING) + _lines(COMMENTED[:2] + COMMENTED[3:])),
+    # A table of two columns whose descriptions wrap onto lines closer than the rows, drawn
+    # row by row, then column by column.
+    (_wrapped_cells([72, 130], 720, False, TERMS) + _wrapped_cells([72, 130], 580, True, TERMS),
+     _lines(TERMS) * 2),
 ]
 
 

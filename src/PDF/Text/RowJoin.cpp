@@ -251,26 +251,56 @@ void RowJoin::MarkOutOfStep(const std::vector<std::unique_ptr<Block>>& blocks) {
     }
 }
 
-// Two columns of a table of three columns or more, drawn each as a whole, whose shift
-// changes where a cell of one wraps onto further lines: every line of one of them faces a
-// line across a gap (the column without wrapped lines), each of those rows holds a further
-// gap, and no line is as long as running text. Columns of text set at pitches of their own
-// meet only now and then. `m_paired` [first, end) holds their gaps.
+// Two columns of a table, drawn each as a whole, whose shift changes where a cell of one
+// wraps onto further lines: every line of one of them faces a line across a gap (the column
+// without wrapped lines), no line is as long as running text, and each of those rows holds
+// a further gap (a table of three columns or more) or the wrapped lines stand closer than
+// the rows. Columns of text set at pitches of their own meet only now and then. `m_paired`
+// [first, end) holds their gaps.
 bool RowJoin::AreTableColumns(size_t first, size_t end,
                               const std::vector<std::unique_ptr<Block>>& blocks) const {
     const Gap& top = m_gaps[m_paired[first]];
     const uint32_t left = m_pieces[top.left].block, right = m_pieces[top.right].block;
-    if (m_facing[2 * left] < static_cast<const TPara&>(*blocks[left]).lines.size() &&
-        m_facing[2 * right + 1] < static_cast<const TPara&>(*blocks[right]).lines.size())
-        return false;
+    const auto& left_para = static_cast<const TPara&>(*blocks[left]);
+    const auto& right_para = static_cast<const TPara&>(*blocks[right]);
+    const bool left_faces = m_facing[2 * left] >= left_para.lines.size();
+    const bool right_faces = m_facing[2 * right + 1] >= right_para.lines.size();
+    if (!left_faces && !right_faces) return false;
+    bool further = true;
     for (size_t k = first; k < end; ++k) {
         const Gap& gap = m_gaps[m_paired[k]];
         const Row& row = m_rows[gap.row];
-        if (row.end_gap - row.first_gap < 2 || IsRunningText(m_pieces[gap.left]) ||
-            IsRunningText(m_pieces[gap.right]))
-            return false;
+        if (IsRunningText(m_pieces[gap.left]) || IsRunningText(m_pieces[gap.right])) return false;
+        further &= row.end_gap - row.first_gap >= 2;
     }
-    return true;
+    return further || (left_faces != right_faces &&
+                       WrapsCloser(first, end, right_faces, right_faces ? left_para : right_para));
+}
+
+// True when the lines of `para`, on the left of the gaps of `m_paired` [first, end) if
+// `left` else on their right, that face none of them stand closer to the line above than
+// those that face one: the further lines of cells that wrap, set closer than the rows. The
+// lines of a column of text keep one pitch, whichever of them meet rows across the gaps.
+bool RowJoin::WrapsCloser(size_t first, size_t end, bool left, const TPara& para) const {
+    double wrap_step = 0, row_step = INFINITY;
+    size_t k = first;
+    for (uint32_t j = 0; j < para.lines.size(); ++j) {
+        const Gap* gap = k < end ? &m_gaps[m_paired[k]] : nullptr;
+        const bool faces = gap && m_pieces[left ? gap->left : gap->right].line == j;
+        k += faces;
+        if (j == 0) {
+            if (!faces) return false;
+            continue;
+        }
+        if (para.lines[j - 1]->runs.empty() || para.lines[j]->runs.empty()) return false;
+        const double step =
+            para.lines[j - 1]->runs.front()->baseline - para.lines[j]->runs.front()->baseline;
+        if (faces)
+            row_step = std::min(row_step, step);
+        else
+            wrap_step = std::max(wrap_step, step);
+    }
+    return k == end && wrap_step > 0 && wrap_step < kWrapStep * row_step;
 }
 
 uint32_t RowJoin::Head(uint32_t gap) {

@@ -10,6 +10,8 @@
 
 namespace plx::PDF {
 
+class TPara;
+
 // Joins the cells of rows into lines: pieces of text on one baseline that a wide gap keeps
 // apart (a key and its value, the cells of a table row, code and its trailing comment) are
 // one line when the gap runs down beside the rows above or below it, so that the row is
@@ -19,14 +21,15 @@ namespace plx::PDF {
 // parts pages or columns set side by side. Pieces are not neighbours across text of a row
 // just above or below that stands between them at nearly their height; lines of two
 // paragraphs drawn each as a whole join only when they pair up line by line (else they are
-// cells whose text wraps, each read whole) or are short columns of a wider table; rows
-// whose gap keeps passing lines with text on one side only are two columns set at pitches
-// of their own; and a few lines of running text beside short pieces, whose column runs on
-// alone for more lines than it meets them, are a column of text beside a block of
-// something else, as is a paragraph of running text drawn whole, its lines filling a
-// column, that meets short pieces on fewer lines than it has; nor are blocks set side by
-// side that each open with a title drawn with the short lines under it (the boxes of a
-// graph). Pieces of blanks alone show nothing and take no part.
+// cells whose text wraps, each read whole) or are short columns of a wider table, or of a
+// table whose wrapped lines stand closer than its rows; rows whose gap keeps passing lines
+// with text on one side only are two columns set at pitches of their own; and a few lines
+// of running text beside short pieces, whose column runs on alone for more lines than it
+// meets them, are a column of text beside a block of something else, as is a paragraph of
+// running text drawn whole, its lines filling a column, that meets short pieces on fewer
+// lines than it has; nor are blocks set side by side that each open with a title drawn
+// with the short lines under it (the boxes of a graph). Pieces of blanks alone show
+// nothing and take no part.
 //
 // Runs between line joining and paragraph joining, on the blocks of one layout: a paragraph
 // that gives a line to a row is taken apart into its lines (paragraph joining gathers them
@@ -96,6 +99,7 @@ private:
     void MarkOutOfStep(const std::vector<std::unique_ptr<Block>>& blocks);
     bool AreTableColumns(size_t first, size_t end,
                          const std::vector<std::unique_ptr<Block>>& blocks) const;
+    bool WrapsCloser(size_t first, size_t end, bool left, const TPara& para) const;
     static constexpr uint32_t kFilled = UINT32_MAX, kOneSided = UINT32_MAX - 1,
                               kNarrows = UINT32_MAX - 2;
     uint32_t Beside(const Gap& gap, uint32_t at) const;
