@@ -167,6 +167,12 @@ COMMENTED = [("x = 1;", "// one"), ("y = 2;", "// two"), ("", ""), ("z = x+y;", 
              ("print(z);", "// show")]
 
 
+# Code whose comments follow some lines closely, so that those lines come whole, and others
+# at a distance, as cells of their rows.
+NEAR_AND_FAR = [("x = 1;", "// one"), ("y = x + 2;", "// three"), ("z = y * y;", "// nine"),
+                ("return z;", "// done")]
+
+
 def _beside_code(font, code_first):
     prose = cells("H", 10, [72], 720, RUNNING, False)
     code = cells(font, 10, [320, 400], 720, COMMENTED, False)
@@ -213,6 +219,12 @@ ROWS_PAGES = [
      _table(4, [72, 110, 200, 290], 600, True),
      PROSE_LEFT + PROSE_RIGHT + _lines(REPORT, 4)),
     (_wrapped_cells([72, 100, 160, 330], 720), _lines(PARTS)),
+    # Code and comments near and far, alone and beside a column of running text set at a
+    # pitch of its own.
+    (cells("C", 10, [72, 152], 720, NEAR_AND_FAR, False) +
+     cells("H", 10, [72], 640, RUNNING, False) +
+     cells("C", 10, [330, 410], 640, NEAR_AND_FAR, False, pitch=11),
+     _lines(NEAR_AND_FAR) + _lines(RUNNING) + _lines(NEAR_AND_FAR)),
     # The further lines of the descriptions at the rows' own pitch, reaching under the
     # prices' gap: nothing shows them wrapped, and the rows still read whole.
     (cells("H", 10, [72, 100, 160, 330], 720, PARTS, False) +

@@ -38,6 +38,9 @@ constexpr double kHeightSpread = 0.6;
 constexpr double kFillsGap = 0.4;
 // A paragraph of this many lines or more that gives fewer than half of them to rows stays.
 constexpr size_t kWholeParagraphLines = 3;
+// A space between the runs of a line at least this many heights wide is no word space: the
+// line is a row whose cells stand close enough for the line assembly to join them.
+constexpr double kCellSpace = 1.0;
 
 // The word fragments of `run`, counted up to `enough`, added to `words`.
 int CountWords(const TRun& run, int words, int enough) {
@@ -350,7 +353,8 @@ uint32_t RowJoin::Beside(const Gap& gap, uint32_t at) const {
 // found lies beyond the rows' step, only those that hold text under either piece of the
 // gap count: the others are lines of other cells of the rows, wrapped or set a little
 // lower, that stand across further gaps.
-void RowJoin::LinkGaps() {
+void RowJoin::LinkGaps(const std::vector<std::unique_ptr<Block>>& blocks) {
+    m_carriers.clear();
     for (uint32_t r = 0; r < m_rows.size(); ++r) {
         for (uint32_t g = m_rows[r].first_gap; g < m_rows[r].end_gap; ++g) {
             if (m_gaps[g].filled) continue;
@@ -368,20 +372,29 @@ void RowJoin::LinkGaps() {
             // of its cell do.
             const Piece& cell = m_pieces[m_gaps[g].left];
             bool under_cell = true;
+            // The last row that has the gap or carries it on.
+            uint32_t from = r;
             for (uint32_t below = r + 1; below < last; ++below) {
                 const double step = m_rows[below - 1].baseline - m_rows[below].baseline;
-                if (m_rows[r].baseline - m_rows[below].baseline > reach &&
+                if (m_rows[from].baseline - m_rows[below].baseline > reach &&
                     !(step <= reach && wrap_step < kWrapStep * step))
                     break;
                 const uint32_t beside = Beside(m_gaps[g], below);
-                if (beside == kFilled) break;
+                if (beside == kFilled) {
+                    const uint32_t piece = narrowed ? kWhole : CarriesGap(m_gaps[g], below, blocks);
+                    if (piece == kWhole) break;
+                    m_carriers.emplace_back(piece, g);
+                    ++m_gaps[g].carried;
+                    from = below;
+                    continue;
+                }
                 if (beside != kOneSided && beside != kNarrows) {
                     if (narrowed && !(wrap_step < kWrapStep * step)) {
                         if (under_cell) m_gaps[g].wraps_on = beside;
                         break;
                     }
                     m_gaps[Head(beside)].stack = Head(g);
-                    const bool beyond = m_rows[r].baseline - m_rows[below].baseline > reach;
+                    const bool beyond = m_rows[from].baseline - m_rows[below].baseline > reach;
                     m_gaps[g].skipped = beyond ? under : skipped;
                     break;
                 }
@@ -404,6 +417,56 @@ bool RowJoin::RunsUnder(const Gap& gap, uint32_t at) const {
     const Box& right = m_pieces[gap.right].box;
     return (row.left < left.x2 && row.right > left.x1) ||
            (row.left < right.x2 && row.right > right.x1);
+}
+
+// The piece of row `at` when it is one line across `gap` whose runs leave a space wider
+// than a word space within it, else kWhole: a row of the same listing whose cells stood
+// close enough for the line assembly to join them (code whose comment follows it nearer
+// than on the gap's row).
+uint32_t RowJoin::CarriesGap(const Gap& gap, uint32_t at,
+                             const std::vector<std::unique_ptr<Block>>& blocks) const {
+    const Row& row = m_rows[at];
+    uint32_t piece = kWhole;
+    for (uint32_t k = row.first; k < row.end; ++k) {
+        const Piece& p = m_pieces[m_order[k]];
+        if (p.box.x2 <= gap.lo || p.box.x1 >= gap.hi) continue;
+        if (piece != kWhole || p.box.x1 >= gap.lo || p.box.x2 <= gap.hi) return kWhole;
+        piece = m_order[k];
+    }
+    if (piece == kWhole) return kWhole;
+    const Piece* across = &m_pieces[piece];
+    if (across->line == kWhole && blocks[across->block]->GetKind() != Block::e_line) return kWhole;
+    const Block& b = *blocks[across->block];
+    const TLine& line = across->line == kWhole ? static_cast<const TLine&>(b)
+                                               : *static_cast<const TPara&>(b).lines[across->line];
+    m_spans.clear();
+    for (const auto& run : line.runs)
+        if (run->box.x2 > gap.lo && run->box.x1 < gap.hi)
+            m_spans.emplace_back(run->box.x1, run->box.x2);
+    std::sort(m_spans.begin(), m_spans.end());
+    const double space = kCellSpace * across->height;
+    double covered = gap.lo;
+    for (const auto& [x1, x2] : m_spans) {
+        if (x1 - covered >= space) return piece;
+        covered = std::max(covered, x2);
+    }
+    return gap.hi - covered >= space ? piece : kWhole;
+}
+
+// How many rows just above `gap`, each within the pitch of a listing of the next, carry it
+// on (see CarriesGap).
+uint32_t RowJoin::CarriedAbove(uint32_t g, const std::vector<std::unique_ptr<Block>>& blocks) {
+    const Gap& gap = m_gaps[g];
+    const double reach = RowReach(gap);
+    uint32_t carried = 0;
+    for (uint32_t r = gap.row; r > 0 && carried < kMaxRowsAhead; --r) {
+        if (m_rows[r - 1].baseline - m_rows[r].baseline > reach) break;
+        const uint32_t piece = CarriesGap(gap, r - 1, blocks);
+        if (piece == kWhole) break;
+        m_carriers.emplace_back(piece, g);
+        ++carried;
+    }
+    return carried;
 }
 
 // How many rows beyond `gap`, going `down` or up at the pitch of a listing, hold text below
@@ -559,9 +622,10 @@ bool RowJoin::IsCellGap(const Gap& gap) {
     const bool gutter = 2 * stack.prose_left >= stack.rows && 2 * stack.prose_right >= stack.rows;
     // The rows of a table stand in step: a stack that passes over more rows with text on one
     // side only than it has rows parts two columns of lines set at pitches of their own,
-    // whose baselines meet now and then.
-    return stack.rows >= 2 && !gutter && stack.passed < stack.rows && stack.alone <= stack.rows &&
-           !stack.titled && CanPartCells(gap);
+    // whose baselines meet now and then. Rows that carry the stack on count as its rows.
+    const uint32_t rows = stack.rows + stack.carried;
+    return rows >= 2 && !gutter && stack.passed < rows && stack.alone <= rows && !stack.titled &&
+           CanPartCells(gap);
 }
 
 // True when row `at`, just above or below the row of `gap`, holds a piece that stands in a
@@ -632,6 +696,9 @@ void RowJoin::KeepParagraphsWhole(const std::vector<std::unique_ptr<Block>>& blo
     for (Piece& piece : m_pieces) piece.in_row = false;
     for (const Gap& gap : m_gaps)
         if (gap.cells) m_pieces[gap.left].in_row = m_pieces[gap.right].in_row = true;
+    // A line that carries a gap of cells on is a row already.
+    for (const auto& [piece, gap] : m_carriers)
+        if (m_gaps[gap].cells) m_pieces[piece].in_row = true;
     for (const Piece& piece : m_pieces)
         if (piece.in_row && piece.line != kWhole) ++m_in_rows[piece.block];
     auto loose = [&](const Piece& piece) {
@@ -650,16 +717,19 @@ bool RowJoin::Join(std::vector<std::unique_ptr<Block>>& blocks) {
     if (m_gaps.empty()) return false;
     FillGaps();
     MarkOutOfStep(blocks);
-    LinkGaps();
+    LinkGaps(blocks);
     for (uint32_t g = 0; g < m_gaps.size(); ++g) {
         Gap& head = m_gaps[Head(g)];
         if (head.rows == 0) head.top = g;
         head.bottom = g;
         ++head.rows;
+        if (&head != &m_gaps[g]) head.carried += m_gaps[g].carried;
         head.passed += m_gaps[g].skipped;
         head.prose_left += IsProse(m_pieces[m_gaps[g].left], blocks);
         head.prose_right += IsProse(m_pieces[m_gaps[g].right], blocks);
     }
+    for (uint32_t g = 0; g < m_gaps.size(); ++g)
+        if (m_gaps[g].stack == g) m_gaps[g].carried += CarriedAbove(m_gaps[g].top, blocks);
     CountRunsOn();
     FindTextBeside(blocks);
     FindTitledBlocks(blocks);

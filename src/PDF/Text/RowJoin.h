@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "PDF/Text/Block.h"
@@ -14,22 +15,23 @@ class TPara;
 
 // Joins the cells of rows into lines: pieces of text on one baseline that a wide gap keeps
 // apart (a key and its value, the cells of a table row, code and its trailing comment) are
-// one line when the gap runs down beside the rows above or below it, so that the row is
-// read whole, left to right, whatever order the pieces were drawn in. A gap with lines of
-// prose on both sides is a gutter between columns of text and stays; so do a gap of a lone
-// pair of pieces, which no row beside it shows to be a cell gap, and a gap so wide that it
-// parts pages or columns set side by side. Pieces are not neighbours across text of a row
-// just above or below that stands between them at nearly their height; lines of two
-// paragraphs drawn each as a whole join only when they pair up line by line (else they are
-// cells whose text wraps, each read whole) or are short columns of a wider table, or of a
+// one line when the gap runs down beside the rows above or below it, so that the row is read
+// whole, left to right, whatever order the pieces were drawn in. A row that the line assembly
+// joined already, its cells closer, carries the gap on where a space of its own stands in it.
+// A gap with lines of prose on both sides is a gutter between columns of text and stays; so
+// do a gap of a lone pair of pieces, which no row beside it shows to be a cell gap, and a gap
+// so wide that it parts pages or columns set side by side. Pieces are not neighbours across
+// text of a row just above or below that stands between them at nearly their height; lines of
+// two paragraphs drawn each as a whole join only when they pair up line by line (else they
+// are cells whose text wraps, each read whole) or are short columns of a wider table, or of a
 // table whose wrapped lines stand closer than its rows; rows whose gap keeps passing lines
-// with text on one side only are two columns set at pitches of their own; and a few lines
-// of running text beside short pieces, whose column runs on alone for more lines than it
-// meets them, are a column of text beside a block of something else, as is a paragraph of
-// running text drawn whole, its lines filling a column, that meets short pieces on fewer
-// lines than it has; nor are blocks set side by side that each open with a title drawn
-// with the short lines under it (the boxes of a graph). Pieces of blanks alone show
-// nothing and take no part.
+// with text on one side only are two columns set at pitches of their own; and a few lines of
+// running text beside short pieces, whose column runs on alone for more lines than it meets
+// them, are a column of text beside a block of something else, as is a paragraph of running
+// text drawn whole, its lines filling a column, that meets short pieces on fewer lines than
+// it has; nor are blocks set side by side that each open with a title drawn with the short
+// lines under it (the boxes of a graph). Pieces of blanks alone show nothing and take no
+// part.
 //
 // Runs between line joining and paragraph joining, on the blocks of one layout: a paragraph
 // that gives a line to a row is taken apart into its lines (paragraph joining gathers them
@@ -72,6 +74,9 @@ private:
         uint32_t alone; // at the head of a stack: lines of running text on one side only that
                         // run on beyond it
         bool titled;    // at the head of a stack: it parts blocks that open with a title
+        // Rows that carry it on (see CarriesGap): below it, and at the head of a stack, all
+        // of the stack's and those just above its top.
+        uint32_t carried = 0;
         // It parts a paragraph of running text from pieces beside it.
         bool beside_text = false;
         // The gap it would run down to past lines under its left piece that reach into it
@@ -103,7 +108,10 @@ private:
     static constexpr uint32_t kFilled = UINT32_MAX, kOneSided = UINT32_MAX - 1,
                               kNarrows = UINT32_MAX - 2;
     uint32_t Beside(const Gap& gap, uint32_t at) const;
-    void LinkGaps();
+    void LinkGaps(const std::vector<std::unique_ptr<Block>>& blocks);
+    uint32_t CarriesGap(const Gap& gap, uint32_t at,
+                        const std::vector<std::unique_ptr<Block>>& blocks) const;
+    uint32_t CarriedAbove(uint32_t gap, const std::vector<std::unique_ptr<Block>>& blocks);
     bool RunsUnder(const Gap& gap, uint32_t at) const;
     uint32_t Head(uint32_t gap);
     void CountRunsOn();
@@ -131,6 +139,9 @@ private:
     std::vector<uint32_t> m_paired;  // gaps between lines of two paragraphs
     std::vector<uint32_t> m_facing;  // by block: its lines with a gap on the right, on the left
     std::vector<uint32_t> m_in_rows; // by block: its lines that stand in rows
+    // Lines that carry a gap on (see CarriesGap), with the gap.
+    std::vector<std::pair<uint32_t, uint32_t>> m_carriers;
+    mutable std::vector<std::pair<double, double>> m_spans; // runs of a line within a gap
 };
 
 } // namespace plx::PDF
