@@ -424,7 +424,7 @@ bool RowJoin::RunsUnder(const Gap& gap, uint32_t at) const {
 // close enough for the line assembly to join them (code whose comment follows it nearer
 // than on the gap's row).
 uint32_t RowJoin::CarriesGap(const Gap& gap, uint32_t at,
-                             const std::vector<std::unique_ptr<Block>>& blocks) const {
+                             const std::vector<std::unique_ptr<Block>>& blocks) {
     const Row& row = m_rows[at];
     uint32_t piece = kWhole;
     for (uint32_t k = row.first; k < row.end; ++k) {
@@ -434,17 +434,15 @@ uint32_t RowJoin::CarriesGap(const Gap& gap, uint32_t at,
         piece = m_order[k];
     }
     if (piece == kWhole) return kWhole;
-    const Piece* across = &m_pieces[piece];
-    if (across->line == kWhole && blocks[across->block]->GetKind() != Block::e_line) return kWhole;
-    const Block& b = *blocks[across->block];
-    const TLine& line = across->line == kWhole ? static_cast<const TLine&>(b)
-                                               : *static_cast<const TPara&>(b).lines[across->line];
+    const Piece& across = m_pieces[piece];
+    if (blocks[across.block]->GetKind() == Block::e_run) return kWhole;
+    const TLine& line = LineOf(across, blocks);
     m_spans.clear();
     for (const auto& run : line.runs)
         if (run->box.x2 > gap.lo && run->box.x1 < gap.hi)
             m_spans.emplace_back(run->box.x1, run->box.x2);
     std::sort(m_spans.begin(), m_spans.end());
-    const double space = kCellSpace * across->height;
+    const double space = kCellSpace * across.height;
     double covered = gap.lo;
     for (const auto& [x1, x2] : m_spans) {
         if (x1 - covered >= space) return piece;
@@ -584,13 +582,19 @@ void RowJoin::FindTitledBlocks(const std::vector<std::unique_ptr<Block>>& blocks
     }
 }
 
+const TLine& RowJoin::LineOf(const Piece& piece,
+                             const std::vector<std::unique_ptr<Block>>& blocks) {
+    const Block& b = *blocks[piece.block];
+    return piece.line == kWhole ? static_cast<const TLine&>(b)
+                                : *static_cast<const TPara&>(b).lines[piece.line];
+}
+
 bool RowJoin::IsProse(const Piece& piece, const std::vector<std::unique_ptr<Block>>& blocks) const {
     if (piece.box.x2 - piece.box.x1 < kProseWidth * piece.height) return false;
     const Block& b = *blocks[piece.block];
     if (b.GetKind() == Block::e_run)
         return CountWords(static_cast<const TRun&>(b), 0, kProseWords) >= kProseWords;
-    return HasProseWords(piece.line == kWhole ? static_cast<const TLine&>(b)
-                                              : *static_cast<const TPara&>(b).lines[piece.line]);
+    return HasProseWords(LineOf(piece, blocks));
 }
 
 bool RowJoin::IsRunningText(const Piece& piece) {

@@ -11,6 +11,7 @@
 
 namespace plx::PDF {
 
+class TLine;
 class TPara;
 
 // Joins the cells of rows into lines: pieces of text on one baseline that a wide gap keeps
@@ -110,7 +111,7 @@ private:
     uint32_t Beside(const Gap& gap, uint32_t at) const;
     void LinkGaps(const std::vector<std::unique_ptr<Block>>& blocks);
     uint32_t CarriesGap(const Gap& gap, uint32_t at,
-                        const std::vector<std::unique_ptr<Block>>& blocks) const;
+                        const std::vector<std::unique_ptr<Block>>& blocks);
     uint32_t CarriedAbove(uint32_t gap, const std::vector<std::unique_ptr<Block>>& blocks);
     bool RunsUnder(const Gap& gap, uint32_t at) const;
     uint32_t Head(uint32_t gap);
@@ -128,6 +129,9 @@ private:
     void JoinWrappedRows();
     void KeepParagraphsWhole(const std::vector<std::unique_ptr<Block>>& blocks);
     bool IsProse(const Piece& piece, const std::vector<std::unique_ptr<Block>>& blocks) const;
+    // The line a piece stands for, when it is no run.
+    static const TLine& LineOf(const Piece& piece,
+                               const std::vector<std::unique_ptr<Block>>& blocks);
     void Rebuild(std::vector<std::unique_ptr<Block>>& blocks);
 
     std::vector<Piece> m_pieces;
@@ -141,7 +145,7 @@ private:
     std::vector<uint32_t> m_in_rows; // by block: its lines that stand in rows
     // Lines that carry a gap on (see CarriesGap), with the gap.
     std::vector<std::pair<uint32_t, uint32_t>> m_carriers;
-    mutable std::vector<std::pair<double, double>> m_spans; // runs of a line within a gap
+    std::vector<std::pair<double, double>> m_spans; // runs of a line within a gap
 };
 
 } // namespace plx::PDF
