@@ -118,7 +118,7 @@ ESCAPES = pdf([
 # Pages whose rows are placed cell by cell, for the reading order: listings of keys and
 # values in Courier and Helvetica, report tables of three to six columns and code with
 # aligned trailing comments, each drawn both row by row and column by column, two columns
-# of prose beside a table, a table whose cells wrap, and running text beside code. ROWS_PAGES
+# of prose beside a table, tables whose cells wrap, and running text beside code. ROWS_PAGES
 # holds each page's lines as it must read them.
 def cells(font, size, xs, top, rows, by_columns, pitch=None):
     """The content that places each cell of `rows` on its own, column i at xs[i], the first
@@ -196,6 +196,41 @@ def _wrapped_cells(xs, top, by_columns=False, rows=PARTS):
 TERMS = [(part, description) for _, part, description, _ in PARTS]
 
 
+# A glossary: terms and descriptions that both wrap onto lines 11 points apart, the rows 8
+# points further apart than that. Each term and each description reads whole, in turn.
+GLOSSARY = [(["Rapid diagnostic", "test"], ["Immunoassays that detect antigens of the",
+                                           "parasite in a drop of blood within",
+                                           "twenty minutes."]),
+            (["Light", "microscopy"], ["A stained blood film looked at under a",
+                                       "microscope by a trained reader."]),
+            (["Polymerase chain", "reaction"], ["A test that copies the parasite's genes",
+                                                "until there are enough of them to",
+                                                "be seen."])]
+
+
+# A roster in groups of three rows 11 points apart, the groups 19 points apart: its rows
+# read whole, though each group looks like cells wrapping onto as many lines each.
+ROSTER = [[("Monday", "Olena reads the meters and writes the figures down"),
+           ("Tuesday", "Petro checks the pumps and the valves of the plant"),
+           ("Wednesday", "Iryna answers the letters that came in the week")],
+          [("Thursday", "Olena orders the parts that the pumps will need"),
+           ("Friday", "Petro sends the week's figures to the head office"),
+           ("Saturday", "Iryna locks the plant and hands the keys over")]]
+
+
+def _glossary(font, top, by_columns):
+    """GLOSSARY, terms at x 72 and descriptions at x 180, drawn line by line across the rows
+    or each column whole."""
+    placed, y = [], top
+    for term, description in GLOSSARY:
+        placed += [(0, y - 11 * k, line) for k, line in enumerate(term)]
+        placed += [(1, y - 11 * k, line) for k, line in enumerate(description)]
+        y -= 11 * max(len(term), len(description)) + 8
+    placed.sort(key=lambda p: (p[0], -p[1]) if by_columns else (-p[1], p[0]))
+    return "".join("BT /%s 10 Tf %d %g Td (%s) Tj ET\n" % (font, (72, 180)[column], y, text)
+                   for column, y, text in placed)
+
+
 def _table(columns, xs, top, by_columns, rows=REPORT):
     return cells("C", 10, xs, top, [r[:columns] for r in rows], by_columns)
 
@@ -239,6 +274,12 @@ ROWS_PAGES = [
     # row by row, then column by column.
     (_wrapped_cells([72, 130], 720, False, TERMS) + _wrapped_cells([72, 130], 580, True, TERMS),
      _lines(TERMS) * 2),
+    (_glossary("H", 720, False) + _glossary("C", 560, True),
+     [line for _ in range(2) for term, description in GLOSSARY for line in term + description]),
+    # The first group drawn row by row, the second column by column.
+    ("".join(cells("H", 10, [72, 140], 720 - 41 * k, group, k == 1, pitch=11)
+             for k, group in enumerate(ROSTER)),
+     [line for group in ROSTER for line in _lines(group)]),
 ]
 
 

@@ -5,6 +5,7 @@
 
 #include "PDF/Text/BoxGeometry.h"
 #include "PDF/Text/TPara.h"
+#include "PDF/Text/WordGap.h"
 
 namespace plx::PDF {
 
@@ -65,6 +66,12 @@ bool ShowsText(const TRun& run) {
 bool ShowsText(const TLine& line) {
     return std::any_of(line.runs.begin(), line.runs.end(),
                        [](const auto& run) { return ShowsText(*run); });
+}
+
+bool RunShowsLetters(const TRun& run) {
+    for (uint32_t k = 0; k < static_cast<uint32_t>(run.glyph_count); ++k)
+        if (IsLetterUnit(run.GetGlyph(k).unit)) return true;
+    return false;
 }
 
 bool HasProseWords(const TLine& line) {
@@ -582,6 +589,14 @@ void RowJoin::FindTitledBlocks(const std::vector<std::unique_ptr<Block>>& blocks
     }
 }
 
+bool RowJoin::ShowsLetters(const Piece& piece, const std::vector<std::unique_ptr<Block>>& blocks) {
+    const Block& b = *blocks[piece.block];
+    if (b.GetKind() == Block::e_run) return RunShowsLetters(static_cast<const TRun&>(b));
+    const TLine& line = LineOf(piece, blocks);
+    return std::any_of(line.runs.begin(), line.runs.end(),
+                       [](const auto& run) { return RunShowsLetters(*run); });
+}
+
 const TLine& RowJoin::LineOf(const Piece& piece,
                              const std::vector<std::unique_ptr<Block>>& blocks) {
     const Block& b = *blocks[piece.block];
@@ -715,6 +730,110 @@ void RowJoin::KeepParagraphsWhole(const std::vector<std::unique_ptr<Block>>& blo
             gap.cells = false;
 }
 
+// Rows of cells that wrap, two cells or more of a row onto lines of their own set closer
+// than the rows (a term of two lines beside its description): read line by line across, the
+// cells would interleave ("Rapid diagnostic Immunoassays that detect" / "test parasite in a
+// drop"), so such a row reads cell by cell, each cell whole. Where only one cell wraps, the
+// row reads whole across and the further lines follow it, as the rows' own joining gives.
+// Cells that wrap onto as many lines each look like a group of rows set closer than the
+// next (a table's rows in fives, a contents page): they are taken for wrapped cells only in
+// a table that shows cells wrapping onto different numbers of lines elsewhere.
+void RowJoin::FindBands(const std::vector<std::unique_ptr<Block>>& blocks) {
+    m_wrapping.clear();
+    for (const bool even : {false, true}) {
+        m_bands.clear();
+        m_band_order.clear();
+        for (uint32_t r = 0; r + 1 < m_rows.size();)
+            r = OpensBand(r, even, blocks) ? m_bands.back().end : r + 1;
+        if (m_wrapping.empty()) return;
+    }
+}
+
+// True, with the band added, when row `r` is a row of cells whose further lines follow at a
+// pitch of their own, clearly narrower than the step to the table's next row or from its
+// row before, and hold nothing but lines of its cells: each under its cell and short of the
+// next, one a row. Two cells or more of words must wrap, one of them as running text does,
+// its lines but the last filling the cell: lines of code beside comments of a few words, in
+// groups set a blank line apart, are rows. Cells that wrap onto as many lines each count
+// when `even` and the table has shown cells wrapping (`m_wrapping`).
+bool RowJoin::OpensBand(uint32_t r, bool even, const std::vector<std::unique_ptr<Block>>& blocks) {
+    const Row& top = m_rows[r];
+    const uint32_t cells = top.end - top.first;
+    if (top.end_gap - top.first_gap + 1 != cells || cells < 2) return false;
+    for (uint32_t g = top.first_gap; g < top.end_gap; ++g)
+        if (!m_gaps[g].cells) return false;
+    auto step = [&](uint32_t to) { return m_rows[to - 1].baseline - m_rows[to].baseline; };
+    const double wrap = step(r + 1);
+    uint32_t end = r + 1;
+    while (end < m_rows.size() && end - r <= kMaxRowsAhead &&
+           std::fabs(step(end) - wrap) <= kSameBaseline * top.height)
+        ++end;
+    const uint32_t head = Head(top.first_gap);
+    const double reach = RowReach(m_gaps[top.first_gap]);
+    auto wider = [&](double pitch) { return wrap < kWrapStep * pitch && pitch <= reach; };
+    bool next = false;
+    if (end < m_rows.size() && wider(step(end)))
+        for (uint32_t g = m_rows[end].first_gap; g < m_rows[end].end_gap && !next; ++g)
+            next = Head(g) == head;
+    if (!next && !(r > 0 && wider(step(r)) && m_gaps[m_gaps[head].top].row < r)) return false;
+    auto cell_of = [&](const Piece& p) {
+        uint32_t c = cells;
+        while (c > 0 && p.box.x1 < m_pieces[m_order[top.first + c - 1]].box.x1 -
+                                       kWrapIndent * m_pieces[m_order[top.first + c - 1]].height)
+            --c;
+        if (c == 0) return kWhole;
+        const Piece& cell = m_pieces[m_order[top.first + c - 1]];
+        if (c < cells && p.box.x2 > m_pieces[m_order[top.first + c]].box.x1) return kWhole;
+        if (std::fabs(p.height - cell.height) > kHeightSpread * std::max(p.height, cell.height))
+            return kWhole;
+        return c - 1;
+    };
+    m_cell_lines.assign(cells, 1);
+    for (uint32_t q = r + 1; q < end; ++q)
+        for (uint32_t k = m_rows[q].first; k < m_rows[q].end; ++k) {
+            const uint32_t c = cell_of(m_pieces[m_order[k]]);
+            if (c == kWhole || m_cell_lines[c] != q - r) return false;
+            ++m_cell_lines[c];
+        }
+    const auto first_piece = static_cast<uint32_t>(m_band_order.size());
+    uint32_t wrapped = 0;
+    bool running = false;
+    const bool uneven = std::any_of(m_cell_lines.begin(), m_cell_lines.end(),
+                                    [&](uint32_t n) { return n != m_cell_lines.front(); });
+    if (!uneven &&
+        !(even && std::find(m_wrapping.begin(), m_wrapping.end(), head) != m_wrapping.end()))
+        return false;
+    for (uint32_t c = 0; c < cells; ++c) {
+        const auto from = static_cast<uint32_t>(m_band_order.size());
+        m_band_order.push_back(m_order[top.first + c]);
+        for (uint32_t q = r + 1; q < r + m_cell_lines[c]; ++q)
+            for (uint32_t k = m_rows[q].first; k < m_rows[q].end; ++k)
+                if (cell_of(m_pieces[m_order[k]]) == c) m_band_order.push_back(m_order[k]);
+        // A cell of numbers or rules on lines of their own holds entries, one a line.
+        if (m_cell_lines[c] < 2 || !ShowsLetters(m_pieces[m_band_order[from]], blocks)) continue;
+        ++wrapped;
+        double widest = 0;
+        for (uint32_t k = from; k < m_band_order.size(); ++k) {
+            const Box& box = m_pieces[m_band_order[k]].box;
+            widest = std::max(widest, box.x2 - box.x1);
+        }
+        bool fills = IsRunningText(m_pieces[m_band_order[from]]) &&
+                     IsProse(m_pieces[m_band_order[from]], blocks);
+        for (uint32_t k = from; k + 1 < m_band_order.size() && fills; ++k) {
+            const Box& box = m_pieces[m_band_order[k]].box;
+            fills = box.x2 - box.x1 >= kFullLine * widest;
+        }
+        running |= fills;
+    }
+    if (wrapped < 2 || !running) {
+        m_band_order.resize(first_piece);
+        return false;
+    }
+    if (uneven && !even) m_wrapping.push_back(head);
+    m_bands.push_back({r, end, first_piece, static_cast<uint32_t>(m_band_order.size()), wrap});
+    return true;
+}
+
 bool RowJoin::Join(std::vector<std::unique_ptr<Block>>& blocks) {
     CollectPieces(blocks);
     FormRows();
@@ -741,8 +860,16 @@ bool RowJoin::Join(std::vector<std::unique_ptr<Block>>& blocks) {
     JoinShutStacks();
     KeepParagraphsWhole(blocks);
     JoinWrappedRows();
-    bool joined = false;
-    for (const Row& row : m_rows) {
+    FindBands(blocks);
+    bool joined = !m_bands.empty();
+    size_t band = 0;
+    for (uint32_t r = 0; r < m_rows.size(); ++r) {
+        const Row& row = m_rows[r];
+        if (band < m_bands.size() && r >= m_bands[band].first) {
+            // The band's pieces keep their own groups: Rebuild takes them cell by cell.
+            if (r + 1 == m_bands[band].end) ++band;
+            continue;
+        }
         uint32_t g = row.first_gap;
         uint32_t head = m_order[row.first];
         for (uint32_t k = row.first; k < row.end; ++k) {
@@ -767,7 +894,20 @@ void RowJoin::Rebuild(std::vector<std::unique_ptr<Block>>& blocks) {
         return std::move(static_cast<TPara&>(*blocks[piece.block]).lines[piece.line]);
     };
     std::vector<std::unique_ptr<Block>> rows;
-    for (const Row& row : m_rows) {
+    size_t band = 0;
+    for (uint32_t r = 0; r < m_rows.size(); ++r) {
+        if (band < m_bands.size() && r == m_bands[band].first) {
+            const Band& b = m_bands[band++];
+            auto para = std::make_unique<TPara>();
+            for (uint32_t k = b.first_piece; k < b.end_piece; ++k)
+                para->AddLine(take(m_pieces[m_band_order[k]]));
+            // Its lines go back up from cell to cell: the pitch is that of the wrapped lines.
+            para->spacing = b.wrap;
+            rows.push_back(std::move(para));
+            r = b.end - 1;
+            continue;
+        }
+        const Row& row = m_rows[r];
         for (uint32_t k = row.first; k < row.end;) {
             const uint32_t head = m_pieces[m_order[k]].group;
             uint32_t end = k + 1;

@@ -19,6 +19,8 @@ class TPara;
 // one line when the gap runs down beside the rows above or below it, so that the row is read
 // whole, left to right, whatever order the pieces were drawn in. A row that the line assembly
 // joined already, its cells closer, carries the gap on where a space of its own stands in it.
+// A row two or more of whose cells wrap onto lines set closer than the rows (a term of two
+// lines beside its description) reads cell by cell, each cell whole.
 // A gap with lines of prose on both sides is a gutter between columns of text and stays; so
 // do a gap of a lone pair of pieces, which no row beside it shows to be a cell gap, and a gap
 // so wide that it parts pages or columns set side by side. Pieces are not neighbours across
@@ -93,6 +95,15 @@ private:
         double left, right; // the row's extent
     };
 
+    // Rows [first, end) of a table row whose cells wrap onto lines set closer than the rows,
+    // two of them or more: its pieces `m_band_order` [first_piece, end_piece), cell by cell,
+    // each cell's lines top down; `wrap` the pitch of the wrapped lines.
+    struct Band {
+        uint32_t first, end;
+        uint32_t first_piece, end_piece;
+        double wrap;
+    };
+
     // One side of a stack of gaps.
     struct Column {
         uint32_t text;   // the paragraph of running text that stands there
@@ -127,8 +138,11 @@ private:
     bool RowCrosses(const Gap& gap, uint32_t at) const;
     void JoinShutStacks();
     void JoinWrappedRows();
+    void FindBands(const std::vector<std::unique_ptr<Block>>& blocks);
+    bool OpensBand(uint32_t r, bool even, const std::vector<std::unique_ptr<Block>>& blocks);
     void KeepParagraphsWhole(const std::vector<std::unique_ptr<Block>>& blocks);
     bool IsProse(const Piece& piece, const std::vector<std::unique_ptr<Block>>& blocks) const;
+    static bool ShowsLetters(const Piece& piece, const std::vector<std::unique_ptr<Block>>& blocks);
     // The line a piece stands for, when it is no run.
     static const TLine& LineOf(const Piece& piece,
                                const std::vector<std::unique_ptr<Block>>& blocks);
@@ -146,6 +160,10 @@ private:
     // Lines that carry a gap on (see CarriesGap), with the gap.
     std::vector<std::pair<uint32_t, uint32_t>> m_carriers;
     std::vector<std::pair<double, double>> m_spans; // runs of a line within a gap
+    std::vector<Band> m_bands;                      // top down
+    std::vector<uint32_t> m_band_order;             // pieces of the bands, cell by cell
+    std::vector<uint32_t> m_cell_lines;             // scratch: by cell of a band, its lines
+    std::vector<uint32_t> m_wrapping; // stack heads of tables whose cells wrap unevenly
 };
 
 } // namespace plx::PDF
