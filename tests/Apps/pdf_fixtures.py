@@ -192,6 +192,26 @@ def _wrapped_cells(xs, top, by_columns=False, rows=PARTS):
                    for r, i in order if rows[r][i])
 
 
+def _wrapped_lines(rows):
+    """How `rows` (PARTS) read where the further lines of a cell can be seen to wrap: the row
+    across up to the cell that wraps, its further lines, then the rest of the row."""
+    lines = []
+    for r, row in enumerate(rows):
+        if not row[0]:
+            continue
+        further = []
+        for below in rows[r + 1:]:
+            if below[0]:
+                break
+            further.append(below)
+        wraps = next((i for i, cell in enumerate(further[0]) if cell), len(row)) \
+            if further else len(row)
+        lines.append(" ".join(c for c in row[:wraps + 1] if c))
+        lines += [below[wraps] for below in further]
+        lines += [" ".join(c for c in row[wraps + 1:] if c)] if any(row[wraps + 1:]) else []
+    return lines
+
+
 # PARTS as a table of two columns, a part and its description.
 TERMS = [(part, description) for _, part, description, _ in PARTS]
 
@@ -231,6 +251,18 @@ def _glossary(font, top, by_columns):
                    for column, y, text in placed)
 
 
+# Side effects whose first cell wraps, and the heading of the next group of rows set in bold
+# just under its wrapped line, at the same pitch: the heading is no line of the cell.
+EFFECTS = [("Eye haemorrhage, including", "Rare", "Common"), ("conjunctival haemorrhage", "", ""),
+           ("Haemorrhage, haematoma", "Common", "Common"), ("Hypotension", "Uncommon", "Common")]
+
+
+def _effects():
+    heading = "BT /HB 10 Tf 72 698 Td (Vascular disorders) Tj ET\n"
+    return (cells("H", 10, [72, 250, 320], 720, EFFECTS[:2], False, pitch=11) + heading +
+            cells("H", 10, [72, 250, 320], 674, EFFECTS[2:], False, pitch=24))
+
+
 def _table(columns, xs, top, by_columns, rows=REPORT):
     return cells("C", 10, xs, top, [r[:columns] for r in rows], by_columns)
 
@@ -253,7 +285,8 @@ ROWS_PAGES = [
     (cells("H", 10, [72, 320], 720, list(zip(PROSE_LEFT, PROSE_RIGHT)), False) +
      _table(4, [72, 110, 200, 290], 600, True),
      PROSE_LEFT + PROSE_RIGHT + _lines(REPORT, 4)),
-    (_wrapped_cells([72, 100, 160, 330], 720), _lines(PARTS)),
+    # A description that wraps reads whole before the price beside it.
+    (_wrapped_cells([72, 100, 160, 330], 720), _wrapped_lines(PARTS)),
     # Code and comments near and far, alone and beside a column of running text set at a
     # pitch of its own.
     (cells("C", 10, [72, 152], 720, NEAR_AND_FAR, False) +
@@ -276,6 +309,7 @@ ROWS_PAGES = [
      _lines(TERMS) * 2),
     (_glossary("H", 720, False) + _glossary("C", 560, True),
      [line for _ in range(2) for term, description in GLOSSARY for line in term + description]),
+    (_effects(), _lines(EFFECTS[:2]) + ["Vascular disorders"] + _lines(EFFECTS[2:])),
     # The first group drawn row by row, the second column by column.
     ("".join(cells("H", 10, [72, 140], 720 - 41 * k, group, k == 1, pitch=11)
              for k, group in enumerate(ROSTER)),
@@ -284,15 +318,19 @@ ROWS_PAGES = [
 
 
 def rows_doc():
-    """The pages of ROWS_PAGES in one file, Courier as /C and Helvetica as /H."""
+    """The pages of ROWS_PAGES in one file, Courier as /C, Helvetica as /H and Helvetica Bold
+    as /HB."""
     n = len(ROWS_PAGES)
     kids = " ".join("%d 0 R" % (5 + i) for i in range(n))
     return pdf(["<< /Type /Catalog /Pages 2 0 R >>",
                 "<< /Type /Pages /Kids [%s] /Count %d /MediaBox [0 0 612 792]"
-                " /Resources << /Font << /C 3 0 R /H 4 0 R >> >> >>" % (kids, n),
+                " /Resources << /Font << /C 3 0 R /H 4 0 R /HB %d 0 R >> >> >>"
+                % (kids, n, 5 + 2 * n),
                 "<< /Type /Font /Subtype /Type1 /BaseFont /Courier /Encoding /WinAnsiEncoding >>",
                 "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica"
                 " /Encoding /WinAnsiEncoding >>"] +
                ["<< /Type /Page /Parent 2 0 R /Contents %d 0 R >>" % (5 + n + i)
                 for i in range(n)] +
-               [("", content) for content, _ in ROWS_PAGES])
+               [("", content) for content, _ in ROWS_PAGES] +
+               ["<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold"
+                " /Encoding /WinAnsiEncoding >>"])

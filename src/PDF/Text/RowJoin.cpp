@@ -597,6 +597,13 @@ bool RowJoin::ShowsLetters(const Piece& piece, const std::vector<std::unique_ptr
                        [](const auto& run) { return RunShowsLetters(*run); });
 }
 
+const TRun& RowJoin::FirstRun(const Piece& piece,
+                              const std::vector<std::unique_ptr<Block>>& blocks) {
+    const Block& b = *blocks[piece.block];
+    return b.GetKind() == Block::e_run ? static_cast<const TRun&>(b)
+                                       : *LineOf(piece, blocks).runs.front();
+}
+
 const TLine& RowJoin::LineOf(const Piece& piece,
                              const std::vector<std::unique_ptr<Block>>& blocks) {
     const Block& b = *blocks[piece.block];
@@ -730,14 +737,15 @@ void RowJoin::KeepParagraphsWhole(const std::vector<std::unique_ptr<Block>>& blo
             gap.cells = false;
 }
 
-// Rows of cells that wrap, two cells or more of a row onto lines of their own set closer
-// than the rows (a term of two lines beside its description): read line by line across, the
-// cells would interleave ("Rapid diagnostic Immunoassays that detect" / "test parasite in a
-// drop"), so such a row reads cell by cell, each cell whole. Where only one cell wraps, the
-// row reads whole across and the further lines follow it, as the rows' own joining gives.
-// Cells that wrap onto as many lines each look like a group of rows set closer than the
-// next (a table's rows in fives, a contents page): they are taken for wrapped cells only in
-// a table that shows cells wrapping onto different numbers of lines elsewhere.
+// Rows whose cells wrap onto lines of their own set closer than the rows (a term of two
+// lines beside its description, a description beside its price): read line by line across,
+// the cells would interleave ("Rapid diagnostic Immunoassays that detect" / "test parasite
+// in a drop") or a wrapped cell would be cut by the cells after it ("A steel bolt of ten
+// 0.50" / "millimetres"), so such a row reads across up to a cell that wraps, then that
+// cell's further lines, then on across. A wrapped last cell reads so already. Cells that
+// wrap onto as many lines each look like a group of rows set closer than the next (a
+// table's rows in fives, a contents page): they are taken for wrapped cells only in a table
+// that shows cells wrapping onto different numbers of lines elsewhere.
 void RowJoin::FindBands(const std::vector<std::unique_ptr<Block>>& blocks) {
     m_wrapping.clear();
     for (const bool even : {false, true}) {
@@ -754,8 +762,11 @@ void RowJoin::FindBands(const std::vector<std::unique_ptr<Block>>& blocks) {
 // row before, and hold nothing but lines of its cells: each under its cell and short of the
 // next, one a row. Two cells or more of words must wrap, one of them as running text does,
 // its lines but the last filling the cell: lines of code beside comments of a few words, in
-// groups set a blank line apart, are rows. Cells that wrap onto as many lines each count
-// when `even` and the table has shown cells wrapping (`m_wrapping`).
+// groups set a blank line apart, are rows. Or one cell of words wraps, not the last, its
+// lines filling it and standing where its first line does, and the table goes on below: a
+// description indented under a row or a note under a table's last row is no wrapped cell.
+// Cells that wrap onto as many lines each count when `even` and the table has shown cells
+// wrapping (`m_wrapping`).
 bool RowJoin::OpensBand(uint32_t r, bool even, const std::vector<std::unique_ptr<Block>>& blocks) {
     const Row& top = m_rows[r];
     const uint32_t cells = top.end - top.first;
@@ -797,7 +808,7 @@ bool RowJoin::OpensBand(uint32_t r, bool even, const std::vector<std::unique_ptr
         }
     const auto first_piece = static_cast<uint32_t>(m_band_order.size());
     uint32_t wrapped = 0;
-    bool running = false;
+    bool running = false, wraps_whole = false;
     const bool uneven = std::any_of(m_cell_lines.begin(), m_cell_lines.end(),
                                     [&](uint32_t n) { return n != m_cell_lines.front(); });
     if (!uneven &&
@@ -812,20 +823,30 @@ bool RowJoin::OpensBand(uint32_t r, bool even, const std::vector<std::unique_ptr
         // A cell of numbers or rules on lines of their own holds entries, one a line.
         if (m_cell_lines[c] < 2 || !ShowsLetters(m_pieces[m_band_order[from]], blocks)) continue;
         ++wrapped;
+        const Piece& first = m_pieces[m_band_order[from]];
         double widest = 0;
         for (uint32_t k = from; k < m_band_order.size(); ++k) {
             const Box& box = m_pieces[m_band_order[k]].box;
             widest = std::max(widest, box.x2 - box.x1);
         }
-        bool fills = IsRunningText(m_pieces[m_band_order[from]]) &&
-                     IsProse(m_pieces[m_band_order[from]], blocks);
-        for (uint32_t k = from; k + 1 < m_band_order.size() && fills; ++k) {
-            const Box& box = m_pieces[m_band_order[k]].box;
-            fills = box.x2 - box.x1 >= kFullLine * widest;
+        // Its lines but the last fill the cell, and they stand where its first line does, at
+        // its height and in its font: words that went on where the first line ran out of
+        // room, not the heading of the next rows.
+        bool fills = true, aligned = true;
+        const SDF::Obj* font = FirstRun(first, blocks).font;
+        for (uint32_t k = from; k < m_band_order.size(); ++k) {
+            const Piece& p = m_pieces[m_band_order[k]];
+            if (k + 1 < m_band_order.size()) fills &= p.box.x2 - p.box.x1 >= kFullLine * widest;
+            aligned &= std::fabs(p.box.x1 - first.box.x1) <= kWrapIndent * first.height &&
+                       std::fabs(p.height - first.height) <= kSameBaseline * first.height &&
+                       FirstRun(p, blocks).font == font;
         }
-        running |= fills;
+        running |= fills && IsRunningText(first) && IsProse(first, blocks);
+        wraps_whole = fills && aligned;
     }
-    if (wrapped < 2 || !running) {
+    const bool one = wrapped == 1 && wraps_whole && next && m_cell_lines.back() == 1 &&
+                     std::count(m_cell_lines.begin(), m_cell_lines.end(), 1u) + 1 == cells;
+    if (!(wrapped >= 2 && running) && !one) {
         m_band_order.resize(first_piece);
         return false;
     }
@@ -898,9 +919,25 @@ void RowJoin::Rebuild(std::vector<std::unique_ptr<Block>>& blocks) {
     for (uint32_t r = 0; r < m_rows.size(); ++r) {
         if (band < m_bands.size() && r == m_bands[band].first) {
             const Band& b = m_bands[band++];
+            const Row& top = m_rows[b.first];
             auto para = std::make_unique<TPara>();
-            for (uint32_t k = b.first_piece; k < b.end_piece; ++k)
-                para->AddLine(take(m_pieces[m_band_order[k]]));
+            // The cells on the band's first row read across up to a cell that wraps, whose
+            // further lines follow; the cells after it read across again.
+            std::unique_ptr<TLine> across;
+            for (uint32_t k = b.first_piece; k < b.end_piece; ++k) {
+                const uint32_t p = m_band_order[k];
+                std::unique_ptr<TLine> line = take(m_pieces[p]);
+                if (std::find(m_order.begin() + top.first, m_order.begin() + top.end, p) ==
+                    m_order.begin() + top.end) {
+                    if (across) para->AddLine(std::move(across));
+                    para->AddLine(std::move(line));
+                } else if (!across) {
+                    across = std::move(line);
+                } else {
+                    for (auto& run : line->runs) across->AddRun(std::move(run));
+                }
+            }
+            if (across) para->AddLine(std::move(across));
             // Its lines go back up from cell to cell: the pitch is that of the wrapped lines.
             para->spacing = b.wrap;
             rows.push_back(std::move(para));

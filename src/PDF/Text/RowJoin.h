@@ -12,6 +12,7 @@
 namespace plx::PDF {
 
 class TLine;
+class TRun;
 class TPara;
 
 // Joins the cells of rows into lines: pieces of text on one baseline that a wide gap keeps
@@ -19,8 +20,8 @@ class TPara;
 // one line when the gap runs down beside the rows above or below it, so that the row is read
 // whole, left to right, whatever order the pieces were drawn in. A row that the line assembly
 // joined already, its cells closer, carries the gap on where a space of its own stands in it.
-// A row two or more of whose cells wrap onto lines set closer than the rows (a term of two
-// lines beside its description) reads cell by cell, each cell whole.
+// A row whose cells wrap onto lines set closer than the rows (a term of two lines beside its
+// description, a description beside its price) reads each wrapped cell whole.
 // A gap with lines of prose on both sides is a gutter between columns of text and stays; so
 // do a gap of a lone pair of pieces, which no row beside it shows to be a cell gap, and a gap
 // so wide that it parts pages or columns set side by side. Pieces are not neighbours across
@@ -95,9 +96,9 @@ private:
         double left, right; // the row's extent
     };
 
-    // Rows [first, end) of a table row whose cells wrap onto lines set closer than the rows,
-    // two of them or more: its pieces `m_band_order` [first_piece, end_piece), cell by cell,
-    // each cell's lines top down; `wrap` the pitch of the wrapped lines.
+    // Rows [first, end) of a table row whose cells wrap onto lines set closer than the rows:
+    // its pieces `m_band_order` [first_piece, end_piece), cell by cell, each cell's lines top
+    // down; `wrap` the pitch of the wrapped lines.
     struct Band {
         uint32_t first, end;
         uint32_t first_piece, end_piece;
@@ -143,6 +144,8 @@ private:
     void KeepParagraphsWhole(const std::vector<std::unique_ptr<Block>>& blocks);
     bool IsProse(const Piece& piece, const std::vector<std::unique_ptr<Block>>& blocks) const;
     static bool ShowsLetters(const Piece& piece, const std::vector<std::unique_ptr<Block>>& blocks);
+    static const TRun& FirstRun(const Piece& piece,
+                                const std::vector<std::unique_ptr<Block>>& blocks);
     // The line a piece stands for, when it is no run.
     static const TLine& LineOf(const Piece& piece,
                                const std::vector<std::unique_ptr<Block>>& blocks);

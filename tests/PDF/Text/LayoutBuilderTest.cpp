@@ -627,6 +627,32 @@ TEST(LayoutBuilderTest, CellsOfRowsReadRowByRowAndColumnsOfProseStay) {
           {u"of 102 (9.2%)", 225, 176}},
          "engine set torque node\n0 (0.0%)\nof 113 (10.2%)\nengine set effective field\n0 (0.0%)\n"
          "of 102 (9.2%)\n"},
+        // Lines under a row closer than the rows that are no wrapped words of its first cell:
+        // the row reads whole, then them.
+        {"definitions and their tags, each with its description indented beneath",
+         {{u"double sign (double x)", 0, 200},
+          {u"[Function]", 300, 200},
+          {u"Gives the sign of x.", 20, 189},
+          {u"double fsign (double x, double y)", 0, 165},
+          {u"[Function]", 300, 165},
+          {u"Gives x with the sign of y.", 20, 154},
+          {u"double fprec (double x, double digits)", 0, 130},
+          {u"[Function]", 300, 130}},
+         "double sign (double x) [Function]\nGives the sign of x.\n"
+         "double fsign (double x, double y) [Function]\nGives x with the sign of y.\n"
+         "double fprec (double x, double digits) [Function]\n"},
+        {"a table whose last row has a note beneath it",
+         {{u"Processing", 0, 200},
+          {u"41%", 150, 200},
+          {u"59%", 200, 200},
+          {u"Other", 0, 176},
+          {u"33%", 150, 176},
+          {u"41%", 200, 176},
+          {u"Overall", 0, 152},
+          {u"74%", 150, 152},
+          {u"100%", 200, 152},
+          {u"Source: the survey", 0, 141}},
+         "Processing 41% 59%\nOther 33% 41%\nOverall 74% 100%\nSource: the survey\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
