@@ -43,7 +43,13 @@ size_t FlateDecode::Process() {
         zs.next_in = src->Begin();
         const uInt offered = static_cast<uInt>(std::min<size_t>(avail, UINT_MAX));
         zs.avail_in = offered;
-        const int rc = inflate(&zs, Z_NO_FLUSH);
+        const uInt room = zs.avail_out;
+        // Asked to finish, inflate keeps no copy of its output for later calls when the
+        // stream ends within this one, as most streams do (the whole source in one window,
+        // the output within the room); otherwise it answers Z_BUF_ERROR, having kept the
+        // copy, and goes on as usual at the next call.
+        int rc = inflate(&zs, Z_FINISH);
+        if (rc == Z_BUF_ERROR && (zs.avail_in != offered || zs.avail_out != room)) rc = Z_OK;
         src->Consume(offered - zs.avail_in);
         if (rc != Z_OK) {
             m_finished = true;

@@ -36,6 +36,7 @@ void MappedFile::Consume(size_t n) {
 
 void MappedFile::SetStreamLength(uint64_t n) {
     m_stream_length = BoundWindow(n);
+    m_stream_bounded = true;
 }
 
 void MappedFile::Flush() {}
@@ -74,7 +75,11 @@ size_t MappedFile::Process() {
     // The window may have pointed into a mapping; reads start from the own buffer again.
     uint8_t* buf = OwnBuffer();
     const uint64_t n = m_manager->Read(buf, m_position, m_held_chunk);
-    const size_t window = static_cast<size_t>(std::min<uint64_t>(n, MappingManager::kWindowSize));
+    // The data of a stream read in place comes whole (up to the end of its chunk): a decoder
+    // then takes it in one piece. Other reads keep to small windows.
+    const bool whole = m_held_chunk >= 0 && m_stream_bounded;
+    const size_t window = static_cast<size_t>(
+        std::min<uint64_t>(n, whole ? m_stream_length : MappingManager::kWindowSize));
     SetBufferRange(buf, window);
     const size_t result = static_cast<size_t>(std::min<uint64_t>(window, m_stream_length));
     m_stream_length -= result;

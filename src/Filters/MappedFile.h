@@ -12,9 +12,10 @@ namespace plx::Filters {
 class MappingManager;
 
 // A seekable input over a file read through read-only memory mappings (MappingManager).
-// Every window holds at most 1024 bytes and never crosses a 25 MiB chunk boundary; while
-// the mapping bound allows, the window points straight into the mapped chunk, which stays
-// held until the next refill.
+// No window crosses a 25 MiB chunk boundary; while the mapping bound allows, the window
+// points straight into the mapped chunk, which stays held until the next refill. Windows
+// hold at most 1024 bytes, except that the data of a stream (bounded by SetStreamLength)
+// read in place comes in one window up to the chunk's end, for its decoder to take whole.
 //
 // The filter built from a path owns the file: destroying it closes the file for all its
 // copies (CreateInputIterator), whose next refill then delivers the end of the data.
@@ -49,6 +50,8 @@ private:
     std::shared_ptr<MappingManager> m_manager;
     uint64_t m_position = 0;
     uint64_t m_stream_length = UINT64_MAX;
+    // Whether a stream's length bounds the reads (SetStreamLength was called).
+    bool m_stream_bounded = false;
     int32_t m_held_chunk = -1;
     uint64_t m_entire_file_size = 0;
     UString m_path;

@@ -122,6 +122,8 @@ TEST_F(MappedFileTest, SeekBoundsAndStreamLength) {
 
     f.Seek(1000, Filter::e_begin);
     f.SetStreamLength(2500);
+    // A stream read in place comes in one window.
+    EXPECT_EQ(data.substr(1000, 2500), Window(f));
     EXPECT_EQ(data.substr(1000, 2500), AsText(ReadToEnd(f)));
 
     auto it = f.CreateInputIterator();
