@@ -1,5 +1,6 @@
 #include "Platform/MemoryPages.h"
 
+#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -11,6 +12,13 @@ namespace {
 
 // Below this many pages, faults on first writes cost less than the request.
 constexpr uintptr_t kMinPages = 4;
+
+// The C library's defaults for the two settings changed for a moment below.
+constexpr int kDefaultTopPad = 128 << 10, kDefaultMmapThreshold = 128 << 10;
+constexpr uintptr_t kHugePage = uintptr_t(2) << 20;
+
+// The block that moves the heap on to a huge page boundary; kept for the process's life.
+void* g_heap_spacer = nullptr;
 
 } // namespace
 
@@ -24,6 +32,33 @@ void PrepareForWriting(void* begin, size_t size) {
     ::madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
 #else
     (void)begin;
+    (void)size;
+#endif
+}
+
+void StartHeapOnHugePages(size_t size) {
+#if defined(__GLIBC__) && defined(MADV_HUGEPAGE) && !defined(__SANITIZE_ADDRESS__)
+    if (g_heap_spacer || size == 0) return;
+    // The heap grows at its top chunk, which ends at the program break.
+    const uintptr_t brk = reinterpret_cast<uintptr_t>(::sbrk(0));
+    const uintptr_t top = brk - mallinfo2().keepcost;
+    const uintptr_t start = (top + 4096 + kHugePage - 1) & ~(kHugePage - 1);
+    const uintptr_t span = (size + kHugePage - 1) & ~(kHugePage - 1);
+    // The spacer comes from the top chunk (it is larger than any free block, and allocated
+    // from the heap below the raised threshold), and the break is moved past the huge pages
+    // at once, so that they lie within the heap when they are marked.
+    ::mallopt(M_TOP_PAD, static_cast<int>(span + kHugePage / 8));
+    ::mallopt(M_MMAP_THRESHOLD, static_cast<int>(start - top + kHugePage));
+    // Its chunk (a 16-byte header, the size rounded up to 16) ends 16 bytes short of the
+    // boundary, so that the header of the rest of the heap is written below it: a write into
+    // the huge pages before they are marked would back their first one with small pages.
+    g_heap_spacer = ::malloc(start - top - 32);
+    ::mallopt(M_MMAP_THRESHOLD, kDefaultMmapThreshold);
+    ::mallopt(M_TOP_PAD, kDefaultTopPad);
+    if (!g_heap_spacer || reinterpret_cast<uintptr_t>(::sbrk(0)) < start + span) return;
+    // Refused where the system has no huge pages; the heap then grows as before.
+    ::madvise(reinterpret_cast<void*>(start), span, MADV_HUGEPAGE);
+#else
     (void)size;
 #endif
 }

@@ -6,6 +6,7 @@
 #include "Apps/Glyphcat/Console.h"
 #include "Apps/Glyphcat/LibraryDocument.h"
 #include "PDF/Quillo.h"
+#include "Platform/MemoryPages.h"
 
 // The arguments arrive as the bytes of the command line (UTF-8); everything downstream
 // works on those bytes.
@@ -15,6 +16,9 @@ int main(int argc, char** argv) {
     // compressed through some 256 KiB of fresh deflate state, and handing those pages back
     // after every stream made the next stream fault every one of them in again.
     mallopt(M_TRIM_THRESHOLD, 8 << 20);
+    // A run's allocations are many and small and fault in page after page of the heap: its
+    // first 4 MiB come in huge pages instead, two faults at most.
+    plx::Platform::StartHeapOnHugePages(4 << 20);
     glyphcat::LibraryDocumentOpener opener;
     int result;
     {
