@@ -747,13 +747,13 @@ void RowJoin::KeepParagraphsWhole(const std::vector<std::unique_ptr<Block>>& blo
 // table's rows in fives, a contents page): they are taken for wrapped cells only in a table
 // that shows cells wrapping onto different numbers of lines elsewhere.
 void RowJoin::FindBands(const std::vector<std::unique_ptr<Block>>& blocks) {
-    m_wrapping.clear();
+    m_wrapping.assign(m_gaps.size(), 0);
     for (const bool even : {false, true}) {
         m_bands.clear();
         m_band_order.clear();
         for (uint32_t r = 0; r + 1 < m_rows.size();)
             r = OpensBand(r, even, blocks) ? m_bands.back().end : r + 1;
-        if (m_wrapping.empty()) return;
+        if (std::find(m_wrapping.begin(), m_wrapping.end(), 1) == m_wrapping.end()) return;
     }
 }
 
@@ -787,46 +787,56 @@ bool RowJoin::OpensBand(uint32_t r, bool even, const std::vector<std::unique_ptr
         for (uint32_t g = m_rows[end].first_gap; g < m_rows[end].end_gap && !next; ++g)
             next = Head(g) == head;
     if (!next && !(r > 0 && wider(step(r)) && m_gaps[m_gaps[head].top].row < r)) return false;
+    // By cell: the least left edge, less an indent, of it and the cells after it. A further
+    // line belongs to the last cell whose edge it starts right of, found by a search.
+    m_cell_from.resize(cells);
+    double least = INFINITY;
+    for (uint32_t c = cells; c-- > 0;) {
+        const Piece& cell = m_pieces[m_order[top.first + c]];
+        least = std::min(least, cell.box.x1 - kWrapIndent * cell.height);
+        m_cell_from[c] = least;
+    }
     auto cell_of = [&](const Piece& p) {
-        uint32_t c = cells;
-        while (c > 0 && p.box.x1 < m_pieces[m_order[top.first + c - 1]].box.x1 -
-                                       kWrapIndent * m_pieces[m_order[top.first + c - 1]].height)
-            --c;
-        if (c == 0) return kWhole;
-        const Piece& cell = m_pieces[m_order[top.first + c - 1]];
-        if (c < cells && p.box.x2 > m_pieces[m_order[top.first + c]].box.x1) return kWhole;
+        const auto it = std::upper_bound(m_cell_from.begin(), m_cell_from.end(), p.box.x1);
+        if (it == m_cell_from.begin()) return kWhole;
+        const auto c = static_cast<uint32_t>(it - m_cell_from.begin() - 1);
+        const Piece& cell = m_pieces[m_order[top.first + c]];
+        if (c + 1 < cells && p.box.x2 > m_pieces[m_order[top.first + c + 1]].box.x1) return kWhole;
         if (std::fabs(p.height - cell.height) > kHeightSpread * std::max(p.height, cell.height))
             return kWhole;
-        return c - 1;
+        return c;
     };
     m_cell_lines.assign(cells, 1);
+    m_further.clear();
     for (uint32_t q = r + 1; q < end; ++q)
         for (uint32_t k = m_rows[q].first; k < m_rows[q].end; ++k) {
             const uint32_t c = cell_of(m_pieces[m_order[k]]);
             if (c == kWhole || m_cell_lines[c] != q - r) return false;
             ++m_cell_lines[c];
+            m_further.emplace_back(c, m_order[k]);
         }
+    const bool uneven = std::any_of(m_cell_lines.begin(), m_cell_lines.end(),
+                                    [&](uint32_t n) { return n != m_cell_lines.front(); });
+    if (!uneven && !(even && m_wrapping[head])) return false;
+    // The further lines cell by cell, each cell's top down.
+    std::stable_sort(m_further.begin(), m_further.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     const auto first_piece = static_cast<uint32_t>(m_band_order.size());
     uint32_t wrapped = 0;
     bool running = false, wraps_whole = false;
-    const bool uneven = std::any_of(m_cell_lines.begin(), m_cell_lines.end(),
-                                    [&](uint32_t n) { return n != m_cell_lines.front(); });
-    if (!uneven &&
-        !(even && std::find(m_wrapping.begin(), m_wrapping.end(), head) != m_wrapping.end()))
-        return false;
-    for (uint32_t c = 0; c < cells; ++c) {
+    for (uint32_t c = 0, j = 0; c < cells; ++c) {
         const auto from = static_cast<uint32_t>(m_band_order.size());
-        m_band_order.push_back(m_order[top.first + c]);
-        for (uint32_t q = r + 1; q < r + m_cell_lines[c]; ++q)
-            for (uint32_t k = m_rows[q].first; k < m_rows[q].end; ++k)
-                if (cell_of(m_pieces[m_order[k]]) == c) m_band_order.push_back(m_order[k]);
+        m_band_order.push_back({m_order[top.first + c], true});
+        for (; j < m_further.size() && m_further[j].first == c; ++j)
+            m_band_order.push_back({m_further[j].second, false});
         // A cell of numbers or rules on lines of their own holds entries, one a line.
-        if (m_cell_lines[c] < 2 || !ShowsLetters(m_pieces[m_band_order[from]], blocks)) continue;
+        if (m_cell_lines[c] < 2 || !ShowsLetters(m_pieces[m_band_order[from].piece], blocks))
+            continue;
         ++wrapped;
-        const Piece& first = m_pieces[m_band_order[from]];
+        const Piece& first = m_pieces[m_band_order[from].piece];
         double widest = 0;
         for (uint32_t k = from; k < m_band_order.size(); ++k) {
-            const Box& box = m_pieces[m_band_order[k]].box;
+            const Box& box = m_pieces[m_band_order[k].piece].box;
             widest = std::max(widest, box.x2 - box.x1);
         }
         // Its lines but the last fill the cell, and they stand where its first line does, at
@@ -835,7 +845,7 @@ bool RowJoin::OpensBand(uint32_t r, bool even, const std::vector<std::unique_ptr
         bool fills = true, aligned = true;
         const SDF::Obj* font = FirstRun(first, blocks).font;
         for (uint32_t k = from; k < m_band_order.size(); ++k) {
-            const Piece& p = m_pieces[m_band_order[k]];
+            const Piece& p = m_pieces[m_band_order[k].piece];
             if (k + 1 < m_band_order.size()) fills &= p.box.x2 - p.box.x1 >= kFullLine * widest;
             aligned &= std::fabs(p.box.x1 - first.box.x1) <= kWrapIndent * first.height &&
                        std::fabs(p.height - first.height) <= kSameBaseline * first.height &&
@@ -850,7 +860,7 @@ bool RowJoin::OpensBand(uint32_t r, bool even, const std::vector<std::unique_ptr
         m_band_order.resize(first_piece);
         return false;
     }
-    if (uneven && !even) m_wrapping.push_back(head);
+    if (uneven && !even) m_wrapping[head] = 1;
     m_bands.push_back({r, end, first_piece, static_cast<uint32_t>(m_band_order.size()), wrap});
     return true;
 }
@@ -919,16 +929,13 @@ void RowJoin::Rebuild(std::vector<std::unique_ptr<Block>>& blocks) {
     for (uint32_t r = 0; r < m_rows.size(); ++r) {
         if (band < m_bands.size() && r == m_bands[band].first) {
             const Band& b = m_bands[band++];
-            const Row& top = m_rows[b.first];
             auto para = std::make_unique<TPara>();
             // The cells on the band's first row read across up to a cell that wraps, whose
             // further lines follow; the cells after it read across again.
             std::unique_ptr<TLine> across;
             for (uint32_t k = b.first_piece; k < b.end_piece; ++k) {
-                const uint32_t p = m_band_order[k];
-                std::unique_ptr<TLine> line = take(m_pieces[p]);
-                if (std::find(m_order.begin() + top.first, m_order.begin() + top.end, p) ==
-                    m_order.begin() + top.end) {
+                std::unique_ptr<TLine> line = take(m_pieces[m_band_order[k].piece]);
+                if (!m_band_order[k].opens_cell) {
                     if (across) para->AddLine(std::move(across));
                     para->AddLine(std::move(line));
                 } else if (!across) {

@@ -164,9 +164,18 @@ private:
     std::vector<std::pair<uint32_t, uint32_t>> m_carriers;
     std::vector<std::pair<double, double>> m_spans; // runs of a line within a gap
     std::vector<Band> m_bands;                      // top down
-    std::vector<uint32_t> m_band_order;             // pieces of the bands, cell by cell
-    std::vector<uint32_t> m_cell_lines;             // scratch: by cell of a band, its lines
-    std::vector<uint32_t> m_wrapping; // stack heads of tables whose cells wrap unevenly
+    // The pieces of the bands, cell by cell, each with whether it is its cell's first line.
+    struct BandLine {
+        uint32_t piece;
+        bool opens_cell;
+    };
+    std::vector<BandLine> m_band_order;
+    // Scratch of a band: by cell, its lines and the least left edge of it and those after
+    // it; its further lines, with their cells.
+    std::vector<uint32_t> m_cell_lines;
+    std::vector<double> m_cell_from;
+    std::vector<std::pair<uint32_t, uint32_t>> m_further;
+    std::vector<uint8_t> m_wrapping; // by stack head: its table's cells wrap unevenly
 };
 
 } // namespace plx::PDF
