@@ -57,21 +57,20 @@ bool IsBlankUnit(char16_t u) {
     return u == 0x20 || u == 0xA0 || (u >= 0x2000 && u <= 0x200B) || u == 0x3000;
 }
 
-bool ShowsText(const TRun& run) {
+// True when a glyph of `run` (or of a run of `line`) has a unit that `pred` accepts.
+template <class Pred> bool AnyUnit(const TRun& run, Pred pred) {
     for (uint32_t k = 0; k < static_cast<uint32_t>(run.glyph_count); ++k)
-        if (!IsBlankUnit(run.GetGlyph(k).unit)) return true;
+        if (pred(run.GetGlyph(k).unit)) return true;
     return false;
 }
 
-bool ShowsText(const TLine& line) {
+template <class Pred> bool AnyUnit(const TLine& line, Pred pred) {
     return std::any_of(line.runs.begin(), line.runs.end(),
-                       [](const auto& run) { return ShowsText(*run); });
+                       [&](const auto& run) { return AnyUnit(*run, pred); });
 }
 
-bool RunShowsLetters(const TRun& run) {
-    for (uint32_t k = 0; k < static_cast<uint32_t>(run.glyph_count); ++k)
-        if (IsLetterUnit(run.GetGlyph(k).unit)) return true;
-    return false;
+bool IsShownUnit(char16_t u) {
+    return !IsBlankUnit(u);
 }
 
 bool HasProseWords(const TLine& line) {
@@ -111,19 +110,19 @@ void RowJoin::CollectPieces(const std::vector<std::unique_ptr<Block>>& blocks) {
         const Block& b = *blocks[at];
         switch (b.GetKind()) {
         case Block::e_run:
-            if (ShowsText(static_cast<const TRun&>(b)))
+            if (AnyUnit(static_cast<const TRun&>(b), IsShownUnit))
                 add(at, kWhole, b, static_cast<const TRun&>(b).baseline);
             break;
         case Block::e_line: {
             const auto& line = static_cast<const TLine&>(b);
-            if (!line.runs.empty() && ShowsText(line))
+            if (!line.runs.empty() && AnyUnit(line, IsShownUnit))
                 add(at, kWhole, line, line.runs.front()->baseline);
             break;
         }
         case Block::e_para: {
             const auto& lines = static_cast<const TPara&>(b).lines;
             for (size_t k = 0; k < lines.size(); ++k)
-                if (!lines[k]->runs.empty() && ShowsText(*lines[k]))
+                if (!lines[k]->runs.empty() && AnyUnit(*lines[k], IsShownUnit))
                     add(at, static_cast<uint32_t>(k), *lines[k], lines[k]->runs.front()->baseline);
             break;
         }
@@ -591,10 +590,8 @@ void RowJoin::FindTitledBlocks(const std::vector<std::unique_ptr<Block>>& blocks
 
 bool RowJoin::ShowsLetters(const Piece& piece, const std::vector<std::unique_ptr<Block>>& blocks) {
     const Block& b = *blocks[piece.block];
-    if (b.GetKind() == Block::e_run) return RunShowsLetters(static_cast<const TRun&>(b));
-    const TLine& line = LineOf(piece, blocks);
-    return std::any_of(line.runs.begin(), line.runs.end(),
-                       [](const auto& run) { return RunShowsLetters(*run); });
+    return b.GetKind() == Block::e_run ? AnyUnit(static_cast<const TRun&>(b), IsLetterUnit)
+                                       : AnyUnit(LineOf(piece, blocks), IsLetterUnit);
 }
 
 const TRun& RowJoin::FirstRun(const Piece& piece,
@@ -892,15 +889,10 @@ bool RowJoin::Join(std::vector<std::unique_ptr<Block>>& blocks) {
     KeepParagraphsWhole(blocks);
     JoinWrappedRows();
     FindBands(blocks);
+    // The rows of bands get groups too; Rebuild passes over them and takes their pieces
+    // cell by cell.
     bool joined = !m_bands.empty();
-    size_t band = 0;
-    for (uint32_t r = 0; r < m_rows.size(); ++r) {
-        const Row& row = m_rows[r];
-        if (band < m_bands.size() && r >= m_bands[band].first) {
-            // The band's pieces keep their own groups: Rebuild takes them cell by cell.
-            if (r + 1 == m_bands[band].end) ++band;
-            continue;
-        }
+    for (const Row& row : m_rows) {
         uint32_t g = row.first_gap;
         uint32_t head = m_order[row.first];
         for (uint32_t k = row.first; k < row.end; ++k) {
