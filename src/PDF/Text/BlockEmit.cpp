@@ -10,6 +10,7 @@
 #include "PDF/Text/GlyphBoxCache.h"
 #include "PDF/Text/TPara.h"
 #include "PDF/Text/TextResultBuilder.h"
+#include "PDF/Text/Rules/Thresholds.h"
 #include "PDF/Text/WordGap.h"
 #include "PDF/Text/ProcessingFlags.h"
 
@@ -123,9 +124,6 @@ bool MeetUnspaced(const TRun& a, const TRun& b) {
                         a.GetGlyph(count - 1).unit);
 }
 
-// A line's glyphs on one baseline stand within this share of the text's height of it.
-constexpr double kSameBaselineHeights = 0.1;
-
 // True when a blank between runs `a` and `b`, drawn right after it on its baseline, is
 // covered by the first letter of `b` (a space moved back under the next word, a string
 // placed over it): the letters on its two sides leave no gap for it.
@@ -133,7 +131,7 @@ bool IsBlankCovered(const TRun& a, const TRun& b) {
     // The pens of runs placed in other frames do not compare: on the page, `b` must go on
     // from the last glyph of `a`.
     return b.prev == &a && b.pen_start <= b.blank_cover && b.pen_start >= a.pen_start &&
-           std::fabs(a.baseline - b.baseline) <= kSameBaselineHeights * b.height &&
+           std::fabs(a.baseline - b.baseline) <= Words::kSameBaselineHeights * b.height &&
            b.box.x1 >= a.box.x2 - (a.box.x2 - a.box.x1) / a.glyph_count;
 }
 
@@ -154,10 +152,6 @@ GapKind GapBetweenRuns(const TRun& a, const TRun& b, bool mirror) {
     return ClassifyGap(GapBetween(a, b), b.height, a.GetMeanCharWidth(), b.GetMeanCharWidth());
 }
 
-// A run of combining marks stands on a letter of a neighbouring run; marks set on their own
-// one after the other (a shadda and a fatha) are passed over up to this many.
-constexpr size_t kMaxStackedMarks = 4;
-
 // The run whose place the run at `i` takes when words are parted: for a run of combining
 // marks, the nearest run of letters on either side that it stands on (the nearer one, the
 // one before where they are as near); `i` itself for a run of letters and for marks that
@@ -177,9 +171,9 @@ size_t StandIn(const TLine::Runs& runs, size_t i) {
         }
         return true;
     };
-    for (size_t k = i; k-- > 0 && i - k <= kMaxStackedMarks;)
+    for (size_t k = i; k-- > 0 && i - k <= Words::kMaxStackedMarks;)
         if (look(k)) break;
-    for (size_t k = i + 1; k < runs.size() && k - i <= kMaxStackedMarks; ++k)
+    for (size_t k = i + 1; k < runs.size() && k - i <= Words::kMaxStackedMarks; ++k)
         if (look(k)) break;
     return at;
 }
@@ -215,7 +209,7 @@ bool GoesOnByTracking(const TLine::Runs& runs, size_t i, Carried& carried) {
 // without a blank between them; TRun::kNoPen when that is not known.
 double PenGap(const TRun& a, const TRun& b) {
     if (b.prev != &a || BlankBetween(a, b) ||
-        std::fabs(a.baseline - b.baseline) > kSameBaselineHeights * b.height)
+        std::fabs(a.baseline - b.baseline) > Words::kSameBaselineHeights * b.height)
         return TRun::kNoPen;
     return b.pen_start - a.pen_end;
 }
@@ -228,15 +222,12 @@ bool IsLoneLetter(const TRun& run) {
     return IsLetterUnit(u) && u != 0xD7 && u != 0xF7 && !IsUnspacedScriptUnit(u);
 }
 
-// Lone letters spaced by more than this share of the height are words of their own.
-constexpr double kMaxStretchSpacingHeights = 0.2;
-
 // True when runs `a` and `b` hold a glyph each, the pen moving from one to the other by less
-// than kMaxStretchSpacingHeights: the few word breaks that an evenly spaced stretch of
+// than Words::kMaxStretchSpacingHeights: the few word breaks that an evenly spaced stretch of
 // letters may join (see InEvenLetterStretch), told apart cheaply from the many that it may not.
 inline bool MayTrackLoneLetters(const TRun& a, const TRun& b) {
     return a.glyph_count == 1 && b.glyph_count == 1 &&
-           b.pen_start - a.pen_end < kMaxStretchSpacingHeights * b.height;
+           b.pen_start - a.pen_end < Words::kMaxStretchSpacingHeights * b.height;
 }
 
 // The pen's move from `runs[i]` to `runs[i + 1]` when both are lone letters (see PenGap);
@@ -254,22 +245,17 @@ double LoneLetterGap(const TLine::Runs& runs, size_t i) {
 // variables of a formula) stand farther apart, or centred on their places and not evenly
 // spaced, or fewer in a row.
 bool InEvenLetterStretch(const TLine::Runs& runs, size_t i) {
-    constexpr int kMinStretchGaps = 3;
     const double gap = LoneLetterGap(runs, i);
     const double height = runs[i + 1]->height;
-    if (!(gap < kMaxStretchSpacingHeights * height)) return false;
+    if (!(gap < Words::kMaxStretchSpacingHeights * height)) return false;
     const auto same = [&](size_t k) {
-        return std::fabs(LoneLetterGap(runs, k) - gap) <= kTrackingSlackHeights * height;
+        return std::fabs(LoneLetterGap(runs, k) - gap) <= Words::kTrackingSlackHeights * height;
     };
     int even = 1;
-    for (size_t k = i; even < kMinStretchGaps && k > 0 && same(k - 1); --k) ++even;
-    for (size_t k = i + 1; even < kMinStretchGaps && same(k); ++k) ++even;
-    return even >= kMinStretchGaps;
+    for (size_t k = i; even < Words::kMinStretchGaps && k > 0 && same(k - 1); --k) ++even;
+    for (size_t k = i + 1; even < Words::kMinStretchGaps && same(k); ++k) ++even;
+    return even >= Words::kMinStretchGaps;
 }
-
-// A spacing shown by fewer pairs of letters than this tells nothing: a word of two or three
-// letters set apart by character spacing may as well be letters set as words.
-constexpr double kMinLetterPairs = 3;
 
 // The pairs of neighbouring units of `run` that no word break parts and that `counts`
 // (a predicate on a unit) holds for.
@@ -390,7 +376,7 @@ LineSpacing MeasureLineSpacing(const TLine::Runs& runs, double height) {
     in_runs.insert(in_runs.end(), between.begin(), between.end());
     double total = zero_pairs;
     for (const SpacingSample& s : in_runs) total += s.pairs;
-    if (total < kMinLetterPairs) return {};
+    if (total < Words::kMinLetterPairs) return {};
     LineSpacing line;
     line.spacing = MedianSpacing(zero_pairs, in_runs);
     line.tracked = shown && IsLineTracking(line.spacing, height);
@@ -400,7 +386,7 @@ LineSpacing MeasureLineSpacing(const TLine::Runs& runs, double height) {
 // The gap that most neighbouring characters of the scripts without word spaces keep on a
 // line: the median of the gaps between runs that end and start with such characters,
 // without a blank between them, and of the character spacing of the pairs of them inside
-// runs; kNoPen where fewer than kMinLetterPairs pairs show it. Typeset text keeps its
+// runs; kNoPen where fewer than Words::kMinLetterPairs pairs show it. Typeset text keeps its
 // tracking there, recognised text over a scan the gaps of the scanned characters' ink.
 double MeasureUnspacedSpacing(const TLine::Runs& runs) {
     thread_local std::vector<SpacingSample> samples;
@@ -421,7 +407,7 @@ double MeasureUnspacedSpacing(const TLine::Runs& runs) {
             ++total;
         }
     }
-    return total < kMinLetterPairs ? TRun::kNoPen : MedianSpacing(zero_pairs, samples);
+    return total < Words::kMinLetterPairs ? TRun::kNoPen : MedianSpacing(zero_pairs, samples);
 }
 
 // Hands every glyph of the run to `emit` in order, with its position in the store, closing a
@@ -449,7 +435,7 @@ void TRun::Emit(TextResultBuilder& out, const EmitContext& context) {
     bool join_spaced = false;
     if (spacing != 0) {
         double shown = line_spacing;
-        if (std::isnan(shown)) shown = LetterPairs(*this) >= kMinLetterPairs ? spacing : 0.0;
+        if (std::isnan(shown)) shown = LetterPairs(*this) >= Words::kMinLetterPairs ? spacing : 0.0;
         join_spaced = !StandsOutFromSpacing(spacing, shown, height);
     }
 
@@ -545,7 +531,7 @@ void TLine::Emit(TextResultBuilder& out, const EmitContext& context) {
                 // (the next string goes on where the run's next letter would stand), up to
                 // kerning, joins; one that stands out by a blank's width parts; the gaps
                 // between are judged as in untracked text.
-                const double slack = kTrackingSlackHeights * b.height;
+                const double slack = Words::kTrackingSlackHeights * b.height;
                 bool word = false;
                 if (!std::isnan(pen_gap) &&
                     (pen_gap - spacing <= slack ||

@@ -6,6 +6,7 @@
 #include "Common/AlmostEqual.h"
 #include "PDF/Text/TPara.h"
 #include "PDF/Text/ProcessingFlags.h"
+#include "PDF/Text/Rules/Thresholds.h"
 
 namespace plx::PDF {
 
@@ -104,14 +105,16 @@ bool LayoutBuilder::TryJoinGroup(std::unique_ptr<TRun>& run, double tj_adjustmen
 bool LayoutBuilder::IsSameLine(const TRun& a, const TRun& b, double tj_adjustment) const {
     const double v = std::max(a.box.y1, b.box.y1) - std::min(a.box.y2, b.box.y2);
     const double g = std::max(a.box.x1, b.box.x1) - std::min(a.box.x2, b.box.x2);
-    if (std::fabs(a.baseline - b.baseline) > 0.55 * std::max(a.height, b.height)) return false;
-    if (std::fabs(a.height - b.height) > 0.6 * a.height) return false;
-    if (g < 0.03 * a.height) {
+    if (std::fabs(a.baseline - b.baseline) >
+        Lines::kDrawnBaselineShare * std::max(a.height, b.height))
+        return false;
+    if (std::fabs(a.height - b.height) > Lines::kHeightSpread * a.height) return false;
+    if (g < Lines::kTouchingHeights * a.height) {
         // Runs that overlap much, the later one starting left of the earlier one's centre,
         // are text set over other text rather than its continuation. Read backwards, every
         // later run starts left of the earlier one.
         if (m_mirror) return true;
-        const bool over = -g > 0.3 * a.height &&
+        const bool over = -g > Lines::kOverlapHeights * a.height &&
                           (a.GetCenterX() > b.GetCenterX() || a.GetCenterX() >= b.box.x1) &&
                           a.glyph_count >= 2 && b.glyph_count >= 2;
         return !over;
@@ -120,32 +123,40 @@ bool LayoutBuilder::IsSameLine(const TRun& a, const TRun& b, double tj_adjustmen
     // In mirrored mode every blank is a run of its own, so the runs of a line touch: only a
     // narrow gap keeps them together, whatever the pen did.
     const double factor =
-        m_mirror ? 0.75 : (tj_adjustment == 0 ? 3.0 : (tj_adjustment < 0 ? 5.0 : 1.5));
+        m_mirror
+            ? Lines::kMirroredReachWidths
+            : (tj_adjustment == 0
+                   ? Lines::kDrawnReachWidths
+                   : (tj_adjustment < 0 ? Lines::kDrawnReachAfterMoveWidths : Lines::kReachWidths));
     if (g > factor * w) return false;
     // Combining marks drawn on their own have offsets of their own, up and down: only the
     // letters' baselines tell lines apart.
     if (Common::AlmostEqual(a.baseline, b.baseline) || a.marks_only || b.marks_only) return true;
     const double union_height = std::max(a.box.y2, b.box.y2) - std::min(a.box.y1, b.box.y1);
-    if (-v / union_height >= 0.2) return true;
+    if (-v / union_height >= Lines::kOverlapShare) return true;
     return g <= w;
 }
 
 bool LayoutBuilder::IsContinuation(const TRun& run) {
     const Block& last = *m_group.back();
     const double n = static_cast<double>(m_group.size());
-    if (std::fabs(m_mean_height - run.height) > 0.6 * last.height) return false;
+    if (std::fabs(m_mean_height - run.height) > Paragraphs::kHeightSpread * last.height)
+        return false;
     const double o = std::max(run.box.x1, last.box.x1) - std::min(run.box.x2, last.box.x2);
     if (o >= 0) return false;
-    if (0.7 * std::fabs(run.box.x2 - run.box.x1) > -o) return false;
+    if (Paragraphs::kDrawnOverlapShare * std::fabs(run.box.x2 - run.box.x1) > -o) return false;
     const double dy = last.box.y1 - run.box.y1;
-    if (std::fabs(dy) > 4.0 * last.height || std::fabs(dy) < 0.5 * last.height) return false;
+    if (std::fabs(dy) > Paragraphs::kMaxStepHeights * last.height ||
+        std::fabs(dy) < Paragraphs::kMinStepHeights * last.height)
+        return false;
     if (m_mean_spacing != 0) {
         if ((dy < 0) != (m_mean_spacing < 0)) return false;
-        if (std::fabs(dy) < 0.7 * std::fabs(m_mean_spacing)) {
+        if (std::fabs(dy) < Paragraphs::kDrawnMinSpacingShare * std::fabs(m_mean_spacing)) {
             m_keep_last = true;
             return false;
         }
-        if (std::fabs(dy) > 1.45 * std::fabs(m_mean_spacing)) return false;
+        if (std::fabs(dy) > Paragraphs::kDrawnMaxSpacingShare * std::fabs(m_mean_spacing))
+            return false;
     }
     if (m_mean_height != run.height) m_mean_height = (m_mean_height * n + run.height) / (n + 1);
     m_mean_spacing = m_mean_spacing == 0 ? dy : (m_mean_spacing * n + dy) / (n + 1);

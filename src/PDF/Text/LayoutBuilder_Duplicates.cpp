@@ -6,6 +6,7 @@
 
 #include "PDF/Rect.h"
 #include "PDF/Text/TPara.h"
+#include "PDF/Text/Rules/Thresholds.h"
 
 namespace plx::PDF {
 
@@ -26,8 +27,9 @@ bool Meets(const Box& run, const Box& area) {
 bool AreDuplicateRuns(const TRun& a, const TRun& b) {
     const double h = a.height;
     if (a.glyph_count != b.glyph_count) return false;
-    if (!(std::fabs(a.box.x1 - b.box.x1) < 0.1 * h && std::fabs(a.box.x2 - b.box.x2) < 0.1 * h &&
-          std::fabs(a.box.y1 - b.box.y1) < 0.2 * h && std::fabs(a.box.y2 - b.box.y2) < 0.2 * h))
+    const double along = Copies::kRunOffsetHeights * h, across = Copies::kRunLiftHeights * h;
+    if (!(std::fabs(a.box.x1 - b.box.x1) < along && std::fabs(a.box.x2 - b.box.x2) < along &&
+          std::fabs(a.box.y1 - b.box.y1) < across && std::fabs(a.box.y2 - b.box.y2) < across))
         return false;
     // The same units in fragments of the same lengths.
     for (uint32_t k = 0; k < static_cast<uint32_t>(a.glyph_count); ++k) {

@@ -9,16 +9,13 @@
 #include <limits>
 
 #include "PDF/Text/BoxGeometry.h"
+#include "PDF/Text/Rules/Thresholds.h"
 
 namespace plx::PDF {
 
 namespace {
 
 constexpr double kUnlimited = 1e200;
-// A flow goes on to a block at most this many heights below its last one.
-constexpr double kMaxFlowStep = 4.0;
-// Blocks far to the right of a flow's first block do not narrow its column.
-constexpr double kRightReach = 5.0;
 
 struct ColumnRange {
     double lo = -kUnlimited, hi = kUnlimited;
@@ -148,7 +145,8 @@ size_t PickAmongOverlapping(const BlockPool& pool, size_t start) {
         auto moves = [&](const Block& b) {
             if (cur.box.x1 >= b.box.x2) return true;
             if (b.box.x1 >= cur.box.x2) return false;
-            const double t = std::min(0.3 * b.height, 0.3 * cur.height);
+            const double t =
+                std::min(Flows::kLevelShare * b.height, Flows::kLevelShare * cur.height);
             const double dy = b.box.y1 - cur.box.y1;
             return std::fabs(dy) > t && std::fabs(b.box.x2 - cur.box.x2) > t && dy < 0 &&
                    b.box.y2 >= cur.box.y2 - t;
@@ -156,7 +154,7 @@ size_t PickAmongOverlapping(const BlockPool& pool, size_t start) {
         // A block that moves the pick lies left of it, or overlaps it, starts lower and
         // reaches down to within 0.3 of its height (the most that t can be) of its bottom.
         const bool wild = !IsFinite(row) || !IsFinite(cur);
-        const double low = cur.box.y2 - 0.3 * cur.height;
+        const double low = cur.box.y2 - Flows::kLevelShare * cur.height;
         auto may = [&](const Extremes& e) {
             return wild || std::max(row.box.y1, e.max_y1) - std::min(row.box.y2, e.min_y2) > 0 ||
                    cur.box.x1 >= e.min_x2 ||
@@ -176,7 +174,7 @@ size_t FindFirstBlock(const BlockPool& pool) {
 }
 
 size_t FindNextBlock(const BlockPool& pool, const Block& ref, const ColumnRange& range) {
-    const double reach = kMaxFlowStep * ref.height;
+    const double reach = Flows::kMaxFlowStep * ref.height;
     auto ends = [&](const Block& b) { return ref.box.y1 > reach + b.box.y2; };
     auto fits = [&](const Block& b) {
         return b.box.y1 < ref.box.y2 && b.box.x1 >= range.lo && b.box.x2 <= range.hi;
@@ -200,7 +198,7 @@ ColumnRange GetColumnRange(const BlockPool& pool, size_t a_at, bool limit_right)
         pool.First(), pool.End(), [&](const Extremes& e) { return wild || a.box.y1 > e.min_y2; },
         [&](size_t at) { return at != a_at && a.box.y1 > pool.At(at).box.y2; });
     ColumnRange range;
-    const double right = a.box.x2 + kRightReach * a.height;
+    const double right = a.box.x2 + Flows::kRightReach * a.height;
     // Only blocks that overlap A vertically, are not passed over on the right and would
     // move an end of the range are visited; the range does not depend on their order.
     auto may = [&](const Extremes& e) {
@@ -213,7 +211,7 @@ ColumnRange GetColumnRange(const BlockPool& pool, size_t a_at, bool limit_right)
     pool.Find(pool.First(), end, may, [&](size_t at) {
         const Block& b = pool.At(at);
         if (at == a_at || VerticalSeparation(a, b) > 0) return false;
-        if (limit_right && b.box.x1 > a.box.x2 + kRightReach * a.height) return false;
+        if (limit_right && b.box.x1 > a.box.x2 + Flows::kRightReach * a.height) return false;
         if (a.box.x1 > b.box.x1) range.lo = std::max(range.lo, std::min(b.box.x2, a.box.x1));
         if (b.box.x2 > a.box.x2) range.hi = std::min(range.hi, std::max(b.box.x1, a.box.x2));
         return false;

@@ -6,6 +6,7 @@
 
 #include "PDF/Text/ProcessingFlags.h"
 #include "PDF/Text/TPara.h"
+#include "PDF/Text/Rules/Thresholds.h"
 
 namespace plx::PDF {
 
@@ -37,7 +38,8 @@ template <class F> void ForEachRun(const Block& block, F&& f) {
 Reach LineReach(const Block& block) {
     Reach reach = Reach::Empty();
     ForEachRun(block, [&](const TRun& run) {
-        const double by = std::max(1.5 * run.GetMeanCharWidth(), 0.03 * std::fabs(run.height));
+        const double by = std::max(Lines::kReachWidths * run.GetMeanCharWidth(),
+                                   Lines::kTouchingHeights * std::fabs(run.height));
         reach = Reach::Hull(reach, Reach::Around(run.box.x1, run.box.x2, by));
     });
     return reach;

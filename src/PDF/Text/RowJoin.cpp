@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "PDF/Text/BoxGeometry.h"
+#include "PDF/Text/Rules/Thresholds.h"
 #include "PDF/Text/TPara.h"
 #include "PDF/Text/WordGap.h"
 
@@ -12,37 +13,6 @@ namespace plx::PDF {
 namespace {
 
 constexpr uint32_t kWhole = UINT32_MAX;
-// Pieces whose baselines lie within this part of the smaller height stand on one row.
-constexpr double kSameBaseline = 0.2;
-// The rows of one listing or table stand at most this many heights apart, and a gap is
-// looked for at most this many rows down.
-constexpr double kMaxRowStep = 2.5;
-constexpr size_t kMaxRowsAhead = 8;
-// The lines of a cell that wraps stand less than this part of the row pitch apart.
-constexpr double kWrapStep = 0.8;
-// The further lines of a wrapped cell start no further left than this part of its height.
-constexpr double kWrapIndent = 0.5;
-// A line of prose is at least this many heights wide and holds at least this many words;
-// a line of running text is at least this many heights wide.
-constexpr double kProseWidth = 8.0;
-constexpr int kProseWords = 4;
-constexpr double kRunningTextWidth = 16.0;
-// The lines of a paragraph that fill a column, but its last, are at least this part of its
-// widest line: the words of running text wrap where the column ends.
-constexpr double kFullLine = 0.75;
-// A gap wider than this many heights parts pages or columns set side by side, not cells.
-constexpr double kMaxCellGap = 35.0;
-// Pieces of heights more different than this part of the larger stay apart, as on a line.
-constexpr double kHeightSpread = 0.6;
-// Text of a neighbouring row that reaches this part of a height into a gap's row fills the
-// gap: the pieces on either side are then not neighbours.
-constexpr double kFillsGap = 0.4;
-// A paragraph of this many lines or more that gives fewer than half of them to rows stays.
-constexpr size_t kWholeParagraphLines = 3;
-// A space between the runs of a line at least this many heights wide is no word space: the
-// line is a row whose cells stand close enough for the line assembly to join them.
-constexpr double kCellSpace = 1.0;
-
 // The word fragments of `run`, counted up to `enough`, added to `words`.
 int CountWords(const TRun& run, int words, int enough) {
     for (uint32_t k = 0; k < static_cast<uint32_t>(run.glyph_count) && words < enough; ++k)
@@ -75,8 +45,8 @@ bool IsShownUnit(char16_t u) {
 
 bool HasProseWords(const TLine& line) {
     int words = 0;
-    for (const auto& run : line.runs) words = CountWords(*run, words, kProseWords);
-    return words >= kProseWords;
+    for (const auto& run : line.runs) words = CountWords(*run, words, Rows::kProseWords);
+    return words >= Rows::kProseWords;
 }
 
 // The lines of prose of `para` when its lines but the last are nearly as wide as its widest
@@ -88,8 +58,8 @@ size_t ProseLinesFilling(const TPara& para) {
     for (size_t k = 0; k < para.lines.size(); ++k) {
         const TLine& line = *para.lines[k];
         const double width = line.box.x2 - line.box.x1;
-        if (k + 1 < para.lines.size() && width < kFullLine * widest) return 0;
-        prose += width >= kProseWidth * line.height && HasProseWords(line);
+        if (k + 1 < para.lines.size() && width < Rows::kFullLine * widest) return 0;
+        prose += width >= Rows::kProseWidth * line.height && HasProseWords(line);
     }
     return prose;
 }
@@ -146,7 +116,8 @@ void RowJoin::FormRows() {
         size_t end = first + 1;
         while (end < m_order.size()) {
             const Piece& p = m_pieces[m_order[end]];
-            if (top.baseline - p.baseline > kSameBaseline * std::min(top.height, p.height)) break;
+            if (top.baseline - p.baseline > Rows::kSameBaseline * std::min(top.height, p.height))
+                break;
             ++end;
         }
         std::sort(m_order.begin() + static_cast<std::ptrdiff_t>(first),
@@ -206,14 +177,15 @@ void RowJoin::FillGaps() {
                     const Piece& right = m_pieces[it->right];
                     const double reach = std::max(VerticalOverlap(q.box, left.box),
                                                   VerticalOverlap(q.box, right.box));
-                    if (reach > kFillsGap * std::min({q.height, left.height, right.height}))
+                    if (reach > Rows::kFillsGap * std::min({q.height, left.height, right.height}))
                         it->filled = true;
                 }
             }
         };
-        const uint32_t first = r > kMaxRowsAhead ? r - static_cast<uint32_t>(kMaxRowsAhead) : 0;
+        const uint32_t first =
+            r > Rows::kMaxRowsAhead ? r - static_cast<uint32_t>(Rows::kMaxRowsAhead) : 0;
         const auto last =
-            static_cast<uint32_t>(std::min<size_t>(m_rows.size(), r + 1 + kMaxRowsAhead));
+            static_cast<uint32_t>(std::min<size_t>(m_rows.size(), r + 1 + Rows::kMaxRowsAhead));
         for (uint32_t o = r; o-- > first && m_rows[o].baseline - row.baseline < row.height;)
             visit(m_rows[o]);
         for (uint32_t o = r + 1; o < last && row.baseline - m_rows[o].baseline < row.height; ++o)
@@ -309,7 +281,7 @@ bool RowJoin::WrapsCloser(size_t first, size_t end, bool left, const TPara& para
         else
             wrap_step = std::max(wrap_step, step);
     }
-    return k == end && wrap_step > 0 && wrap_step < kWrapStep * row_step;
+    return k == end && wrap_step > 0 && wrap_step < Rows::kWrapStep * row_step;
 }
 
 uint32_t RowJoin::Head(uint32_t gap) {
@@ -366,7 +338,7 @@ void RowJoin::LinkGaps(const std::vector<std::unique_ptr<Block>>& blocks) {
             if (m_gaps[g].filled) continue;
             const double reach = RowReach(m_gaps[g]);
             const auto last =
-                static_cast<uint32_t>(std::min<size_t>(m_rows.size(), r + 1 + kMaxRowsAhead));
+                static_cast<uint32_t>(std::min<size_t>(m_rows.size(), r + 1 + Rows::kMaxRowsAhead));
             uint32_t skipped = 0;
             uint32_t under = 0; // of them, the rows with text under either piece of the gap
             // The largest step from row to row on the way: the lines of a cell that wraps
@@ -383,7 +355,7 @@ void RowJoin::LinkGaps(const std::vector<std::unique_ptr<Block>>& blocks) {
             for (uint32_t below = r + 1; below < last; ++below) {
                 const double step = m_rows[below - 1].baseline - m_rows[below].baseline;
                 if (m_rows[from].baseline - m_rows[below].baseline > reach &&
-                    !(step <= reach && wrap_step < kWrapStep * step))
+                    !(step <= reach && wrap_step < Rows::kWrapStep * step))
                     break;
                 const uint32_t beside = Beside(m_gaps[g], below);
                 if (beside == kFilled) {
@@ -395,7 +367,7 @@ void RowJoin::LinkGaps(const std::vector<std::unique_ptr<Block>>& blocks) {
                     continue;
                 }
                 if (beside != kOneSided && beside != kNarrows) {
-                    if (narrowed && !(wrap_step < kWrapStep * step)) {
+                    if (narrowed && !(wrap_step < Rows::kWrapStep * step)) {
                         if (under_cell) m_gaps[g].wraps_on = beside;
                         break;
                     }
@@ -408,7 +380,7 @@ void RowJoin::LinkGaps(const std::vector<std::unique_ptr<Block>>& blocks) {
                 under += RunsUnder(m_gaps[g], below);
                 wrap_step = std::max(wrap_step, step);
                 narrowed |= beside == kNarrows;
-                under_cell &= m_rows[below].left > cell.box.x1 - kWrapIndent * cell.height &&
+                under_cell &= m_rows[below].left > cell.box.x1 - Rows::kWrapIndent * cell.height &&
                               m_rows[below].right < m_gaps[g].hi;
             }
         }
@@ -448,7 +420,7 @@ uint32_t RowJoin::CarriesGap(const Gap& gap, uint32_t at,
         if (run->box.x2 > gap.lo && run->box.x1 < gap.hi)
             m_spans.emplace_back(run->box.x1, run->box.x2);
     std::sort(m_spans.begin(), m_spans.end());
-    const double space = kCellSpace * across.height;
+    const double space = Rows::kCellSpace * across.height;
     double covered = gap.lo;
     for (const auto& [x1, x2] : m_spans) {
         if (x1 - covered >= space) return piece;
@@ -463,7 +435,7 @@ uint32_t RowJoin::CarriedAbove(uint32_t g, const std::vector<std::unique_ptr<Blo
     const Gap& gap = m_gaps[g];
     const double reach = RowReach(gap);
     uint32_t carried = 0;
-    for (uint32_t r = gap.row; r > 0 && carried < kMaxRowsAhead; --r) {
+    for (uint32_t r = gap.row; r > 0 && carried < Rows::kMaxRowsAhead; --r) {
         if (m_rows[r - 1].baseline - m_rows[r].baseline > reach) break;
         const uint32_t piece = CarriesGap(gap, r - 1, blocks);
         if (piece == kWhole) break;
@@ -481,7 +453,7 @@ uint32_t RowJoin::RunsOnAlone(const Gap& gap, bool down, bool left) const {
     const Box& side = m_pieces[left ? gap.left : gap.right].box;
     uint32_t alone = 0;
     double baseline = m_rows[gap.row].baseline;
-    for (uint32_t r = gap.row; alone < kMaxRowsAhead;) {
+    for (uint32_t r = gap.row; alone < Rows::kMaxRowsAhead;) {
         if (down ? r + 1 >= m_rows.size() : r == 0) break;
         r = down ? r + 1 : r - 1;
         const Row& row = m_rows[r];
@@ -609,26 +581,26 @@ const TLine& RowJoin::LineOf(const Piece& piece,
 }
 
 bool RowJoin::IsProse(const Piece& piece, const std::vector<std::unique_ptr<Block>>& blocks) const {
-    if (piece.box.x2 - piece.box.x1 < kProseWidth * piece.height) return false;
+    if (piece.box.x2 - piece.box.x1 < Rows::kProseWidth * piece.height) return false;
     const Block& b = *blocks[piece.block];
     if (b.GetKind() == Block::e_run)
-        return CountWords(static_cast<const TRun&>(b), 0, kProseWords) >= kProseWords;
+        return CountWords(static_cast<const TRun&>(b), 0, Rows::kProseWords) >= Rows::kProseWords;
     return HasProseWords(LineOf(piece, blocks));
 }
 
 bool RowJoin::IsRunningText(const Piece& piece) {
-    return piece.box.x2 - piece.box.x1 >= kRunningTextWidth * piece.height;
+    return piece.box.x2 - piece.box.x1 >= Rows::kRunningTextWidth * piece.height;
 }
 
 // How far from the row of `gap` the next row of a listing may stand, baseline to baseline.
 double RowJoin::RowReach(const Gap& gap) const {
-    return kMaxRowStep * std::max(m_pieces[gap.left].height, m_pieces[gap.right].height);
+    return Rows::kMaxRowStep * std::max(m_pieces[gap.left].height, m_pieces[gap.right].height);
 }
 
 // A gap as wide as a line of prose.
 bool RowJoin::IsWide(const Gap& gap) const {
     return gap.hi - gap.lo >
-           kProseWidth * std::max(m_pieces[gap.left].height, m_pieces[gap.right].height);
+           Rows::kProseWidth * std::max(m_pieces[gap.left].height, m_pieces[gap.right].height);
 }
 
 // True when nothing stands in `gap`, it is narrow enough to part cells and the pieces on its
@@ -636,8 +608,8 @@ bool RowJoin::IsWide(const Gap& gap) const {
 bool RowJoin::CanPartCells(const Gap& gap) const {
     const double hl = m_pieces[gap.left].height, hr = m_pieces[gap.right].height;
     return !gap.filled && !gap.out_of_step && !gap.beside_text &&
-           gap.hi - gap.lo <= kMaxCellGap * std::max(hl, hr) &&
-           std::fabs(hl - hr) <= kHeightSpread * std::max(hl, hr);
+           gap.hi - gap.lo <= Rows::kMaxCellGap * std::max(hl, hr) &&
+           std::fabs(hl - hr) <= Rows::kHeightSpread * std::max(hl, hr);
 }
 
 bool RowJoin::IsCellGap(const Gap& gap) {
@@ -727,7 +699,7 @@ void RowJoin::KeepParagraphsWhole(const std::vector<std::unique_ptr<Block>>& blo
     auto loose = [&](const Piece& piece) {
         if (piece.line == kWhole) return false;
         const size_t lines = static_cast<const TPara&>(*blocks[piece.block]).lines.size();
-        return lines >= kWholeParagraphLines && 2 * m_in_rows[piece.block] < lines;
+        return lines >= Rows::kWholeParagraphLines && 2 * m_in_rows[piece.block] < lines;
     };
     for (Gap& gap : m_gaps)
         if (gap.cells && (loose(m_pieces[gap.left]) || loose(m_pieces[gap.right])))
@@ -773,12 +745,12 @@ bool RowJoin::OpensBand(uint32_t r, bool even, const std::vector<std::unique_ptr
     auto step = [&](uint32_t to) { return m_rows[to - 1].baseline - m_rows[to].baseline; };
     const double wrap = step(r + 1);
     uint32_t end = r + 1;
-    while (end < m_rows.size() && end - r <= kMaxRowsAhead &&
-           std::fabs(step(end) - wrap) <= kSameBaseline * top.height)
+    while (end < m_rows.size() && end - r <= Rows::kMaxRowsAhead &&
+           std::fabs(step(end) - wrap) <= Rows::kSameBaseline * top.height)
         ++end;
     const uint32_t head = Head(top.first_gap);
     const double reach = RowReach(m_gaps[top.first_gap]);
-    auto wider = [&](double pitch) { return wrap < kWrapStep * pitch && pitch <= reach; };
+    auto wider = [&](double pitch) { return wrap < Rows::kWrapStep * pitch && pitch <= reach; };
     bool next = false;
     if (end < m_rows.size() && wider(step(end)))
         for (uint32_t g = m_rows[end].first_gap; g < m_rows[end].end_gap && !next; ++g)
@@ -790,7 +762,7 @@ bool RowJoin::OpensBand(uint32_t r, bool even, const std::vector<std::unique_ptr
     double least = INFINITY;
     for (uint32_t c = cells; c-- > 0;) {
         const Piece& cell = m_pieces[m_order[top.first + c]];
-        least = std::min(least, cell.box.x1 - kWrapIndent * cell.height);
+        least = std::min(least, cell.box.x1 - Rows::kWrapIndent * cell.height);
         m_cell_from[c] = least;
     }
     auto cell_of = [&](const Piece& p) {
@@ -799,7 +771,8 @@ bool RowJoin::OpensBand(uint32_t r, bool even, const std::vector<std::unique_ptr
         const auto c = static_cast<uint32_t>(it - m_cell_from.begin() - 1);
         const Piece& cell = m_pieces[m_order[top.first + c]];
         if (c + 1 < cells && p.box.x2 > m_pieces[m_order[top.first + c + 1]].box.x1) return kWhole;
-        if (std::fabs(p.height - cell.height) > kHeightSpread * std::max(p.height, cell.height))
+        if (std::fabs(p.height - cell.height) >
+            Rows::kHeightSpread * std::max(p.height, cell.height))
             return kWhole;
         return c;
     };
@@ -843,9 +816,10 @@ bool RowJoin::OpensBand(uint32_t r, bool even, const std::vector<std::unique_ptr
         const SDF::Obj* font = FirstRun(first, blocks).font;
         for (uint32_t k = from; k < m_band_order.size(); ++k) {
             const Piece& p = m_pieces[m_band_order[k].piece];
-            if (k + 1 < m_band_order.size()) fills &= p.box.x2 - p.box.x1 >= kFullLine * widest;
-            aligned &= std::fabs(p.box.x1 - first.box.x1) <= kWrapIndent * first.height &&
-                       std::fabs(p.height - first.height) <= kSameBaseline * first.height &&
+            if (k + 1 < m_band_order.size())
+                fills &= p.box.x2 - p.box.x1 >= Rows::kFullLine * widest;
+            aligned &= std::fabs(p.box.x1 - first.box.x1) <= Rows::kWrapIndent * first.height &&
+                       std::fabs(p.height - first.height) <= Rows::kSameBaseline * first.height &&
                        FirstRun(p, blocks).font == font;
         }
         running |= fills && IsRunningText(first) && IsProse(first, blocks);

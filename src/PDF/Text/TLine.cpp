@@ -6,14 +6,12 @@
 #include "PDF/Text/LineJoin.h"
 #include "PDF/Text/TPara.h"
 #include "PDF/Text/WordGap.h"
+#include "PDF/Text/Rules/Thresholds.h"
 
 namespace plx::PDF {
 
 namespace {
 
-// Both neighbours must want the inserted run much more than each other: the product of two
-// strongly negative scores (each near -100000) clears this bar, weak ones do not.
-constexpr double kInsertScoreProduct = 10000000000.0;
 // The pairs of neighbours around its place that a run inside a line is offered to. Lines of
 // a person's page hold far fewer runs, so they are all scored; a line of very many runs
 // costs a bounded window per run instead of the whole line.
@@ -71,7 +69,7 @@ Block* TLine::JoinRun(TRun* run) {
 }
 
 Block* TLine::InsertRun(TRun* run) {
-    double best = kInsertScoreProduct;
+    double best = Lines::kInsertScoreProduct;
     size_t best_at = 0;
     size_t from = 0;
     size_t to = runs.size();

@@ -7,6 +7,7 @@
 #include "PDF/Text/Block.h"
 #include "PDF/Text/RunList.h"
 #include "PDF/Text/TRun.h"
+#include "PDF/Text/Rules/Thresholds.h"
 
 namespace plx::PDF {
 
@@ -24,8 +25,10 @@ public:
     // for combining marks, see MarkGoesAfter), and its height is averaged in.
     void AddRun(std::unique_ptr<TRun> run);
 
-    double GetLowerLimit() const override { return box.y1 - 0.5 * height; }
-    double GetParaLowerLimit() const override { return box.y1 - 1.5 * height; }
+    double GetLowerLimit() const override { return box.y1 - Lines::kLowerReachHeights * height; }
+    double GetParaLowerLimit() const override {
+        return box.y1 - Paragraphs::kLowerReachHeights * height;
+    }
     Block* IsJoinable(Block* other) override;
     Block* Join(Block* other) override;
     void Emit(TextResultBuilder& out, const EmitContext& context) override;

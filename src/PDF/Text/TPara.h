@@ -5,6 +5,7 @@
 
 #include "PDF/Text/Block.h"
 #include "PDF/Text/TLine.h"
+#include "PDF/Text/Rules/Thresholds.h"
 
 namespace plx::PDF {
 
@@ -18,7 +19,9 @@ public:
     void AddLine(std::unique_ptr<TLine> line);
 
     double GetLowerLimit() const override { return 0.0; }
-    double GetParaLowerLimit() const override { return box.y1 - 1.5 * height; }
+    double GetParaLowerLimit() const override {
+        return box.y1 - Paragraphs::kLowerReachHeights * height;
+    }
     // A paragraph never joins on a line.
     Block* IsJoinable(Block*) override { return nullptr; }
     Block* Join(Block* other) override;

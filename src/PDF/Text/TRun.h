@@ -9,6 +9,7 @@
 #include "PDF/Text/Block.h"
 #include "PDF/Text/WordFrag.h"
 #include "PDF/Text/WordGap.h"
+#include "PDF/Text/Rules/Thresholds.h"
 
 namespace plx::SDF {
 class Obj;
@@ -80,8 +81,10 @@ public:
         return MappedCorners(glyph.text_box, GetPageMatrix());
     }
 
-    double GetLowerLimit() const override { return box.y1 - 0.5 * height; }
-    double GetParaLowerLimit() const override { return box.y1 - 1.5 * height; }
+    double GetLowerLimit() const override { return box.y1 - Lines::kLowerReachHeights * height; }
+    double GetParaLowerLimit() const override {
+        return box.y1 - Paragraphs::kLowerReachHeights * height;
+    }
     Block* IsJoinable(Block* other) override;
     Block* Join(Block* other) override;
     void Emit(TextResultBuilder& out, const EmitContext& context) override;

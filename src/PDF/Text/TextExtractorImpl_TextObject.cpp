@@ -16,6 +16,7 @@
 #include "PDF/Content/GState.h"
 #include "PDF/Text/GlyphBoxCache.h"
 #include "PDF/Text/MappedUnits.h"
+#include "PDF/Text/Rules/Thresholds.h"
 #include "PDF/Text/TRun.h"
 #include "PDF/Text/WordGap.h"
 #include "PDF/Text/ProcessingFlags.h"
@@ -24,22 +25,8 @@ namespace plx::PDF {
 
 namespace {
 
-// Glyphs within this distance of the clip rectangle still count as inside it.
-constexpr double kClipSlack = 1.0;
 constexpr double kNoSpacing = 1e300;
 constexpr double kNoCover = std::numeric_limits<double>::quiet_NaN();
-// A blank drawn over the glyph before it: on that glyph's baseline (within this share of the
-// text's height), and starting before where the text's next character belongs by a good part
-// of the blank's width and by more than this share of the height, well beyond the rounding
-// of positions.
-constexpr double kOverBaseline = 0.1;
-constexpr double kOverBlankShare = 0.4;
-constexpr double kOverSlack = 0.05;
-// A glyph covers the blank before it when it starts where the blank does, up to a kerning
-// adjustment of this share of the text's height; positions that agree up to the rounding
-// share are the same.
-constexpr double kCoverSlack = 0.02;
-constexpr double kCoverRounding = 1e-6;
 
 // What the gap between two neighbouring glyphs of one text element reads as (see
 // ClassifyGap): set apart like words (character spacing that makes the word spaces of a
@@ -69,12 +56,6 @@ bool MeansVisibleText(const GlyphFacts& facts) {
     }
     return false;
 }
-
-// A glyph drawn again over the copy before it, its origin moved along the line by less than
-// this share of the glyph's advance (a kashida stretched by hundreds of overlapping tatweels,
-// a rule drawn with a glyph), counts with it as one glyph. Letters set side by side, even
-// tightly kerned, stand most of an advance apart.
-constexpr double kCopyOffsetShare = 0.5;
 
 bool IsUpright(const Common::Matrix2D& m) {
     return Common::AlmostEqual(m.m_b, 0) && Common::AlmostEqual(m.m_c, 0) &&
@@ -106,8 +87,10 @@ void TextExtractorImpl::ProcessTextElement(const std::atomic<uint8_t>* cancel) {
 bool TextExtractorImpl::IsOutsideClip(const Box& b) const {
     // The box widened by the slack on every side, its corners put in order first.
     const bool swap_x = b.x1 > b.x2, swap_y = b.y1 > b.y2;
-    const double x1 = (swap_x ? b.x2 : b.x1) - kClipSlack, x2 = (swap_x ? b.x1 : b.x2) + kClipSlack;
-    const double y1 = (swap_y ? b.y2 : b.y1) - kClipSlack, y2 = (swap_y ? b.y1 : b.y2) + kClipSlack;
+    const double x1 = (swap_x ? b.x2 : b.x1) - Pages::kClipSlackPoints,
+                 x2 = (swap_x ? b.x1 : b.x2) + Pages::kClipSlackPoints;
+    const double y1 = (swap_y ? b.y2 : b.y1) - Pages::kClipSlackPoints,
+                 y2 = (swap_y ? b.y1 : b.y2) + Pages::kClipSlackPoints;
     const Rect& clip = m_clips.back();
     return x1 > clip.x2 || clip.x1 > x2 || y1 > clip.y2 || clip.y1 > y2;
 }
@@ -174,12 +157,12 @@ bool TextExtractorImpl::IsOverlappingCopy(const LastGlyph& last, double next_x, 
     // Only a copy drawn right after the glyph and on its line: vertical text advances along
     // y, and a glyph without advance tells nothing.
     if (!m_state.horizontal || !last.IsSet() ||
-        std::abs(baseline - last.baseline) > kOverBaseline * m_state.run_height)
+        std::abs(baseline - last.baseline) > Words::kSameBaselineHeights * m_state.run_height)
         return false;
     const Common::Matrix2D& d = m_state.frame.derotated;
     const double origin = d.m_a * last.x + d.m_c * last.y + d.m_h;
     const double advance = PenStop(last) - origin;
-    return advance > 0 && std::abs(next_x - origin) < kCopyOffsetShare * advance;
+    return advance > 0 && std::abs(next_x - origin) < Copies::kGlyphOffsetShare * advance;
 }
 
 bool TextExtractorImpl::IsSpacingAlone(const LastGlyph& last, double next_x, const Box& before) {
@@ -190,7 +173,7 @@ bool TextExtractorImpl::IsSpacingAlone(const LastGlyph& last, double next_x, con
     if (!m_state.horizontal || !last.IsSet() || last.ink_x2 != before.x2 ||
         !IsLineTracking(spacing, height))
         return false;
-    return std::abs(next_x - PenStop(last) - spacing) <= kTrackingSlackHeights * height;
+    return std::abs(next_x - PenStop(last) - spacing) <= Words::kTrackingSlackHeights * height;
 }
 
 void TextExtractorImpl::TakeBlank(std::unique_ptr<TRun>& run, const LastGlyph& last,
@@ -212,9 +195,9 @@ void TextExtractorImpl::TakeBlank(std::unique_ptr<TRun>& run, const LastGlyph& l
 
 bool TextExtractorImpl::FollowsOn(const Box& glyph, double baseline) const {
     const PenMark& mark = m_over_blank;
-    const double slack = kOverSlack * m_state.run_height;
+    const double slack = Words::kOverSlackHeights * m_state.run_height;
     return mark.angle_code == m_state.frame.angle_code &&
-           std::abs(baseline - mark.baseline) <= kOverBaseline * m_state.run_height &&
+           std::abs(baseline - mark.baseline) <= Words::kSameBaselineHeights * m_state.run_height &&
            std::abs(glyph.x1 - mark.next_x) <= slack;
 }
 
@@ -232,9 +215,10 @@ bool TextExtractorImpl::IsDrawnOver(const Box& blank, double baseline, const Las
     // from where the next character belongs, only a blank moved back on its own counts.
     const double height = m_state.run_height;
     if (!mark.valid || mark.angle_code != m_state.frame.angle_code ||
-        std::abs(baseline - mark.baseline) > kOverBaseline * height || blank.x1 < mark.x1 ||
-        mark.next_x - blank.x1 <=
-            std::max(kOverBlankShare * (blank.x2 - blank.x1), kOverSlack * height))
+        std::abs(baseline - mark.baseline) > Words::kSameBaselineHeights * height ||
+        blank.x1 < mark.x1 ||
+        mark.next_x - blank.x1 <= std::max(Words::kOverBlankShare * (blank.x2 - blank.x1),
+                                           Words::kOverSlackHeights * height))
         return false;
     // Widths that disagree with where the producer placed its glyphs put blanks under the
     // glyph before them too: the blank waits for the next glyph, which must start where that
@@ -247,14 +231,15 @@ double TextExtractorImpl::BlankCover(const Box& blank, double blank_x) const {
     // The text's height may be far from its size (a Type 3 font's matrix): the blank's own
     // width bounds how far the next glyph may stand from it and still cover it.
     const double height = m_state.run_height;
-    const double slack = std::min(kCoverSlack * height, kOverBlankShare * (blank.x2 - blank.x1));
-    return blank_x + CharSpacingAlongLine() + slack + kCoverRounding * height;
+    const double slack = std::min(Words::kCoverSlackHeights * height,
+                                  Words::kOverBlankShare * (blank.x2 - blank.x1));
+    return blank_x + CharSpacingAlongLine() + slack + Words::kCoverRoundingHeights * height;
 }
 
 bool TextExtractorImpl::IsBlankCovered(double next_x, double baseline,
                                        const LastGlyph& last) const {
     return next_x <= m_blank_cover && next_x >= last.x1 &&
-           std::abs(baseline - last.baseline) <= kOverBaseline * m_state.run_height;
+           std::abs(baseline - last.baseline) <= Words::kSameBaselineHeights * m_state.run_height;
 }
 
 double TextExtractorImpl::CharSpacingAlongLine() const {

@@ -4,22 +4,13 @@
 
 #include "Common/Utf16.h"
 #include "PDF/Text/BoxGeometry.h"
+#include "PDF/Text/Rules/Thresholds.h"
 
 namespace plx::PDF {
 
-// A character counts at least this many text heights wide when gaps are measured against
-// character widths, so that runs of narrow glyphs (i, l, punctuation) do not make every
-// small gap a word space.
-constexpr double kMinCharWidthHeights = 0.3;
-// A gap narrower than this share of the text's height never parts words: kerning.
-constexpr double kMinBreakGap = 0.03;
-// Spacing of letters beyond their tracking by up to this share of the text's height is a
-// kerning adjustment.
-constexpr double kTrackingSlackHeights = 0.015;
-
 // The mean width of a character over `width` taken by `glyphs` glyphs of text `height` high.
 inline double MeanCharWidth(double width, double glyphs, double height) {
-    return std::max(kMinCharWidthHeights * height, glyphs > 0 ? width / glyphs : 0.0);
+    return std::max(Words::kMinCharWidthHeights * height, glyphs > 0 ? width / glyphs : 0.0);
 }
 
 // What a horizontal gap between two pieces of text of one line reads as.
@@ -42,13 +33,11 @@ enum class GapKind {
 // placing each word on its own.
 inline GapKind ClassifyGap(double gap, double height, double char_width_a, double char_width_b,
                            double letter_spacing = 0) {
-    constexpr double kBreakWidthFactor = 0.3;
-    constexpr double kWordSpaceHeights = 0.1;
-    if (!(gap > kMinBreakGap * height)) return GapKind::e_letters;
-    if (gap > kBreakWidthFactor * (char_width_a + char_width_b) * 0.5)
+    if (!(gap > Words::kMinBreakGap * height)) return GapKind::e_letters;
+    if (gap > Words::kBreakWidthShare * (char_width_a + char_width_b) * 0.5)
         return GapKind::e_word_space;
-    return gap - letter_spacing > kWordSpaceHeights * height ? GapKind::e_narrow_space
-                                                             : GapKind::e_letters;
+    return gap - letter_spacing > Words::kWordSpaceHeights * height ? GapKind::e_narrow_space
+                                                                    : GapKind::e_letters;
 }
 
 // True when a gap reads as a word space, narrow or not (see ClassifyGap).
@@ -62,17 +51,15 @@ inline bool IsWordGap(double gap, double height, double char_width_a, double cha
 // own and parts words by itself: only a gap wider than 0.75 of the mean character width of
 // the two sides reads as a word space there.
 inline bool IsMirroredWordGap(double gap, double height, double char_width_a, double char_width_b) {
-    constexpr double kMirroredBreakWidthFactor = 0.75;
-    return gap > kMinBreakGap * height &&
-           gap > kMirroredBreakWidthFactor * (char_width_a + char_width_b) * 0.5;
+    return gap > Words::kMinBreakGap * height &&
+           gap > Words::kMirroredBreakWidthShare * (char_width_a + char_width_b) * 0.5;
 }
 
 // The character spacing `spacing` of text `height` high when it tracks the text (spaces its
 // letters by at least a tenth of the height, as letter-spaced headings do), else 0: lines
 // justified by character spacing change it by less.
 inline double Tracking(double spacing, double height) {
-    constexpr double kTrackingHeights = 0.1;
-    return spacing >= kTrackingHeights * height ? spacing : 0.0;
+    return spacing >= Words::kTrackingHeights * height ? spacing : 0.0;
 }
 
 // True when `gap` between two pieces of text is no wider than the tracking `tracking` (see
@@ -81,7 +68,7 @@ inline double Tracking(double spacing, double height) {
 // a kerning adjustment of 0.015 of the text's `height`. A word space stands out from the
 // tracking by the width of a blank. Tracking of 0 joins nothing.
 inline bool IsTrackedLetterGap(double gap, double tracking, double height) {
-    return tracking > 0 && gap <= tracking + kTrackingSlackHeights * height;
+    return tracking > 0 && gap <= tracking + Words::kTrackingSlackHeights * height;
 }
 
 // True when a line whose letters keep `spacing` between them (along the line, text `height`
@@ -89,17 +76,15 @@ inline bool IsTrackedLetterGap(double gap, double tracking, double height) {
 // character spacing that justifies a line, and by less than half the height, as wide as
 // word spaces, beyond which letters placed one by one are columns rather than a word.
 inline bool IsLineTracking(double spacing, double height) {
-    constexpr double kLineTrackingHeights = 0.04;
-    constexpr double kMaxTrackingHeights = 0.5;
-    return spacing >= kLineTrackingHeights * height && spacing < kMaxTrackingHeights * height;
+    return spacing >= Words::kLineTrackingHeights * height &&
+           spacing < Words::kMaxLineTrackingHeights * height;
 }
 
 // True when the pen's move `gap` between two letters of a tracked line whose letters keep
 // `line_spacing` parts words: it stands out from that spacing by more than a tenth of the
 // text's `height`, as a word space does by the width of a blank, while kerning stays below.
 inline bool StandsOutFromSpacing(double gap, double line_spacing, double height) {
-    constexpr double kWordSpaceHeights = 0.1;
-    return gap - line_spacing > kWordSpaceHeights * height;
+    return gap - line_spacing > Words::kWordSpaceHeights * height;
 }
 
 // True for a letter; digits (the columns of a table), punctuation (the dots of a leader),
@@ -144,7 +129,7 @@ inline double DistanceAlongLine(const Box& a, const Box& b) {
 // none or tiny, while its ink may lie over the letter before or after the origin: the mark
 // stands on a letter that it meets up to kerning.
 inline bool StandsOn(const Box& marks, const Box& letter, double height) {
-    return DistanceAlongLine(marks, letter) <= kMinBreakGap * height;
+    return DistanceAlongLine(marks, letter) <= Words::kMinBreakGap * height;
 }
 
 } // namespace plx::PDF
