@@ -11,7 +11,7 @@
 #include "PDF/Text/TPara.h"
 #include "PDF/Text/TextResultBuilder.h"
 #include "PDF/Text/Rules/Thresholds.h"
-#include "PDF/Text/WordGap.h"
+#include "PDF/Text/Rules/WordGap.h"
 #include "PDF/Text/ProcessingFlags.h"
 
 namespace plx::PDF {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Common/AlmostEqual.h"
 #include "PDF/Text/TPara.h"
 #include "PDF/Text/ProcessingFlags.h"
-#include "PDF/Text/Rules/Thresholds.h"
+#include "PDF/Text/Rules/LineJudge.h"
+#include "PDF/Text/Rules/ParagraphJudge.h"
 
 namespace plx::PDF {
 
@@ -75,8 +75,11 @@ void LayoutBuilder::AddRunToGroup(std::unique_ptr<TRun> run, uint8_t angle_code,
 // with the run left to the caller, when it does neither.
 bool LayoutBuilder::TryJoinGroup(std::unique_ptr<TRun>& run, double tj_adjustment) {
     Block& last = *m_group.back();
+    const auto same_line = [&](const TRun& end) {
+        return JudgeSameLine(LineEvidence::OfDrawnNext(end, *run, tj_adjustment, m_mirror)).same;
+    };
     if (last.GetKind() == Block::e_run) {
-        if (IsSameLine(static_cast<TRun&>(last), *run, tj_adjustment)) {
+        if (same_line(static_cast<TRun&>(last))) {
             std::unique_ptr<TRun> earlier(static_cast<TRun*>(m_group.back().release()));
             m_group.pop_back();
             auto line = std::make_unique<TLine>();
@@ -89,7 +92,7 @@ bool LayoutBuilder::TryJoinGroup(std::unique_ptr<TRun>& run, double tj_adjustmen
     } else if (last.GetKind() == Block::e_line) {
         auto& line = static_cast<TLine&>(last);
         const TRun& end = run->box.x1 > line.box.x1 ? *line.runs.back() : *line.runs.front();
-        if (IsSameLine(end, *run, tj_adjustment)) {
+        if (same_line(end)) {
             line.AddRun(std::move(run));
             m_mean_height = line.height;
             return true;
@@ -97,67 +100,21 @@ bool LayoutBuilder::TryJoinGroup(std::unique_ptr<TRun>& run, double tj_adjustmen
     } else {
         return false;
     }
-    if (!IsContinuation(*run)) return false;
+    if (!TakesNextLine(*run)) return false;
     m_group.push_back(std::move(run));
     return true;
 }
 
-bool LayoutBuilder::IsSameLine(const TRun& a, const TRun& b, double tj_adjustment) const {
-    const double v = std::max(a.box.y1, b.box.y1) - std::min(a.box.y2, b.box.y2);
-    const double g = std::max(a.box.x1, b.box.x1) - std::min(a.box.x2, b.box.x2);
-    if (std::fabs(a.baseline - b.baseline) >
-        Lines::kDrawnBaselineShare * std::max(a.height, b.height))
-        return false;
-    if (std::fabs(a.height - b.height) > Lines::kHeightSpread * a.height) return false;
-    if (g < Lines::kTouchingHeights * a.height) {
-        // Runs that overlap much, the later one starting left of the earlier one's centre,
-        // are text set over other text rather than its continuation. Read backwards, every
-        // later run starts left of the earlier one.
-        if (m_mirror) return true;
-        const bool over = -g > Lines::kOverlapHeights * a.height &&
-                          (a.GetCenterX() > b.GetCenterX() || a.GetCenterX() >= b.box.x1) &&
-                          a.glyph_count >= 2 && b.glyph_count >= 2;
-        return !over;
-    }
-    const double w = std::max(a.GetMeanCharWidth(), b.GetMeanCharWidth());
-    // In mirrored mode every blank is a run of its own, so the runs of a line touch: only a
-    // narrow gap keeps them together, whatever the pen did.
-    const double factor =
-        m_mirror
-            ? Lines::kMirroredReachWidths
-            : (tj_adjustment == 0
-                   ? Lines::kDrawnReachWidths
-                   : (tj_adjustment < 0 ? Lines::kDrawnReachAfterMoveWidths : Lines::kReachWidths));
-    if (g > factor * w) return false;
-    // Combining marks drawn on their own have offsets of their own, up and down: only the
-    // letters' baselines tell lines apart.
-    if (Common::AlmostEqual(a.baseline, b.baseline) || a.marks_only || b.marks_only) return true;
-    const double union_height = std::max(a.box.y2, b.box.y2) - std::min(a.box.y1, b.box.y1);
-    if (-v / union_height >= Lines::kOverlapShare) return true;
-    return g <= w;
-}
-
-bool LayoutBuilder::IsContinuation(const TRun& run) {
+bool LayoutBuilder::TakesNextLine(const TRun& run) {
     const Block& last = *m_group.back();
+    const NextLineVerdict verdict =
+        JudgeNextLine(NextLineEvidence::OfDrawnNext(last, run, m_mean_height, m_mean_spacing));
+    // A line closer than the group's spacing starts a group of its own with the group's last
+    // line.
+    if (verdict.rule == ParagraphRule::e_closer) m_keep_last = true;
+    if (!verdict.next) return false;
     const double n = static_cast<double>(m_group.size());
-    if (std::fabs(m_mean_height - run.height) > Paragraphs::kHeightSpread * last.height)
-        return false;
-    const double o = std::max(run.box.x1, last.box.x1) - std::min(run.box.x2, last.box.x2);
-    if (o >= 0) return false;
-    if (Paragraphs::kDrawnOverlapShare * std::fabs(run.box.x2 - run.box.x1) > -o) return false;
     const double dy = last.box.y1 - run.box.y1;
-    if (std::fabs(dy) > Paragraphs::kMaxStepHeights * last.height ||
-        std::fabs(dy) < Paragraphs::kMinStepHeights * last.height)
-        return false;
-    if (m_mean_spacing != 0) {
-        if ((dy < 0) != (m_mean_spacing < 0)) return false;
-        if (std::fabs(dy) < Paragraphs::kDrawnMinSpacingShare * std::fabs(m_mean_spacing)) {
-            m_keep_last = true;
-            return false;
-        }
-        if (std::fabs(dy) > Paragraphs::kDrawnMaxSpacingShare * std::fabs(m_mean_spacing))
-            return false;
-    }
     if (m_mean_height != run.height) m_mean_height = (m_mean_height * n + run.height) / (n + 1);
     m_mean_spacing = m_mean_spacing == 0 ? dy : (m_mean_spacing * n + dy) / (n + 1);
     return true;

@@ -41,12 +41,6 @@ public:
 
     // The decisions, exposed for their tests.
     //
-    // True when `later` continues `earlier` on the same line.
-    bool IsSameLine(const TRun& earlier, const TRun& later, double tj_adjustment) const;
-    // True when `run` is the next line of the pending group; updates the group's mean height
-    // and line spacing, and sets the keep-last flag when the run stands closer than the
-    // group's spacing.
-    bool IsContinuation(const TRun& run);
     // True when `later` repeats text of `earlier` at nearly the same place; the runs of
     // `later` that did are listed by GetMatchedRuns (sorted by address) until the next call.
     // `earlier` is the copy that stays: each glyph of a run that `later` repeats takes the
@@ -71,6 +65,10 @@ public:
 private:
     TextLayout& LayoutFor(uint8_t angle_code);
     bool TryJoinGroup(std::unique_ptr<TRun>& run, double tj_adjustment);
+    // True when `run` is the next line of the pending group (see JudgeNextLine): the group's
+    // mean height and line spacing then take it in; a run closer than the group's spacing sets
+    // the keep-last flag.
+    bool TakesNextLine(const TRun& run);
     void CollectRuns(const Block& block, const Box& area, size_t window,
                      std::vector<const TRun*>& out) const;
     void RemoveDuplicates(TextLayout& layout);

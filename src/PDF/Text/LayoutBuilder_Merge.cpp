@@ -33,7 +33,7 @@ template <class F> void ForEachRun(const Block& block, F&& f) {
 }
 
 // Two runs join on a line only when their gap is below 0.03 of a height or 1.5 mean
-// character widths of either (LineJoinScore), so a block reaches as far from each of its
+// character widths of either (JudgeSameLine), so a block reaches as far from each of its
 // runs.
 Reach LineReach(const Block& block) {
     Reach reach = Reach::Empty();
@@ -46,7 +46,7 @@ Reach LineReach(const Block& block) {
 }
 
 // A line continues a paragraph only where it overlaps the paragraph's first or last line
-// horizontally (IsParagraphContinuation).
+// horizontally (JudgeNextLine).
 Reach ParagraphReach(const Block& block) {
     if (block.GetKind() != Block::e_para) return Reach::Around(block.box.x1, block.box.x2, 0);
     Reach reach = Reach::Empty();

@@ -6,7 +6,7 @@
 #include "PDF/Text/BoxGeometry.h"
 #include "PDF/Text/Rules/Thresholds.h"
 #include "PDF/Text/TPara.h"
-#include "PDF/Text/WordGap.h"
+#include "PDF/Text/Rules/WordGap.h"
 
 namespace plx::PDF {
 

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <iterator>
 
-#include "PDF/Text/LineJoin.h"
+#include "PDF/Text/Rules/LineJudge.h"
+#include "PDF/Text/Rules/ParagraphJudge.h"
 #include "PDF/Text/TPara.h"
-#include "PDF/Text/WordGap.h"
+#include "PDF/Text/Rules/WordGap.h"
 #include "PDF/Text/Rules/Thresholds.h"
 
 namespace plx::PDF {
@@ -63,7 +64,7 @@ Block* TLine::JoinRun(TRun* run) {
     const double gap = std::max(box.x1, run->box.x1) - std::min(box.x2, run->box.x2);
     if (-gap == run->box.x2 - run->box.x1) return InsertRun(run);
     const TRun& end = run->box.x1 > box.x1 ? *runs.back() : *runs.front();
-    if (LineJoinScore(end, *run) >= 0) return nullptr;
+    if (!JudgeSameLine(LineEvidence::OfPlaced(end, *run)).same) return nullptr;
     AddRun(std::unique_ptr<TRun>(run));
     return this;
 }
@@ -91,9 +92,9 @@ Block* TLine::InsertRun(TRun* run) {
     for (size_t i = from; i + 1 < to; ++i) {
         const TRun& p = *runs[i];
         const TRun& q = *runs[i + 1];
-        const double with_p = LineJoinScore(p, *run);
-        const double with_q = LineJoinScore(q, *run);
-        const double apart = LineJoinScore(p, q);
+        const double with_p = JudgeSameLine(LineEvidence::OfPlaced(p, *run)).score;
+        const double with_q = JudgeSameLine(LineEvidence::OfPlaced(q, *run)).score;
+        const double apart = JudgeSameLine(LineEvidence::OfPlaced(p, q)).score;
         if (apart <= with_p || apart <= with_q) continue;
         const double product = with_p * with_q;
         if (product > best) {
@@ -110,9 +111,9 @@ Block* TLine::InsertRun(TRun* run) {
 
 Block* TLine::JoinLine(TLine* line) {
     const bool after = line->box.x1 > box.x1;
-    const double score = after ? LineJoinScore(*runs.back(), *line->runs.front())
-                               : LineJoinScore(*runs.front(), *line->runs.back());
-    if (score >= 0) return nullptr;
+    const LineEvidence evidence = after ? LineEvidence::OfPlaced(*runs.back(), *line->runs.front())
+                                        : LineEvidence::OfPlaced(*runs.front(), *line->runs.back());
+    if (!JudgeSameLine(evidence).same) return nullptr;
     GrowBox(box, line->box);
     Common::UnionQuads(quad.data(), line->quad.data(), 1);
     if (height != line->height) {
@@ -128,7 +129,9 @@ Block* TLine::JoinLine(TLine* line) {
 }
 
 Block* TLine::Join(Block* other) {
-    if (other->GetKind() == e_para || !IsParagraphContinuation(*this, *other)) return nullptr;
+    if (other->GetKind() == e_para ||
+        !JudgeNextLine(NextLineEvidence::OfPlaced(*this, *other)).next)
+        return nullptr;
     auto para = std::make_unique<TPara>();
     para->AddLine(std::unique_ptr<TLine>(this));
     para->AddLine(AsLine(other));

@@ -1,6 +1,6 @@
 #include "PDF/Text/TPara.h"
 
-#include "PDF/Text/LineJoin.h"
+#include "PDF/Text/Rules/ParagraphJudge.h"
 
 namespace plx::PDF {
 
@@ -35,7 +35,9 @@ void TPara::AddLine(std::unique_ptr<TLine> line) {
 }
 
 Block* TPara::Join(Block* other) {
-    if (other->GetKind() == e_para || !IsParagraphContinuation(*this, *other)) return nullptr;
+    if (other->GetKind() == e_para ||
+        !JudgeNextLine(NextLineEvidence::OfPlaced(*this, *other)).next)
+        return nullptr;
     AddLine(AsLine(other));
     return this;
 }

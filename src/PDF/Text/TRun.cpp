@@ -6,9 +6,10 @@
 
 #include <sanitizer/asan_interface.h>
 
-#include "PDF/Text/LineJoin.h"
+#include "PDF/Text/Rules/LineJudge.h"
+#include "PDF/Text/Rules/ParagraphJudge.h"
 #include "PDF/Text/TPara.h"
-#include "PDF/Text/WordGap.h"
+#include "PDF/Text/Rules/WordGap.h"
 
 namespace plx::PDF {
 
@@ -126,7 +127,7 @@ Common::Quad TRun::GetGlyphQuadUnion() const {
 Block* TRun::IsJoinable(Block* other) {
     if (other->GetKind() != e_run) return other->IsJoinable(this);
     auto* run = static_cast<TRun*>(other);
-    if (LineJoinScore(*this, *run) >= 0) return nullptr;
+    if (!JudgeSameLine(LineEvidence::OfPlaced(*this, *run)).same) return nullptr;
     auto line = std::make_unique<TLine>();
     line->AddRun(std::unique_ptr<TRun>(this));
     line->AddRun(std::unique_ptr<TRun>(run));
@@ -134,7 +135,9 @@ Block* TRun::IsJoinable(Block* other) {
 }
 
 Block* TRun::Join(Block* other) {
-    if (other->GetKind() == e_para || !IsParagraphContinuation(*this, *other)) return nullptr;
+    if (other->GetKind() == e_para ||
+        !JudgeNextLine(NextLineEvidence::OfPlaced(*this, *other)).next)
+        return nullptr;
     auto para = std::make_unique<TPara>();
     para->AddLine(WrapInLine(std::unique_ptr<TRun>(this)));
     para->AddLine(AsLine(other));

@@ -8,7 +8,7 @@
 #include "Common/Matrix2D.h"
 #include "PDF/Text/Block.h"
 #include "PDF/Text/WordFrag.h"
-#include "PDF/Text/WordGap.h"
+#include "PDF/Text/Rules/WordGap.h"
 #include "PDF/Text/Rules/Thresholds.h"
 
 namespace plx::SDF {

@@ -18,7 +18,7 @@
 #include "PDF/Text/MappedUnits.h"
 #include "PDF/Text/Rules/Thresholds.h"
 #include "PDF/Text/TRun.h"
-#include "PDF/Text/WordGap.h"
+#include "PDF/Text/Rules/WordGap.h"
 #include "PDF/Text/ProcessingFlags.h"
 
 namespace plx::PDF {

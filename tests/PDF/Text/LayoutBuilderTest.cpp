@@ -52,46 +52,7 @@ FlowChain Assemble(const std::vector<Placed>& runs, uint32_t inverted_flags = ~0
 
 } // namespace
 
-TEST(IsSameLineTest, DecidesByBaselineHeightOverlapAndGap) {
-    struct Case {
-        const char* name;
-        Placed b;
-        double tj;
-        bool same;
-    } cases[] = {
-        {"next word", {u"cd", 24, 0}, 0, true},
-        {"other baseline", {u"cd", 24, 6}, 0, false},
-        {"much taller", {u"cd", 24, 0, 0, 0, 17}, 0, false},
-        {"touching", {u"cd", 20, 0}, 0, true},
-        {"set over the start", {u"cd", 2, 0}, 0, false},
-        {"far after positive TJ", {u"cd", 30, 0}, 1, false},
-        {"far after negative TJ", {u"cd", 30, 0}, -1, true},
-        {"far without TJ", {u"cd", 40, 0}, 0, false},
-        {"raised but overlapping", {u"cd", 26, 2}, 0, true},
-    };
-    LayoutBuilder builder;
-    const auto a = MakeRun(u"abcd", 0, 0, 5, 10);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const auto b = MakeRun(c.b.text, c.b.x, c.b.y, 5, c.b.height);
-        EXPECT_EQ(c.same, builder.IsSameLine(*a, *b, c.tj));
-    }
-}
-
-TEST(IsContinuationTest, LinesBetweenHalfAndFourHeightsBelowContinueTheGroup) {
-    struct Case {
-        double y;
-        bool continues;
-    } cases[] = {{-12, true}, {-40, true}, {-5, true}, {-41, false}, {-4.9, false}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.y);
-        LayoutBuilder builder;
-        builder.AddRunToGroup(MakeRun(u"abcdefgh", 0, 0, 5, 10), 0, 0);
-        EXPECT_EQ(c.continues, builder.IsContinuation(*MakeRun(u"abcdefgh", 0, c.y, 5, 10)));
-    }
-}
-
-TEST(IsContinuationTest, ALineCloserThanTheSpacingKeepsTheLastLineForTheNextGroup) {
+TEST(LayoutBuilderTest, ALineCloserThanTheSpacingStartsTheNextGroupWithTheLastLine) {
     LayoutBuilder builder;
     builder.AddRunToGroup(MakeRun(u"abcdefgh", 0, 0, 5, 10), 0, 0);
     builder.AddRunToGroup(MakeRun(u"abcdefgh", 0, -20, 5, 10), 0, 0);

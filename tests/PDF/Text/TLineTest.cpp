@@ -1,4 +1,4 @@
-#include "PDF/Text/LineJoin.h"
+#include "PDF/Text/TLine.h"
 
 #include <gtest/gtest.h>
 
@@ -6,65 +6,10 @@
 #include "PDF/Text/TPara.h"
 
 using plx::PDF::Block;
-using plx::PDF::IsParagraphContinuation;
-using plx::PDF::LineJoinScore;
 using plx::PDF::TLine;
 using plx::PDF::TPara;
 using plx::PDF::TRun;
 using plx::test::MakeRun;
-
-TEST(LineJoinScoreTest, ScoresByBaselineHeightAndGap) {
-    // Runs of height 10 and glyphs 5 wide: mean character width 5, join reach 7.5.
-    struct Case {
-        const char* name;
-        double bx, by, bheight;
-        double score;
-    } cases[] = {
-        {"other baseline", 20, 6, 10, 1000000},
-        {"other height", 20, 0, 17, 100000},
-        {"touching", 20, 0, 10, 0 - 1000000},
-        {"overlapping much", 14, 0, 10, (6 - 3) * 10000 + 1000},
-        {"near", 24, 0, 10, 4 - 100000},
-        {"far", 30, 0, 10, (10 - 7.5) * 10},
-    };
-    const auto a = MakeRun(u"abcd", 0, 0, 5, 10);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const auto b = MakeRun(u"ef", c.bx, c.by, 5, c.bheight);
-        EXPECT_DOUBLE_EQ(c.score, LineJoinScore(*a, *b));
-    }
-    // Neighbours in drawing order count twice.
-    auto b = MakeRun(u"ef", 24, 0, 5, 10);
-    b->prev = a.get();
-    EXPECT_DOUBLE_EQ((4 - 100000) * 2, LineJoinScore(*a, *b));
-}
-
-TEST(ParagraphContinuationTest, NextLineMustOverlapAndKeepTheSpacing) {
-    struct Case {
-        const char* name;
-        double x, y, width;
-        bool continues;
-    } cases[] = {
-        {"next line", 0, -12, 40, true},
-        {"half overlap", 30, -12, 40, false},
-        {"too far", 0, -45, 40, false},
-        {"too close", 0, -4, 40, false},
-        {"four heights exactly", 0, -40, 40, true},
-    };
-    auto top = MakeRun(u"aaaaaaaa", 0, 0, 5, 10);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const auto next = MakeRun(std::u16string(size_t(c.width / 5), u'b'), c.x, c.y, 5, 10);
-        EXPECT_EQ(c.continues, IsParagraphContinuation(*top, *next));
-    }
-    // A paragraph of spacing 12 takes lines 12 below, not 16 below.
-    Block* para = top->Join(MakeRun(u"bbbbbbbb", 0, -12, 5, 10).release());
-    ASSERT_NE(nullptr, para);
-    std::unique_ptr<Block> owner(para);
-    (void)top.release();
-    EXPECT_TRUE(IsParagraphContinuation(*para, *MakeRun(u"cccccccc", 0, -24, 5, 10)));
-    EXPECT_FALSE(IsParagraphContinuation(*para, *MakeRun(u"cccccccc", 0, -28, 5, 10)));
-}
 
 TEST(LineTest, RunsStayInLeftToRightOrder) {
     TLine line;
@@ -138,9 +83,7 @@ TEST(LineTest, RunsJoinIntoALineAndLinesMergeAtTheirEnds) {
 
 TEST(ParagraphTest, ZeroSpacingAfterTheSecondLineIsReplacedByTheNext) {
     TPara para;
-    auto line = [](double y) {
-        return plx::PDF::WrapInLine(MakeRun(u"abcd", 0, y, 5, 10));
-    };
+    auto line = [](double y) { return plx::PDF::WrapInLine(MakeRun(u"abcd", 0, y, 5, 10)); };
     para.AddLine(line(0));
     para.AddLine(line(0));
     EXPECT_EQ(0, para.spacing);

@@ -1,0 +1,167 @@
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "Common/AlmostEqual.h"
+#include "PDF/Text/Rules/Thresholds.h"
+#include "PDF/Text/TRun.h"
+
+namespace plx::PDF {
+
+// Whether a later run goes on an earlier one's line: the one place where the text engine
+// answers it. The stage that asks measures the two runs once (LineEvidence::OfDrawnNext while
+// the page is read, LineEvidence::OfPlaced in the merging passes); JudgeSameLine decides from
+// those distances against the thresholds of Lines (Rules/Thresholds.h).
+
+// The rule that decided, in the order the judge asks them.
+enum class LineRule : uint8_t {
+    e_other_line,         // baselines too far apart
+    e_other_size,         // heights too different
+    e_mirrored_touch,     // mirrored mode: runs that touch or overlap go on
+    e_set_over,           // one run is set over the other
+    e_touching,           // the runs touch
+    e_beyond_reach,       // the gap is wider than the runs' reach
+    e_within_reach,       // met by their places, within reach
+    e_same_baseline,      // drawn next, on one baseline (or combining marks)
+    e_overlapping,        // drawn next, overlapping enough across the line
+    e_within_a_character, // drawn next, no further apart than a character
+    e_offset_apart,       // drawn next on another baseline, further apart than a character
+};
+
+// What two runs show about sharing a line, `a` the earlier (the line's end it meets) and `b`
+// the later: a view of the two runs that measures each distance when a rule asks for it (most
+// pairs are told apart by their baselines alone). Distances are in points along and across
+// the line. The runs must outlive the evidence.
+class LineEvidence {
+public:
+    // `b` drawn right after `a` while the page is read, with the position adjustment of its
+    // text array before it (negative moves the pen on), in mirrored mode or not.
+    static LineEvidence OfDrawnNext(const TRun& a, const TRun& b, double tj_adjustment,
+                                    bool mirrored) {
+        return {a, b, true, tj_adjustment, mirrored};
+    }
+    // `a` and `b` met by their places in the merging passes.
+    static LineEvidence OfPlaced(const TRun& a, const TRun& b) { return {a, b, false, 0, false}; }
+
+    bool DrawnNext() const { return m_drawn_next; }
+    // Drawn next: the page is read in mirrored mode, where every blank is a run of its own;
+    // the position adjustment before `b`.
+    bool Mirrored() const { return m_mirrored; }
+    double TjAdjustment() const { return m_tj_adjustment; }
+    // Met by their places: one of the runs was drawn right after the other.
+    bool Neighbours() const { return m_b.prev == &m_a || m_a.prev == &m_b; }
+    double BaselineOffset() const { return std::fabs(m_a.baseline - m_b.baseline); }
+    double HeightA() const { return m_a.height; }
+    double HeightB() const { return m_b.height; }
+    // Along the line between the boxes, negative where they overlap.
+    double Gap() const {
+        return std::max(m_a.box.x1, m_b.box.x1) - std::min(m_a.box.x2, m_b.box.x2);
+    }
+    // The larger mean character width of the two.
+    double MeanWidth() const { return std::max(m_a.GetMeanCharWidth(), m_b.GetMeanCharWidth()); }
+    // The boxes' overlap across the line as a share of the height they span together
+    // (negative where they stand apart).
+    double CrossOverlap() const {
+        const double apart = std::max(m_a.box.y1, m_b.box.y1) - std::min(m_a.box.y2, m_b.box.y2);
+        const double joint = std::max(m_a.box.y2, m_b.box.y2) - std::min(m_a.box.y1, m_b.box.y1);
+        return -apart / joint;
+    }
+    bool SameBaseline() const { return Common::AlmostEqual(m_a.baseline, m_b.baseline); }
+    // Either run is of combining marks.
+    bool Marks() const { return m_a.marks_only || m_b.marks_only; }
+    // `b` starts back over the first half of `a`.
+    bool StartsBack() const {
+        return m_a.GetCenterX() > m_b.GetCenterX() || m_a.GetCenterX() >= m_b.box.x1;
+    }
+    // Both hold two glyphs or more.
+    bool BothWords() const { return m_a.glyph_count >= 2 && m_b.glyph_count >= 2; }
+
+private:
+    LineEvidence(const TRun& a, const TRun& b, bool drawn_next, double tj_adjustment, bool mirrored)
+        : m_a(a), m_b(b), m_drawn_next(drawn_next), m_mirrored(mirrored),
+          m_tj_adjustment(tj_adjustment) {}
+
+    const TRun& m_a;
+    const TRun& m_b;
+    bool m_drawn_next;
+    bool m_mirrored;
+    double m_tj_adjustment;
+};
+
+struct LineVerdict {
+    bool same;
+    LineRule rule;
+    // Met by their places: how well `b` goes on `a`'s line, negative when it does (the more
+    // negative, the better), so that a run set inside a line goes where its neighbours want
+    // it most. 0 for runs drawn next.
+    double score;
+};
+
+// Inline: the line assembly asks it for every run, and the merging passes many times a line.
+inline LineVerdict JudgeSameLine(const LineEvidence& e);
+
+namespace LineJudgeDetail {
+
+// How far along the line `b` may stand from `a` and go on its line, in mean character widths.
+inline double ReachWidths(const LineEvidence& e) {
+    if (!e.DrawnNext()) return Lines::kReachWidths;
+    // In mirrored mode the runs of a line touch; otherwise an adjustment that moves the pen on
+    // is the producer spacing its words, one that moves it back is no sign of the line.
+    if (e.Mirrored()) return Lines::kMirroredReachWidths;
+    if (e.TjAdjustment() == 0) return Lines::kDrawnReachWidths;
+    return e.TjAdjustment() < 0 ? Lines::kDrawnReachAfterMoveWidths : Lines::kReachWidths;
+}
+
+inline LineVerdict Same(LineRule rule, double score = 0) {
+    return {true, rule, score};
+}
+inline LineVerdict Apart(LineRule rule, double score = 0) {
+    return {false, rule, score};
+}
+
+} // namespace LineJudgeDetail
+
+inline LineVerdict JudgeSameLine(const LineEvidence& e) {
+    using namespace LineJudgeDetail;
+    using R = LineRule;
+    const double h = e.HeightA();
+    const bool drawn_next = e.DrawnNext();
+    // Other lines: the drawing order lets a raised or lowered piece go on a little further.
+    const double baseline_reach = drawn_next ? Lines::kDrawnBaselineShare * std::max(h, e.HeightB())
+                                             : Lines::kPlacedBaselineShare * h;
+    if (e.BaselineOffset() > baseline_reach) return Apart(R::e_other_line, Lines::kOtherLineScore);
+    if (std::fabs(h - e.HeightB()) > Lines::kHeightSpread * h)
+        return Apart(R::e_other_size, Lines::kOtherSizeScore);
+    const double gap = e.Gap();
+    if (gap < Lines::kTouchingHeights * h) {
+        // Read backwards, every later run starts left of the earlier one.
+        if (drawn_next && e.Mirrored()) return Same(R::e_mirrored_touch);
+        // Runs that overlap much are text set over other text rather than its continuation;
+        // drawn next, only a later run of words that starts back over the earlier one's first
+        // half is.
+        if (-gap > Lines::kOverlapHeights * h && (!drawn_next || (e.StartsBack() && e.BothWords())))
+            return Apart(R::e_set_over, drawn_next ? 0
+                                                   : (-gap - Lines::kOverlapHeights * h) *
+                                                             Lines::kOverlapScorePerPoint +
+                                                         Lines::kOverlapScore);
+        return Same(R::e_touching, drawn_next ? 0 : gap + Lines::kTouchingScore);
+    }
+    const double width = e.MeanWidth();
+    const double reach = ReachWidths(e) * width;
+    if (gap > reach)
+        return Apart(R::e_beyond_reach,
+                     drawn_next ? 0 : std::fabs(reach - gap) * Lines::kApartScorePerPoint);
+    // Neighbours in drawing order are wanted twice as much.
+    if (!drawn_next)
+        return Same(R::e_within_reach, e.Neighbours() ? (gap + Lines::kWithinReachScore) * 2
+                                                      : gap + Lines::kWithinReachScore);
+    // Combining marks drawn on their own have offsets of their own, up and down: only the
+    // letters' baselines tell lines apart.
+    if (e.SameBaseline() || e.Marks()) return Same(R::e_same_baseline);
+    if (e.CrossOverlap() >= Lines::kOverlapShare) return Same(R::e_overlapping);
+    return gap <= width ? Same(R::e_within_a_character) : Apart(R::e_offset_apart);
+}
+
+} // namespace plx::PDF
