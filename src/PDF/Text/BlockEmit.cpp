@@ -12,6 +12,7 @@
 #include "PDF/Text/TextResultBuilder.h"
 #include "PDF/Text/Rules/Thresholds.h"
 #include "PDF/Text/Rules/WordGap.h"
+#include "PDF/Text/Rules/WordJudge.h"
 #include "PDF/Text/ProcessingFlags.h"
 
 namespace plx::PDF {
@@ -127,29 +128,19 @@ bool MeetUnspaced(const TRun& a, const TRun& b) {
 // True when a blank between runs `a` and `b`, drawn right after it on its baseline, is
 // covered by the first letter of `b` (a space moved back under the next word, a string
 // placed over it): the letters on its two sides leave no gap for it.
-bool IsBlankCovered(const TRun& a, const TRun& b) {
+bool BlankCoveredBetween(const TRun& a, const TRun& b) {
     // The pens of runs placed in other frames do not compare: on the page, `b` must go on
     // from the last glyph of `a`.
-    return b.prev == &a && b.pen_start <= b.blank_cover && b.pen_start >= a.pen_start &&
-           std::fabs(a.baseline - b.baseline) <= Words::kSameBaselineHeights * b.height &&
+    return b.prev == &a &&
+           CoversBlank(b.pen_start, b.blank_cover, a.pen_start, std::fabs(a.baseline - b.baseline),
+                       b.height) &&
            b.box.x1 >= a.box.x2 - (a.box.x2 - a.box.x1) / a.glyph_count;
 }
 
-// What the gap from run `a` to run `b` of one line reads as (see ClassifyGap). A blank
-// between them is a word space unless the letters on its two sides cover it; in mirrored
-// mode, where blanks are runs of their own, only a blank and a gap of three quarters of a
-// character are.
-GapKind GapBetweenRuns(const TRun& a, const TRun& b, bool mirror) {
-    if (BlankBetween(a, b) && (mirror || !IsBlankCovered(a, b))) return GapKind::e_word_space;
-    if (mirror) {
-        // In mirrored mode blanks are runs of their own, and part the words beside them.
-        if (IsWhiteSpaceCode(a.GetLastGlyph().unit) || IsWhiteSpaceCode(b.GetGlyph(0).unit) ||
-            IsMirroredWordGap(b.box.x1 - a.box.x2, b.height, a.GetMeanCharWidth(),
-                              b.GetMeanCharWidth()))
-            return GapKind::e_word_space;
-        return GapKind::e_letters;
-    }
-    return ClassifyGap(GapBetween(a, b), b.height, a.GetMeanCharWidth(), b.GetMeanCharWidth());
+// True when a blank stands between runs `a` and `b` that the letter after it does not cover;
+// in mirrored mode, where blanks are runs of their own, any blank.
+bool OpenBlankBetween(const TRun& a, const TRun& b, bool mirror) {
+    return BlankBetween(a, b) && (mirror || !BlankCoveredBetween(a, b));
 }
 
 // The run whose place the run at `i` takes when words are parted: for a run of combining
@@ -178,31 +169,13 @@ size_t StandIn(const TLine::Runs& runs, size_t i) {
     return at;
 }
 
-// True when a word starts between runs `runs[i]` and `runs[i + 1]` of which one or both are
-// combining marks (see StandIn): never between marks and the letter they stand on, else where
-// a blank between them or the gap between the letters they stand for parts words.
-bool MarksPartWords(const TLine::Runs& runs, size_t i, size_t stand_a, size_t stand_b) {
-    if (stand_a == i + 1 || stand_b == i || stand_a == stand_b) return false;
+// The tracking that the letters on both sides of the gap between `runs[i]` and `runs[i + 1]`
+// keep (see TrackingAcross), with `carried` the tracking that joined a lone glyph to the run
+// before it.
+double TrackingAcrossGap(const TLine::Runs& runs, size_t i, const Carried& carried) {
     const TRun& a = *runs[i];
-    const TRun& b = *runs[i + 1];
-    // Runs of marks stand in for their letters only outside mirrored mode (see TLine::Emit).
-    return (BlankBetween(a, b) && !IsBlankCovered(a, b)) ||
-           GapBetweenRuns(*runs[stand_a], *runs[stand_b], false) != GapKind::e_letters;
-}
-
-// True when the narrow word space between runs `runs[i]` and `runs[i + 1]` is the tracking
-// of letters placed on their own, or in runs of their own size: they go on one word.
-// `carried` tells the tracking that joined a lone glyph to the run before it, and is set so
-// when this gap joins a lone glyph.
-bool GoesOnByTracking(const TLine::Runs& runs, size_t i, Carried& carried) {
-    const TRun& a = *runs[i];
-    const TRun& b = *runs[i + 1];
     const TRun* c = i + 2 < runs.size() ? runs[i + 2].get() : nullptr;
-    const double tracking =
-        TrackingAcross(a, b, c, carried.run == &a ? carried.tracking : kNoneShown);
-    if (!IsTrackedLetterGap(GapBetween(a, b), tracking, b.height)) return false;
-    if (IsOneFragment(b)) carried = {&b, tracking};
-    return true;
+    return TrackingAcross(a, *runs[i + 1], c, carried.run == &a ? carried.tracking : kNoneShown);
 }
 
 // How far the pen moved from run `a` to run `b`, drawn right after it on its baseline
@@ -310,7 +283,7 @@ double MedianSpacing(double zero_pairs, std::vector<SpacingSample>& samples) {
 
 // The spacing that most pairs of letters of a line keep, and whether the line is tracked by
 // it.
-struct LineSpacing {
+struct SpacingOfLetters {
     double spacing = TRun::kNoPen;
     bool tracked = false;
 };
@@ -322,7 +295,7 @@ struct LineSpacing {
 // leader and the digits of table columns do not count. Letters placed one by one as far
 // apart as word spaces (formulas, letters listed in a line) read as tracked only where the
 // line sets its word spaces with blanks or its runs track their own letters.
-LineSpacing MeasureLineSpacing(const TLine::Runs& runs, double height) {
+SpacingOfLetters MeasureLineSpacing(const TLine::Runs& runs, double height) {
     // A line none of whose runs has character spacing, with letters side by side in one of
     // them, keeps none: gaps between its runs would count only narrower than none by a word
     // space. Most lines are such, and their glyphs need not be read.
@@ -377,7 +350,7 @@ LineSpacing MeasureLineSpacing(const TLine::Runs& runs, double height) {
     double total = zero_pairs;
     for (const SpacingSample& s : in_runs) total += s.pairs;
     if (total < Words::kMinLetterPairs) return {};
-    LineSpacing line;
+    SpacingOfLetters line;
     line.spacing = MedianSpacing(zero_pairs, in_runs);
     line.tracked = shown && IsLineTracking(line.spacing, height);
     return line;
@@ -425,18 +398,109 @@ void EmitGlyphs(const TRun& run, TextResultBuilder& out, bool join_spaced, EmitG
     }
 }
 
+// The evidence of the gap between runs `runs[i]` and `runs[i + 1]` of a line, as the line
+// measures it for the word judge.
+struct RunGap : GapEvidence {
+    static constexpr GapSite kSite = GapSite::e_between_runs;
+
+    // What the line measures once for all its gaps.
+    struct Line {
+        const TLine::Runs& runs;
+        bool mirror;
+        SpacingOfLetters spacing;
+        // Runs of combining marks take the place of the letter they stand on.
+        bool marks;
+        // The gaps that characters of the scripts without word spaces keep, measured at the
+        // line's first pair of them that needs it.
+        double unspaced = TRun::kNoPen;
+        bool unspaced_measured = false;
+        // The tracking that joined a lone glyph to the run before it.
+        Carried carried;
+    };
+
+    RunGap(Line& line, size_t i)
+        : line(line), i(i), a(*line.runs[i]), b(*line.runs[i + 1]),
+          stand_a(line.marks ? StandIn(line.runs, i) : i),
+          stand_b(line.marks ? StandIn(line.runs, i + 1) : i + 1) {}
+
+    Line& line;
+    size_t i;
+    const TRun& a;
+    const TRun& b;
+    // The runs whose letters `a` and `b` stand for (themselves but for combining marks).
+    size_t stand_a, stand_b;
+    // The tracking across the gap, once GoesOnByTracking has measured it.
+    double tracking = 0;
+
+    bool StandsForLetters() { return stand_a != i || stand_b != i + 1; }
+    bool MarksStandOnLetterAcross() {
+        return StandsForLetters() && (stand_a == i + 1 || stand_b == i || stand_a == stand_b);
+    }
+    bool OpenBlank() {
+        if (OpenBlankBetween(a, b, line.mirror)) return true;
+        return StandsForLetters() &&
+               OpenBlankBetween(*line.runs[stand_a], *line.runs[stand_b], false);
+    }
+    GapDistances Distances() {
+        const TRun& x = *line.runs[stand_a];
+        const TRun& y = *line.runs[stand_b];
+        return {GapBetween(x, y), y.height, x.GetMeanCharWidth(), y.GetMeanCharWidth()};
+    }
+    bool Mirrored() { return line.mirror; }
+    bool BlankRunBeside() {
+        return IsWhiteSpaceCode(a.GetLastGlyph().unit) || IsWhiteSpaceCode(b.GetGlyph(0).unit);
+    }
+    bool InEvenLetterStretch() {
+        return !StandsForLetters() && MayTrackLoneLetters(a, b) &&
+               ::plx::PDF::InEvenLetterStretch(line.runs, i);
+    }
+    bool LineTracked() { return line.spacing.tracked; }
+    double LineSpacing() { return line.spacing.spacing; }
+    double PenGap() { return ::plx::PDF::PenGap(a, b); }
+    double SpacingBefore() { return a.spacing; }
+    bool LettersBothSides() {
+        return IsLetterUnit(a.GetLastGlyph().unit) && IsLetterUnit(b.GetGlyph(0).unit);
+    }
+    double UnspacedSpacing() {
+        if (line.mirror || !::plx::PDF::MeetUnspaced(a, b)) return TRun::kNoPen;
+        if (!line.unspaced_measured) {
+            line.unspaced = MeasureUnspacedSpacing(line.runs);
+            line.unspaced_measured = true;
+        }
+        return line.unspaced;
+    }
+    bool GoesOnByTracking() {
+        tracking = TrackingAcrossGap(line.runs, i, line.carried);
+        return IsTrackedLetterGap(GapBetween(a, b), tracking, b.height);
+    }
+};
+
+// The evidence of the fragments of `run` that only its character spacing parts.
+struct SpacedFragments : GapEvidence {
+    static constexpr GapSite kSite = GapSite::e_spaced_in_run;
+    const TRun& run;
+
+    GapDistances Distances() { return {0, run.height, 0, 0}; }
+    double RunSpacing() { return run.spacing; }
+    // The spacing of the line's letters; a run that is a line of its own shows its own where
+    // it has letters enough.
+    double LineLetterSpacing() {
+        if (!std::isnan(run.line_spacing)) return run.line_spacing;
+        return LetterPairs(run) >= Words::kMinLetterPairs ? run.spacing : 0.0;
+    }
+};
+
 } // namespace
 
 void TRun::Emit(TextResultBuilder& out, const EmitContext& context) {
     if (IsEmpty()) return;
     if (GetGlyph(0).flags & GlyphRecord::e_word_start) out.EndWord(false);
-    // The character spacing parts the run's letters only where it stands out from the
-    // spacing of the letters of its line (without spacing, nothing is marked).
+    // Fragments that only the character spacing parted stay one word where the word judge
+    // finds that spacing kept by the letters of the line (without spacing, none is marked).
     bool join_spaced = false;
     if (spacing != 0) {
-        double shown = line_spacing;
-        if (std::isnan(shown)) shown = LetterPairs(*this) >= Words::kMinLetterPairs ? spacing : 0.0;
-        join_spaced = !StandsOutFromSpacing(spacing, shown, height);
+        SpacedFragments fragments{{}, *this};
+        join_spaced = !JudgeWordGap(fragments).word;
     }
 
     static const std::vector<ImageCover> kNoImages;
@@ -494,70 +558,22 @@ void TRun::Emit(TextResultBuilder& out, const EmitContext& context) {
 }
 
 void TLine::Emit(TextResultBuilder& out, const EmitContext& context) {
-    Carried carried;
     // Where the line's letters are tracked, the pen's moves between runs tell its word
     // spaces: the glyphs' boxes stand as far apart between narrow letters.
-    const LineSpacing line = context.mirror ? LineSpacing{} : MeasureLineSpacing(runs, height);
-    const double spacing = line.spacing;
-    const bool tracked = line.tracked;
-    // The gaps that characters of the scripts without word spaces keep, measured at the
-    // line's first pair of them that needs it, and whether runs `a` and `b` meet with such
-    // characters on a line that shows their gaps.
-    double unspaced = TRun::kNoPen;
-    bool unspaced_measured = false;
-    const auto unspaced_pair = [&](const TRun& a, const TRun& b) {
-        if (context.mirror || !MeetUnspaced(a, b)) return false;
-        if (!unspaced_measured) {
-            unspaced = MeasureUnspacedSpacing(runs);
-            unspaced_measured = true;
-        }
-        return !std::isnan(unspaced);
-    };
-    // Runs of combining marks take the place of the letter they stand on.
-    const bool marks = !context.mirror && std::any_of(runs.begin(), runs.end(),
-                                                      [](const auto& r) { return r->marks_only; });
+    RunGap::Line line{runs, context.mirror,
+                      context.mirror ? SpacingOfLetters{} : MeasureLineSpacing(runs, height),
+                      !context.mirror && std::any_of(runs.begin(), runs.end(),
+                                                     [](const auto& r) { return r->marks_only; })};
     for (size_t i = 0; i < runs.size(); ++i) {
-        if (i + 1 < runs.size()) {
-            TRun& a = *runs[i];
-            TRun& b = *runs[i + 1];
-            const size_t stand_a = marks ? StandIn(runs, i) : i;
-            const size_t stand_b = marks ? StandIn(runs, i + 1) : i + 1;
-            if (!a.IsEmpty() && !b.IsEmpty() && (stand_a != i || stand_b != i + 1)) {
-                if (MarksPartWords(runs, i, stand_a, stand_b))
-                    b.GetGlyph(0).flags |= GlyphRecord::e_word_start;
-            } else if (!a.IsEmpty() && !b.IsEmpty()) {
-                const double pen_gap = tracked ? PenGap(a, b) : TRun::kNoPen;
-                // A move that keeps the line's spacing, or between letters the run's own
-                // (the next string goes on where the run's next letter would stand), up to
-                // kerning, joins; one that stands out by a blank's width parts; the gaps
-                // between are judged as in untracked text.
-                const double slack = Words::kTrackingSlackHeights * b.height;
-                bool word = false;
-                if (!std::isnan(pen_gap) &&
-                    (pen_gap - spacing <= slack ||
-                     (std::fabs(pen_gap - a.spacing) <= slack &&
-                      IsLetterUnit(a.GetLastGlyph().unit) && IsLetterUnit(b.GetGlyph(0).unit)) ||
-                     StandsOutFromSpacing(pen_gap, spacing, b.height)) &&
-                    !unspaced_pair(a, b)) {
-                    word = StandsOutFromSpacing(pen_gap, spacing, b.height);
-                } else if (const GapKind kind = GapBetweenRuns(a, b, context.mirror);
-                           kind != GapKind::e_narrow_space) {
-                    word = kind == GapKind::e_word_space;
-                } else if (unspaced_pair(a, b)) {
-                    // Scripts without word spaces part at a blank, a gap as wide as a word
-                    // space, or one that stands out by a blank's width from the gaps that
-                    // their characters keep on the line: whatever their tracking, not at it.
-                    word = StandsOutFromSpacing(GapBetween(a, b), unspaced, b.height);
-                } else {
-                    word = !GoesOnByTracking(runs, i, carried);
-                }
-                // Letters spaced evenly, each on its own, are tracked where the line's own
-                // spacing does not tell it.
-                if (word && MayTrackLoneLetters(a, b) && InEvenLetterStretch(runs, i)) word = false;
-                if (word) b.GetGlyph(0).flags |= GlyphRecord::e_word_start;
-            }
+        if (i + 1 < runs.size() && !runs[i]->IsEmpty() && !runs[i + 1]->IsEmpty()) {
+            RunGap gap(line, i);
+            const WordVerdict verdict = JudgeWordGap(gap);
+            if (verdict.word) runs[i + 1]->GetGlyph(0).flags |= GlyphRecord::e_word_start;
+            // A lone glyph joined by the tracking of its letters carries it to the next gap.
+            if (verdict.rule == WordRule::e_tracking && !verdict.word && IsOneFragment(gap.b))
+                line.carried = {&gap.b, gap.tracking};
         }
-        runs[i]->line_spacing = spacing;
+        runs[i]->line_spacing = line.spacing.spacing;
         runs[i]->Emit(out, context);
     }
 }

@@ -27,6 +27,7 @@ struct DocImplCaches;
 namespace plx::PDF {
 
 class Element;
+struct CharIterator;
 class FontImpl;
 class ElementReader;
 
@@ -118,7 +119,14 @@ private:
     // Text objects: the elements up to the text object's end, the level's end or a set
     // `cancel`.
     void ProcessTextElement(const std::atomic<uint8_t>* cancel);
+    // The glyph loop: every character of a text element becomes glyphs of word fragments,
+    // the fragments a run for the line assembly. It measures; the word judge decides where
+    // words break (see StringGap).
     void ProcessTextRun(Element& text);
+    // The glyph loop over one element, and the evidence of the gap before a glyph for the
+    // word judge.
+    struct ElementWalk;
+    struct StringGap;
     // The facts of `code` in the state's font, from the recent glyphs or else measured and
     // mapped (and then remembered); valid until the next call.
     const GlyphFacts& GetGlyphFacts(uint32_t code);
@@ -149,20 +157,8 @@ private:
     };
     // Where the pen stops after `last`, along the line in the frame of the text.
     double PenStop(const LastGlyph& last);
-    // True when the pen moves from where it stops after `last` to `next_x` (the next glyph's
-    // origin along the line, in the frame of the text) by a word space: in text tracked by
-    // character spacing, which every pair of its letters keeps alike, glyphs whose boxes
-    // (`before`, `after`) stand apart by the spacing and their side bearings are still
-    // letters of one word. True for text that is not tracked.
-    bool PenMovesApart(const LastGlyph& last, double next_x, const Box& before,
-                       const Box& after);
-    // The farthest along the line that the origin of the glyph after a blank placed on
-    // `blank`, whose origin is `blank_x`, may stand and cover it: where the blank starts
-    // moved by the character spacing, up to kerning.
-    double BlankCover(const Box& blank, double blank_x) const;
-    // True when the last blank, after `last`, stands in no gap: the next glyph, whose origin
-    // is `next_x` on `baseline`, covers it (see BlankCover) and goes on from `last`.
-    bool IsBlankCovered(double next_x, double baseline, const LastGlyph& last) const;
+    // Where the pen stands at `last`'s origin, along the line in the frame of the text.
+    double PenOrigin(const LastGlyph& last) const;
     // The character spacing of the current text along its line, in the frame of the text.
     double CharSpacingAlongLine() const;
     // Sets the run's character spacing, where the pen stopped after its last glyph, `last`,
@@ -171,10 +167,6 @@ private:
     // True when a glyph whose origin is `next_x` along the line, on `baseline`, is drawn over
     // `last` as a copy of it: its origin moved by less than half the advance of `last`.
     bool IsOverlappingCopy(const LastGlyph& last, double next_x, double baseline);
-    // True when only the character spacing of tracked text moves the pen from where it
-    // stops after `last` (the glyph that ends `before`) to `next_x`: whether that parts words
-    // is the line's to say (see GlyphRecord::e_spacing_start).
-    bool IsSpacingAlone(const LastGlyph& last, double next_x, const Box& before);
     // Keeps a note of a damaged part read in another way, unless the page has it already or
     // has kMaxReadAroundNotes of them.
     void NoteReadAround(std::string text);
@@ -182,13 +174,10 @@ private:
     // last checked.
     void NoteFontDamage();
     // True when the blank `blank` (its box in the frame of the text, on `baseline`) is drawn
-    // over the visible glyph before it: `last` when this text element has shown one, else
-    // the page's last mark. Such a blank is held back (m_over_blank) until the next glyph
+    // back over the visible glyph before it: `last` when this text element has shown one,
+    // else the page's last mark. Such a blank is held back (m_over_blank) until the next glyph
     // or blank tells whether it parts words.
     bool IsDrawnOver(const Box& blank, double baseline, const LastGlyph& last);
-    // True when a glyph at `glyph` on `baseline` starts where the text of the glyph under
-    // the held-back blank goes on: the blank then opens no space on the page.
-    bool FollowsOn(const Box& glyph, double baseline) const;
     // A blank parts words: it ends the current fragment (and, after another blank, the
     // run, `run`, whose last glyph is `last`) and marks the next fragment.
     void TakeBlank(std::unique_ptr<TRun>& run, const LastGlyph& last, bool upright);
@@ -222,7 +211,7 @@ private:
     // A blank drawn over the glyph before it, held back until the next glyph: the mark of
     // that glyph while valid.
     PenMark m_over_blank;
-    // BlankCover of the blank waiting for the next glyph: NaN for none (taken up by a
+    // BlankCoverLimit of the blank waiting for the next glyph: NaN for none (taken up by a
     // glyph, drawn over the glyph before it, or in vertical text).
     double m_blank_cover = std::numeric_limits<double>::quiet_NaN();
     bool m_mirror = false;

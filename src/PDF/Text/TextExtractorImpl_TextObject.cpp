@@ -19,6 +19,7 @@
 #include "PDF/Text/Rules/Thresholds.h"
 #include "PDF/Text/TRun.h"
 #include "PDF/Text/Rules/WordGap.h"
+#include "PDF/Text/Rules/WordJudge.h"
 #include "PDF/Text/ProcessingFlags.h"
 
 namespace plx::PDF {
@@ -27,17 +28,6 @@ namespace {
 
 constexpr double kNoSpacing = 1e300;
 constexpr double kNoCover = std::numeric_limits<double>::quiet_NaN();
-
-// What the gap between two neighbouring glyphs of one text element reads as (see
-// ClassifyGap): set apart like words (character spacing that makes the word spaces of a
-// string, or places table cells), they belong to different words. The gap is at least the
-// character spacing (`spacing`, in the boxes' frame): the ink of a glyph may reach over it
-// (an italic f), the pen does not.
-GapKind SpacedGap(const Box& before, const Box& after, double height, double spacing) {
-    return ClassifyGap(std::max(after.x1 - before.x2, spacing), height,
-                       MeanCharWidth(before.x2 - before.x1, 1, height),
-                       MeanCharWidth(after.x2 - after.x1, 1, height));
-}
 
 // What a character counts against the page's budget of glyphs: a record for each of its
 // units, and one for a character mapped to none, which costs its walk all the same.
@@ -123,22 +113,9 @@ double TextExtractorImpl::PenStop(const LastGlyph& last) {
     return d.m_a * advance.x2 + d.m_c * last.y + d.m_h;
 }
 
-bool TextExtractorImpl::PenMovesApart(const LastGlyph& last, double next_x, const Box& before,
-                                      const Box& after) {
-    // Only tracked text is judged by the pen, and only from the glyph that ends `before` (a
-    // character mapped to no unit may stand between). Vertical text advances along y; a
-    // glyph without advance tells nothing of the pen.
-    if (!m_state.horizontal || !last.IsSet() || last.ink_x2 != before.x2 ||
-        Tracking(CharSpacingAlongLine(), m_state.run_height) == 0)
-        return true;
-    const double stop = PenStop(last);
-    const double origin = m_state.frame.derotated.m_a * last.x +
-                          m_state.frame.derotated.m_c * last.y + m_state.frame.derotated.m_h;
-    const double pen_gap = next_x - stop;
-    if (!(stop > origin) || !std::isfinite(pen_gap)) return true;
-    const double height = m_state.run_height;
-    return IsWordGap(pen_gap, height, MeanCharWidth(before.x2 - before.x1, 1, height),
-                     MeanCharWidth(after.x2 - after.x1, 1, height), CharSpacingAlongLine());
+double TextExtractorImpl::PenOrigin(const LastGlyph& last) const {
+    const Common::Matrix2D& d = m_state.frame.derotated;
+    return d.m_a * last.x + d.m_c * last.y + d.m_h;
 }
 
 void TextExtractorImpl::NotePen(TRun& run, const LastGlyph& last) {
@@ -159,21 +136,9 @@ bool TextExtractorImpl::IsOverlappingCopy(const LastGlyph& last, double next_x, 
     if (!m_state.horizontal || !last.IsSet() ||
         std::abs(baseline - last.baseline) > Words::kSameBaselineHeights * m_state.run_height)
         return false;
-    const Common::Matrix2D& d = m_state.frame.derotated;
-    const double origin = d.m_a * last.x + d.m_c * last.y + d.m_h;
+    const double origin = PenOrigin(last);
     const double advance = PenStop(last) - origin;
     return advance > 0 && std::abs(next_x - origin) < Copies::kGlyphOffsetShare * advance;
-}
-
-bool TextExtractorImpl::IsSpacingAlone(const LastGlyph& last, double next_x, const Box& before) {
-    // Only the glyph that ends `before` tells where the pen stopped (a character mapped to no
-    // unit may stand between).
-    const double height = m_state.run_height;
-    const double spacing = CharSpacingAlongLine();
-    if (!m_state.horizontal || !last.IsSet() || last.ink_x2 != before.x2 ||
-        !IsLineTracking(spacing, height))
-        return false;
-    return std::abs(next_x - PenStop(last) - spacing) <= Words::kTrackingSlackHeights * height;
 }
 
 void TextExtractorImpl::TakeBlank(std::unique_ptr<TRun>& run, const LastGlyph& last,
@@ -193,14 +158,6 @@ void TextExtractorImpl::TakeBlank(std::unique_ptr<TRun>& run, const LastGlyph& l
     m_pending_blank = true;
 }
 
-bool TextExtractorImpl::FollowsOn(const Box& glyph, double baseline) const {
-    const PenMark& mark = m_over_blank;
-    const double slack = Words::kOverSlackHeights * m_state.run_height;
-    return mark.angle_code == m_state.frame.angle_code &&
-           std::abs(baseline - mark.baseline) <= Words::kSameBaselineHeights * m_state.run_height &&
-           std::abs(glyph.x1 - mark.next_x) <= slack;
-}
-
 bool TextExtractorImpl::IsDrawnOver(const Box& blank, double baseline, const LastGlyph& last) {
     // Vertical text advances along y, where these edges say nothing.
     if (!m_state.horizontal) return false;
@@ -213,33 +170,15 @@ bool TextExtractorImpl::IsDrawnOver(const Box& blank, double baseline, const Las
     }
     // Tight character spacing pulls every blank back under the glyph before it: measured
     // from where the next character belongs, only a blank moved back on its own counts.
-    const double height = m_state.run_height;
     if (!mark.valid || mark.angle_code != m_state.frame.angle_code ||
-        std::abs(baseline - mark.baseline) > Words::kSameBaselineHeights * height ||
-        blank.x1 < mark.x1 ||
-        mark.next_x - blank.x1 <= std::max(Words::kOverBlankShare * (blank.x2 - blank.x1),
-                                           Words::kOverSlackHeights * height))
+        !IsDrawnBackOver(blank.x1, blank.x2 - blank.x1, mark.x1, mark.next_x,
+                         std::abs(baseline - mark.baseline), m_state.run_height))
         return false;
     // Widths that disagree with where the producer placed its glyphs put blanks under the
     // glyph before them too: the blank waits for the next glyph, which must start where that
     // glyph's text goes on.
     m_over_blank = mark;
     return true;
-}
-
-double TextExtractorImpl::BlankCover(const Box& blank, double blank_x) const {
-    // The text's height may be far from its size (a Type 3 font's matrix): the blank's own
-    // width bounds how far the next glyph may stand from it and still cover it.
-    const double height = m_state.run_height;
-    const double slack = std::min(Words::kCoverSlackHeights * height,
-                                  Words::kOverBlankShare * (blank.x2 - blank.x1));
-    return blank_x + CharSpacingAlongLine() + slack + Words::kCoverRoundingHeights * height;
-}
-
-bool TextExtractorImpl::IsBlankCovered(double next_x, double baseline,
-                                       const LastGlyph& last) const {
-    return next_x <= m_blank_cover && next_x >= last.x1 &&
-           std::abs(baseline - last.baseline) <= Words::kSameBaselineHeights * m_state.run_height;
 }
 
 double TextExtractorImpl::CharSpacingAlongLine() const {
@@ -290,6 +229,364 @@ const GlyphFacts& TextExtractorImpl::GetGlyphFacts(uint32_t code) {
     return facts;
 }
 
+namespace {
+
+// One character of an element, measured and placed (see ElementWalk::Place, which sets every
+// member).
+struct PlacedGlyph {
+    uint32_t code;
+    double x, y; // its origin in text space
+    uint32_t char_index;
+    double base_x, baseline; // its origin in the frame of the text
+    const GlyphFacts* facts;
+    Box text_box;  // in text space
+    Box placement; // in the frame of the text (mirrored in mirrored mode)
+    bool visible;
+};
+
+} // namespace
+
+// The glyph loop over one text element: what it keeps from glyph to glyph, and its steps.
+// It measures and places; where words break is the word judge's to say (see StringGap).
+struct TextExtractorImpl::ElementWalk {
+    explicit ElementWalk(TextExtractorImpl& engine) : engine(engine) {}
+
+    // Starts the walk of the element whose graphics state is `gs`; false when its text is
+    // not kept (invisible text passed over on request).
+    bool Begin(GState& gs);
+    // Measures and places the character at `it`; false when it lies outside the clip.
+    bool Place(const CharIterator& it, PlacedGlyph& g);
+    // Takes a blank, or a visible glyph; false when the page's budget ends the walk.
+    bool TakeBlankGlyph(const PlacedGlyph& g);
+    bool TakeVisibleGlyph(const PlacedGlyph& g);
+    // Adds the glyph records of `g`, one a Unicode unit, to the fragment.
+    void AddGlyphs(const PlacedGlyph& g);
+    // Hands the element's last run to the line assembly.
+    void End();
+
+    TextExtractorImpl& engine;
+    std::unique_ptr<TRun> run;
+    // The last visible glyph: the pen stop after it tells how far its ink overhangs.
+    LastGlyph last;
+    // A blank after a glyph of the element, held back until the next glyph says whether it
+    // stands in a gap (see StringGap::OpenBlank).
+    bool blank_waits = false;
+    bool mirror;
+    bool invisible, no_invisible;
+    // Copies drawn over each other stay (read backwards, glyphs are gathered in another
+    // order).
+    bool keep_copies;
+    bool upright;
+    // The character spacing along the line; vertical text advances along y, where it parts
+    // no glyphs along x.
+    double spacing;
+    // The element's box in text space: blanks before the first visible glyph stand for it, a
+    // blank after the last one does not widen it.
+    Box element_box;
+    bool have_box = false, have_visible = false, blank_pending_in_box = false;
+    Box blank_box;
+    // The glyph matrix, moved to each character in turn.
+    Common::Matrix2D glyph;
+    // No box can be placed with an all-zero glyph or page matrix. The glyph matrix is the
+    // base moved to the character, so only a base without scale asks again per glyph.
+    bool page_zero, zero_base;
+};
+
+// The evidence of the gap between the fragment's last glyph and the next glyph, `glyph`, as
+// the glyph loop measures it for the word judge.
+struct TextExtractorImpl::StringGap : GapEvidence {
+    static constexpr GapSite kSite = GapSite::e_in_string;
+    TextExtractorImpl& engine;
+    const ElementWalk& walk;
+    const PlacedGlyph& glyph;
+    // A blank held back until this glyph that it does not follow on from, or cover: it
+    // stands in a gap. Set by OpenBlank.
+    bool held_open = false;
+
+    // The unit `back` places from the end of the fragment (1: its last), none where it
+    // holds fewer.
+    char16_t FragmentUnit(uint32_t back) const {
+        const WordFrag& frag = engine.m_frag;
+        return frag.count >= back ? engine.m_glyphs[frag.first + frag.count - back].unit : u'\0';
+    }
+    // True when the pen's stop after the walk's last glyph tells where `glyph` stands from
+    // it: that glyph's box ends the fragment (a character mapped to no unit may stand
+    // between), and the text advances along x.
+    bool PenTells() const {
+        const LastGlyph& last = walk.last;
+        return engine.m_state.horizontal && last.IsSet() &&
+               last.ink_x2 == engine.m_frag.last_box.x2;
+    }
+
+    bool OpenBlank() {
+        const double height = engine.m_state.run_height;
+        if (engine.m_over_blank.valid) {
+            const PenMark& mark = engine.m_over_blank;
+            held_open = !(mark.angle_code == engine.m_state.frame.angle_code &&
+                          FollowsOn(std::abs(glyph.placement.x1 - mark.next_x),
+                                    std::abs(glyph.baseline - mark.baseline), height));
+        } else if (walk.blank_waits) {
+            held_open = !CoversBlank(glyph.base_x, engine.m_blank_cover, walk.last.x1,
+                                     std::abs(glyph.baseline - walk.last.baseline), height);
+        }
+        return held_open || engine.m_pending_blank;
+    }
+    bool NothingBefore() { return engine.m_frag.IsEmpty(); }
+    GapDistances Distances() {
+        // The gap is at least the character spacing: the ink of a glyph may reach over it
+        // (an italic f), the pen does not.
+        const Box& before = engine.m_frag.last_box;
+        const Box& after = glyph.placement;
+        const double height = engine.m_state.run_height;
+        return {std::max(after.x1 - before.x2, walk.spacing), height,
+                MeanCharWidth(before.x2 - before.x1, 1, height),
+                MeanCharWidth(after.x2 - after.x1, 1, height)};
+    }
+    bool Mirrored() { return walk.mirror; }
+    bool MarkFollows() { return glyph.facts->mark; }
+    double StringSpacing() { return engine.CharSpacingAlongLine(); }
+    double StringPenGap() {
+        if (!PenTells()) return NAN;
+        // A glyph without advance tells nothing of the pen.
+        const double stop = engine.PenStop(walk.last);
+        const double move = glyph.base_x - stop;
+        return stop > engine.PenOrigin(walk.last) && std::isfinite(move) ? move : NAN;
+    }
+    bool MeetUnspaced() {
+        const GlyphFacts& facts = *glyph.facts;
+        return facts.unit_count != 0 && IsUnspacedScriptUnit(facts.units[0]) &&
+               EndsUnspaced(FragmentUnit(2), FragmentUnit(1));
+    }
+    bool SpacingAlone() {
+        // Only letters on both sides: digits so spaced stand in the columns of a table.
+        const GlyphFacts& facts = *glyph.facts;
+        if (facts.unit_count == 0 || !IsLetterUnit(facts.units[0]) ||
+            !IsLetterUnit(FragmentUnit(1)))
+            return false;
+        const double spacing = engine.CharSpacingAlongLine();
+        const double height = engine.m_state.run_height;
+        return PenTells() && IsLineTracking(spacing, height) &&
+               KeepsSpacing(glyph.base_x - engine.PenStop(walk.last), spacing, height);
+    }
+};
+
+inline bool TextExtractorImpl::ElementWalk::Begin(GState& gs) {
+    TextState& state = engine.m_state;
+    const int32_t mode = gs.GetTextRenderMode();
+    invisible = mode == GState::e_invisible_text;
+    no_invisible = Given(engine.m_flags, e_no_invisible_text);
+    keep_copies = engine.m_mirror || Given(engine.m_flags, e_no_dup_remove);
+    if (no_invisible && invisible && state.font_type != Font::e_Type3) return false;
+    engine.m_frag.Clear();
+    if (engine.m_pending_blank) {
+        engine.m_pending_blank = false;
+        engine.m_frag.flags |= GlyphRecord::e_blank_before;
+    }
+    mirror = engine.m_mirror;
+    if (mirror) state.tj_adjustment = -state.tj_adjustment;
+    const Common::Matrix2D& page = state.page_matrix;
+    // In mirrored mode glyphs and runs get their quadrilaterals on the mirrored page, while
+    // clipping and the frame of the text stay on the page itself.
+    upright = IsUpright(mirror ? engine.m_mirror_matrix * page : page);
+    spacing = state.horizontal ? engine.CharSpacingAlongLine() : -kNoSpacing;
+    glyph = state.glyph_base;
+    page_zero = page.IsZero();
+    zero_base = Common::Matrix2D(glyph.m_a, glyph.m_b, glyph.m_c, glyph.m_d, 0, 0).IsZero();
+    return true;
+}
+
+[[gnu::always_inline]] inline bool TextExtractorImpl::ElementWalk::Place(const CharIterator& it,
+                                                                         PlacedGlyph& g) {
+    const TextState& state = engine.m_state;
+    g.code = it.m_code;
+    g.x = state.flip_x * it.m_x;
+    g.y = state.flip_y * it.m_y;
+    g.char_index = engine.m_char_count;
+    engine.m_char_count += it.m_cur_len;
+    glyph.m_h = g.x;
+    glyph.m_v = g.y;
+    g.base_x = g.x;
+    g.baseline = g.y;
+    state.frame.derotated.Mult(g.base_x, g.baseline);
+
+    const GlyphFacts& facts = engine.GetGlyphFacts(g.code);
+    g.facts = &facts;
+    const bool has_outline = facts.has_outline;
+    g.visible = has_outline;
+    Box advance_box;
+    bool have_advance = false;
+    if (!has_outline && invisible && !no_invisible) {
+        // Invisible text set in a font without outlines (a recognised scan): the advance
+        // boxes stand for the glyphs, which are visible when the font has shown no glyph
+        // with an outline.
+        advance_box = g.text_box = engine.GetAdvanceBox(state, g.code, g.x, g.y);
+        have_advance = true;
+        g.visible = !engine.mp_cache || FontHasOnlyBlanks(*engine.mp_cache, state.font_dict);
+    } else if (!has_outline && facts.means_text) {
+        advance_box = g.text_box = engine.GetAdvanceBox(state, g.code, g.x, g.y);
+        have_advance = true;
+        g.visible = true;
+    } else {
+        g.text_box = TransformedBBox(facts.box, glyph);
+    }
+    const Common::Matrix2D& page = state.page_matrix;
+    const Box page_box = TransformedBBox(g.text_box, page);
+    // Text that is not turned is placed in the page's own frame.
+    g.placement =
+        state.frame.turned ? TransformedBBox(g.text_box, state.frame.derotated) : page_box;
+    if (mirror) {
+        g.placement = {engine.m_mirror_width - g.placement.x2, g.placement.y1,
+                       engine.m_mirror_width - g.placement.x1, g.placement.y2};
+    }
+    if (has_outline) return !engine.IsOutsideClip(page_box);
+    if (!have_advance) advance_box = engine.GetAdvanceBox(state, g.code, g.x, g.y);
+    return !engine.IsOutsideClip(QuadBBox(MappedCorners(advance_box, page)));
+}
+
+[[gnu::always_inline]] inline void TextExtractorImpl::ElementWalk::AddGlyphs(const PlacedGlyph& g) {
+    const GlyphFacts& facts = *g.facts;
+    if (facts.unit_count != 0 && (page_zero || (zero_base && glyph.IsZero())))
+        PLX_RAISE("Glyph mtx uninitialized. Quad/bbox computation is impossible");
+    GlyphRecord record;
+    record.text_box = g.text_box;
+    record.char_index = g.char_index;
+    for (uint32_t i = 0; i < facts.unit_count; ++i) {
+        record.unit = facts.units[i];
+        engine.m_frag.AddGlyph(record, g.y, g.placement, g.baseline, facts.mark);
+    }
+}
+
+inline bool TextExtractorImpl::ElementWalk::TakeBlankGlyph(const PlacedGlyph& g) {
+    if (mirror) {
+        // Read backwards, a blank stands between the runs it parts as a run of its own: the
+        // fragment so far goes on as a run, then the blank's units as another, both placed on
+        // the element's box so far.
+        Box so_far = have_box ? element_box : g.text_box;
+        if (blank_pending_in_box) GrowBox(so_far, blank_box);
+        engine.HandOnRun(run, upright, so_far);
+        if (!engine.m_budget.TakeGlyphs(KeptRecords(*g.facts))) return false;
+        AddGlyphs(g);
+        engine.HandOnRun(run, upright, so_far);
+    } else {
+        // A blank held back meets another blank: both stand in a gap.
+        if (engine.m_over_blank.valid) engine.TakeBlank(run, last, upright);
+        if (blank_waits) {
+            engine.TakeBlank(run, last, upright);
+            blank_waits = false;
+        }
+        // Only the blank read last may be covered.
+        engine.m_blank_cover = kNoCover;
+        // A blank drawn back over the glyph before it waits for the next glyph to follow on
+        // (see StringGap::OpenBlank).
+        if (engine.IsDrawnOver(g.placement, g.baseline, last)) return true;
+        // So does a blank that the next glyph may cover, drawn where the blank starts: in the
+        // element the next glyph settles it, after it the line (TRun::blank_cover).
+        const TextState& state = engine.m_state;
+        engine.m_blank_cover =
+            state.horizontal ? BlankCoverLimit(g.base_x + engine.CharSpacingAlongLine(),
+                                               g.placement.x2 - g.placement.x1, state.run_height)
+                             : kNoCover;
+        if (state.horizontal && last.IsSet())
+            blank_waits = true;
+        else
+            engine.TakeBlank(run, last, upright);
+    }
+    have_box = true;
+    if (!have_visible) {
+        element_box = g.text_box;
+    } else {
+        if (blank_pending_in_box) GrowBox(element_box, blank_box);
+        blank_box = g.text_box;
+        blank_pending_in_box = true;
+    }
+    return true;
+}
+
+[[gnu::always_inline]] inline bool
+TextExtractorImpl::ElementWalk::TakeVisibleGlyph(const PlacedGlyph& g) {
+    const GlyphFacts& facts = *g.facts;
+    WordFrag& frag = engine.m_frag;
+    // Where words break before the glyph is the word judge's to say; a blank held back that
+    // parts them ends the fragment now.
+    StringGap gap{{}, engine, *this, g};
+    WordVerdict verdict{false, WordRule::e_string_start};
+    if (engine.m_pending_blank || engine.m_over_blank.valid || blank_waits || !frag.IsEmpty())
+        verdict = JudgeWordGap(gap);
+    if (gap.held_open)
+        engine.TakeBlank(run, last, upright);
+    else if (blank_waits)
+        engine.m_blank_cover = kNoCover; // covered by this glyph
+    engine.m_over_blank.valid = false;
+    blank_waits = false;
+    // The same code of the element's font as the glyph just before it: the same glyph.
+    if (g.code == last.code && !keep_copies && !engine.m_pending_blank && !frag.IsEmpty() &&
+        facts.unit_count == 1 && engine.IsOverlappingCopy(last, g.base_x, g.baseline)) {
+        // The copy widens the glyph it is drawn over; the next copy is measured from it.
+        GlyphRecord& kept = engine.m_glyphs[frag.first + frag.count - 1];
+        kept.text_box.x1 = std::min(kept.text_box.x1, g.text_box.x1);
+        kept.text_box.x2 = std::max(kept.text_box.x2, g.text_box.x2);
+        GrowBox(frag.box, g.placement);
+        frag.last_box = g.placement;
+        last = {g.code, g.x, g.y, g.placement.x2, g.placement.x1, g.baseline};
+        GrowBox(element_box, g.text_box);
+        return true;
+    }
+    if (engine.m_pending_blank) {
+        frag.flags |= GlyphRecord::e_blank_before;
+        engine.m_pending_blank = false;
+    } else if (verdict.word) {
+        frag.flags |= GlyphRecord::e_blank_after;
+        engine.AppendFragment(run, upright);
+        frag.flags = GlyphRecord::e_blank_before;
+        if (verdict.rule == WordRule::e_spacing_alone) frag.flags |= GlyphRecord::e_spacing_start;
+    }
+    if (frag.IsEmpty()) {
+        frag.pen_x = g.base_x;
+        frag.blank_cover = engine.m_blank_cover;
+    }
+    // The cover belongs to the blank just before this glyph: a later fragment (parted by a
+    // gap, or after a blank whose cover is not known) must not be judged by it.
+    engine.m_blank_cover = kNoCover;
+    // The page holds every glyph kept until it is done: past its budget, the page ends.
+    if (!engine.m_budget.TakeGlyphs(KeptRecords(facts))) return false;
+    AddGlyphs(g);
+    last = {g.code, g.x, g.y, g.placement.x2, g.placement.x1, g.baseline};
+    if (blank_pending_in_box) {
+        GrowBox(element_box, blank_box);
+        blank_pending_in_box = false;
+    }
+    if (!have_visible) {
+        element_box = g.text_box;
+        have_visible = have_box = true;
+    } else {
+        GrowBox(element_box, g.text_box);
+    }
+    return true;
+}
+
+inline void TextExtractorImpl::ElementWalk::End() {
+    if (blank_waits) engine.TakeBlank(run, last, upright);
+    engine.AppendFragment(run, upright);
+    if (!run) {
+        // The element ended in blanks after its last run: the pen has moved past its glyphs.
+        if (last.IsSet()) engine.m_last_mark.valid = false;
+        return;
+    }
+    // The run's quadrilateral is the element's box on the page.
+    run->upright = upright;
+    if (mirror) {
+        engine.HandOnRun(run, upright, element_box);
+        return;
+    }
+    run->SetQuadBox(element_box);
+    engine.NotePen(*run, last);
+    // The run holds the element's last visible glyph; where its last glyph makes the run's
+    // right edge, the overhang just found tells where the pen stopped.
+    engine.m_last_mark = {true, engine.m_state.frame.angle_code, last.baseline, last.x1,
+                          last.ink_x2 - run->overhang + engine.CharSpacingAlongLine()};
+    engine.AddToRun(std::move(run));
+}
+
 void TextExtractorImpl::ProcessTextRun(Element& text) {
     CharIterator it = text.GetCharIterator();
     const CharIterator end = text.GetCharIteratorEnd();
@@ -306,248 +603,17 @@ void TextExtractorImpl::ProcessTextRun(Element& text) {
     if (!usable) return;
     // The font's metrics are set up now, its program loaded: what was found damaged is known.
     if (m_state.font.GetImpl() != mp_checked_font) NoteFontDamage();
-    const int32_t mode = gs.GetTextRenderMode();
-    const bool invisible = mode == GState::e_invisible_text;
-    const bool no_invisible = Given(m_flags, e_no_invisible_text);
-    // Read backwards, glyphs are gathered in another order.
-    const bool keep_copies = m_mirror || Given(m_flags, e_no_dup_remove);
-    if (no_invisible && invisible && m_state.font_type != Font::e_Type3) {
+    ElementWalk walk(*this);
+    if (!walk.Begin(gs)) {
         for (; it != end; ++it) m_char_count += it.m_cur_len;
         return;
     }
-
-    std::unique_ptr<TRun> run;
-    m_frag.Clear();
-    if (m_pending_blank) {
-        m_pending_blank = false;
-        m_frag.flags |= GlyphRecord::e_blank_before;
-    }
-    const bool mirror = m_mirror;
-    if (mirror) m_state.tj_adjustment = -m_state.tj_adjustment;
-    const Common::Matrix2D& page = m_state.page_matrix;
-    // In mirrored mode glyphs and runs get their quadrilaterals on the mirrored page, while
-    // clipping and the frame of the text stay on the page itself.
-    const Common::Matrix2D quad_matrix = mirror ? m_mirror_matrix * page : page;
-    const Common::Matrix2D& derotated = m_state.frame.derotated;
-    const bool turned = m_state.frame.turned;
-    const bool upright = IsUpright(quad_matrix);
-    // Vertical text advances along y: its character spacing parts no glyphs along x.
-    const double spacing = m_state.horizontal ? CharSpacingAlongLine() : -kNoSpacing;
-    // The last visible glyph: the pen stop after it tells how far its ink overhangs.
-    LastGlyph last;
-    // A blank after a glyph of the element, held back until the next glyph says whether it
-    // stands in a gap (see IsBlankCovered).
-    bool blank_waits = false;
-    // The unit `back` places from the end of the fragment (1: its last), none where it holds
-    // fewer.
-    const auto fragment_unit = [this](uint32_t back) {
-        return m_frag.count >= back ? m_glyphs[m_frag.first + m_frag.count - back].unit : u'\0';
-    };
-    // True when the fragment ends and a character mapped to `facts` starts with characters
-    // of the scripts without word spaces, which only a gap as wide as a word space parts
-    // (see IsUnspacedScriptUnit, EndsUnspaced).
-    const auto meet_unspaced = [&](const GlyphFacts& facts) {
-        if (facts.unit_count == 0 || !IsUnspacedScriptUnit(facts.units[0])) return false;
-        return EndsUnspaced(fragment_unit(2), fragment_unit(1));
-    };
-
-    // The element's box in text space: blanks before the first visible glyph stand for it,
-    // a blank after the last one does not widen it.
-    Box element_box;
-    bool have_box = false, have_visible = false, blank_pending_in_box = false;
-    Box blank_box;
-    Common::Matrix2D glyph = m_state.glyph_base;
-    // No box can be placed with an all-zero glyph or page matrix. The glyph matrix is the
-    // base moved to the character, so only a base without scale asks again per glyph.
-    const bool page_zero = page.IsZero();
-    const bool zero_base =
-        Common::Matrix2D(glyph.m_a, glyph.m_b, glyph.m_c, glyph.m_d, 0, 0).IsZero();
     for (; it != end; ++it) {
-        const uint32_t code = it.m_code;
-        const double x = m_state.flip_x * it.m_x, y = m_state.flip_y * it.m_y;
-        const uint32_t char_index = m_char_count;
-        m_char_count += it.m_cur_len;
-        glyph.m_h = x;
-        glyph.m_v = y;
-        double base_x = x, baseline = y;
-        derotated.Mult(base_x, baseline);
-
-        const GlyphFacts& facts = GetGlyphFacts(code);
-        Box text_box = facts.box;
-        const bool has_outline = facts.has_outline;
-        bool visible = has_outline;
-        Box advance_box;
-        bool have_advance = false;
-        if (!has_outline && invisible && !no_invisible) {
-            // Invisible text set in a font without outlines (a recognised scan): the advance
-            // boxes stand for the glyphs, which are visible when the font has shown no glyph
-            // with an outline.
-            advance_box = text_box = GetAdvanceBox(m_state, code, x, y);
-            have_advance = true;
-            visible = !mp_cache || FontHasOnlyBlanks(*mp_cache, m_state.font_dict);
-        } else if (!has_outline && facts.means_text) {
-            advance_box = text_box = GetAdvanceBox(m_state, code, x, y);
-            have_advance = true;
-            visible = true;
-        } else {
-            text_box = TransformedBBox(text_box, glyph);
-        }
-        const Box page_box = TransformedBBox(text_box, page);
-        // Text that is not turned is placed in the page's own frame.
-        Box placement = turned ? TransformedBBox(text_box, derotated) : page_box;
-        if (mirror) {
-            placement = {m_mirror_width - placement.x2, placement.y1, m_mirror_width - placement.x1,
-                         placement.y2};
-        }
-
-        Box clip_box;
-        if (has_outline) {
-            clip_box = page_box;
-        } else {
-            if (!have_advance) advance_box = GetAdvanceBox(m_state, code, x, y);
-            clip_box = QuadBBox(MappedCorners(advance_box, page));
-        }
-        if (IsOutsideClip(clip_box)) continue;
-
-        // The glyphs of the character, one a Unicode unit.
-        const auto add_glyphs = [&] {
-            if (facts.unit_count != 0 && (page_zero || (zero_base && glyph.IsZero())))
-                PLX_RAISE("Glyph mtx uninitialized. Quad/bbox computation is impossible");
-            GlyphRecord g;
-            g.text_box = text_box;
-            g.char_index = char_index;
-            for (uint32_t i = 0; i < facts.unit_count; ++i) {
-                g.unit = facts.units[i];
-                m_frag.AddGlyph(g, y, placement, baseline, facts.mark);
-            }
-        };
-        if (!visible) {
-            if (mirror) {
-                // Read backwards, a blank stands between the runs it parts as a run of its
-                // own: the fragment so far goes on as a run, then the blank's units as
-                // another, both placed on the element's box so far.
-                Box so_far = have_box ? element_box : text_box;
-                if (blank_pending_in_box) GrowBox(so_far, blank_box);
-                HandOnRun(run, upright, so_far);
-                if (!m_budget.TakeGlyphs(KeptRecords(facts))) break;
-                add_glyphs();
-                HandOnRun(run, upright, so_far);
-            } else {
-                // A blank drawn over the glyph before it (a producer that sets a ligature
-                // and then the space its layout kept under it) opens no space on the page
-                // when the next glyph follows on where that glyph ends: the next glyph
-                // settles it.
-                if (m_over_blank.valid) TakeBlank(run, last, upright);
-                if (blank_waits) {
-                    TakeBlank(run, last, upright);
-                    blank_waits = false;
-                }
-                // Only the blank read last may be covered: one drawn over parts words
-                // unless the next glyph follows on.
-                m_blank_cover = kNoCover;
-                if (IsDrawnOver(placement, baseline, last)) continue;
-                // So does a blank that the next glyph covers, drawn where the blank starts
-                // (a space moved back under the next letter, a zero-width non-joiner): in the
-                // element the next glyph settles it, after it the line (TRun::blank_cover).
-                m_blank_cover = m_state.horizontal ? BlankCover(placement, base_x) : kNoCover;
-                if (m_state.horizontal && last.IsSet())
-                    blank_waits = true;
-                else
-                    TakeBlank(run, last, upright);
-            }
-            have_box = true;
-            if (!have_visible) {
-                element_box = text_box;
-            } else {
-                if (blank_pending_in_box) GrowBox(element_box, blank_box);
-                blank_box = text_box;
-                blank_pending_in_box = true;
-            }
-            continue;
-        }
-        if (m_over_blank.valid && !FollowsOn(placement, baseline)) TakeBlank(run, last, upright);
-        m_over_blank.valid = false;
-        if (blank_waits) {
-            if (IsBlankCovered(base_x, baseline, last))
-                m_blank_cover = kNoCover;
-            else
-                TakeBlank(run, last, upright);
-            blank_waits = false;
-        }
-        // The same code of the element's font as the glyph just before it: the same glyph.
-        if (code == last.code && !keep_copies && !m_pending_blank && !m_frag.IsEmpty() &&
-            facts.unit_count == 1 && IsOverlappingCopy(last, base_x, baseline)) {
-            // The copy widens the glyph it is drawn over; the next copy is measured from it.
-            GlyphRecord& kept = m_glyphs[m_frag.first + m_frag.count - 1];
-            kept.text_box.x1 = std::min(kept.text_box.x1, text_box.x1);
-            kept.text_box.x2 = std::max(kept.text_box.x2, text_box.x2);
-            GrowBox(m_frag.box, placement);
-            m_frag.last_box = placement;
-            last = {code, x, y, placement.x2, placement.x1, baseline};
-            GrowBox(element_box, text_box);
-            continue;
-        }
-        if (m_pending_blank) {
-            m_frag.flags |= GlyphRecord::e_blank_before;
-            m_pending_blank = false;
-        } else if (const GapKind kind =
-                       mirror || m_frag.IsEmpty() || facts.mark
-                           ? GapKind::e_letters
-                           : SpacedGap(m_frag.last_box, placement, m_state.run_height, spacing);
-                   kind != GapKind::e_letters &&
-                   PenMovesApart(last, base_x, m_frag.last_box, placement) &&
-                   (kind == GapKind::e_word_space || !meet_unspaced(facts))) {
-            // Only letters on both sides: digits so spaced stand in the columns of a table.
-            const bool by_spacing = facts.unit_count != 0 && IsLetterUnit(facts.units[0]) &&
-                                    IsLetterUnit(fragment_unit(1)) &&
-                                    IsSpacingAlone(last, base_x, m_frag.last_box);
-            m_frag.flags |= GlyphRecord::e_blank_after;
-            AppendFragment(run, upright);
-            m_frag.flags = GlyphRecord::e_blank_before;
-            if (by_spacing) m_frag.flags |= GlyphRecord::e_spacing_start;
-        }
-        if (m_frag.IsEmpty()) {
-            m_frag.pen_x = base_x;
-            m_frag.blank_cover = m_blank_cover;
-        }
-        // The cover belongs to the blank just before this glyph: a later fragment (parted by
-        // a gap, or after a blank whose cover is not known) must not be judged by it.
-        m_blank_cover = kNoCover;
-        // The page holds every glyph kept until it is done: past its budget, the page ends.
-        if (!m_budget.TakeGlyphs(KeptRecords(facts))) break;
-        add_glyphs();
-        last = {code, x, y, placement.x2, placement.x1, baseline};
-        if (blank_pending_in_box) {
-            GrowBox(element_box, blank_box);
-            blank_pending_in_box = false;
-        }
-        if (!have_visible) {
-            element_box = text_box;
-            have_visible = have_box = true;
-        } else {
-            GrowBox(element_box, text_box);
-        }
+        PlacedGlyph glyph;
+        if (!walk.Place(it, glyph)) continue;
+        if (!(glyph.visible ? walk.TakeVisibleGlyph(glyph) : walk.TakeBlankGlyph(glyph))) break;
     }
-    if (blank_waits) TakeBlank(run, last, upright);
-    AppendFragment(run, upright);
-    if (!run) {
-        // The element ended in blanks after its last run: the pen has moved past its glyphs.
-        if (last.IsSet()) m_last_mark.valid = false;
-        return;
-    }
-    // The run's quadrilateral is the element's box on the page.
-    run->upright = upright;
-    if (mirror) {
-        HandOnRun(run, upright, element_box);
-        return;
-    }
-    run->SetQuadBox(element_box);
-    NotePen(*run, last);
-    // The run holds the element's last visible glyph; where its last glyph makes the run's
-    // right edge, the overhang just found tells where the pen stopped.
-    m_last_mark = {true, m_state.frame.angle_code, last.baseline, last.x1,
-                   last.ink_x2 - run->overhang + CharSpacingAlongLine()};
-    AddToRun(std::move(run));
+    walk.End();
 }
 
 } // namespace plx::PDF

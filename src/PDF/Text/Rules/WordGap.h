@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 
 #include "Common/Utf16.h"
 #include "PDF/Text/BoxGeometry.h"
@@ -85,6 +86,51 @@ inline bool IsLineTracking(double spacing, double height) {
 // text's `height`, as a word space does by the width of a blank, while kerning stays below.
 inline bool StandsOutFromSpacing(double gap, double line_spacing, double height) {
     return gap - line_spacing > Words::kWordSpaceHeights * height;
+}
+
+// True when the pen's move `move` from where it stopped after a glyph is the character
+// spacing `spacing` of tracked text alone, up to kerning: whether that parts words is the
+// line's to say.
+inline bool KeepsSpacing(double move, double spacing, double height) {
+    return std::abs(move - spacing) <= Words::kTrackingSlackHeights * height;
+}
+
+// How far along the line the glyph after a blank may start and still cover it: from where
+// the blank starts, moved by the character spacing (`start`), up to kerning, bounded by the
+// blank's own `width` (the text's height may be far from its size: a Type 3 font's matrix).
+inline double BlankCoverLimit(double start, double width, double height) {
+    const double slack =
+        std::min(Words::kCoverSlackHeights * height, Words::kOverBlankShare * width);
+    return start + slack + Words::kCoverRoundingHeights * height;
+}
+
+// True when a glyph whose origin stands at `origin` along the line covers the blank before
+// it: no further on than `limit` (BlankCoverLimit), not back before `back` (where the text
+// before the blank starts), on the blank's baseline (`baseline_offset` from it).
+inline bool CoversBlank(double origin, double limit, double back, double baseline_offset,
+                        double height) {
+    return origin <= limit && origin >= back &&
+           baseline_offset <= Words::kSameBaselineHeights * height;
+}
+
+// True when a blank that starts at `blank_x1`, `blank_width` wide, is drawn back over the
+// glyph before it, which starts at `glyph_x1` on a baseline `baseline_offset` from the
+// blank's and whose text's next character belongs at `next_x`: the blank starts before that
+// by a good part of its own width and well beyond the rounding of positions (a producer that
+// sets a ligature, then the space its layout kept under it).
+inline bool IsDrawnBackOver(double blank_x1, double blank_width, double glyph_x1, double next_x,
+                            double baseline_offset, double height) {
+    return !(baseline_offset > Words::kSameBaselineHeights * height) && !(blank_x1 < glyph_x1) &&
+           !(next_x - blank_x1 <=
+             std::max(Words::kOverBlankShare * blank_width, Words::kOverSlackHeights * height));
+}
+
+// True when a glyph that starts `offset` along the line from where the text under a blank
+// drawn back over it goes on, on a baseline `baseline_offset` from that text's, follows on:
+// the blank then opens no space on the page.
+inline bool FollowsOn(double offset, double baseline_offset, double height) {
+    return baseline_offset <= Words::kSameBaselineHeights * height &&
+           offset <= Words::kOverSlackHeights * height;
 }
 
 // True for a letter; digits (the columns of a table), punctuation (the dots of a leader),

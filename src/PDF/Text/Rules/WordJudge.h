@@ -1,0 +1,188 @@
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+#include "PDF/Text/Rules/WordGap.h"
+
+namespace plx::PDF {
+
+// Whether a gap between two pieces of text on a line parts words: the one place where the
+// text engine answers it, for the glyphs of one string (the glyph loop) and for the runs of a
+// line (when the line is written).
+//
+// Measure, then judge: each stage hands the judge the gap's evidence, an object that answers
+// the questions below about what the page shows there, each measured when a rule first asks
+// (some cost a look-up in the font, or a walk along the line, and most gaps are decided
+// before). The judge asks them in the order of its rules; the first rule that speaks decides.
+// A stage that cannot see a fact answers as GapEvidence does.
+
+// Where the gap lies.
+enum class GapSite : uint8_t {
+    e_in_string,    // between two glyphs of one string, as the glyph loop reads them
+    e_between_runs, // between two runs of a line
+    e_spaced_in_run // between fragments of a run that only its character spacing parts
+};
+
+// The rule that decided, in the order the judge asks them.
+enum class WordRule : uint8_t {
+    e_line_spacing,    // spaced in a run: the letters of the line keep that spacing, or not
+    e_marks_on_letter, // combining marks stand on the letter across the gap
+    e_blank,           // a blank stands in the gap, and no letter covers it
+    e_string_start,    // in a string, nothing stands before the glyph: the line judges it
+    e_mirrored,        // mirrored mode: only a blank run or a wide gap parts words
+    e_marks_gap,       // marks stand for letters: the gap between those letters
+    e_mark,            // in a string, a combining mark never starts a word
+    e_tracked_line,    // the pen's move against the spacing of a tracked line
+    e_kerning,         // too narrow to be a space
+    e_tracked_string,  // the pen's move keeps the tracking of its string
+    e_word_space,      // as wide as a word space
+    e_unspaced,        // a narrow space between characters of scripts without word spaces
+    e_tracking,        // a narrow space: the tracking of the letters around it, or not
+    e_narrow_space,    // a narrow space in a string
+    e_spacing_alone,   // in a string, only the character spacing parts it: the line decides
+    e_even_stretch,    // a break between lone letters drawn evenly spaced is none
+};
+
+struct WordVerdict {
+    bool word;
+    WordRule rule;
+};
+
+// The gap between the pieces, from where the pen stops after the first (where its ink
+// reaches beyond), the height of the text and the mean character widths of both sides.
+struct GapDistances {
+    double gap = 0;
+    double height = 0;
+    double width_a = 0, width_b = 0;
+};
+
+// What a gap shows where a stage does not look: nothing. Each stage's evidence derives from
+// it and answers what it measures (the names hide these).
+struct GapEvidence {
+    // In a string, nothing of it stands before the glyph after the gap.
+    bool NothingBefore() { return false; }
+    // Between runs, combining marks on one side stand on the letter on the other.
+    bool MarksStandOnLetterAcross() { return false; }
+    // Between runs, the marks on either side stand for the letters they stand on: the
+    // distances and the blank are those between the letters.
+    bool StandsForLetters() { return false; }
+    // The page is read in mirrored mode; between runs, then, a blank run stands beside the
+    // gap.
+    bool Mirrored() { return false; }
+    bool BlankRunBeside() { return false; }
+    // In a string, the glyph after the gap is a combining mark.
+    bool MarkFollows() { return false; }
+    // Between runs, the gap lies in a stretch of lone letters drawn evenly spaced.
+    bool InEvenLetterStretch() { return false; }
+    // Between runs: the line's letters are tracked, keeping `LineSpacing`; the pen's move
+    // across the gap when the runs were drawn one after the other (NaN when not known); the
+    // character spacing of the run before; letters on both sides.
+    bool LineTracked() { return false; }
+    double LineSpacing() { return 0; }
+    double PenGap() { return NAN; }
+    double SpacingBefore() { return 0; }
+    bool LettersBothSides() { return false; }
+    // In a string, the character spacing along the line, and the pen's move from where it
+    // stopped after the glyph before (NaN when it tells nothing).
+    double StringSpacing() { return 0; }
+    double StringPenGap() { return NAN; }
+    // Characters of the scripts without word spaces on both sides, and the gap such
+    // characters keep on the line (NaN where the line does not show it).
+    bool MeetUnspaced() { return false; }
+    double UnspacedSpacing() { return NAN; }
+    // Between runs, the narrow space keeps the tracking of the letters on its two sides.
+    bool GoesOnByTracking() { return false; }
+    // In a string, the pen moved only by the character spacing of tracked text, letters on
+    // both sides.
+    bool SpacingAlone() { return false; }
+    // Spaced in a run: the run's character spacing, and the spacing its line's letters keep.
+    double RunSpacing() { return 0; }
+    double LineLetterSpacing() { return 0; }
+};
+
+namespace WordJudgeDetail {
+
+// The rules of JudgeWordGap but the last.
+template <class Gap>
+[[gnu::always_inline]] inline WordVerdict JudgeSpaces(Gap& g, const GapDistances& d) {
+    using R = WordRule;
+    constexpr bool in_string = Gap::kSite == GapSite::e_in_string;
+    // Read backwards, a string's blanks are runs of their own; its glyphs never part.
+    if (g.Mirrored())
+        return {!in_string && (g.BlankRunBeside() ||
+                               IsMirroredWordGap(d.gap, d.height, d.width_a, d.width_b)),
+                R::e_mirrored};
+    if (g.StandsForLetters())
+        return {ClassifyGap(d.gap, d.height, d.width_a, d.width_b) != GapKind::e_letters,
+                R::e_marks_gap};
+    if (g.MarkFollows()) return {false, R::e_mark};
+    // On a tracked line the pen's moves between runs tell its word spaces (the glyphs' boxes
+    // stand as far apart between narrow letters): a move that keeps the line's spacing, or
+    // between letters the run's own, up to kerning, joins; one that stands out by a blank's
+    // width parts; the moves between are judged by the gap below.
+    if (g.LineTracked()) {
+        const double pen = g.PenGap(), spacing = g.LineSpacing();
+        const double slack = Words::kTrackingSlackHeights * d.height;
+        const bool stands_out = StandsOutFromSpacing(pen, spacing, d.height);
+        if (!std::isnan(pen) &&
+            (pen - spacing <= slack ||
+             (std::fabs(pen - g.SpacingBefore()) <= slack && g.LettersBothSides()) || stands_out) &&
+            std::isnan(g.UnspacedSpacing()))
+            return {stands_out, R::e_tracked_line};
+    }
+    const GapKind kind = ClassifyGap(d.gap, d.height, d.width_a, d.width_b);
+    if (kind == GapKind::e_letters) return {false, R::e_kerning};
+    // Tracked by its character spacing, a string spaces every pair of its letters alike:
+    // glyphs whose boxes stand apart by the spacing and their side bearings are letters of
+    // one word while the pen's move keeps the spacing.
+    if (in_string && Tracking(g.StringSpacing(), d.height) != 0) {
+        const double pen = g.StringPenGap();
+        if (!std::isnan(pen) && !IsWordGap(pen, d.height, d.width_a, d.width_b, g.StringSpacing()))
+            return {false, R::e_tracked_string};
+    }
+    if (in_string) {
+        // Scripts without word spaces keep the spacing of their string.
+        if (kind == GapKind::e_narrow_space && g.MeetUnspaced()) return {false, R::e_unspaced};
+        if (g.SpacingAlone()) return {true, R::e_spacing_alone};
+        return {true, kind == GapKind::e_word_space ? R::e_word_space : R::e_narrow_space};
+    }
+    if (kind == GapKind::e_word_space) return {true, R::e_word_space};
+    // Scripts without word spaces part, beyond a blank or a gap as wide as a word space, at a
+    // gap that stands out by a blank's width from those their characters keep on the line:
+    // whatever their tracking, not at it.
+    if (const double unspaced = g.UnspacedSpacing(); !std::isnan(unspaced))
+        return {StandsOutFromSpacing(d.gap, unspaced, d.height), R::e_unspaced};
+    return {!g.GoesOnByTracking(), R::e_tracking};
+}
+
+} // namespace WordJudgeDetail
+
+// Asks the rules of words, in order, of the gap `g` (a GapEvidence, see above) at
+// `Gap::kSite`. The first rule that speaks decides, but for the last, which overrules a break.
+// Inline at each stage, so that the rules a stage cannot see cost it nothing.
+template <class Gap> [[gnu::always_inline]] inline WordVerdict JudgeWordGap(Gap& g) {
+    using R = WordRule;
+    if constexpr (Gap::kSite == GapSite::e_spaced_in_run) {
+        // The character spacing that parted the letters of a run in its string parts words
+        // only where it stands out from the spacing of the letters of its line.
+        return {StandsOutFromSpacing(g.RunSpacing(), g.LineLetterSpacing(), g.Distances().height),
+                R::e_line_spacing};
+    } else {
+        if (g.MarksStandOnLetterAcross()) return {false, R::e_marks_on_letter};
+        // A blank parts words unless the letter after it covers it (a space moved back under
+        // the next letter, a zero-width non-joiner) or follows on where the letter under it
+        // ends (a space drawn back over a ligature).
+        if (g.OpenBlank()) return {true, R::e_blank};
+        if (g.NothingBefore()) return {false, R::e_string_start};
+        const WordVerdict verdict = WordJudgeDetail::JudgeSpaces(g, g.Distances());
+        // Letter-spaced headings and code listings, tracked only there, place every letter by
+        // itself: a break found in an even stretch of such letters is none.
+        if (verdict.word && verdict.rule != R::e_mirrored && verdict.rule != R::e_marks_gap &&
+            g.InEvenLetterStretch())
+            return {false, R::e_even_stretch};
+        return verdict;
+    }
+}
+
+} // namespace plx::PDF
