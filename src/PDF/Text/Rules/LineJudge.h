@@ -128,39 +128,46 @@ inline LineVerdict JudgeSameLine(const LineEvidence& e) {
     using R = LineRule;
     const double h = e.HeightA();
     const bool drawn_next = e.DrawnNext();
-    // Other lines: the drawing order lets a raised or lowered piece go on a little further.
+    // Other lines: baselines apart; the drawing order lets a raised or lowered piece go on a
+    // little further ("other baseline").
     const double baseline_reach = drawn_next ? Lines::kDrawnBaselineShare * std::max(h, e.HeightB())
                                              : Lines::kPlacedBaselineShare * h;
     if (e.BaselineOffset() > baseline_reach) return Apart(R::e_other_line, Lines::kOtherLineScore);
+    // Other text: heights too different ("much taller", "other height").
     if (std::fabs(h - e.HeightB()) > Lines::kHeightSpread * h)
         return Apart(R::e_other_size, Lines::kOtherSizeScore);
     const double gap = e.Gap();
     if (gap < Lines::kTouchingHeights * h) {
-        // Read backwards, every later run starts left of the earlier one.
+        // Mirrored, every later run starts left of the earlier one ("set over in mirrored
+        // mode").
         if (drawn_next && e.Mirrored()) return Same(R::e_mirrored_touch);
-        // Runs that overlap much are text set over other text rather than its continuation;
-        // drawn next, only a later run of words that starts back over the earlier one's first
-        // half is.
+        // Overlapping much, text set over other text; drawn next, only a run of words that
+        // starts back over the first half of the other ("set over the start", "overlapping
+        // much").
         if (-gap > Lines::kOverlapHeights * h && (!drawn_next || (e.StartsBack() && e.BothWords())))
             return Apart(R::e_set_over, drawn_next ? 0
                                                    : (-gap - Lines::kOverlapHeights * h) *
                                                              Lines::kOverlapScorePerPoint +
                                                          Lines::kOverlapScore);
+        // Touching ("touching").
         return Same(R::e_touching, drawn_next ? 0 : gap + Lines::kTouchingScore);
     }
+    // Beyond the reach of the drawing order or of the places ("far without TJ", "far").
     const double width = e.MeanWidth();
     const double reach = ReachWidths(e) * width;
     if (gap > reach)
         return Apart(R::e_beyond_reach,
                      drawn_next ? 0 : std::fabs(reach - gap) * Lines::kApartScorePerPoint);
-    // Neighbours in drawing order are wanted twice as much.
+    // By place, within reach; neighbours in drawing order are wanted twice as much ("near").
     if (!drawn_next)
         return Same(R::e_within_reach, e.Neighbours() ? (gap + Lines::kWithinReachScore) * 2
                                                       : gap + Lines::kWithinReachScore);
-    // Combining marks drawn on their own have offsets of their own, up and down: only the
-    // letters' baselines tell lines apart.
+    // Drawn next on one baseline; combining marks have offsets of their own ("next word").
     if (e.SameBaseline() || e.Marks()) return Same(R::e_same_baseline);
+    // On baselines that differ, overlapping across the line ("raised but overlapping").
     if (e.CrossOverlap() >= Lines::kOverlapShare) return Same(R::e_overlapping);
+    // Clear of the line, only within a character ("lowered clear of the line, a character
+    // off", "... further off").
     return gap <= width ? Same(R::e_within_a_character) : Apart(R::e_offset_apart);
 }
 

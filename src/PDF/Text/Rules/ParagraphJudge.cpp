@@ -54,28 +54,37 @@ NextLineEvidence NextLineEvidence::OfPlaced(const Block& block, const Block& lin
 NextLineVerdict JudgeNextLine(const NextLineEvidence& e) {
     using R = ParagraphRule;
     const double h = e.ref_height;
+    // Neither above nor below the paragraph ("LinesMetByTheirPlacesMustOverlapAndKeepTheSpacing",
+    // the line beside).
     if (e.beside) return {false, R::e_beside};
+    // Heights too different ("much taller").
     if (e.height_spread > Paragraphs::kHeightSpread * h) return {false, R::e_other_size};
+    // No overlap with the line it would follow ("beside").
     if (e.overlap >= 0) return {false, R::e_no_overlap};
-    // A line met only by its place must overlap more of itself: drawn next, the order says
-    // the producer wrote it after the line above.
+    // Too little of the line overlaps; drawn next, the order says the producer wrote it after
+    // the line above, and less will do ("overlapping a third", "half overlap").
     const double share =
         e.drawn_next ? Paragraphs::kDrawnOverlapShare : Paragraphs::kPlacedOverlapShare;
     if (share * e.width > -e.overlap) return {false, R::e_narrow_overlap};
+    // Too close or too far ("too far", "too close").
     const double step = std::fabs(e.step);
     if (step > Paragraphs::kMaxStepHeights * h || step < Paragraphs::kMinStepHeights * h)
         return {false, R::e_step};
     if (e.spacing == 0) return {true, R::e_next};
+    // Stepping the other way than the paragraph ("above a group that goes down").
     if ((e.step < 0) != (e.spacing < 0)) return {false, R::e_other_direction};
+    // Closer than the spacing: a new paragraph's lines ("closer than the spacing").
     const double spacing = std::fabs(e.spacing);
     if (step <
         (e.drawn_next ? Paragraphs::kDrawnMinSpacingShare : Paragraphs::kPlacedMinSpacingShare) *
             spacing)
         return {false, R::e_closer};
+    // Further than the spacing: a blank line parts paragraphs ("wider than the spacing").
     if (step >
         (e.drawn_next ? Paragraphs::kDrawnMaxSpacingShare : Paragraphs::kPlacedMaxSpacingShare) *
             spacing)
         return {false, R::e_wider};
+    // The next line ("next line", "at the spacing").
     return {true, R::e_next};
 }
 

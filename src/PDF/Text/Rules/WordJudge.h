@@ -103,24 +103,27 @@ struct GapEvidence {
 
 namespace WordJudgeDetail {
 
-// The rules of JudgeWordGap but the last.
+// The rules of JudgeWordGap from the fifth on (see there).
 template <class Gap>
 [[gnu::always_inline]] inline WordVerdict JudgeSpaces(Gap& g, const GapDistances& d) {
     using R = WordRule;
     constexpr bool in_string = Gap::kSite == GapSite::e_in_string;
-    // Read backwards, a string's blanks are runs of their own; its glyphs never part.
+    // Mirrored: a string's blanks are runs of their own; between runs a blank run or a wide
+    // gap parts ("mirrored, a gap of a character").
     if (g.Mirrored())
         return {!in_string && (g.BlankRunBeside() ||
                                IsMirroredWordGap(d.gap, d.height, d.width_a, d.width_b)),
                 R::e_mirrored};
+    // Marks stand for letters: any space between those letters parts ("marks for letters a
+    // narrow space apart").
     if (g.StandsForLetters())
         return {ClassifyGap(d.gap, d.height, d.width_a, d.width_b) != GapKind::e_letters,
                 R::e_marks_gap};
+    // A combining mark never starts a word ("a combining mark after a word space").
     if (g.MarkFollows()) return {false, R::e_mark};
-    // On a tracked line the pen's moves between runs tell its word spaces (the glyphs' boxes
-    // stand as far apart between narrow letters): a move that keeps the line's spacing, or
-    // between letters the run's own, up to kerning, joins; one that stands out by a blank's
-    // width parts; the moves between are judged by the gap below.
+    // A tracked line: the pen keeping the line's spacing, or the run's own between letters,
+    // joins; standing out by a blank's width parts; between, the gap decides ("a tracked line,
+    // the pen keeping its spacing").
     if (g.LineTracked()) {
         const double pen = g.PenGap(), spacing = g.LineSpacing();
         const double slack = Words::kTrackingSlackHeights * d.height;
@@ -131,56 +134,63 @@ template <class Gap>
             std::isnan(g.UnspacedSpacing()))
             return {stands_out, R::e_tracked_line};
     }
+    // Kerning: too narrow to be a space ("kerning").
     const GapKind kind = ClassifyGap(d.gap, d.height, d.width_a, d.width_b);
     if (kind == GapKind::e_letters) return {false, R::e_kerning};
-    // Tracked by its character spacing, a string spaces every pair of its letters alike:
-    // glyphs whose boxes stand apart by the spacing and their side bearings are letters of
-    // one word while the pen's move keeps the spacing.
+    // A string tracked by its spacing spaces its letters alike: the pen keeping the tracking
+    // joins, whatever the side bearings ("a tracked string, the pen keeping its tracking").
     if (in_string && Tracking(g.StringSpacing(), d.height) != 0) {
         const double pen = g.StringPenGap();
         if (!std::isnan(pen) && !IsWordGap(pen, d.height, d.width_a, d.width_b, g.StringSpacing()))
             return {false, R::e_tracked_string};
     }
     if (in_string) {
-        // Scripts without word spaces keep the spacing of their string.
+        // Scripts without word spaces keep the spacing of their string ("a narrow space among
+        // characters without word spaces").
         if (kind == GapKind::e_narrow_space && g.MeetUnspaced()) return {false, R::e_unspaced};
+        // Spacing alone: a break the line decides ("only the character spacing of tracked
+        // letters"); else a word space ("a word space") or a narrow one ("a narrow space").
         if (g.SpacingAlone()) return {true, R::e_spacing_alone};
         return {true, kind == GapKind::e_word_space ? R::e_word_space : R::e_narrow_space};
     }
+    // A word space ("a word space").
     if (kind == GapKind::e_word_space) return {true, R::e_word_space};
-    // Scripts without word spaces part, beyond a blank or a gap as wide as a word space, at a
-    // gap that stands out by a blank's width from those their characters keep on the line:
-    // whatever their tracking, not at it.
+    // Scripts without word spaces part at a gap that stands out from those their characters
+    // keep on the line ("a narrow space among characters without word spaces, standing out").
     if (const double unspaced = g.UnspacedSpacing(); !std::isnan(unspaced))
         return {StandsOutFromSpacing(d.gap, unspaced, d.height), R::e_unspaced};
+    // A narrow space at the tracking of the letters around it joins, else parts ("a narrow
+    // space at the tracking of the letters around it").
     return {!g.GoesOnByTracking(), R::e_tracking};
 }
 
 } // namespace WordJudgeDetail
 
 // Asks the rules of words, in order, of the gap `g` (a GapEvidence, see above) at
-// `Gap::kSite`. The first rule that speaks decides, but for the last, which overrules a break.
-// Inline at each stage, so that the rules a stage cannot see cost it nothing.
+// `Gap::kSite`: the first rule that speaks decides, but for the last, which overrules a break.
+// Each rule gives its reason and the WordJudgeTest case that shows it; docs/TEXT-RULES.md
+// lists them. Inline at each stage, so that the rules a stage cannot see cost it nothing.
 template <class Gap> [[gnu::always_inline]] inline WordVerdict JudgeWordGap(Gap& g) {
     using R = WordRule;
     if constexpr (Gap::kSite == GapSite::e_spaced_in_run) {
-        // The character spacing that parted the letters of a run in its string parts words
-        // only where it stands out from the spacing of the letters of its line.
+        // Spacing alone parts a run's letters only where it stands out from the spacing of its
+        // line's letters ("FragmentsPartedBySpacingAloneJoinWhereTheLineKeepsIt").
         return {StandsOutFromSpacing(g.RunSpacing(), g.LineLetterSpacing(), g.Distances().height),
                 R::e_line_spacing};
     } else {
+        // Marks stand on the letter across the gap: part of its word ("marks stand on the
+        // letter across a blank").
         if (g.MarksStandOnLetterAcross()) return {false, R::e_marks_on_letter};
-        // A blank parts words unless the letter after it covers it (a space moved back under
-        // the next letter, a zero-width non-joiner) or follows on where the letter under it
-        // ends (a space drawn back over a ligature).
+        // A blank that no letter covers or follows on from parts ("a blank no letter covers").
         if (g.OpenBlank()) return {true, R::e_blank};
+        // Nothing of the string before the glyph: the line judges ("the first glyph of the
+        // string").
         if (g.NothingBefore()) return {false, R::e_string_start};
         const WordVerdict verdict = WordJudgeDetail::JudgeSpaces(g, g.Distances());
-        // Letter-spaced headings and code listings, tracked only there, place every letter by
-        // itself: a break found in an even stretch of such letters is none.
-        if (verdict.word && verdict.rule != R::e_mirrored && verdict.rule != R::e_marks_gap &&
-            g.InEvenLetterStretch())
-            return {false, R::e_even_stretch};
+        // Last, overruling: a break in an even stretch of lone letters is none, as
+        // letter-spaced headings place every letter by itself ("a word space in an even
+        // stretch of lone letters").
+        if (verdict.word && g.InEvenLetterStretch()) return {false, R::e_even_stretch};
         return verdict;
     }
 }
