@@ -111,6 +111,18 @@ private:
         uint32_t beside; // the block that the pieces across from it belong to
     };
 
+    // A wrapped cell of a band's first row, m_band_order [from, end): whether it reads as
+    // running text does, and whether its lines fill it and stand where its first line does.
+    struct WrappedCell {
+        bool running;
+        bool whole;
+    };
+
+    static constexpr uint32_t kWhole = UINT32_MAX; // a piece of no paragraph; also "none"
+    static constexpr uint32_t kFilled = UINT32_MAX, kOneSided = UINT32_MAX - 1,
+                              kNarrows = UINT32_MAX - 2;
+
+    // Pieces, rows, gaps and their links down the page (RowJoin.cpp).
     void CollectPieces(const std::vector<std::unique_ptr<Block>>& blocks);
     void FormRows();
     void FillGaps();
@@ -118,37 +130,50 @@ private:
     bool AreTableColumns(size_t first, size_t end,
                          const std::vector<std::unique_ptr<Block>>& blocks) const;
     bool WrapsCloser(size_t first, size_t end, bool left, const TPara& para) const;
-    static constexpr uint32_t kFilled = UINT32_MAX, kOneSided = UINT32_MAX - 1,
-                              kNarrows = UINT32_MAX - 2;
     uint32_t Beside(const Gap& gap, uint32_t at) const;
     void LinkGaps(const std::vector<std::unique_ptr<Block>>& blocks);
     uint32_t CarriesGap(const Gap& gap, uint32_t at,
                         const std::vector<std::unique_ptr<Block>>& blocks);
-    uint32_t CarriedAbove(uint32_t gap, const std::vector<std::unique_ptr<Block>>& blocks);
     bool RunsUnder(const Gap& gap, uint32_t at) const;
     uint32_t Head(uint32_t gap);
-    void CountRunsOn();
-    void FindTitledBlocks(const std::vector<std::unique_ptr<Block>>& blocks);
-    uint32_t RunsOnAlone(const Gap& gap, bool down, bool left) const;
-    void FindTextBeside(const std::vector<std::unique_ptr<Block>>& blocks);
-    static bool IsRunningText(const Piece& piece);
     double RowReach(const Gap& gap) const;
-    bool IsWide(const Gap& gap) const;
-    bool IsCellGap(const Gap& gap);
-    bool CanPartCells(const Gap& gap) const;
-    bool RowCrosses(const Gap& gap, uint32_t at) const;
-    void JoinShutStacks();
-    void JoinWrappedRows();
-    void FindBands(const std::vector<std::unique_ptr<Block>>& blocks);
-    bool OpensBand(uint32_t r, bool even, const std::vector<std::unique_ptr<Block>>& blocks);
-    void KeepParagraphsWhole(const std::vector<std::unique_ptr<Block>>& blocks);
-    bool IsProse(const Piece& piece, const std::vector<std::unique_ptr<Block>>& blocks) const;
+    static bool IsRunningText(const Piece& piece);
     static bool ShowsLetters(const Piece& piece, const std::vector<std::unique_ptr<Block>>& blocks);
     static const TRun& FirstRun(const Piece& piece,
                                 const std::vector<std::unique_ptr<Block>>& blocks);
     // The line a piece stands for, when it is no run.
     static const TLine& LineOf(const Piece& piece,
                                const std::vector<std::unique_ptr<Block>>& blocks);
+
+    // The evidence of stacks, and the gaps that part cells (RowJoin_Stacks.cpp).
+    uint32_t CarriedAbove(uint32_t gap, const std::vector<std::unique_ptr<Block>>& blocks);
+    bool IsProse(const Piece& piece, const std::vector<std::unique_ptr<Block>>& blocks) const;
+    bool IsWide(const Gap& gap) const;
+    void CountRunsOn();
+    uint32_t RunsOnAlone(const Gap& gap, bool down, bool left) const;
+    void FindTextBeside(const std::vector<std::unique_ptr<Block>>& blocks);
+    void FindTitledBlocks(const std::vector<std::unique_ptr<Block>>& blocks);
+    bool CanPartCells(const Gap& gap) const;
+    bool IsCellGap(const Gap& gap);
+    bool RowCrosses(const Gap& gap, uint32_t at) const;
+    void JoinShutStacks();
+    void KeepParagraphsWhole(const std::vector<std::unique_ptr<Block>>& blocks);
+    void JoinWrappedRows();
+
+    // Rows whose cells wrap, and the blocks rebuilt (RowJoin_Bands.cpp).
+    void FindBands(const std::vector<std::unique_ptr<Block>>& blocks);
+    bool OpensBand(uint32_t r, bool even, const std::vector<std::unique_ptr<Block>>& blocks);
+    bool PartsEveryCell(const Row& row) const;
+    double Step(uint32_t to) const;
+    uint32_t WrapEnd(uint32_t r, double wrap) const;
+    bool IsRowStep(const Row& top, double wrap, double pitch) const;
+    bool GoesOnBelow(uint32_t r, uint32_t end, double wrap);
+    bool FollowsRows(uint32_t r, double wrap);
+    void MeasureCellEdges(const Row& top);
+    uint32_t CellOf(const Row& top, const Piece& piece) const;
+    bool GatherFurtherLines(uint32_t r, uint32_t end);
+    WrappedCell MeasureWrappedCell(uint32_t from,
+                                   const std::vector<std::unique_ptr<Block>>& blocks) const;
     void Rebuild(std::vector<std::unique_ptr<Block>>& blocks);
 
     std::vector<Piece> m_pieces;

@@ -1,0 +1,291 @@
+#include "PDF/Text/RowJoin.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "PDF/Text/Rules/Thresholds.h"
+#include "PDF/Text/TPara.h"
+
+namespace plx::PDF {
+
+namespace {
+
+// The word fragments of `run`, counted up to `enough`, added to `words`.
+int CountWords(const TRun& run, int words, int enough) {
+    for (uint32_t k = 0; k < static_cast<uint32_t>(run.glyph_count) && words < enough; ++k)
+        if (run.GetGlyph(k).flags & GlyphRecord::e_fragment_start) ++words;
+    return words;
+}
+
+bool HasProseWords(const TLine& line) {
+    int words = 0;
+    for (const auto& run : line.runs) words = CountWords(*run, words, Rows::kProseWords);
+    return words >= Rows::kProseWords;
+}
+
+// The lines of prose of `para` when its lines but the last are nearly as wide as its widest
+// (those of running text fill a column), else 0.
+size_t ProseLinesFilling(const TPara& para) {
+    double widest = 0;
+    for (const auto& line : para.lines) widest = std::max(widest, line->box.x2 - line->box.x1);
+    size_t prose = 0;
+    for (size_t k = 0; k < para.lines.size(); ++k) {
+        const TLine& line = *para.lines[k];
+        const double width = line.box.x2 - line.box.x1;
+        if (k + 1 < para.lines.size() && width < Rows::kFullLine * widest) return 0;
+        prose += width >= Rows::kProseWidth * line.height && HasProseWords(line);
+    }
+    return prose;
+}
+
+} // namespace
+
+// How many rows just above `gap`, each within the pitch of a listing of the next, carry it
+// on (see CarriesGap).
+uint32_t RowJoin::CarriedAbove(uint32_t g, const std::vector<std::unique_ptr<Block>>& blocks) {
+    const Gap& gap = m_gaps[g];
+    const double reach = RowReach(gap);
+    uint32_t carried = 0;
+    for (uint32_t r = gap.row; r > 0 && carried < Rows::kMaxRowsAhead; --r) {
+        if (m_rows[r - 1].baseline - m_rows[r].baseline > reach) break;
+        const uint32_t piece = CarriesGap(gap, r - 1, blocks);
+        if (piece == kWhole) break;
+        m_carriers.emplace_back(piece, g);
+        ++carried;
+    }
+    return carried;
+}
+
+bool RowJoin::IsProse(const Piece& piece, const std::vector<std::unique_ptr<Block>>& blocks) const {
+    if (piece.box.x2 - piece.box.x1 < Rows::kProseWidth * piece.height) return false;
+    const Block& b = *blocks[piece.block];
+    if (b.GetKind() == Block::e_run)
+        return CountWords(static_cast<const TRun&>(b), 0, Rows::kProseWords) >= Rows::kProseWords;
+    return HasProseWords(LineOf(piece, blocks));
+}
+
+// A gap as wide as a line of prose.
+bool RowJoin::IsWide(const Gap& gap) const {
+    return gap.hi - gap.lo >
+           Rows::kProseWidth * std::max(m_pieces[gap.left].height, m_pieces[gap.right].height);
+}
+
+// Stacks with lines of running text on one side, across a wide space from short pieces
+// without prose on the other: how far the text runs on beyond them alone. A column of text
+// that runs on for more lines than it meets the other side is no column of cells; it meets
+// a short block of something else on a few baselines by chance (a heading and the line
+// below it beside the headings of a form's boxes).
+void RowJoin::CountRunsOn() {
+    for (uint32_t g = 0; g < m_gaps.size(); ++g) {
+        Gap& head = m_gaps[g];
+        if (head.stack != g || head.rows < 2) continue;
+        const bool left = head.prose_left == head.rows && head.prose_right == 0;
+        if (!left && !(head.prose_right == head.rows && head.prose_left == 0)) continue;
+        const Gap& top = m_gaps[head.top];
+        const Gap& bottom = m_gaps[head.bottom];
+        if (!IsWide(top) || !IsWide(bottom) ||
+            !IsRunningText(m_pieces[left ? top.left : top.right]) ||
+            !IsRunningText(m_pieces[left ? bottom.left : bottom.right]))
+            continue;
+        head.alone = RunsOnAlone(top, false, left) + RunsOnAlone(bottom, true, left);
+    }
+}
+
+// How many rows beyond `gap`, going `down` or up at the pitch of a listing, hold text below
+// or above its `left` (or right) piece only: text that may stand in the gap but does not
+// cross it.
+uint32_t RowJoin::RunsOnAlone(const Gap& gap, bool down, bool left) const {
+    const double reach = RowReach(gap);
+    const Box& side = m_pieces[left ? gap.left : gap.right].box;
+    uint32_t alone = 0;
+    double baseline = m_rows[gap.row].baseline;
+    for (uint32_t r = gap.row; alone < Rows::kMaxRowsAhead;) {
+        if (down ? r + 1 >= m_rows.size() : r == 0) break;
+        r = down ? r + 1 : r - 1;
+        const Row& row = m_rows[r];
+        if (std::fabs(baseline - row.baseline) > reach) break;
+        if (left ? row.right > gap.hi : row.left < gap.lo) break;
+        if (row.right <= side.x1 || row.left >= side.x2) break;
+        ++alone;
+        baseline = row.baseline;
+    }
+    return alone;
+}
+
+// A paragraph of running text drawn whole beside short pieces (code and its trailing
+// comments, a listing) meets them on some of its baselines only: its lines fill a column and
+// it has more of them than rows meet it. It reads whole, as a column, before or after them.
+// The long cells of a table's first column each meet a row, and differ in length.
+void RowJoin::FindTextBeside(const std::vector<std::unique_ptr<Block>>& blocks) {
+    // By stack head, on its left and on its right: the paragraph whose lines stand there
+    // across from pieces that are no running text, and the block those pieces all belong to;
+    // kWhole while none is met, kMixed when there is no such paragraph or no one such block.
+    constexpr uint32_t kMixed = kWhole - 1;
+    auto same = [](uint32_t& seen, uint32_t block) {
+        seen = seen == kWhole || seen == block ? block : kMixed;
+    };
+    m_columns.assign(2 * m_gaps.size(), {kWhole, kWhole});
+    for (uint32_t g = 0; g < m_gaps.size(); ++g) {
+        const uint32_t h = Head(g);
+        for (const bool left : {true, false}) {
+            const Piece& piece = m_pieces[left ? m_gaps[g].left : m_gaps[g].right];
+            const Piece& other = m_pieces[left ? m_gaps[g].right : m_gaps[g].left];
+            Column& column = m_columns[2 * h + !left];
+            same(column.text, piece.line != kWhole && !IsRunningText(other) ? piece.block : kMixed);
+            same(column.beside, other.line != kWhole ? other.block : kMixed);
+        }
+    }
+    // A paragraph of running text, not a cell whose text wraps beside a cell of a table that
+    // wraps too (a term and its description): the pieces beside it are not all lines of
+    // one block.
+    for (uint32_t g = 0; g < m_gaps.size(); ++g) {
+        const Gap& head = m_gaps[g];
+        if (head.stack != g) continue;
+        for (const bool left : {true, false}) {
+            Column& column = m_columns[2 * g + !left];
+            if (column.text >= kMixed) continue;
+            if (head.rows < 2 || (left ? head.prose_left : head.prose_right) < head.rows ||
+                column.beside != kMixed ||
+                ProseLinesFilling(static_cast<const TPara&>(*blocks[column.text])) <= head.rows)
+                column.text = kMixed;
+        }
+    }
+    for (uint32_t g = 0; g < m_gaps.size(); ++g) {
+        const uint32_t h = Head(g);
+        m_gaps[g].beside_text =
+            m_columns[2 * h].text < kMixed || m_columns[2 * h + 1].text < kMixed;
+    }
+}
+
+// Blocks set side by side, each a title line drawn with the short lines under it (the
+// boxes of a graph): the titles nearly meet across the stack's narrowest gap while the
+// lines under them stand far apart. Read line by line across, each block would be cut up.
+void RowJoin::FindTitledBlocks(const std::vector<std::unique_ptr<Block>>& blocks) {
+    m_titles.assign(m_gaps.size(), kWhole);
+    for (uint32_t g = 0; g < m_gaps.size(); ++g) {
+        const uint32_t h = Head(g);
+        const uint32_t t = m_titles[h];
+        if (t == kWhole || m_gaps[g].hi - m_gaps[g].lo < m_gaps[t].hi - m_gaps[t].lo)
+            m_titles[h] = g;
+    }
+    for (uint32_t g = 0; g < m_gaps.size(); ++g) {
+        Gap& head = m_gaps[g];
+        if (head.stack != g || head.rows < 3 || head.prose_left != 1 || head.prose_right != 1)
+            continue;
+        const Gap& title = m_gaps[m_titles[g]];
+        const Piece& left = m_pieces[title.left];
+        const Piece& right = m_pieces[title.right];
+        if (left.line != 0 || right.line != 0 || !IsProse(left, blocks) || !IsProse(right, blocks))
+            continue;
+        bool apart = true;
+        for (uint32_t k = head.top; k <= head.bottom && apart; ++k)
+            if (k != m_titles[g] && Head(k) == g)
+                apart = 2 * (title.hi - title.lo) < m_gaps[k].hi - m_gaps[k].lo;
+        head.titled = apart;
+    }
+}
+
+// True when nothing stands in `gap`, it is narrow enough to part cells and the pieces on its
+// sides are of heights alike.
+bool RowJoin::CanPartCells(const Gap& gap) const {
+    const double hl = m_pieces[gap.left].height, hr = m_pieces[gap.right].height;
+    return !gap.filled && !gap.out_of_step && !gap.beside_text &&
+           gap.hi - gap.lo <= Rows::kMaxCellGap * std::max(hl, hr) &&
+           std::fabs(hl - hr) <= Rows::kHeightSpread * std::max(hl, hr);
+}
+
+bool RowJoin::IsCellGap(const Gap& gap) {
+    const Gap& stack = m_gaps[Head(static_cast<uint32_t>(&gap - m_gaps.data()))];
+    const bool gutter = 2 * stack.prose_left >= stack.rows && 2 * stack.prose_right >= stack.rows;
+    // The rows of a table stand in step: a stack that passes over more rows with text on one
+    // side only than it has rows parts two columns of lines set at pitches of their own,
+    // whose baselines meet now and then. Rows that carry the stack on count as its rows.
+    const uint32_t rows = stack.rows + stack.carried;
+    return rows >= 2 && !gutter && stack.passed < rows && stack.alone <= rows && !stack.titled &&
+           CanPartCells(gap);
+}
+
+// True when row `at`, just above or below the row of `gap`, holds a piece that stands in a
+// row of cells and reaches over the gap into both of its pieces.
+bool RowJoin::RowCrosses(const Gap& gap, uint32_t at) const {
+    const Piece& left = m_pieces[gap.left];
+    const Piece& right = m_pieces[gap.right];
+    const Row& row = m_rows[at];
+    if (std::fabs(m_rows[gap.row].baseline - row.baseline) > RowReach(gap)) return false;
+    for (uint32_t k = row.first; k < row.end; ++k) {
+        const Piece& p = m_pieces[m_order[k]];
+        if (p.box.x1 >= left.box.x2) break;
+        if (p.in_row && p.box.x2 > right.box.x1) return true;
+    }
+    return false;
+}
+
+// A stack of gaps too short to show itself a cell gap, or with text on both sides that reads
+// as prose, parts cells all the same when the rows just above and just below it are rows of
+// cells read whole across it: the cells of a few rows that the producer drew apart where
+// the rows around them came out joined, or the padded cells of a spreadsheet, whose blanks
+// make them look like prose. A gutter between columns of text runs down until the text ends
+// and is not shut by rows of cells at both ends. The head or foot of the page shuts a stack
+// as such a row does: the last rows of a table at the foot of a page, whose other end rows
+// of cells shut, are rows too.
+void RowJoin::JoinShutStacks() {
+    for (Piece& piece : m_pieces) piece.in_row = false;
+    for (const Gap& gap : m_gaps)
+        if (gap.cells) m_pieces[gap.left].in_row = m_pieces[gap.right].in_row = true;
+    for (uint32_t g = 0; g < m_gaps.size(); ++g) {
+        Gap& gap = m_gaps[g];
+        if (gap.cells || !CanPartCells(gap)) continue;
+        Gap& head = m_gaps[Head(g)];
+        if (head.shut == e_unknown) {
+            const Gap& top = m_gaps[head.top];
+            const Gap& bottom = m_gaps[head.bottom];
+            const bool at_top = top.row == 0, at_foot = bottom.row + 1 == m_rows.size();
+            const bool shut = !(at_top && at_foot) && (at_top || RowCrosses(top, top.row - 1)) &&
+                              (at_foot || RowCrosses(bottom, bottom.row + 1));
+            head.shut = shut ? e_shut : e_open;
+        }
+        gap.cells = head.shut == e_shut && head.passed == 0;
+    }
+}
+
+// A paragraph of a few lines or more of which fewer than half would stand in rows is text
+// set beside the rows (a column whose first line meets a heading or a line of the next
+// column), not a column of cells: it stays whole.
+void RowJoin::KeepParagraphsWhole(const std::vector<std::unique_ptr<Block>>& blocks) {
+    m_in_rows.assign(blocks.size(), 0);
+    for (Piece& piece : m_pieces) piece.in_row = false;
+    for (const Gap& gap : m_gaps)
+        if (gap.cells) m_pieces[gap.left].in_row = m_pieces[gap.right].in_row = true;
+    // A line that carries a gap of cells on is a row already.
+    for (const auto& [piece, gap] : m_carriers)
+        if (m_gaps[gap].cells) m_pieces[piece].in_row = true;
+    for (const Piece& piece : m_pieces)
+        if (piece.in_row && piece.line != kWhole) ++m_in_rows[piece.block];
+    auto loose = [&](const Piece& piece) {
+        if (piece.line == kWhole) return false;
+        const size_t lines = static_cast<const TPara&>(*blocks[piece.block]).lines.size();
+        return lines >= Rows::kWholeParagraphLines && 2 * m_in_rows[piece.block] < lines;
+    };
+    for (Gap& gap : m_gaps)
+        if (gap.cells && (loose(m_pieces[gap.left]) || loose(m_pieces[gap.right])))
+            gap.cells = false;
+}
+
+// A row of cells whose cell wraps onto a line at the rows' own pitch: the wrapped line
+// reaches into the gap beside the cell and stops it, so that gap alone would part the row
+// (its last cells on a line of their own). It parts cells all the same when another gap of
+// its row parts cells and the gap it would run down to past the wrapped lines does too.
+// Rows are looked at from the bottom up, so that rows that wrap one after another join.
+void RowJoin::JoinWrappedRows() {
+    for (uint32_t g = static_cast<uint32_t>(m_gaps.size()); g-- > 0;) {
+        Gap& gap = m_gaps[g];
+        if (gap.cells || gap.wraps_on == kWhole || !m_gaps[gap.wraps_on].cells ||
+            !CanPartCells(gap))
+            continue;
+        const Row& row = m_rows[gap.row];
+        for (uint32_t k = row.first_gap; k < row.end_gap && !gap.cells; ++k)
+            gap.cells = k != g && m_gaps[k].cells;
+    }
+}
+
+} // namespace plx::PDF
