@@ -82,6 +82,7 @@ void RowJoin::FormRows() {
     });
     m_rows.clear();
     m_gaps.clear();
+    m_facts.clear();
     for (size_t first = 0; first < m_order.size();) {
         const Piece& top = m_pieces[m_order[first]];
         size_t end = first + 1;
@@ -115,8 +116,10 @@ void RowJoin::FormRows() {
             if (box.x1 > row.right) {
                 const auto self = static_cast<uint32_t>(m_gaps.size());
                 m_gaps.push_back({nearest, p, static_cast<uint32_t>(m_rows.size()), row.right,
-                                  box.x1, self, 0, 0, 0, 0, 0, false, false, false, self, self,
-                                  e_unknown, 0, false});
+                                  box.x1, self, 0, 0, kWhole});
+                m_facts.push_back({.width = box.x1 - row.right,
+                                   .left_height = m_pieces[nearest].height,
+                                   .right_height = m_pieces[p].height});
             }
             if (box.x2 > row.right) {
                 row.right = box.x2;
@@ -149,7 +152,7 @@ void RowJoin::FillGaps() {
                     const double reach = std::max(VerticalOverlap(q.box, left.box),
                                                   VerticalOverlap(q.box, right.box));
                     if (reach > Rows::kFillsGap * std::min({q.height, left.height, right.height}))
-                        it->filled = true;
+                        m_facts[it - m_gaps.begin()].filled = true;
                 }
             }
         };
@@ -198,7 +201,7 @@ void RowJoin::MarkOutOfStep(const std::vector<std::unique_ptr<Block>>& blocks) {
             ++end;
         }
         const bool in_step = steady || AreTableColumns(first, end, blocks);
-        for (size_t k = first; k < end; ++k) m_gaps[m_paired[k]].out_of_step = !in_step;
+        for (size_t k = first; k < end; ++k) m_facts[m_paired[k]].out_of_step = !in_step;
         first = end;
     }
 }
@@ -289,7 +292,7 @@ uint32_t RowJoin::Beside(const Gap& gap, uint32_t at) const {
     // between the two) fills it.
     if (best == kOneSided && gap.hi > row.left && gap.lo < row.right)
         return (row.left < gap.lo) != (row.right > gap.hi) ? kNarrows : kFilled;
-    if (best != kOneSided && m_gaps[best].filled) return kFilled;
+    if (best != kOneSided && m_facts[best].filled) return kFilled;
     return best;
 }
 
@@ -306,7 +309,7 @@ void RowJoin::LinkGaps(const std::vector<std::unique_ptr<Block>>& blocks) {
     m_carriers.clear();
     for (uint32_t r = 0; r < m_rows.size(); ++r) {
         for (uint32_t g = m_rows[r].first_gap; g < m_rows[r].end_gap; ++g) {
-            if (m_gaps[g].filled) continue;
+            if (m_facts[g].filled) continue;
             const double reach = RowReach(m_gaps[g]);
             const auto last =
                 static_cast<uint32_t>(std::min<size_t>(m_rows.size(), r + 1 + Rows::kMaxRowsAhead));
@@ -429,6 +432,10 @@ double RowJoin::RowReach(const Gap& gap) const {
     return Rows::kMaxRowStep * std::max(m_pieces[gap.left].height, m_pieces[gap.right].height);
 }
 
+// The passes measure and the judge (JudgeCellGap) decides. Evidence that counts the judge's
+// answers is measured once they are in, and the judge is asked again: the ends of stacks
+// look at the rows of cells its first answers made, whole paragraphs count the lines its
+// answers put in rows, and wrapped rows look at its answers on their row and below.
 bool RowJoin::Join(std::vector<std::unique_ptr<Block>>& blocks) {
     CollectPieces(blocks);
     FormRows();
@@ -436,43 +443,40 @@ bool RowJoin::Join(std::vector<std::unique_ptr<Block>>& blocks) {
     FillGaps();
     MarkOutOfStep(blocks);
     LinkGaps(blocks);
-    for (uint32_t g = 0; g < m_gaps.size(); ++g) {
-        Gap& head = m_gaps[Head(g)];
-        if (head.rows == 0) head.top = g;
-        head.bottom = g;
-        ++head.rows;
-        if (&head != &m_gaps[g]) head.carried += m_gaps[g].carried;
-        head.passed += m_gaps[g].skipped;
-        head.prose_left += IsProse(m_pieces[m_gaps[g].left], blocks);
-        head.prose_right += IsProse(m_pieces[m_gaps[g].right], blocks);
-    }
-    for (uint32_t g = 0; g < m_gaps.size(); ++g)
-        if (m_gaps[g].stack == g) m_gaps[g].carried += CarriedAbove(m_gaps[g].top, blocks);
+    BuildStacks(blocks);
     CountRunsOn();
     FindTextBeside(blocks);
     FindTitledBlocks(blocks);
-    for (Gap& gap : m_gaps) gap.cells = IsCellGap(gap);
-    JoinShutStacks();
-    KeepParagraphsWhole(blocks);
-    JoinWrappedRows();
+    AskAll();
+    FindShutStacks();
+    AskAll();
+    FindWholeParagraphs(blocks);
+    AskAll();
+    FindWrappedRows();
     FindBands(blocks);
-    // The rows of bands get groups too; Rebuild passes over them and takes their pieces
-    // cell by cell.
-    bool joined = !m_bands.empty();
+    const bool grouped = GroupRows();
+    const bool joined = grouped || !m_bands.empty();
+    if (joined) Rebuild(blocks);
+    return joined;
+}
+
+// Gives each piece the piece that heads its row of cells (the rows of bands too: Rebuild
+// passes over them and takes their pieces cell by cell); true when a gap parts cells.
+bool RowJoin::GroupRows() {
+    bool joined = false;
     for (const Row& row : m_rows) {
         uint32_t g = row.first_gap;
         uint32_t head = m_order[row.first];
         for (uint32_t k = row.first; k < row.end; ++k) {
             const uint32_t p = m_order[k];
             if (g < row.end_gap && m_gaps[g].right == p) {
-                if (!m_gaps[g].cells) head = p;
-                joined |= m_gaps[g].cells;
+                if (!m_verdicts[g].cells) head = p;
+                joined |= m_verdicts[g].cells;
                 ++g;
             }
             m_pieces[p].group = head;
         }
     }
-    if (joined) Rebuild(blocks);
     return joined;
 }
 

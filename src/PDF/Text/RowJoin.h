@@ -8,6 +8,7 @@
 
 #include "PDF/Text/Block.h"
 #include "PDF/Text/BoxGeometry.h"
+#include "PDF/Text/Rules/CellJudge.h"
 
 namespace plx::PDF {
 
@@ -37,6 +38,11 @@ class TPara;
 // lines under it (the boxes of a graph). Pieces of blanks alone show nothing and take no
 // part.
 //
+// The passes here only measure; whether a gap parts cells is answered by JudgeCellGap
+// (Rules/CellJudge.h) alone, from the gap's evidence and its stack's, and asked again as the
+// evidence that counts its earlier answers comes in (see Join). The bands of wrapped rows and
+// the rebuilt blocks follow its final answers.
+//
 // Runs between line joining and paragraph joining, on the blocks of one layout: a paragraph
 // that gives a line to a row is taken apart into its lines (paragraph joining gathers them
 // again), and the joined blocks are sorted again. Scratch storage keeps its capacity from
@@ -57,35 +63,25 @@ private:
         uint32_t group; // the piece that heads its joined row, or itself
         bool in_row;    // a gap beside it parts cells
     };
-    enum Shut : uint8_t { e_unknown, e_shut, e_open };
-    // A gap free of text between two neighbouring pieces of one row.
+    // A gap free of text between two neighbouring pieces of one row, and its link to the gap
+    // that continues it in the rows below. What it shows of itself is in `m_facts`, what its
+    // stack shows in `m_stacks`, and whether it parts cells in `m_verdicts`.
     struct Gap {
         uint32_t left, right; // the nearest pieces on either side
         uint32_t row;
         double lo, hi;
-        uint32_t stack; // union-find link to the gaps that run down with it
-        uint32_t rows;  // at the head of a stack: its gaps, and those with prose on
-        uint32_t prose_left, prose_right; // either side
+        uint32_t stack;   // union-find link to the gaps that run down with it
         uint32_t skipped; // rows with text on one side only passed on the way to the next gap
-        uint32_t passed;  // at the head of a stack: the rows skipped down it
-        bool filled;      // text of a neighbouring row stands in it
-        bool out_of_step; // it parts lines of two paragraphs that do not pair up line by line
-        bool cells;       // it parts cells of a row
-        // At the head of a stack: its first and last gap, and whether rows of cells cross it
-        // just above and below.
-        uint32_t top, bottom;
-        Shut shut;
-        uint32_t alone; // at the head of a stack: lines of running text on one side only that
-                        // run on beyond it
-        bool titled;    // at the head of a stack: it parts blocks that open with a title
-        // Rows that carry it on (see CarriesGap): below it, and at the head of a stack, all
-        // of the stack's and those just above its top.
-        uint32_t carried = 0;
-        // It parts a paragraph of running text from pieces beside it.
-        bool beside_text = false;
+        uint32_t carried; // rows below it that carry it on (see CarriesGap)
         // The gap it would run down to past lines under its left piece that reach into it
         // at the rows' own pitch (a cell that wraps where that cannot be seen), if any.
-        uint32_t wraps_on = UINT32_MAX;
+        uint32_t wraps_on;
+    };
+    // Gaps that run down together, by the gap that heads them: their first and last gap and
+    // what they show.
+    struct Stack {
+        uint32_t top, bottom;
+        CellStackFacts facts;
     };
     // Pieces [first, end) of `m_order`, left to right, with gaps [first_gap, end_gap).
     struct Row {
@@ -144,8 +140,10 @@ private:
     // The line a piece stands for, when it is no run.
     static const TLine& LineOf(const Piece& piece,
                                const std::vector<std::unique_ptr<Block>>& blocks);
+    bool GroupRows();
 
-    // The evidence of stacks, and the gaps that part cells (RowJoin_Stacks.cpp).
+    // The evidence of stacks, and of the judge's answers; asking it (RowJoin_Stacks.cpp).
+    void BuildStacks(const std::vector<std::unique_ptr<Block>>& blocks);
     uint32_t CarriedAbove(uint32_t gap, const std::vector<std::unique_ptr<Block>>& blocks);
     bool IsProse(const Piece& piece, const std::vector<std::unique_ptr<Block>>& blocks) const;
     bool IsWide(const Gap& gap) const;
@@ -153,12 +151,13 @@ private:
     uint32_t RunsOnAlone(const Gap& gap, bool down, bool left) const;
     void FindTextBeside(const std::vector<std::unique_ptr<Block>>& blocks);
     void FindTitledBlocks(const std::vector<std::unique_ptr<Block>>& blocks);
-    bool CanPartCells(const Gap& gap) const;
-    bool IsCellGap(const Gap& gap);
+    void MarkPiecesInRows();
+    void FindShutStacks();
     bool RowCrosses(const Gap& gap, uint32_t at) const;
-    void JoinShutStacks();
-    void KeepParagraphsWhole(const std::vector<std::unique_ptr<Block>>& blocks);
-    void JoinWrappedRows();
+    void FindWholeParagraphs(const std::vector<std::unique_ptr<Block>>& blocks);
+    void FindWrappedRows();
+    CellVerdict Ask(uint32_t gap);
+    void AskAll();
 
     // Rows whose cells wrap, and the blocks rebuilt (RowJoin_Bands.cpp).
     void FindBands(const std::vector<std::unique_ptr<Block>>& blocks);
@@ -180,11 +179,14 @@ private:
     std::vector<uint32_t> m_order; // pieces, row by row
     std::vector<Row> m_rows;
     std::vector<Gap> m_gaps;
-    std::vector<uint32_t> m_titles;  // by stack head: its narrowest gap
-    std::vector<Column> m_columns;   // by stack head, its left side and its right
-    std::vector<uint32_t> m_paired;  // gaps between lines of two paragraphs
-    std::vector<uint32_t> m_facing;  // by block: its lines with a gap on the right, on the left
-    std::vector<uint32_t> m_in_rows; // by block: its lines that stand in rows
+    std::vector<CellGapFacts> m_facts;   // by gap
+    std::vector<Stack> m_stacks;         // by stack head
+    std::vector<CellVerdict> m_verdicts; // by gap: the judge's answer as it stands
+    std::vector<uint32_t> m_titles;      // by stack head: its narrowest gap
+    std::vector<Column> m_columns;       // by stack head, its left side and its right
+    std::vector<uint32_t> m_paired;      // gaps between lines of two paragraphs
+    std::vector<uint32_t> m_facing;      // by block: its lines with a gap on the right, on the left
+    std::vector<uint32_t> m_in_rows;     // by block: its lines that stand in rows
     // Lines that carry a gap on (see CarriesGap), with the gap.
     std::vector<std::pair<uint32_t, uint32_t>> m_carriers;
     std::vector<std::pair<double, double>> m_spans; // runs of a line within a gap

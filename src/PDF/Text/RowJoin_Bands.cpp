@@ -83,12 +83,12 @@ bool RowJoin::OpensBand(uint32_t r, bool even, const std::vector<std::unique_ptr
 }
 
 // True when `row` is two cells or more, one piece each, every gap between them parting
-// cells.
+// cells by the judge's answers.
 bool RowJoin::PartsEveryCell(const Row& row) const {
     const uint32_t cells = row.end - row.first;
     if (row.end_gap - row.first_gap + 1 != cells || cells < 2) return false;
     for (uint32_t g = row.first_gap; g < row.end_gap; ++g)
-        if (!m_gaps[g].cells) return false;
+        if (!m_verdicts[g].cells) return false;
     return true;
 }
 
@@ -130,7 +130,7 @@ bool RowJoin::GoesOnBelow(uint32_t r, uint32_t end, double wrap) {
 bool RowJoin::FollowsRows(uint32_t r, double wrap) {
     const Row& top = m_rows[r];
     return r > 0 && IsRowStep(top, wrap, Step(r)) &&
-           m_gaps[m_gaps[Head(top.first_gap)].top].row < r;
+           m_gaps[m_stacks[Head(top.first_gap)].top].row < r;
 }
 
 // By cell of row `top`: the least left edge, less an indent, of it and the cells after it.

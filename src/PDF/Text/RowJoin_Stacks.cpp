@@ -38,7 +38,31 @@ size_t ProseLinesFilling(const TPara& para) {
     return prose;
 }
 
+CellFact FactOf(bool yes) {
+    return yes ? CellFact::e_yes : CellFact::e_no;
+}
+
 } // namespace
+
+// Gathers each stack at its head: its first and last gap, its rows, the rows passed and
+// carried on the way down it and above its top, and the prose on either side.
+void RowJoin::BuildStacks(const std::vector<std::unique_ptr<Block>>& blocks) {
+    m_stacks.assign(m_gaps.size(), Stack{});
+    for (uint32_t g = 0; g < m_gaps.size(); ++g) {
+        Stack& stack = m_stacks[Head(g)];
+        CellStackFacts& facts = stack.facts;
+        if (facts.rows == 0) stack.top = g;
+        stack.bottom = g;
+        ++facts.rows;
+        facts.carried += m_gaps[g].carried;
+        facts.passed += m_gaps[g].skipped;
+        facts.prose_left += IsProse(m_pieces[m_gaps[g].left], blocks);
+        facts.prose_right += IsProse(m_pieces[m_gaps[g].right], blocks);
+    }
+    for (uint32_t g = 0; g < m_gaps.size(); ++g)
+        if (m_gaps[g].stack == g)
+            m_stacks[g].facts.carried += CarriedAbove(m_stacks[g].top, blocks);
+}
 
 // How many rows just above `gap`, each within the pitch of a listing of the next, carry it
 // on (see CarriesGap).
@@ -77,12 +101,13 @@ bool RowJoin::IsWide(const Gap& gap) const {
 // below it beside the headings of a form's boxes).
 void RowJoin::CountRunsOn() {
     for (uint32_t g = 0; g < m_gaps.size(); ++g) {
-        Gap& head = m_gaps[g];
-        if (head.stack != g || head.rows < 2) continue;
+        if (m_gaps[g].stack != g) continue;
+        CellStackFacts& head = m_stacks[g].facts;
+        if (head.rows < 2) continue;
         const bool left = head.prose_left == head.rows && head.prose_right == 0;
         if (!left && !(head.prose_right == head.rows && head.prose_left == 0)) continue;
-        const Gap& top = m_gaps[head.top];
-        const Gap& bottom = m_gaps[head.bottom];
+        const Gap& top = m_gaps[m_stacks[g].top];
+        const Gap& bottom = m_gaps[m_stacks[g].bottom];
         if (!IsWide(top) || !IsWide(bottom) ||
             !IsRunningText(m_pieces[left ? top.left : top.right]) ||
             !IsRunningText(m_pieces[left ? bottom.left : bottom.right]))
@@ -139,8 +164,8 @@ void RowJoin::FindTextBeside(const std::vector<std::unique_ptr<Block>>& blocks) 
     // wraps too (a term and its description): the pieces beside it are not all lines of
     // one block.
     for (uint32_t g = 0; g < m_gaps.size(); ++g) {
-        const Gap& head = m_gaps[g];
-        if (head.stack != g) continue;
+        if (m_gaps[g].stack != g) continue;
+        const CellStackFacts& head = m_stacks[g].facts;
         for (const bool left : {true, false}) {
             Column& column = m_columns[2 * g + !left];
             if (column.text >= kMixed) continue;
@@ -152,7 +177,7 @@ void RowJoin::FindTextBeside(const std::vector<std::unique_ptr<Block>>& blocks) 
     }
     for (uint32_t g = 0; g < m_gaps.size(); ++g) {
         const uint32_t h = Head(g);
-        m_gaps[g].beside_text =
+        m_facts[g].beside_text =
             m_columns[2 * h].text < kMixed || m_columns[2 * h + 1].text < kMixed;
     }
 }
@@ -169,8 +194,9 @@ void RowJoin::FindTitledBlocks(const std::vector<std::unique_ptr<Block>>& blocks
             m_titles[h] = g;
     }
     for (uint32_t g = 0; g < m_gaps.size(); ++g) {
-        Gap& head = m_gaps[g];
-        if (head.stack != g || head.rows < 3 || head.prose_left != 1 || head.prose_right != 1)
+        if (m_gaps[g].stack != g) continue;
+        Stack& head = m_stacks[g];
+        if (head.facts.rows < 3 || head.facts.prose_left != 1 || head.facts.prose_right != 1)
             continue;
         const Gap& title = m_gaps[m_titles[g]];
         const Piece& left = m_pieces[title.left];
@@ -181,28 +207,39 @@ void RowJoin::FindTitledBlocks(const std::vector<std::unique_ptr<Block>>& blocks
         for (uint32_t k = head.top; k <= head.bottom && apart; ++k)
             if (k != m_titles[g] && Head(k) == g)
                 apart = 2 * (title.hi - title.lo) < m_gaps[k].hi - m_gaps[k].lo;
-        head.titled = apart;
+        head.facts.titled = apart;
     }
 }
 
-// True when nothing stands in `gap`, it is narrow enough to part cells and the pieces on its
-// sides are of heights alike.
-bool RowJoin::CanPartCells(const Gap& gap) const {
-    const double hl = m_pieces[gap.left].height, hr = m_pieces[gap.right].height;
-    return !gap.filled && !gap.out_of_step && !gap.beside_text &&
-           gap.hi - gap.lo <= Rows::kMaxCellGap * std::max(hl, hr) &&
-           std::fabs(hl - hr) <= Rows::kHeightSpread * std::max(hl, hr);
+// Marks the pieces on either side of a gap that parts cells, by the judge's answers.
+void RowJoin::MarkPiecesInRows() {
+    for (Piece& piece : m_pieces) piece.in_row = false;
+    for (uint32_t g = 0; g < m_gaps.size(); ++g)
+        if (m_verdicts[g].cells)
+            m_pieces[m_gaps[g].left].in_row = m_pieces[m_gaps[g].right].in_row = true;
 }
 
-bool RowJoin::IsCellGap(const Gap& gap) {
-    const Gap& stack = m_gaps[Head(static_cast<uint32_t>(&gap - m_gaps.data()))];
-    const bool gutter = 2 * stack.prose_left >= stack.rows && 2 * stack.prose_right >= stack.rows;
-    // The rows of a table stand in step: a stack that passes over more rows with text on one
-    // side only than it has rows parts two columns of lines set at pitches of their own,
-    // whose baselines meet now and then. Rows that carry the stack on count as its rows.
-    const uint32_t rows = stack.rows + stack.carried;
-    return rows >= 2 && !gutter && stack.passed < rows && stack.alone <= rows && !stack.titled &&
-           CanPartCells(gap);
+// Whether rows of cells read whole across a stack just above its top and just below its
+// bottom, by the judge's first answers: the cells of a few rows that the producer drew apart
+// where the rows around them came out joined, or the padded cells of a spreadsheet, whose
+// blanks make them look like prose. A gutter between columns of text runs down until the
+// text ends and is not shut by rows of cells at both ends. The head or foot of the page
+// shuts a stack as such a row does: the last rows of a table at the foot of a page, whose
+// other end rows of cells shut, are rows too. Only the stacks of gaps that the judge found
+// nothing for yet are looked at.
+void RowJoin::FindShutStacks() {
+    MarkPiecesInRows();
+    for (uint32_t g = 0; g < m_gaps.size(); ++g) {
+        if (m_verdicts[g].rule != CellRule::e_unproven) continue;
+        Stack& stack = m_stacks[Head(g)];
+        if (stack.facts.shut != CellFact::e_unknown) continue;
+        const Gap& top = m_gaps[stack.top];
+        const Gap& bottom = m_gaps[stack.bottom];
+        const bool at_top = top.row == 0, at_foot = bottom.row + 1 == m_rows.size();
+        stack.facts.shut =
+            FactOf(!(at_top && at_foot) && (at_top || RowCrosses(top, top.row - 1)) &&
+                   (at_foot || RowCrosses(bottom, bottom.row + 1)));
+    }
 }
 
 // True when row `at`, just above or below the row of `gap`, holds a piece that stands in a
@@ -220,45 +257,15 @@ bool RowJoin::RowCrosses(const Gap& gap, uint32_t at) const {
     return false;
 }
 
-// A stack of gaps too short to show itself a cell gap, or with text on both sides that reads
-// as prose, parts cells all the same when the rows just above and just below it are rows of
-// cells read whole across it: the cells of a few rows that the producer drew apart where
-// the rows around them came out joined, or the padded cells of a spreadsheet, whose blanks
-// make them look like prose. A gutter between columns of text runs down until the text ends
-// and is not shut by rows of cells at both ends. The head or foot of the page shuts a stack
-// as such a row does: the last rows of a table at the foot of a page, whose other end rows
-// of cells shut, are rows too.
-void RowJoin::JoinShutStacks() {
-    for (Piece& piece : m_pieces) piece.in_row = false;
-    for (const Gap& gap : m_gaps)
-        if (gap.cells) m_pieces[gap.left].in_row = m_pieces[gap.right].in_row = true;
-    for (uint32_t g = 0; g < m_gaps.size(); ++g) {
-        Gap& gap = m_gaps[g];
-        if (gap.cells || !CanPartCells(gap)) continue;
-        Gap& head = m_gaps[Head(g)];
-        if (head.shut == e_unknown) {
-            const Gap& top = m_gaps[head.top];
-            const Gap& bottom = m_gaps[head.bottom];
-            const bool at_top = top.row == 0, at_foot = bottom.row + 1 == m_rows.size();
-            const bool shut = !(at_top && at_foot) && (at_top || RowCrosses(top, top.row - 1)) &&
-                              (at_foot || RowCrosses(bottom, bottom.row + 1));
-            head.shut = shut ? e_shut : e_open;
-        }
-        gap.cells = head.shut == e_shut && head.passed == 0;
-    }
-}
-
-// A paragraph of a few lines or more of which fewer than half would stand in rows is text
-// set beside the rows (a column whose first line meets a heading or a line of the next
-// column), not a column of cells: it stays whole.
-void RowJoin::KeepParagraphsWhole(const std::vector<std::unique_ptr<Block>>& blocks) {
+// Whether a side of each gap is a paragraph of a few lines or more of which fewer than half
+// stand in rows by the judge's answers: text set beside the rows (a column whose first line
+// meets a heading or a line of the next column), not a column of cells.
+void RowJoin::FindWholeParagraphs(const std::vector<std::unique_ptr<Block>>& blocks) {
     m_in_rows.assign(blocks.size(), 0);
-    for (Piece& piece : m_pieces) piece.in_row = false;
-    for (const Gap& gap : m_gaps)
-        if (gap.cells) m_pieces[gap.left].in_row = m_pieces[gap.right].in_row = true;
+    MarkPiecesInRows();
     // A line that carries a gap of cells on is a row already.
     for (const auto& [piece, gap] : m_carriers)
-        if (m_gaps[gap].cells) m_pieces[piece].in_row = true;
+        if (m_verdicts[gap].cells) m_pieces[piece].in_row = true;
     for (const Piece& piece : m_pieces)
         if (piece.in_row && piece.line != kWhole) ++m_in_rows[piece.block];
     auto loose = [&](const Piece& piece) {
@@ -266,26 +273,38 @@ void RowJoin::KeepParagraphsWhole(const std::vector<std::unique_ptr<Block>>& blo
         const size_t lines = static_cast<const TPara&>(*blocks[piece.block]).lines.size();
         return lines >= Rows::kWholeParagraphLines && 2 * m_in_rows[piece.block] < lines;
     };
-    for (Gap& gap : m_gaps)
-        if (gap.cells && (loose(m_pieces[gap.left]) || loose(m_pieces[gap.right])))
-            gap.cells = false;
+    for (uint32_t g = 0; g < m_gaps.size(); ++g)
+        m_facts[g].kept_whole =
+            FactOf(loose(m_pieces[m_gaps[g].left]) || loose(m_pieces[m_gaps[g].right]));
 }
 
-// A row of cells whose cell wraps onto a line at the rows' own pitch: the wrapped line
-// reaches into the gap beside the cell and stops it, so that gap alone would part the row
-// (its last cells on a line of their own). It parts cells all the same when another gap of
-// its row parts cells and the gap it would run down to past the wrapped lines does too.
-// Rows are looked at from the bottom up, so that rows that wrap one after another join.
-void RowJoin::JoinWrappedRows() {
+// Whether the row of each gap is a row of cells whose cell wraps onto a line at the rows' own
+// pitch: the wrapped line reaches into the gap beside the cell and stops it, so that gap
+// alone would part the row (its last cells on a line of their own). The row still reads
+// whole when another gap of it parts cells and the gap it would run down to past the
+// wrapped lines does too. Gaps are looked at from the bottom up, each judged at once, so
+// that rows that wrap one after another join.
+void RowJoin::FindWrappedRows() {
     for (uint32_t g = static_cast<uint32_t>(m_gaps.size()); g-- > 0;) {
-        Gap& gap = m_gaps[g];
-        if (gap.cells || gap.wraps_on == kWhole || !m_gaps[gap.wraps_on].cells ||
-            !CanPartCells(gap))
-            continue;
-        const Row& row = m_rows[gap.row];
-        for (uint32_t k = row.first_gap; k < row.end_gap && !gap.cells; ++k)
-            gap.cells = k != g && m_gaps[k].cells;
+        const Gap& gap = m_gaps[g];
+        bool joins = false;
+        if (gap.wraps_on != kWhole && m_verdicts[gap.wraps_on].cells) {
+            const Row& row = m_rows[gap.row];
+            for (uint32_t k = row.first_gap; k < row.end_gap && !joins; ++k)
+                joins = k != g && m_verdicts[k].cells;
+        }
+        m_facts[g].wrapped = FactOf(joins);
+        m_verdicts[g] = Ask(g);
     }
+}
+
+CellVerdict RowJoin::Ask(uint32_t g) {
+    return JudgeCellGap({m_facts[g], m_stacks[Head(g)].facts});
+}
+
+void RowJoin::AskAll() {
+    m_verdicts.resize(m_gaps.size());
+    for (uint32_t g = 0; g < m_gaps.size(); ++g) m_verdicts[g] = Ask(g);
 }
 
 } // namespace plx::PDF
