@@ -844,17 +844,17 @@ def group_reading_order(d):
     import re
     from pdf_fixtures import ROWS_PAGES, rows_doc
     write(os.path.join(d, "rows.pdf"), rows_doc())
-    for page, (_, lines) in enumerate(ROWS_PAGES, 1):
+    for page, (name, _, lines) in enumerate(ROWS_PAGES, 1):
         first = ["--noprompt", "-a", str(page)]
         rc, out = run(first + ["rows.pdf"], d)
         check(rc == 0 and [l for l in out.splitlines()[1:] if l] == lines,
-              "plain text of page %d" % page, out)
+              "plain text of page %d (%s)" % (page, name), out)
         rc, out = run(first + ["-f", "wordlist", "rows.pdf"], d)
         check(rc == 0 and out.split()[1:] == " ".join(lines).split(),
-              "word list of page %d" % page, out)
+              "word list of page %d (%s)" % (page, name), out)
         rc, out = run(first + ["-f", "xml", "rows.pdf"], d)
         xml_lines = [html.unescape(" ".join(l.split())) for l in re.findall(r"<Line>(.*?)</Line>", out, re.S)]
-        check(rc == 0 and xml_lines == lines, "XML lines of page %d" % page, out)
+        check(rc == 0 and xml_lines == lines, "XML lines of page %d (%s)" % (page, name), out)
 
 
 def group_text_forms_damaged_page(d):

@@ -119,7 +119,7 @@ ESCAPES = pdf([
 # values in Courier and Helvetica, report tables of three to six columns and code with
 # aligned trailing comments, each drawn both row by row and column by column, two columns
 # of prose beside a table, tables whose cells wrap, and running text beside code. ROWS_PAGES
-# holds each page's lines as it must read them.
+# holds each page's name and lines as it must read them.
 def cells(font, size, xs, top, rows, by_columns, pitch=None):
     """The content that places each cell of `rows` on its own, column i at xs[i], the first
     row's baseline at `top`."""
@@ -272,46 +272,60 @@ def _lines(rows, columns=None):
 
 
 ROWS_PAGES = [
-    (cells("C", 10, [72, 150], 720, BIBLIOGRAPHY, False) +
+    ("keys and values, drawn row by row and column by column",
+     cells("C", 10, [72, 150], 720, BIBLIOGRAPHY, False) +
      cells("H", 10, [72, 180], 620, FORM, True) +
      cells("H", 10, [72, 130], 520, BIBLIOGRAPHY, True),
      _lines(BIBLIOGRAPHY) + _lines(FORM) + _lines(BIBLIOGRAPHY)),
-    ("".join(_table(n, [72, 110, 200, 290, 370, 430][:n], 740 - 80 * k,
+    ("report tables of three to six columns, drawn both ways",
+     "".join(_table(n, [72, 110, 200, 290, 370, 430][:n], 740 - 80 * k,
                     (n % 2 == 0) != (k >= 4))
              for k, n in enumerate((3, 4, 5, 6, 3, 4, 5, 6))),
      [line for n in (3, 4, 5, 6, 3, 4, 5, 6) for line in _lines(REPORT, n)]),
-    (cells("C", 9, [72, 250], 720, CODE, False) + cells("C", 9, [72, 250], 620, CODE, True),
+    ("code with aligned trailing comments, drawn both ways",
+     cells("C", 9, [72, 250], 720, CODE, False) + cells("C", 9, [72, 250], 620, CODE, True),
      _lines(CODE) * 2),
-    (cells("H", 10, [72, 320], 720, list(zip(PROSE_LEFT, PROSE_RIGHT)), False) +
+    ("two columns of prose beside a table",
+     cells("H", 10, [72, 320], 720, list(zip(PROSE_LEFT, PROSE_RIGHT)), False) +
      _table(4, [72, 110, 200, 290], 600, True),
      PROSE_LEFT + PROSE_RIGHT + _lines(REPORT, 4)),
     # A description that wraps reads whole before the price beside it.
-    (_wrapped_cells([72, 100, 160, 330], 720), _wrapped_lines(PARTS)),
+    ("a description that wraps, beside its price",
+     _wrapped_cells([72, 100, 160, 330], 720), _wrapped_lines(PARTS)),
     # Code and comments near and far, alone and beside a column of running text set at a
     # pitch of its own.
-    (cells("C", 10, [72, 152], 720, NEAR_AND_FAR, False) +
+    ("code and comments near and far, beside running text",
+     cells("C", 10, [72, 152], 720, NEAR_AND_FAR, False) +
      cells("H", 10, [72], 640, RUNNING, False) +
      cells("C", 10, [330, 410], 640, NEAR_AND_FAR, False, pitch=11),
      _lines(NEAR_AND_FAR) + _lines(RUNNING) + _lines(NEAR_AND_FAR)),
     # The further lines of the descriptions at the rows' own pitch, reaching under the
     # prices' gap: nothing shows them wrapped, and the rows still read whole.
-    (cells("H", 10, [72, 100, 160, 330], 720, PARTS, False) +
+    ("descriptions wrapped at the rows' own pitch, drawn row by row",
+     cells("H", 10, [72, 100, 160, 330], 720, PARTS, False) +
      cells("C", 10, [72, 100, 160, 330], 620, PARTS, False), _lines(PARTS) * 2),
     # The same drawn column by column: each column comes as a whole, its lines out of step
     # with the descriptions' where one wraps.
-    (cells("H", 10, [72, 100, 160, 330], 720, PARTS, True) +
+    ("descriptions wrapped at the rows' own pitch, drawn column by column",
+     cells("H", 10, [72, 100, 160, 330], 720, PARTS, True) +
      cells("C", 10, [72, 100, 160, 330], 620, PARTS, True), _lines(PARTS) * 2),
-    (_beside_code("C", False), _lines(RUNNING) + _lines(COMMENTED[:2] + COMMENTED[3:])),
-    (_beside_code("H", True), _lines(RUNNING) + _lines(COMMENTED[:2] + COMMENTED[3:])),
+    ("running text beside code, the text drawn first",
+     _beside_code("C", False), _lines(RUNNING) + _lines(COMMENTED[:2] + COMMENTED[3:])),
+    ("running text beside code, the code drawn first",
+     _beside_code("H", True), _lines(RUNNING) + _lines(COMMENTED[:2] + COMMENTED[3:])),
     # A table of two columns whose descriptions wrap onto lines closer than the rows, drawn
     # row by row, then column by column.
-    (_wrapped_cells([72, 130], 720, False, TERMS) + _wrapped_cells([72, 130], 580, True, TERMS),
+    ("a table of two columns whose descriptions wrap",
+     _wrapped_cells([72, 130], 720, False, TERMS) + _wrapped_cells([72, 130], 580, True, TERMS),
      _lines(TERMS) * 2),
-    (_glossary("H", 720, False) + _glossary("C", 560, True),
+    ("a glossary whose terms and descriptions both wrap",
+     _glossary("H", 720, False) + _glossary("C", 560, True),
      [line for _ in range(2) for term, description in GLOSSARY for line in term + description]),
-    (_effects(), _lines(EFFECTS[:2]) + ["Vascular disorders"] + _lines(EFFECTS[2:])),
+    ("side effects, a bold heading under a wrapped cell",
+     _effects(), _lines(EFFECTS[:2]) + ["Vascular disorders"] + _lines(EFFECTS[2:])),
     # The first group drawn row by row, the second column by column.
-    ("".join(cells("H", 10, [72, 140], 720 - 41 * k, group, k == 1, pitch=11)
+    ("a roster in groups of three rows",
+     "".join(cells("H", 10, [72, 140], 720 - 41 * k, group, k == 1, pitch=11)
              for k, group in enumerate(ROSTER)),
      [line for group in ROSTER for line in _lines(group)]),
 ]
@@ -331,6 +345,6 @@ def rows_doc():
                 " /Encoding /WinAnsiEncoding >>"] +
                ["<< /Type /Page /Parent 2 0 R /Contents %d 0 R >>" % (5 + n + i)
                 for i in range(n)] +
-               [("", content) for content, _ in ROWS_PAGES] +
+               [("", content) for _, content, _ in ROWS_PAGES] +
                ["<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold"
                 " /Encoding /WinAnsiEncoding >>"])
