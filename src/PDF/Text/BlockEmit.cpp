@@ -405,6 +405,14 @@ struct RunGap : GapEvidence {
 
     // What the line measures once for all its gaps.
     struct Line {
+        // Where the line's letters are tracked, the pen's moves between runs tell its word
+        // spaces: the glyphs' boxes stand as far apart between narrow letters.
+        Line(const TLine::Runs& runs, double height, bool mirror)
+            : runs(runs), mirror(mirror),
+              spacing(mirror ? SpacingOfLetters{} : MeasureLineSpacing(runs, height)),
+              marks(!mirror && std::any_of(runs.begin(), runs.end(),
+                                           [](const auto& r) { return r->marks_only; })) {}
+
         const TLine::Runs& runs;
         bool mirror;
         SpacingOfLetters spacing;
@@ -429,7 +437,7 @@ struct RunGap : GapEvidence {
     const TRun& b;
     // The runs whose letters `a` and `b` stand for (themselves but for combining marks).
     size_t stand_a, stand_b;
-    // The tracking across the gap, once GoesOnByTracking has measured it.
+    // The tracking across the gap, once TrackingAcross has measured it.
     double tracking = 0;
 
     bool StandsForLetters() { return stand_a != i || stand_b != i + 1; }
@@ -469,9 +477,9 @@ struct RunGap : GapEvidence {
         }
         return line.unspaced;
     }
-    bool GoesOnByTracking() {
+    double TrackingAcross() {
         tracking = TrackingAcrossGap(line.runs, i, line.carried);
-        return IsTrackedLetterGap(GapBetween(a, b), tracking, b.height);
+        return tracking;
     }
 };
 
@@ -558,12 +566,7 @@ void TRun::Emit(TextResultBuilder& out, const EmitContext& context) {
 }
 
 void TLine::Emit(TextResultBuilder& out, const EmitContext& context) {
-    // Where the line's letters are tracked, the pen's moves between runs tell its word
-    // spaces: the glyphs' boxes stand as far apart between narrow letters.
-    RunGap::Line line{runs, context.mirror,
-                      context.mirror ? SpacingOfLetters{} : MeasureLineSpacing(runs, height),
-                      !context.mirror && std::any_of(runs.begin(), runs.end(),
-                                                     [](const auto& r) { return r->marks_only; })};
+    RunGap::Line line(runs, height, context.mirror);
     for (size_t i = 0; i < runs.size(); ++i) {
         if (i + 1 < runs.size() && !runs[i]->IsEmpty() && !runs[i + 1]->IsEmpty()) {
             RunGap gap(line, i);

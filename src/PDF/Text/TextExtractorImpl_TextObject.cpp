@@ -345,29 +345,25 @@ struct TextExtractorImpl::StringGap : GapEvidence {
     bool Mirrored() { return walk.mirror; }
     bool MarkFollows() { return glyph.facts->mark; }
     double StringSpacing() { return engine.CharSpacingAlongLine(); }
-    double StringPenGap() {
-        if (!PenTells()) return NAN;
-        // A glyph without advance tells nothing of the pen.
-        const double stop = engine.PenStop(walk.last);
-        const double move = glyph.base_x - stop;
-        return stop > engine.PenOrigin(walk.last) && std::isfinite(move) ? move : NAN;
-    }
+    double StringPenGap() { return PenTells() ? glyph.base_x - PenStop() : NAN; }
+    bool LastGlyphAdvances() { return PenStop() > engine.PenOrigin(walk.last); }
     bool MeetUnspaced() {
         const GlyphFacts& facts = *glyph.facts;
         return facts.unit_count != 0 && IsUnspacedScriptUnit(facts.units[0]) &&
                EndsUnspaced(FragmentUnit(2), FragmentUnit(1));
     }
-    bool SpacingAlone() {
-        // Only letters on both sides: digits so spaced stand in the columns of a table.
+    bool LettersBothSides() {
         const GlyphFacts& facts = *glyph.facts;
-        if (facts.unit_count == 0 || !IsLetterUnit(facts.units[0]) ||
-            !IsLetterUnit(FragmentUnit(1)))
-            return false;
-        const double spacing = engine.CharSpacingAlongLine();
-        const double height = engine.m_state.run_height;
-        return PenTells() && IsLineTracking(spacing, height) &&
-               KeepsSpacing(glyph.base_x - engine.PenStop(walk.last), spacing, height);
+        return facts.unit_count != 0 && IsLetterUnit(facts.units[0]) &&
+               IsLetterUnit(FragmentUnit(1));
     }
+
+    // Where the pen stops after the walk's last glyph: a look-up of its width, made once.
+    double PenStop() {
+        if (std::isnan(pen_stop)) pen_stop = engine.PenStop(walk.last);
+        return pen_stop;
+    }
+    double pen_stop = NAN;
 };
 
 inline bool TextExtractorImpl::ElementWalk::Begin(GState& gs) {

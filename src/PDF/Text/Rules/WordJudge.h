@@ -75,27 +75,27 @@ struct GapEvidence {
     bool MarkFollows() { return false; }
     // Between runs, the gap lies in a stretch of lone letters drawn evenly spaced.
     bool InEvenLetterStretch() { return false; }
-    // Between runs: the line's letters are tracked, keeping `LineSpacing`; the pen's move
-    // across the gap when the runs were drawn one after the other (NaN when not known); the
-    // character spacing of the run before; letters on both sides.
+    // Letters on both sides of the gap. Between runs: the line's letters are tracked,
+    // keeping `LineSpacing`; the pen's move across the gap when the runs were drawn one after
+    // the other (NaN when not known); the character spacing of the run before.
     bool LineTracked() { return false; }
     double LineSpacing() { return 0; }
     double PenGap() { return NAN; }
     double SpacingBefore() { return 0; }
     bool LettersBothSides() { return false; }
-    // In a string, the character spacing along the line, and the pen's move from where it
-    // stopped after the glyph before (NaN when it tells nothing).
+    // In a string, the character spacing along the line, the pen's move from where it
+    // stopped after the glyph before (NaN when it tells nothing), and whether that glyph
+    // advances the pen at all.
     double StringSpacing() { return 0; }
     double StringPenGap() { return NAN; }
+    bool LastGlyphAdvances() { return false; }
     // Characters of the scripts without word spaces on both sides, and the gap such
     // characters keep on the line (NaN where the line does not show it).
     bool MeetUnspaced() { return false; }
     double UnspacedSpacing() { return NAN; }
-    // Between runs, the narrow space keeps the tracking of the letters on its two sides.
-    bool GoesOnByTracking() { return false; }
-    // In a string, the pen moved only by the character spacing of tracked text, letters on
-    // both sides.
-    bool SpacingAlone() { return false; }
+    // Between runs, the tracking that the letters on the two sides of the gap keep (0 for
+    // none).
+    double TrackingAcross() { return 0; }
     // Spaced in a run: the run's character spacing, and the spacing its line's letters keep.
     double RunSpacing() { return 0; }
     double LineLetterSpacing() { return 0; }
@@ -141,16 +141,20 @@ template <class Gap>
     // joins, whatever the side bearings ("a tracked string, the pen keeping its tracking").
     if (in_string && Tracking(g.StringSpacing(), d.height) != 0) {
         const double pen = g.StringPenGap();
-        if (!std::isnan(pen) && !IsWordGap(pen, d.height, d.width_a, d.width_b, g.StringSpacing()))
+        if (std::isfinite(pen) && g.LastGlyphAdvances() &&
+            !IsWordGap(pen, d.height, d.width_a, d.width_b, g.StringSpacing()))
             return {false, R::e_tracked_string};
     }
     if (in_string) {
         // Scripts without word spaces keep the spacing of their string ("a narrow space among
         // characters without word spaces").
         if (kind == GapKind::e_narrow_space && g.MeetUnspaced()) return {false, R::e_unspaced};
-        // Spacing alone: a break the line decides ("only the character spacing of tracked
-        // letters"); else a word space ("a word space") or a narrow one ("a narrow space").
-        if (g.SpacingAlone()) return {true, R::e_spacing_alone};
+        // Spacing alone between letters: a break the line decides, while digits so spaced
+        // stand in the columns of a table ("only the character spacing of tracked letters");
+        // else a word space ("a word space") or a narrow one ("a narrow space").
+        if (IsLineTracking(g.StringSpacing(), d.height) && g.LettersBothSides() &&
+            KeepsSpacing(g.StringPenGap(), g.StringSpacing(), d.height))
+            return {true, R::e_spacing_alone};
         return {true, kind == GapKind::e_word_space ? R::e_word_space : R::e_narrow_space};
     }
     // A word space ("a word space").
@@ -161,7 +165,7 @@ template <class Gap>
         return {StandsOutFromSpacing(d.gap, unspaced, d.height), R::e_unspaced};
     // A narrow space at the tracking of the letters around it joins, else parts ("a narrow
     // space at the tracking of the letters around it").
-    return {!g.GoesOnByTracking(), R::e_tracking};
+    return {!IsTrackedLetterGap(d.gap, g.TrackingAcross(), d.height), R::e_tracking};
 }
 
 } // namespace WordJudgeDetail

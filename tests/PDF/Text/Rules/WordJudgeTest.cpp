@@ -24,9 +24,10 @@ struct Facts {
     double line_spacing = 0, pen_gap = NAN, spacing_before = 0;
     bool letters_both_sides = false;
     double string_spacing = 0, string_pen_gap = NAN;
+    bool last_glyph_advances = true;
     bool meet_unspaced = false;
     double unspaced_spacing = NAN;
-    bool goes_on_by_tracking = false, spacing_alone = false;
+    double tracking_across = 0;
 };
 
 template <GapSite kWhere> struct FakeGap : GapEvidence {
@@ -49,10 +50,10 @@ template <GapSite kWhere> struct FakeGap : GapEvidence {
     bool LettersBothSides() { return f.letters_both_sides; }
     double StringSpacing() { return f.string_spacing; }
     double StringPenGap() { return f.string_pen_gap; }
+    bool LastGlyphAdvances() { return f.last_glyph_advances; }
     bool MeetUnspaced() { return f.meet_unspaced; }
     double UnspacedSpacing() { return f.unspaced_spacing; }
-    bool GoesOnByTracking() { return f.goes_on_by_tracking; }
-    bool SpacingAlone() { return f.spacing_alone; }
+    double TrackingAcross() { return f.tracking_across; }
 };
 
 struct Case {
@@ -140,8 +141,7 @@ TEST(WordJudgeTest, BetweenRunsTheFirstRuleThatSpeaksDecides) {
         {"a narrow space among characters without word spaces, as they keep it",
          With([](Facts& f) { f.gap = 1.2, f.unspaced_spacing = 1; }), false, WordRule::e_unspaced},
         {"a narrow space at the tracking of the letters around it",
-         With([](Facts& f) { f.gap = 1.2, f.goes_on_by_tracking = true; }), false,
-         WordRule::e_tracking},
+         With([](Facts& f) { f.gap = 1.2, f.tracking_across = 1.2; }), false, WordRule::e_tracking},
         {"a narrow space beyond the tracking of the letters around it",
          With([](Facts& f) { f.gap = 1.2; }), true, WordRule::e_tracking},
         {"a word space in an even stretch of lone letters",
@@ -174,9 +174,18 @@ TEST(WordJudgeTest, InAStringTheGlyphLoopsRulesDecide) {
          With([](Facts& f) { f.gap = 1.2, f.meet_unspaced = true; }), false, WordRule::e_unspaced},
         {"a word space among characters without word spaces",
          With([](Facts& f) { f.gap = 2, f.meet_unspaced = true; }), true, WordRule::e_word_space},
-        {"only the character spacing of tracked letters",
-         With([](Facts& f) { f.gap = 1.2, f.spacing_alone = true; }), true,
-         WordRule::e_spacing_alone},
+        {"only the character spacing of tracked letters", With([](Facts& f) {
+             f.gap = 1.2, f.string_spacing = f.string_pen_gap = 0.5, f.letters_both_sides = true;
+         }),
+         true, WordRule::e_spacing_alone},
+        {"only the character spacing of tracked digits",
+         With([](Facts& f) { f.gap = 1.2, f.string_spacing = f.string_pen_gap = 0.5; }), true,
+         WordRule::e_narrow_space},
+        {"a tracked string, the pen after a glyph without advance", With([](Facts& f) {
+             f.string_spacing = 1.5, f.string_pen_gap = 1.4, f.gap = 2;
+             f.last_glyph_advances = false;
+         }),
+         true, WordRule::e_word_space},
         {"a narrow space", With([](Facts& f) { f.gap = 1.2; }), true, WordRule::e_narrow_space},
     };
     ExpectVerdicts<GapSite::e_in_string>(std::begin(cases), std::end(cases));
