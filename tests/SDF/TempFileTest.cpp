@@ -6,14 +6,13 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <boost/regex.hpp>
 
 #include "Filters/Filter.h"
 #include "Filters/FilterWriter.h"
@@ -100,12 +99,12 @@ TEST_F(TempFileTest, NamesCarryProcessIdentityAndFreshUuid) {
     EXPECT_EQ(std::to_string(::getpid()) + "-" +
                   std::to_string(ProcessIdentity::Get().GetStartTime()),
               identity);
-    const boost::regex shape(
+    const std::regex shape(
         "Plx-" + identity + "-[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
     const std::string name_a = fs::path(path_a).filename().string();
     const std::string name_b = fs::path(path_b).filename().string();
-    EXPECT_TRUE(boost::regex_match(name_a, shape)) << name_a;
-    EXPECT_TRUE(boost::regex_match(name_b, shape)) << name_b;
+    EXPECT_TRUE(std::regex_match(name_a, shape)) << name_a;
+    EXPECT_TRUE(std::regex_match(name_b, shape)) << name_b;
     EXPECT_NE(name_a, name_b);
     EXPECT_FALSE(fs::exists(path_a)); // naming creates nothing
 }
