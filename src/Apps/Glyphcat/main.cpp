@@ -1,4 +1,3 @@
-#include <malloc.h>
 #include <vector>
 
 #include "Apps/Glyphcat/AppMain.h"
@@ -15,7 +14,7 @@ int main(int argc, char** argv) {
     // the C library gives back all above 128 KiB: a form's refreshed appearances are each
     // compressed through some 256 KiB of fresh deflate state, and handing those pages back
     // after every stream made the next stream fault every one of them in again.
-    mallopt(M_TRIM_THRESHOLD, 8 << 20);
+    plx::Platform::KeepFreedHeap(8 << 20);
     // A run's allocations are many and small and fault in page after page of the heap: its
     // first 4 MiB come in huge pages instead, two faults at most.
     plx::Platform::StartHeapOnHugePages(4 << 20);
