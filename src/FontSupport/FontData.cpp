@@ -10,12 +10,6 @@ FontData::FontData(std::vector<uint8_t> bytes) : m_bytes(std::move(bytes)) {
     PLX_VERIFY(m_bytes.size() <= UINT32_MAX, "Font data is too large");
 }
 
-std::shared_ptr<FontData> FontData::Copy(const void* data, size_t size) {
-    PLX_VERIFY(size <= UINT32_MAX, "Font data is too large");
-    const uint8_t* p = static_cast<const uint8_t*>(data);
-    return std::make_shared<FontData>(std::vector<uint8_t>(p, p + size));
-}
-
 std::shared_ptr<FontData> FontData::ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     PLX_VERIFY(in, "Cannot read font file");

@@ -14,8 +14,6 @@ public:
     // Takes the bytes; a program of 4 GiB or more raises "Font data is too large".
     explicit FontData(std::vector<uint8_t> bytes);
 
-    // A copy of `size` bytes.
-    static std::shared_ptr<FontData> Copy(const void* data, size_t size);
     // The whole content of a font file; a file that cannot be read raises
     // "Cannot read font file".
     static std::shared_ptr<FontData> ReadFile(const std::string& path);

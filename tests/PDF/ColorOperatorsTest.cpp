@@ -7,6 +7,7 @@
 #include "PDF/ColorValue.h"
 #include "PDF/ContentReading.h"
 #include "PDF/Content/ElementBuilderImpl.h"
+#include "PDF/Content/GStateImpl.h"
 #include "PDF/Content/GState.h"
 #include "PDF/Content/PatternColor.h"
 #include "PDF/Shading.h"
@@ -17,6 +18,7 @@ namespace {
 using plx::PDF::ColorSpace;
 using plx::PDF::ColorValue;
 using plx::PDF::Element;
+using plx::PDF::ElementBuilderImpl;
 using plx::PDF::GState;
 
 class ColorOperatorsTest : public plx::test::ContentTest {
@@ -108,6 +110,58 @@ TEST_F(ColorOperatorsTest, DefaultSpacesStandForTheDeviceSpaces) {
     Read("1 0 0 rg 0 0 m n",
          "<< /ColorSpace << /DefaultRGB [/Lab << /WhitePoint [1 1 1] >>] >> >>");
     EXPECT_EQ(ColorSpace::e_device_rgb, NextElement().GetGState()->GetFillColorSpace().GetType());
+}
+
+// Each named setter makes its space the default of one device space only, replacing that
+// space in the current state; ApplyDefaultColorSpace then gives the default for the device
+// space, itself or as the base of an Indexed space, and leaves the others alone.
+TEST_F(ColorOperatorsTest, NamedDefaultSettersStandForTheirOwnDeviceSpace) {
+    const int cal_rgb = m_doc.Add("[/CalRGB << /WhitePoint [1 1 1] >>]");
+    const int cal_gray = m_doc.Add("[/CalGray << /WhitePoint [1 1 1] >>]");
+    const int icc_cmyk = m_doc.Add("[/ICCBased " + std::to_string(m_doc.AddStream("/N 4", "")) +
+                                   " 0 R]");
+    const int indexed = m_doc.Add("[/Indexed /DeviceRGB 1 <000000FFFFFF>]");
+    Read("");
+    struct Case {
+        const char* name;
+        void (ElementBuilderImpl::*set)(ColorSpace, plx::SDF::Obj*);
+        ColorSpace::Type device;
+        int space;
+        ColorSpace::Type type;
+    };
+    const Case cases[] = {
+        {"RGB", &ElementBuilderImpl::SetDefaultRGBColorSpace, ColorSpace::e_device_rgb, cal_rgb,
+         ColorSpace::e_cal_rgb},
+        {"CMYK", &ElementBuilderImpl::SetDefaultCMYKColorSpace, ColorSpace::e_device_cmyk,
+         icc_cmyk, ColorSpace::e_icc},
+        {"Gray", &ElementBuilderImpl::SetDefaultGrayColorSpace, ColorSpace::e_device_gray,
+         cal_gray, ColorSpace::e_cal_gray},
+    };
+    const ColorSpace::Type devices[] = {ColorSpace::e_device_gray, ColorSpace::e_device_rgb,
+                                        ColorSpace::e_device_cmyk};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ElementBuilderImpl el;
+        el.Reset(nullptr);
+        plx::SDF::Obj* obj = m_doc.Obj(c.space);
+        (el.*c.set)(ColorSpace(obj), obj);
+        EXPECT_EQ(obj, el.GetDefaults().GetObj(c.device));
+        // The state starts in DeviceGray: only the gray default replaces it.
+        const ColorSpace::Type fill = el.State().FillColorSpace().GetType();
+        EXPECT_EQ(c.device == ColorSpace::e_device_gray ? c.type : ColorSpace::e_device_gray,
+                  fill);
+        for (ColorSpace::Type device : devices) {
+            ColorSpace cs = device == ColorSpace::e_device_gray  ? ColorSpace::CreateDeviceGray()
+                            : device == ColorSpace::e_device_rgb ? ColorSpace::CreateDeviceRGB()
+                                                                 : ColorSpace::CreateDeviceCMYK();
+            el.ApplyDefaultColorSpace(cs);
+            EXPECT_EQ(device == c.device ? c.type : device, cs.GetType()) << device;
+        }
+        ColorSpace over_rgb(m_doc.Obj(indexed));
+        el.ApplyDefaultColorSpace(over_rgb);
+        EXPECT_EQ(c.device == ColorSpace::e_device_rgb ? c.type : ColorSpace::e_device_rgb,
+                  over_rgb.GetBaseColorSpace().GetType());
+    }
 }
 
 TEST_F(ColorOperatorsTest, DefaultsNeverChangeTheDocumentsSharedSpacesOrShadings) {

@@ -45,6 +45,20 @@ TEST_F(ElementBuilderTest, UnicodeRunsTakeTwoBytesPerUnitAndSimpleFontsTheLowByt
                      "plx::PDF::Font::IsSimple");
 }
 
+// A text string replaces the run's bytes by two bytes a UTF-16 unit, high byte first,
+// whatever the font: a simple font's run gets them too.
+TEST_F(ElementBuilderTest, TextStringGivesTwoBytesPerUnitHighFirst) {
+    m_builder.CreateTextBegin(FontAt(m_helvetica), 12);
+    Element* run = Run("xyz");
+    const char16_t units[] = {u'A', u'B', 0x20AC};
+    run->SetTextString(plx::UString(units, 2));
+    EXPECT_EQ((std::vector<uint8_t>{0x00, 0x41, 0x00, 0x42}), ElementBytes(*run));
+    run->SetTextString(plx::UString(units, 3));
+    EXPECT_EQ((std::vector<uint8_t>{0x00, 0x41, 0x00, 0x42, 0x20, 0xAC}), ElementBytes(*run));
+    run->SetTextString(plx::UString());
+    EXPECT_EQ(0u, run->GetTextDataSize());
+}
+
 TEST_F(ElementBuilderTest, RunsContinueWhereThePreviousEndedUntilTheNextTextObject) {
     m_builder.CreateTextBegin(FontAt(m_helvetica), 10);
     Element* first = Run("AB");

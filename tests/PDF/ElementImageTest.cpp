@@ -155,6 +155,22 @@ TEST_F(ElementImageTest, XObjectBecomesAnImageAFormOrNothing) {
     }
 }
 
+// The content object of an element is the XObject it draws, seen through a shadow too; a
+// path draws none.
+TEST_F(ElementImageTest, ContentObjectIsTheXObjectDrawn) {
+    const int form = m_doc.AddStream("/Subtype /Form /BBox [0 0 1 1]", "");
+    Read("/F Do 0 0 m 1 1 l S", "<< /XObject << /F " + std::to_string(form) + " 0 R >> >>");
+    Element& drawn = NextElement();
+    ASSERT_EQ(Element::e_form, drawn.GetType());
+    EXPECT_EQ(m_doc.Obj(form), drawn.GetContentObj());
+    plx::PDF::ShadowElement shadow;
+    shadow.Attach(&drawn);
+    EXPECT_EQ(m_doc.Obj(form), shadow.GetContentObj());
+    Element& path = NextElement();
+    ASSERT_EQ(Element::e_path, path.GetType());
+    EXPECT_EQ(nullptr, path.GetContentObj());
+}
+
 TEST_F(ElementImageTest, SetXObjectReplacesTheXObjectOfAnImageOrForm) {
     const int image = m_doc.AddStream("/Subtype /Image /Width 1 /Height 1", "");
     const int form = m_doc.AddStream("/Subtype /Form", "");

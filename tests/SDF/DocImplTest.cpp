@@ -99,6 +99,19 @@ TEST(DocImplTest, FreedNumbersAreReusedWithTheNextGeneration) {
     EXPECT_TRUE(impl.IsModified());
 }
 
+// Each call makes a null object of its own, under the next number, that the document lists.
+TEST(DocImplTest, CreatedNullsAreIndirectObjectsOfTheirOwn) {
+    SDFDoc doc;
+    Indirect* first = doc.CreateIndirectNull();
+    Indirect* second = doc.CreateIndirectNull();
+    EXPECT_NE(first, second);
+    EXPECT_EQ(first->GetObjNum() + 1, second->GetObjNum());
+    EXPECT_TRUE(first->IsNull());
+    EXPECT_FALSE(first->IsFree());
+    EXPECT_EQ(first, doc.GetObj(first->GetObjNum()));
+    EXPECT_TRUE(doc.IsModified());
+}
+
 TEST(DocImplTest, AddObjKeepsObjectsOfThisDocumentAndRefusesOthers) {
     SDFDoc doc;
     SDFDoc other;

@@ -30,7 +30,6 @@ public:
     // Lies over `source` (with `source_ctm`, its full transformation matrix; the identity
     // when null) and clears every own value.
     void Attach(GState* source, const Common::Matrix2D* source_ctm = nullptr);
-    GState* GetSource() const { return mp_source; }
     // The own CTM, when one was set (HasOwnCTM).
     bool HasOwnCTM() const { return m_own.ctm.IsSet(); }
     const Common::Matrix2D& GetCTM() const { return m_own.ctm.Get(); }

@@ -21,7 +21,6 @@ public:
     ~ShadowElement() override;
 
     void Attach(Element* source);
-    Element* GetSource() const { return mp_source; }
 
     std::unique_ptr<Filters::Filter> GetImageData() const override;
     uint32_t GetImageDataSize() const override;

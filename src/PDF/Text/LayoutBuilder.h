@@ -42,11 +42,10 @@ public:
     // The decisions, exposed for their tests.
     //
     // True when `later` repeats text of `earlier` at nearly the same place; the runs of
-    // `later` that did are listed by GetMatchedRuns (sorted by address) until the next call.
+    // `later` that did are kept in m_matched (sorted by address) until the next call.
     // `earlier` is the copy that stays: each glyph of a run that `later` repeats takes the
     // character index of its twin when that is the greater.
     bool IsDuplicate(Block& earlier, const Block& later);
-    const std::vector<const TRun*>& GetMatchedRuns() const { return m_matched; }
     // Moves the pending group into the layout of its angle.
     void FlushPending();
 

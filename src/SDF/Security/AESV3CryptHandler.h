@@ -26,8 +26,6 @@ public:
     void DecryptString(std::vector<uint8_t>& bytes, uint32_t obj_num, uint16_t gen_num) override;
     SecurityHandler* Clone() const override { return new AESV3CryptHandler(*this); }
 
-    int32_t GetRevision() const { return m_revision; }
-
 protected:
     // The cipher always takes 32 bytes; /Length does not change it.
     bool ReadsLength() const override { return false; }

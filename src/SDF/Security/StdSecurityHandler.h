@@ -78,7 +78,6 @@ public:
 
     // For saving: the revision written and the /P value.
     void SetRevision(int32_t revision) { m_rev_num = revision; }
-    int32_t GetRevision() const { return m_rev_num; }
     void SetPermissions(int32_t permissions) { m_permissions = permissions; }
     bool GetEncryptMetadata() const { return m_encrypt_metadata; }
     const std::vector<uint8_t>& GetUserPassword() const { return m_user_password; }

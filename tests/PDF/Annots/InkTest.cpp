@@ -45,6 +45,31 @@ TEST(InkTest, PointsAreReadAndWritten) {
     EXPECT_RAISES(Ink(nullptr).GetPathCount(), "this->IsValid()", "Operation on invalid object");
 }
 
+// The eraser's geometry as the annotation offers it: the corners replace what the list
+// held, a segment of no length is widened along x, and an invalid annotation refuses.
+TEST(InkTest, EraserRectanglesAroundSegmentsAndPoints) {
+    plx::test::AnnotDoc doc;
+    const Ink ink(doc.Dict("<< /Subtype /Ink >>"));
+    std::vector<Point> corners{{9, 9}, {9, 9}, {9, 9}, {9, 9}, {9, 9}};
+    ink.GetRectangleCoordinates(corners, Point{0, 0}, Point{10, 0}, 1);
+    const std::vector<Point> around{{-1, -1}, {11, -1}, {11, 1}, {-1, 1}};
+    ASSERT_EQ(around.size(), corners.size());
+    for (size_t i = 0; i < around.size(); ++i) {
+        EXPECT_DOUBLE_EQ(around[i].x, corners[i].x) << i;
+        EXPECT_DOUBLE_EQ(around[i].y, corners[i].y) << i;
+    }
+    ink.GetRectangleCoordinates(corners, Point{0, 0}, Point{0, 0}, 1);
+    ASSERT_EQ(4u, corners.size());
+    EXPECT_DOUBLE_EQ(6, corners[1].x); // around (0, 0) -> (5, 0)
+    EXPECT_RAISES(Ink(nullptr).GetRectangleCoordinates(corners, Point{0, 0}, Point{1, 0}, 1),
+                  "this->IsValid()", "Operation on invalid object");
+
+    const Rect narrow = Ink::GetPointsRect(Point{0, 0}, Point{2, 20});
+    EXPECT_TRUE(narrow.Equals(Rect(-5, 0, 7, 20)));
+    EXPECT_EQ(nullptr, narrow.GetArray());
+    EXPECT_TRUE(Ink::GetPointsRect(Point{0, 0}, Point{10, -10}).Equals(Rect(0, -10, 10, 0)));
+}
+
 TEST(InkTest, SmoothingIsOnUnlessMKSaysFalse) {
     plx::test::AnnotDoc doc;
     EXPECT_TRUE(Ink(doc.Dict("<< >>")).GetSmoothing());
