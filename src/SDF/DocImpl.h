@@ -213,6 +213,9 @@ public:
     // /Encrypt from the handler set. Returns the entry of the /Encrypt dictionary to write,
     // or null.
     Indirect* PrepareSave(ProgressMonitor* progress);
+    // Cuts the page tree's loops (BreakPageTreeLoops), before anything of a save is written:
+    // a file whose tree leads back into itself is refused by readers that walk it whole.
+    void CutPageTreeLoops();
     void FinalizeFontData();
     // A new file identifier (SDFDoc::GenerateFileID).
     void GenerateFileID(uint8_t out[16]);

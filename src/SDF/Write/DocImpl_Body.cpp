@@ -77,6 +77,8 @@ void DocImpl::MarkReferencedObjects() {
 
 void DocImpl::WriteBody(Filters::Filter& out, uint32_t flags, ProgressMonitor* progress,
                         const char* header) {
+    // A loop cut marks the tree changed: a file that loops is not copied as read.
+    CutPageTreeLoops();
     // Pending signatures need their placeholders written: the copy has none.
     if (!IsModified() && m_input && m_sig_tracker.GetCount() == 0 &&
         (flags == 0 || flags == m_save_flags)) {

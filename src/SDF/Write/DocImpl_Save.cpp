@@ -23,6 +23,7 @@
 #include "SDF/Read/ObjParser.h"
 #include "SDF/Objects/ObjVisitor.h"
 #include "SDF/SDFDoc.h"
+#include "SDF/Write/PageTreeLoops.h"
 #include "SDF/Write/SaveLock.h"
 #include "SDF/Security/SecurityHandler.h"
 #include "SDF/Objects/Str.h"
@@ -291,6 +292,12 @@ void DocImpl::GenerateFileID(uint8_t out[16]) {
     PLX_VERIFY(Platform::GetRandomBytes(block + 12, sizeof block - 12),
                "Unable to generate random bytes");
     Crypto::MD5(block, sizeof block, out);
+}
+
+void DocImpl::CutPageTreeLoops() {
+    Obj* trailer = GetTrailer();
+    Obj* root = trailer ? trailer->FindObj(e_Root) : nullptr;
+    if (root && root->IsDict()) BreakPageTreeLoops(root->FindObj(e_Pages));
 }
 
 Indirect* DocImpl::PrepareSave(ProgressMonitor* progress) {

@@ -45,6 +45,7 @@ template <typename Fn, typename Cleanup> void RunLinearizedSave(Fn&& save, Clean
 void SDFLinarDoc::WriteLinearized(Filters::Filter& out, uint32_t flags, ProgressMonitor* progress,
                                   const char* header, const ReadBack& readback) {
     DocImpl& doc = *GetImpl();
+    doc.CutPageTreeLoops();
     doc.PrepareSave(progress);
     doc.SetHexStrings((flags & e_hex_strings) != 0);
     try {

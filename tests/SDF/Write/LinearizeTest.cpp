@@ -134,17 +134,17 @@ std::string Save(SDFLinarDoc& doc, uint32_t flags) {
     return std::string(reinterpret_cast<const char*>(bytes), size);
 }
 
-// qpdf's complaints about a linearized file: empty when --check-linearization and --check
-// pass without a warning, or when qpdf is not installed.
-std::string QpdfComplaints(const std::string& pdf) {
+// qpdf's complaints about a saved file: empty when --check-linearization (for a file
+// saved linearized) and --check pass without a warning, or when qpdf is not installed.
+std::string QpdfComplaints(const std::string& pdf, bool linearized = true) {
     if (!plx::test::HaveQpdf()) return "";
     const std::string path = (std::filesystem::temp_directory_path() /
                               ("plx-lin-" + std::to_string(::getpid()) + ".pdf"))
                                  .string();
     std::ofstream(path, std::ios::binary) << pdf;
     std::string problems;
-    for (const char* check : {"--check-linearization", "--check"})
-        problems += plx::test::QpdfProblems(path, "", check, true);
+    if (linearized) problems += plx::test::QpdfProblems(path, "", "--check-linearization", true);
+    problems += plx::test::QpdfProblems(path, "", "--check", true);
     std::filesystem::remove(path);
     return problems;
 }
@@ -449,6 +449,44 @@ TEST(LinearizeTest, DocumentWithoutPagesFailsClearly) {
     auto hooked = OpenLinearized(empty);
     EXPECT_RAISES(hooked->LinearizeObjects(true), "false",
                   "An error occurred during linearization: The document contains no pages.");
+}
+
+// A page tree whose inner node (4) lists, after its page, a node on the way down to it:
+// the root, or itself.
+std::string LoopingTree(const char* back) {
+    PdfBuilder b;
+    b.Add("<< /Type /Catalog /Pages 2 0 R >>");
+    b.Add("<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 /MediaBox [0 0 200 200] >>");
+    b.Add("<< /Type /Page /Parent 2 0 R /Contents 6 0 R >>");
+    b.Add(std::string("<< /Type /Pages /Parent 2 0 R /Kids [5 0 R ") + back +
+          "] /Count 1 >>");
+    b.Add("<< /Type /Page /Parent 4 0 R /Contents 7 0 R >>");
+    b.AddStream("", "BT ET");
+    b.AddStream("", "BT ET");
+    return b.Build("/Root 1 0 R");
+}
+
+// Every save cuts the entry that leads back (the place where a walk from the root meets a
+// node first holds), so that readers that walk the whole tree accept the file; both pages
+// stay, in their order.
+TEST(LinearizeTest, SavesCutTheEntryWhereThePageTreeLoops) {
+    const uint32_t saves[] = {0, SDFDoc::e_no_object_streams, kLinearize, kLinearizeTables};
+    for (const char* back : {"2 0 R", "4 0 R"}) {
+        for (uint32_t flags : saves) {
+            SCOPED_TRACE(std::string(back) + ", flags " + std::to_string(flags));
+            auto doc = OpenLinearized(LoopingTree(back));
+            const std::string saved = Save(*doc, flags);
+            EXPECT_EQ("", QpdfComplaints(saved, (flags & SDFDoc::e_linearize) != 0));
+            auto reread = OpenLinearized(saved);
+            Obj* root = reread->GetTrailer()->FindObj(e_Root)->FindObj(e_Pages);
+            Obj* kids = root->FindObj(e_Kids);
+            ASSERT_EQ(2u, kids->Size());
+            EXPECT_STREQ("Page", kids->GetAt(0)->FindObj(e_Type)->GetName());
+            Obj* inner_kids = kids->GetAt(1)->FindObj(e_Kids);
+            ASSERT_EQ(1u, inner_kids->Size());
+            EXPECT_STREQ("Page", inner_kids->GetAt(0)->FindObj(e_Type)->GetName());
+        }
+    }
 }
 
 // Thumbnails that refer back to themselves, and one that brings in more copies of streams
