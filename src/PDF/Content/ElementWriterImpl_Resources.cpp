@@ -144,6 +144,10 @@ void ElementWriterImpl::RecordUsedCodes(Element& element) {
 
 // The record is kept as a set while content is written and the array rewritten once, in
 // ascending order, so that thousands of codes cost no insertion into the middle of an array.
+// It is rewritten when a code it lacked was recorded, and only then: comparing the number of
+// codes known with the array's length missed the new code of an array that holds a repeat
+// ([A A] meeting B kept [A A]). An array that gains nothing stays as the file has it, repeats
+// and order included: its one reader, the save's font conversion, takes the codes as a set.
 void ElementWriterImpl::FlushUsedCodes() {
     for (auto& [font_dict, record] : m_used_codes) {
         if (!record.array || !record.added) continue;
