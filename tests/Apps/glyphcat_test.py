@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Runs the glyphcat program on one behaviour group: glyphcat_test.py PROGRAM GROUP."""
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -1167,6 +1168,34 @@ def group_folder_run_options(d):
     folder_run(d, (["--noprompt", "--pageinfo", "-a", "2-3"],
                    ["--noprompt", "-p", "user", "-a", "1"],
                    ["--noprompt", "--wordcount", "--verb", "2"]))
+
+
+MAN_PAGE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs",
+                        "glyphcat.1")
+
+
+def group_man_page(d):
+    """The man page lists every option of --help, every exit status, and renders cleanly."""
+    rc, out = run(["--help"], d)
+    with open(MAN_PAGE) as f:
+        page = f.read()
+    listing = out.split("OPTIONS:\n")[1].split("\nExamples:")[0]
+    names = re.findall(r"^  (-\w \[ )?--(\w+)", listing, re.M)
+    check(len(names) == 27, "options of --help", listing)
+    for short, long in names:
+        if long == "file":
+            continue
+        check("\\-\\-" + long in page, "--%s in the man page" % long)
+        if short:
+            check("\\-" + short[1] in page, "-%s in the man page" % short[1])
+    statuses = page.split(".SH EXIT STATUS")[1].split(".SH")[0]
+    check(re.findall(r"^\.B (\d)$", statuses, re.M) == [str(n) for n in range(7)],
+          "exit statuses 0 to 6", statuses)
+    if shutil.which("groff"):
+        p = subprocess.run(["groff", "-man", "-ww", "-z", MAN_PAGE], capture_output=True,
+                           timeout=60, env=dict(os.environ, LC_ALL="C.UTF-8"))
+        check(p.returncode == 0 and not p.stderr, "groff renders it without a warning",
+              p.stderr.decode("utf-8", "replace"))
 
 
 def group_scale_out(d):
