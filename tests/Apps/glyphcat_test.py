@@ -1198,18 +1198,35 @@ def group_man_page(d):
               p.stderr.decode("utf-8", "replace"))
 
 
-def group_scale_out(d):
-    """The README's command line over many files: one process a file, a status a line."""
+README = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "README.md")
+# The README's command lines over many files: one run over a folder, one process a file with
+# xargs or GNU parallel, a status a line, and a Slurm array task's script.
+PER_FILE = ("sh -c 'glyphcat --noprompt -o \"out/${1%/*}\" \"$1\" > /dev/null; "
+            "echo \"$? $1\"' sh \\\n          > status.txt")
+XARGS = "find in -name '*.pdf' -print0 |\n          xargs -0 -P 8 -n 1 " + PER_FILE
+PARALLEL = "find in -name '*.pdf' -print0 |\n          parallel -0 -q -j 8 " + PER_FILE
+FOLDER_RUN = "glyphcat --noprompt -o out in > /dev/null"
+SLURM_TASK = ("#!/bin/sh\n"
+              "    glyphcat --noprompt -o \"out/$SLURM_ARRAY_TASK_ID\" "
+              "\"shard-$SLURM_ARRAY_TASK_ID\" > /dev/null\n"
+              "    echo \"$? shard-$SLURM_ARRAY_TASK_ID\" > \"status-$SLURM_ARRAY_TASK_ID.txt\"\n")
+
+
+def readme_command(command):
+    """`command` as the README shows it, checked to be there, ready for sh."""
+    with open(README) as f:
+        check(command in f.read(), "the README shows this command line", command)
+    return command.replace("\n    ", "\n")
+
+
+def scale_out_inputs(d):
     write(os.path.join(d, "in", "a", "good.pdf"), sized_doc(2))
     write(os.path.join(d, "in", "a", "b", "bad.pdf"))
     write(os.path.join(d, "in", "other.pdf"), sized_doc(1))
-    command = ("find in -name '*.pdf' -print0 |\n"
-               "          xargs -0 -P 8 -n 1 sh -c 'glyphcat -o \"out/${1%/*}\" \"$1\" > /dev/null; "
-               "echo \"$? $1\"' sh \\\n          > status.txt")
-    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
-                           "README.md")) as f:
-        check(command in f.read(), "the README shows this command line")
-    env = dict(os.environ, PATH=os.path.dirname(PROGRAM) + os.pathsep + os.environ["PATH"])
+    return dict(os.environ, PATH=os.path.dirname(PROGRAM) + os.pathsep + os.environ["PATH"])
+
+
+def check_per_file_run(d, command, env):
     subprocess.run(["sh", "-c", command], cwd=d, env=env, check=True, timeout=300)
     with open(os.path.join(d, "status.txt")) as f:
         status = sorted(f.read().splitlines())
@@ -1217,6 +1234,42 @@ def group_scale_out(d):
           "\n".join(status))
     for name in ("in/a/good_1.txt", "in/a/good_2.txt", "in/other.txt"):
         check(os.path.isfile(os.path.join(d, "out", name)), name, "\n".join(tree(d)))
+
+
+def group_scale_out(d):
+    env = scale_out_inputs(d)
+    check_per_file_run(d, readme_command(XARGS), env)
+
+    shutil.rmtree(os.path.join(d, "out"))
+    # One run over the folder (--subfolders not given: in/a is passed over).
+    p = subprocess.run(["sh", "-c", readme_command(FOLDER_RUN)], cwd=d, env=env, timeout=300)
+    check(p.returncode == 0, "folder run status %d" % p.returncode)
+    check(sorted(tree(os.path.join(d, "out"))) == ["in/other.txt"], "folder run files",
+          "\n".join(tree(d)))
+
+    # Each task of the array converts its shard, as Slurm would run the script.
+    shutil.rmtree(os.path.join(d, "in"))
+    write(os.path.join(d, "shard-0", "good.pdf"), sized_doc(2))
+    write(os.path.join(d, "shard-1", "bad.pdf"))
+    with open(os.path.join(d, "convert.sh"), "w") as f:
+        f.write(readme_command(SLURM_TASK))
+    for task in ("0", "1"):
+        subprocess.run(["sh", "convert.sh"], cwd=d, env=dict(env, SLURM_ARRAY_TASK_ID=task),
+                       check=True, timeout=300)
+    for task, expected in (("0", "0 shard-0"), ("1", "4 shard-1")):
+        with open(os.path.join(d, "status-%s.txt" % task)) as f:
+            check(f.read() == expected + "\n", "task %s status" % task)
+    for name in ("good_1.txt", "good_2.txt"):
+        check(os.path.isfile(os.path.join(d, "out", "0", "shard-0", name)), name,
+              "\n".join(tree(d)))
+
+
+def group_scale_out_parallel(d):
+    if not shutil.which("parallel"):
+        print("skipped: GNU parallel is not installed")
+        sys.exit(77)
+    env = scale_out_inputs(d)
+    check_per_file_run(d, readme_command(PARALLEL), dict(env, HOME=d))
 
 
 with tempfile.TemporaryDirectory() as tmp:
