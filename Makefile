@@ -52,8 +52,9 @@ fuzz:
 run: release
 	./$(BUILD_RELEASE)/src/Apps/Glyphcat/glyphcat $(ARGS)
 
-# Installs the program under $(PREFIX) (default /usr/local), stripped of its debug
-# information (73 MB with it); the build that `make run` uses keeps it.
+# Installs the program under $(PREFIX) (default /usr/local) with its man page, stripped of
+# its debug information (76 MB with it, 12 MB without); the build that `make run` uses
+# keeps it.
 install: release
 	cmake --install $(BUILD_RELEASE) --prefix $(PREFIX) --strip
 
