@@ -7,7 +7,6 @@
 #include "Common/Exception.h"
 #include "Common/FormatNumber.h"
 #include "Common/XMLEscape.h"
-#include "PDF/Font.h"
 #include "PDF/Page.h"
 #include "PDF/Text/FontNameTrim.h"
 #include "PDF/Text/TextExtractorImpl.h"
@@ -295,15 +294,19 @@ std::array<uint8_t, 3> TextExtractor::Style::GetColor() const {
     return {mp_imp->color[0], mp_imp->color[1], mp_imp->color[2]};
 }
 
+// The name and serif flag come from the font that read the text, a stand-in where the
+// dictionary was refused: building the font again would refuse it again and lose the page.
 UString TextExtractor::Style::GetFontName() const {
     PLX_VERIFY_AS(mp_imp, "mp_imp", "Style is empty");
-    const std::string name = TrimFontName(Font(mp_imp->font).GetName());
+    PLX_VERIFY_AS(mp_imp->face, "mp_impl", "Bad font");
+    const std::string name = TrimFontName(mp_imp->face->name);
     return UString(name.data(), static_cast<int32_t>(name.size()), UString::e_ascii);
 }
 
 bool TextExtractor::Style::IsSerif() const {
     PLX_VERIFY_AS(mp_imp, "mp_imp", "Style is empty");
-    return Font(mp_imp->font).IsSerif();
+    PLX_VERIFY_AS(mp_imp->face, "mp_impl", "Bad font");
+    return mp_imp->face->serif;
 }
 
 void TextExtractor::Style::WriteXMLAttribute(std::string& out) const {

@@ -53,10 +53,11 @@ public:
         double GetFontSize() const;
         // Red, green and blue.
         std::array<uint8_t, 3> GetColor() const;
-        // The font's name without a subset tag ("ABCDEF+") and without a style after a comma.
-        // A style whose font dictionary gives no font raises "Bad font".
+        // The name of the font that read the text (a stand-in where the dictionary was
+        // refused: the dictionary's own name) without a subset tag ("ABCDEF+") and without a
+        // style after a comma. A style whose text was read in no font raises "Bad font".
         UString GetFontName() const;
-        // Whether the font descriptor flags the font as serif.
+        // Whether that font is serif (its descriptor's flag). Raises as GetFontName.
         bool IsSerif() const;
         // Appends ` style="font-family:...; font-size:...; color: #RRGGBB;"`.
         void WriteXMLAttribute(std::string& out) const;

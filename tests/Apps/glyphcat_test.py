@@ -902,31 +902,8 @@ def group_text_forms_damaged_page(d):
 def group_failing_elements(d):
     """Text in a font the library refuses is read with a standard stand-in, in every text
     form alike, and named at verbosity 2."""
-    from pdf_fixtures import pdf
-    fonts = (  # refused font dictionaries, /R1 ... in the page's resources
-        "<< /Type /Font /Subtype /Type1 /BaseFont /Tahoma >>",
-        "<< /Type /Font /Subtype /Type1 /BaseFont /Times-Bold /FirstChar 300 /LastChar 301"
-        " /Widths [500 500] >>",
-        "<< /Type /Font /Subtype /Type1 /BaseFont /Courier /FirstChar 65 /LastChar 66"
-        " /Widths [600 /x] >>",
-        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica"
-        " /Encoding << /Differences [65 /B (x) 66 /A] >> >>",
-        "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix"
-        " [0.001 0 0 0.001 0 0] /CharProcs << >> /Encoding << /Differences [65 /A /B] >> >>")
-    shown = ("Tahoma", "Bold", "Courier", "AB", "AB")
-    content = "BT /H 12 Tf 72 700 Td (Before) Tj ET "
-    for i, text in enumerate(shown):
-        content += "BT /R%d 12 Tf 72 %d Td (%s) Tj ET " % (i + 1, 680 - 20 * i, text)
-    content += "BT /H 12 Tf 72 560 Td (After) Tj ET"
-    first_font = 6
-    resources = "<< /Font << /H 5 0 R %s >> >>" % " ".join(
-        "/R%d %d 0 R" % (i + 1, first_font + i) for i in range(len(fonts)))
-    write(os.path.join(d, "fonts.pdf"), pdf([
-        "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R] /Count 1 /MediaBox [0 0 612 792] >>",
-        "<< /Type /Page /Parent 2 0 R /Contents 4 0 R /Resources %s >>" % resources,
-        ("", content),
-        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"] + list(fonts)))
+    from pdf_fixtures import refused_fonts_doc
+    write(os.path.join(d, "fonts.pdf"), refused_fonts_doc())
     path = os.path.join(d, "fonts.pdf")
     rc, out = run(["fonts.pdf"], d)
     check(rc == 0 and out == path + "\nBefore\nTahoma\nBold\nCourier\nBA\nAB\nAfter\n",
@@ -944,40 +921,8 @@ def group_failing_elements(d):
 def group_damage_notes(d):
     """Damaged parts of a page cost only themselves: their text is read, and at verbosity 2
     each is named with its page, its kind and its object number, and what was done instead."""
-    from pdf_fixtures import pdf
-    widths = "/FirstChar 32 /LastChar 126 /Widths [%s]" % " ".join(["600"] * 95)
-    content = ("BT /H 12 Tf 72 700 Td (Before) Tj ET "
-               "BT /P 12 Tf 72 680 Td (Broken program) Tj ET "
-               "BT /C 12 Tf 72 660 Td <0043006F006D0070006F0073006900740065> Tj ET "
-               "/Unbounded Do "
-               "/Spot cs 0.5 sc BT /H 12 Tf 72 620 Td (Spot colour) Tj ET "
-               "BT /H 12 Tf 72 600 Td (After) Tj ET")
-    write(os.path.join(d, "damaged.pdf"), pdf([
-        "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R] /Count 1 /MediaBox [0 0 612 792] >>",
-        "<< /Type /Page /Parent 2 0 R /Contents 4 0 R /Resources << /Font << /H 5 0 R"
-        " /P 6 0 R /C 8 0 R >> /XObject << /Unbounded 10 0 R >>"
-        " /ColorSpace << /Spot 11 0 R >> >> >>",
-        ("", content),
-        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
-        # 6, 7: a TrueType font whose program is no font at all.
-        "<< /Type /Font /Subtype /TrueType /BaseFont /Broken /Encoding /WinAnsiEncoding %s"
-        " /FontDescriptor << /Type /FontDescriptor /FontName /Broken /Flags 32"
-        " /FontBBox [0 -200 1000 800] /ItalicAngle 0 /Ascent 800 /Descent -200 /StemV 80"
-        " /FontFile2 7 0 R >> >>" % widths,
-        ("", "this is no font program"),
-        # 8, 9: a Type 0 font without descendant, its codes mapped by its /ToUnicode.
-        "<< /Type /Font /Subtype /Type0 /BaseFont /Composite /Encoding /Identity-H"
-        " /ToUnicode 9 0 R >>",
-        ("", "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
-             "1 begincodespacerange <0000> <FFFF> endcodespacerange\n"
-             "1 beginbfrange <0000> <00FF> <0000> endbfrange\nendcmap end end"),
-        # 10: a form without /BBox; 11, 12: a spot colour whose tint transform fails.
-        ("/Type /XObject /Subtype /Form /Resources << /Font << /H 5 0 R >> >>",
-         "BT /H 12 Tf 72 640 Td (Inside the form) Tj ET"),
-        "[/Separation /Spot /DeviceRGB 12 0 R]",
-        ("/FunctionType 4 /Domain [0 1] /Range [0 1 0 1 0 1]", "{ pop }"),
-    ]))
+    from pdf_fixtures import damaged_parts_doc
+    write(os.path.join(d, "damaged.pdf"), damaged_parts_doc())
     text = "Before\nBroken program\nComposite\nInside the form\nSpot colour\nAfter\n"
     notes = (
         "Page 1: The font Broken of object 6: its program in object 7 cannot be read (",
@@ -996,6 +941,40 @@ def group_damage_notes(d):
     check(rc == 0 and text in out, "damaged parts read at verbosity 2", out)
     for note in notes:
         check(note in out, "note: " + note, out)
+
+
+def words_of(form, out):
+    """The words of one text form's output of a page (after the file's name), sorted."""
+    import html
+    import re
+    body = out.split("\n", 1)[1]
+    if "textruns" in form:
+        body = " ".join(re.findall(r'^.*?, "[^"]*", [^,]*, \d+, "((?:[^"\\]|\\.)*)"$', body,
+                                   re.M))
+    elif "xml" in form:
+        body = html.unescape(re.sub(r"<[^>]*>", " ", body))
+    elif "--output_bbox" in form:  # x, y, width, height, word
+        body = " ".join(line.split(", ", 4)[-1] for line in body.splitlines())
+    return sorted(body.split())
+
+
+def group_damaged_pages_agree(d):
+    """Every text form reads each damaged page of the tests whole, and all read the same
+    words: a damaged element costs no form its text."""
+    from pdf_fixtures import DAMAGED_PAGES
+    forms = [f for f in TEXT_FORMS if f[0] == "-f" or f == ["--nodehyphen"]]
+    for name, data in DAMAGED_PAGES.items():
+        write(os.path.join(d, name + ".pdf"), data)
+        words = {}
+        for form in forms:
+            rc, out = run(form + [name + ".pdf"], d)
+            check(rc == 0 and "Error" not in out, "%s: %s reads" % (name, form), out)
+            words[tuple(form)] = words_of(form, out)
+        plain = words[("-f", "plain")]
+        check("Before" in plain and "After" in plain, name + ": words read", str(plain))
+        for form, seen in words.items():
+            check(seen == plain, "%s: %s reads the words of plain" % (name, form),
+                  "%s\nplain: %s" % (seen, plain))
 
 
 def group_page_budget(d):

@@ -348,3 +348,96 @@ def rows_doc():
                [("", content) for _, content, _ in ROWS_PAGES] +
                ["<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold"
                 " /Encoding /WinAnsiEncoding >>"])
+
+
+# Damaged pages: each reads, with its damage, the same words in every text form.
+HELVETICA = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"
+# A /ToUnicode that maps the codes 0000 to 00FF to the same characters.
+IDENTITY_UNICODE = ("", "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+                        "1 begincodespacerange <0000> <FFFF> endcodespacerange\n"
+                        "1 beginbfrange <0000> <00FF> <0000> endbfrange\nendcmap end end")
+
+
+def one_page(content, resources, extra):
+    """One page of `content` with `resources`; `extra` are the objects from 5 on."""
+    return pdf(["<< /Type /Catalog /Pages 2 0 R >>",
+                "<< /Type /Pages /Kids [3 0 R] /Count 1 /MediaBox [0 0 612 792] >>",
+                "<< /Type /Page /Parent 2 0 R /Contents 4 0 R /Resources %s >>" % resources,
+                ("", content)] + list(extra))
+
+
+def framed_page(damaged_content, resources, extra):
+    """A page whose damaged content stands between two lines in Helvetica (/H, object 5)."""
+    return one_page("BT /H 12 Tf 72 720 Td (Before) Tj ET " + damaged_content +
+                    " BT /H 12 Tf 72 560 Td (After) Tj ET", resources, [HELVETICA] + list(extra))
+
+
+def refused_fonts_doc():
+    """Text in five fonts the library refuses, between text in Helvetica (/H)."""
+    fonts = (  # refused font dictionaries, /R1 ... in the page's resources
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Tahoma >>",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Times-Bold /FirstChar 300 /LastChar 301"
+        " /Widths [500 500] >>",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Courier /FirstChar 65 /LastChar 66"
+        " /Widths [600 /x] >>",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica"
+        " /Encoding << /Differences [65 /B (x) 66 /A] >> >>",
+        "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix"
+        " [0.001 0 0 0.001 0 0] /CharProcs << >> /Encoding << /Differences [65 /A /B] >> >>")
+    shown = ("Tahoma", "Bold", "Courier", "AB", "AB")
+    content = "".join("BT /R%d 12 Tf 72 %d Td (%s) Tj ET " % (i + 1, 680 - 20 * i, text)
+                      for i, text in enumerate(shown))
+    resources = "<< /Font << /H 5 0 R %s >> >>" % " ".join(
+        "/R%d %d 0 R" % (i + 1, 6 + i) for i in range(len(fonts)))
+    return framed_page(content, resources, fonts)
+
+
+def damaged_parts_doc():
+    """A TrueType font whose program is no font (/P), a Type 0 font without descendant (/C),
+    a form without /BBox and a spot colour whose tint transform fails."""
+    widths = "/FirstChar 32 /LastChar 126 /Widths [%s]" % " ".join(["600"] * 95)
+    content = ("BT /H 12 Tf 72 700 Td (Before) Tj ET "
+               "BT /P 12 Tf 72 680 Td (Broken program) Tj ET "
+               "BT /C 12 Tf 72 660 Td <0043006F006D0070006F0073006900740065> Tj ET "
+               "/Unbounded Do "
+               "/Spot cs 0.5 sc BT /H 12 Tf 72 620 Td (Spot colour) Tj ET "
+               "BT /H 12 Tf 72 600 Td (After) Tj ET")
+    return one_page(content, "<< /Font << /H 5 0 R /P 6 0 R /C 8 0 R >> /XObject <<"
+                    " /Unbounded 10 0 R >> /ColorSpace << /Spot 11 0 R >> >>", [
+        HELVETICA,
+        # 6, 7: a TrueType font whose program is no font at all.
+        "<< /Type /Font /Subtype /TrueType /BaseFont /Broken /Encoding /WinAnsiEncoding %s"
+        " /FontDescriptor << /Type /FontDescriptor /FontName /Broken /Flags 32"
+        " /FontBBox [0 -200 1000 800] /ItalicAngle 0 /Ascent 800 /Descent -200 /StemV 80"
+        " /FontFile2 7 0 R >> >>" % widths,
+        ("", "this is no font program"),
+        # 8, 9: a Type 0 font without descendant, its codes mapped by its /ToUnicode.
+        "<< /Type /Font /Subtype /Type0 /BaseFont /Composite /Encoding /Identity-H"
+        " /ToUnicode 9 0 R >>",
+        IDENTITY_UNICODE,
+        # 10: a form without /BBox; 11, 12: a spot colour whose tint transform fails.
+        ("/Type /XObject /Subtype /Form /Resources << /Font << /H 5 0 R >> >>",
+         "BT /H 12 Tf 72 640 Td (Inside the form) Tj ET"),
+        "[/Separation /Spot /DeviceRGB 12 0 R]",
+        ("/FunctionType 4 /Domain [0 1] /Range [0 1 0 1 0 1]", "{ pop }"),
+    ])
+
+
+def _damaged_font_page(font, shown):
+    return framed_page("BT /F 12 Tf 72 700 Td %s Tj ET" % shown,
+                       "<< /Font << /H 5 0 R /F 6 0 R >> >>", font)
+
+
+# Each damaged page of the tests, by name: the fonts refused or read in part.
+DAMAGED_PAGES = {
+    "refused_fonts": refused_fonts_doc(),
+    "damaged_parts": damaged_parts_doc(),
+    "font_without_descriptor": _damaged_font_page(
+        ["<< /Type /Font /Subtype /Type1 /BaseFont /Verdana >>"], "(Verdana text)"),
+    "widths_a_name": _damaged_font_page(
+        ["<< /Type /Font /Subtype /Type1 /BaseFont /Courier /FirstChar 32 /LastChar 126"
+         " /Widths /Foo >>"], "(Courier text)"),
+    "type0_without_descendant": _damaged_font_page(
+        ["<< /Type /Font /Subtype /Type0 /BaseFont /Composite /Encoding /Identity-H"
+         " /ToUnicode 7 0 R >>", IDENTITY_UNICODE], "<0048006900210020004100420043>"),
+}

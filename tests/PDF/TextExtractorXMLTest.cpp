@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "PDF/Font.h"
 #include "PDF/Font/FontTestSupport.h"
 #include "PDF/Text/EmitContext.h"
 #include "PDF/Text/RunFixture.h"
@@ -43,14 +44,19 @@ protected:
     }
 
     // The extractor's result: one flow of one line of `text` in font `font_num`, the words
-    // split at blanks; glyphs 5 wide and 10 high from (0, 700), colour red.
+    // split at blanks; glyphs 5 wide and 10 high from (0, 700), colour red. The font's face
+    // is the one the engine would have kept from reading the text in it.
     void Fill(const std::u16string& text, int font_num = 1) {
         auto run = plx::test::MakeRun(text, 0, 700, 5, 10, 1, 255);
         run->font = m_doc->Obj(font_num);
+        const plx::PDF::Font font(run->font);
+        m_faces[run->font] = {font.GetName(), font.IsSerif()};
         plx::PDF::FlowChain flows(1);
         flows[0].AddBlock(std::move(run));
         m_ex.GetResultStore().Reset(~0);
-        m_ex.GetResultStore().Flatten(flows, plx::PDF::EmitContext());
+        plx::PDF::EmitContext context;
+        context.faces = &m_faces;
+        m_ex.GetResultStore().Flatten(flows, context);
     }
     std::string Xml(int32_t flags) {
         UString s;
@@ -59,6 +65,7 @@ protected:
     }
 
     std::unique_ptr<plx::test::MemoryDoc> m_doc;
+    plx::PDF::FontFaces m_faces;
     TextExtractor m_ex;
 };
 

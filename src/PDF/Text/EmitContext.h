@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace plx::SDF {
@@ -17,15 +19,26 @@ struct ImageCover {
     bool see_through = false;          // it does not hide what lies under it
 };
 
+// What the styles of the result say of a font: its name and serif flag, asked of the font that
+// read the text (a stand-in where the dictionary was refused), so that a damaged dictionary
+// is never built again only to be named.
+struct FontFace {
+    std::string name;
+    bool serif = false;
+};
+// The faces of the fonts a page's text was read in, by font dictionary.
+using FontFaces = std::unordered_map<const SDF::Obj*, FontFace>;
+
 // What the blocks of a page need while they write themselves into the result: the page, the
-// images that may hide text, the document's glyph-box cache for the font boxes, and whether
-// the page was read in mirrored mode. All borrowed from the page's engine for the duration
-// of the writing; the cache may be null.
+// images that may hide text, the document's glyph-box cache for the font boxes, the faces of
+// its fonts for the styles, and whether the page was read in mirrored mode. All borrowed from
+// the page's engine for the duration of the writing; the cache and the faces may be null.
 struct EmitContext {
     SDF::Obj* page = nullptr;
     const std::vector<ImageCover>* images = nullptr;
     SDF::DocImplCaches* caches = nullptr;
     bool mirror = false;
+    const FontFaces* faces = nullptr;
 };
 
 } // namespace plx::PDF

@@ -88,6 +88,7 @@ FlowChain TextExtractorImpl::ProcessPage(SDF::Obj* page, const Rect* clip, uint3
     m_images.reserve(kImageReserve);
     m_notes.clear();
     mp_checked_font = nullptr;
+    m_faces.clear();
     m_type3_procedures.clear();
     m_recent_glyphs.Clear();
     // The layout holds no run of the last page any more: its storage is taken back in one
@@ -100,7 +101,7 @@ FlowChain TextExtractorImpl::ProcessPage(SDF::Obj* page, const Rect* clip, uint3
     m_clips.clear();
     SDF::DocBase* doc = page->GetDocBase();
     mp_cache = doc ? doc->GetCaches() : nullptr;
-    m_context = EmitContext{page, &m_images, mp_cache, m_mirror};
+    m_context = EmitContext{page, &m_images, mp_cache, m_mirror, &m_faces};
 
     Rect area = PageArea(page);
     if (clip) {

@@ -170,9 +170,9 @@ private:
     // Keeps a note of a damaged part read in another way, unless the page has it already or
     // has kMaxReadAroundNotes of them.
     void NoteReadAround(std::string text);
-    // Notes what was found damaged in the font of the text state, which becomes the font
-    // last checked.
-    void NoteFontDamage();
+    // Takes the font of the text state as the font last checked: notes what was found
+    // damaged in it and keeps its face for the styles.
+    void CheckFont();
     // True when the blank `blank` (its box in the frame of the text, on `baseline`) is drawn
     // back over the visible glyph before it: `last` when this text element has shown one,
     // else the page's last mark. Such a blank is held back (m_over_blank) until the next glyph
@@ -223,8 +223,9 @@ private:
     GlyphFacts m_new_facts;
     std::vector<ImageCover> m_images;
     std::vector<ContentNote> m_notes;
-    // The font whose damage was noted last on the page (NoteFontDamage).
+    // The font checked last on the page (CheckFont).
     const FontImpl* mp_checked_font = nullptr;
+    FontFaces m_faces;
     EmitContext m_context;
     // Glyph procedures being measured, innermost last.
     std::vector<SDF::Obj*> m_type3_procedures;

@@ -199,8 +199,10 @@ void TextExtractorImpl::AddToRun(std::unique_ptr<TRun> run) {
     m_layout.AddRunToGroup(std::move(run), m_state.frame.angle_code, m_state.tj_adjustment);
 }
 
-void TextExtractorImpl::NoteFontDamage() {
+void TextExtractorImpl::CheckFont() {
     const FontImpl* font = mp_checked_font = m_state.font.GetImpl();
+    if (font && !m_faces.count(m_state.font_dict))
+        m_faces.emplace(m_state.font_dict, FontFace{m_state.font.GetName(), font->IsSerif()});
     const std::string damage = font ? font->GetDamage() : std::string();
     if (damage.empty()) return;
     const std::string name = m_state.font.GetName();
@@ -598,7 +600,7 @@ void TextExtractorImpl::ProcessTextRun(Element& text) {
     }
     if (!usable) return;
     // The font's metrics are set up now, its program loaded: what was found damaged is known.
-    if (m_state.font.GetImpl() != mp_checked_font) NoteFontDamage();
+    if (m_state.font.GetImpl() != mp_checked_font) CheckFont();
     ElementWalk walk(*this);
     if (!walk.Begin(gs)) {
         for (; it != end; ++it) m_char_count += it.m_cur_len;

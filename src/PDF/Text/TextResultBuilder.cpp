@@ -96,6 +96,7 @@ void TextResultBuilder::Reset(int32_t inverted_flags, bool keep_layout) {
 
 void TextResultBuilder::Flatten(FlowChain& flows, const EmitContext& context) {
     m_mirror = context.mirror;
+    mp_faces = context.faces;
     for (TextFlow& flow : flows) {
         ++m_flow_num;
         for (auto& block : flow.blocks) {
@@ -398,6 +399,10 @@ void TextResultBuilder::AddStyle(SDF::Obj* font, double size, const uint8_t colo
         auto record = std::make_unique<StyleRecord>();
         record->font = font;
         record->size = size;
+        if (mp_faces) {
+            const auto face = mp_faces->find(font);
+            if (face != mp_faces->end()) record->face = &face->second;
+        }
         std::copy(color, color + 3, record->color);
         style = record.get();
         m_style_index[{font, PackColor(color), SizeBucket(size)}].push_back(

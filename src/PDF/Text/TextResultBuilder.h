@@ -9,6 +9,7 @@
 
 #include "Common/Quad.h"
 #include "PDF/Text/BoxGeometry.h"
+#include "PDF/Text/EmitContext.h"
 #include "PDF/Text/LineReadingOrder.h"
 #include "PDF/Text/TextFlow.h"
 
@@ -18,14 +19,14 @@ class Obj;
 
 namespace plx::PDF {
 
-struct EmitContext;
-
 // One style of the page's text: font dictionary (borrowed from the document), size and
-// colour.
+// colour, and the face of the font that read the text when the writing knew it (borrowed from
+// the engine that read the page, like the dictionary).
 struct StyleRecord {
     SDF::Obj* font = nullptr;
     double size = 0;
     uint8_t color[3] = {0, 0, 0};
+    const FontFace* face = nullptr;
 };
 
 // A stretch of text units of one style: the units after the previous run's last offset up to
@@ -167,6 +168,8 @@ private:
     bool m_keep_layout = true;
     // The flows being written were read in mirrored mode: their lines are in reading order.
     bool m_mirror = false;
+    // The faces of the fonts of the flows being written (borrowed from their engine).
+    const FontFaces* mp_faces = nullptr;
     // The style of SetStyle, taken into the style runs with the next unit.
     StyleRecord m_style;
     bool m_style_pending = false;
