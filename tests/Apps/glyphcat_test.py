@@ -977,6 +977,22 @@ def group_damaged_pages_agree(d):
                   "%s\nplain: %s" % (seen, plain))
 
 
+def group_damaged_pages_notes(d):
+    """A Type 0 font without descendant or /ToUnicode shows its codes in every form, and is
+    named at verbosity 2 and quiet at verbosity 1."""
+    from pdf_fixtures import DAMAGED_PAGES
+    cases = (  # (page, text, note)
+        ("type0_without_unicode", "Before\n\\UE041\\UE042\nAfter\n", "Page 1: The font /F"),
+    )
+    for name, text, note in cases:
+        path = os.path.join(d, name + ".pdf")
+        write(path, DAMAGED_PAGES[name])
+        rc, out = run([name + ".pdf"], d)
+        check(rc == 0 and out == path + "\n" + text, name + ": text", out)
+        rc, out = run(["--verb", "2", name + ".pdf"], d)
+        check(rc == 0 and note in out, name + ": note", out)
+
+
 def group_page_budget(d):
     """Pages that cost little are read whole, however many cheap things they hold; a page that
     asks for more than an element may hold is cut short with a message that names the bound,

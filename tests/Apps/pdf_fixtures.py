@@ -440,4 +440,7 @@ DAMAGED_PAGES = {
     "type0_without_descendant": _damaged_font_page(
         ["<< /Type /Font /Subtype /Type0 /BaseFont /Composite /Encoding /Identity-H"
          " /ToUnicode 7 0 R >>", IDENTITY_UNICODE], "<0048006900210020004100420043>"),
+    "type0_without_unicode": _damaged_font_page(
+        ["<< /Type /Font /Subtype /Type0 /BaseFont /Composite /Encoding /Identity-H >>"],
+        "<00410042>"),
 }

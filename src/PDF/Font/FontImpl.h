@@ -208,6 +208,10 @@ public:
     // several joined by "; "; empty while nothing was. Damage is found when the font is
     // built and when its program is loaded. Base: the font's own.
     virtual std::string GetDamage() const;
+    // True for a font that has nothing to draw its glyphs with (a stand-in descendant): where
+    // a reader's font would draw something, every code it shows stands for text, known
+    // character or not. Base: false.
+    virtual bool DrawsNoGlyphs() const { return false; }
 
     // Opens a face from program bytes on the process-wide FreeType library. With
     // `size_request` the face is sized so that its outline coordinates are the design

@@ -27,6 +27,7 @@ public:
                       bool conics2cubics, const Common::Matrix2D* transform, bool is_glyph_index,
                       uint32_t* glyph_index) override;
     using FontImpl::GetGlyphPath;
+    bool DrawsNoGlyphs() const override { return true; }
 };
 
 } // namespace plx::PDF::Fnt

@@ -274,6 +274,10 @@ std::string Type0Font::GetDamage() const {
     return m_descendant.GetImpl()->GetDamage();
 }
 
+bool Type0Font::DrawsNoGlyphs() const {
+    return m_descendant.GetImpl()->DrawsNoGlyphs();
+}
+
 void Type0Font::ReadFontDescriptor() {
     m_descendant.ReadFontDescriptor();
 }

@@ -88,6 +88,8 @@ public:
     void ReadFontDescriptor() override;
     // The descendant's damage: the glyphs and the program are its.
     std::string GetDamage() const override;
+    // The descendant's.
+    bool DrawsNoGlyphs() const override;
     SDF::Obj* InitSubstFontDescriptor() override;
     int32_t GetSubstGlyphWidth(uint32_t unicode_char) override;
 

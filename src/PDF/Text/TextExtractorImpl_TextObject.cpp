@@ -222,8 +222,10 @@ const GlyphFacts& TextExtractorImpl::GetGlyphFacts(uint32_t code) {
     const bool known = m_state.font.MapToUnicode(code, facts.units.data(), kRoom, count, true);
     facts.unit_count = std::min(count, GlyphFacts::kMaxUnits);
     // A glyph whose outline cannot be had (a damaged program, a missing glyph procedure, no
-    // width to draw it in) still shows the character its code means.
-    facts.means_text = !facts.has_outline && known && MeansVisibleText(facts);
+    // width to draw it in) still shows the character its code means; in a font that draws
+    // nothing every code shows one, known or not.
+    facts.means_text = !facts.has_outline && (known || m_state.draws_no_glyphs) &&
+                       MeansVisibleText(facts);
     // A combining mark never starts a word: it stands on a letter.
     facts.mark = facts.unit_count != 0 && Common::IsCombiningMark(facts.units[0]);
     PrepareMappedUnits(facts.units.data(), static_cast<int>(facts.unit_count));

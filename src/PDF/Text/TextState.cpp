@@ -60,6 +60,7 @@ bool TextState::Setup(const Element& element, GState& gstate) {
         font_type = current.GetType();
         horizontal = current.IsHorizontalMode();
         font_dict = impl->GetSDFObj();
+        draws_no_glyphs = impl->DrawsNoGlyphs();
         font = current;
     }
     page_matrix = element.GetCTM() * element.GetTextMatrix();
@@ -172,6 +173,7 @@ void TextState::Clear() {
     color_failure_space.clear();
     font = Font();
     font_dict = nullptr;
+    draws_no_glyphs = false;
     mp_metrics_font = nullptr;
     color[0] = color[1] = color[2] = 0;
     m_converted_space = ColorSpace();

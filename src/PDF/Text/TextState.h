@@ -57,6 +57,8 @@ struct TextState {
     // Type 3: the FontMatrix's own scales, whatever the font's box.
     double type3_sx = 0, type3_sy = 0;
     bool horizontal = true;
+    // The font draws no glyphs (FontImpl::DrawsNoGlyphs): its codes stand for text.
+    bool draws_no_glyphs = false;
     TextFrame frame;
     // The size and the horizontal scale (1 for 100 %) of the text, never negative: their
     // signs are folded into page_matrix.

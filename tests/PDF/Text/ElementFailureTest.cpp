@@ -161,9 +161,10 @@ TEST_F(ElementFailureTest, AnElementThatFailsCostsItselfOnly) {
         {"a form whose content cannot be decoded", "/Undecodable Do", u"before\nafter\n"},
         {"a form whose content draws a missing XObject", "/DrawsMissing Do",
          u"before\nmiddle\nafter\n"},
-        // Its two-byte codes map to nothing, with a stand-in for the descendant.
+        // Its two-byte codes map to no known character, with a stand-in for the descendant
+        // that draws nothing: each still shows a character, as textruns lists it.
         {"a composite font without descendants", "BT /Composite 12 Tf 72 650 Td (middle) Tj ET",
-         u"before\nafter\n"},
+         u"before\n\uFFFD\uFFFD\uFFFD\nafter\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
