@@ -946,11 +946,18 @@ def group_damage_notes(d):
 def words_of(form, out):
     """The words of one text form's output of a page (after the file's name), sorted."""
     import html
+    import math
     import re
     body = out.split("\n", 1)[1]
     if "textruns" in form:
-        body = " ".join(re.findall(r'^.*?, "[^"]*", [^,]*, \d+, "((?:[^"\\]|\\.)*)"$', body,
-                                   re.M))
+        # A run drawn under a degenerate matrix, or one that overflowed, has no place on the
+        # page: the text forms pass it over, the runs list it with an empty or a NaN box.
+        def placed(box):
+            x, y, width, height = (float(v) for v in box.split(", "))
+            return all(math.isfinite(v) for v in (x, y, width, height)) and (width or height)
+        body = " ".join(text for box, text in re.findall(
+            r'^(.*?), "[^"]*", [^,]*, \d+, "((?:[^"\\]|\\.)*)"$', body, re.M)
+            if placed(box))
     elif "xml" in form:
         body = html.unescape(re.sub(r"<[^>]*>", " ", body))
     elif "--output_bbox" in form:  # x, y, width, height, word
@@ -978,10 +985,16 @@ def group_damaged_pages_agree(d):
 
 
 def group_damaged_pages_notes(d):
-    """A Type 0 font without descendant or /ToUnicode shows its codes in every form, and is
-    named at verbosity 2 and quiet at verbosity 1."""
+    """A matrix that overflows (a CTM, or a text matrix under it) draws nothing, and a Type 0 font without descendant or
+    /ToUnicode shows its codes in every form; both are named at verbosity 2 and quiet at
+    verbosity 1."""
     from pdf_fixtures import DAMAGED_PAGES
     cases = (  # (page, text, note)
+        ("matrix_overflow", "Before\nAfter\n",
+         "Page 1: The matrix of a cm operator in the page's content overflows; what is drawn"
+         " under it is not read\n"),
+        ("text_matrix_overflow", "Before\nAfter\n",
+         "Page 1: A text matrix overflows; what is drawn with it is not read\n"),
         ("type0_without_unicode", "Before\n\\UE041\\UE042\nAfter\n", "Page 1: The font /F"),
     )
     for name, text, note in cases:

@@ -428,7 +428,8 @@ def _damaged_font_page(font, shown):
                        "<< /Font << /H 5 0 R /F 6 0 R >> >>", font)
 
 
-# Each damaged page of the tests, by name: the fonts refused or read in part.
+# Each damaged page of the tests, by name: the fonts refused or read in part, a content
+# whose matrix overflows (a CTM, or a text matrix under it).
 DAMAGED_PAGES = {
     "refused_fonts": refused_fonts_doc(),
     "damaged_parts": damaged_parts_doc(),
@@ -443,4 +444,12 @@ DAMAGED_PAGES = {
     "type0_without_unicode": _damaged_font_page(
         ["<< /Type /Font /Subtype /Type0 /BaseFont /Composite /Encoding /Identity-H >>"],
         "<00410042>"),
+    "matrix_overflow": framed_page(
+        "q " + "10 0 0 10 0 0 cm " * 1000 + "BT /H 12 Tf 0 0 Td (Overflow) Tj ET Q",
+        "<< /Font << /H 5 0 R >> >>", []),
+    # A CTM of scale 1e300 and a text matrix of scale 1e20: each fits, their product does not.
+    "text_matrix_overflow": framed_page(
+        "q " + "1%s 0 0 1%s 0 0 cm " % ("0" * 20, "0" * 20) * 15 +
+        "BT /H 12 Tf 1%s 0 0 1%s 0 0 Tm (Overflow) Tj ET Q" % ("0" * 20, "0" * 20),
+        "<< /Font << /H 5 0 R >> >>", []),
 }

@@ -81,6 +81,12 @@ void ElementReaderImpl::AddNote(ContentNote note) {
     if (m_notes.size() < kMaxNotes) m_notes.push_back(std::move(note));
 }
 
+void ElementReaderImpl::AddNoteOnce(ContentNote note) {
+    for (const ContentNote& kept : m_notes)
+        if (kept.text == note.text) return;
+    AddNote(std::move(note));
+}
+
 bool ElementReaderImpl::DropOperator() {
     AddContentIssue(SDF::e_issue_malformed_content);
     return ++m_dropped_operators <= m_max_dropped_operators;

@@ -143,6 +143,11 @@ private:
     // Notes the operator `keyword` dropped for `reason`, up to kMaxOperatorNotes of them.
     void NoteDroppedOperator(const char* keyword, const std::string& reason);
     void AddNote(ContentNote note);
+    // AddNote unless a note of the same text was kept.
+    void AddNoteOnce(ContentNote note);
+    // Makes the element's CTM, which a cm operator made overflow, the degenerate matrix, and
+    // notes it once for the content.
+    void DegenerateCTM(ElementBuilderImpl& el);
     // Notes the first time on this content that an element met a bound of what it may hold
     // (an ElementBuilderImpl::BoundMet).
     void NoteBoundMet(uint8_t met);

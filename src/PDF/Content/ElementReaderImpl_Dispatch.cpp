@@ -1,6 +1,7 @@
 #include "PDF/Content/ElementReaderImpl.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -23,6 +24,11 @@
 namespace plx::PDF {
 
 namespace {
+
+bool IsFinite(const Common::Matrix2D& m) {
+    return std::isfinite(m.m_a) && std::isfinite(m.m_b) && std::isfinite(m.m_c) &&
+           std::isfinite(m.m_d) && std::isfinite(m.m_h) && std::isfinite(m.m_v);
+}
 
 // Every operator of the content syntax, for telling a misspelt operator (malformed) from an
 // unknown one.
@@ -156,7 +162,10 @@ bool ElementReaderImpl::OprDispatch(const char* op) {
         return el.RestoreState();
     case OperatorKey("cm"):
         PLX_OPERANDS(6);
-        return el.ConcatCTM(Num(6, 0), Num(6, 1), Num(6, 2), Num(6, 3), Num(6, 4), Num(6, 5));
+        el.ConcatCTM(Num(6, 0), Num(6, 1), Num(6, 2), Num(6, 3), Num(6, 4), Num(6, 5));
+        if (!IsFinite(gs.GetCTM())) [[unlikely]]
+            DegenerateCTM(el);
+        return true;
     case OperatorKey("ri"):
         if (have < 1 || !Operand(1, 0)->IsName()) return Unrecognised(op);
         gs.SetRenderingIntent(RenderingIntentFromName(Operand(1, 0)->GetName()));
@@ -419,6 +428,23 @@ Font ElementReaderImpl::BuildFont(SDF::Obj* dict, const char* name) {
         }
         return stand_in;
     }
+}
+
+void ElementReaderImpl::DegenerateCTM(ElementBuilderImpl& el) {
+    // Scales past the largest double leave infinities, and their products NaN, which no
+    // measure of what is drawn can use: the matrix is the degenerate one it stands for, and
+    // what is drawn under it has no extent.
+    GStateImpl& gs = el.State();
+    const Common::Matrix2D degenerate(0, 0, 0, 0, 0, 0);
+    gs.SetTransform(degenerate);
+    gs.SetCTM(degenerate);
+    const SDF::Obj* content = CurrentContent();
+    AddNoteOnce({ContentNote::e_read_around,
+                 "The matrix of a cm operator in " +
+                     (content ? "the content of object " +
+                                    std::to_string(ContentNote::ObjectNumber(content))
+                              : std::string("the page's content")) +
+                     " overflows; what is drawn under it is not read"});
 }
 
 bool ElementReaderImpl::IsOpenContent(const SDF::Obj* obj) const {

@@ -600,7 +600,11 @@ void TextExtractorImpl::ProcessTextRun(Element& text) {
         m_state.color_failure.clear();
         m_state.color_failure_space.clear();
     }
-    if (!usable) return;
+    if (!usable) {
+        if (m_state.frame.overflowed) [[unlikely]]
+            NoteReadAround("A text matrix overflows; what is drawn with it is not read");
+        return;
+    }
     // The font's metrics are set up now, its program loaded: what was found damaged is known.
     if (m_state.font.GetImpl() != mp_checked_font) CheckFont();
     ElementWalk walk(*this);

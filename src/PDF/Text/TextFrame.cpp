@@ -12,18 +12,28 @@ namespace {
 constexpr double kAngleSteps = 15.91549; // 50 steps over half a turn
 constexpr double kPlainScaleMin = 1e-150, kPlainScaleMax = 1e150;
 
+bool IsFiniteScale(const Common::Matrix2D& t) {
+    return std::isfinite(t.m_a) && std::isfinite(t.m_b) && std::isfinite(t.m_c) &&
+           std::isfinite(t.m_d);
+}
+
 } // namespace
 
 bool TextFrame::Set(const Common::Matrix2D& t) {
     // Most text runs along +x: there the cosine is exactly 1 and the sine 0 (the square root
     // of a square gives the number back while the square neither overflows nor underflows),
     // so the text is not turned and no arc cosine is needed.
+    overflowed = false;
     if (t.m_b == 0 && t.m_a >= kPlainScaleMin && t.m_a <= kPlainScaleMax) {
         angle_code = 0;
         derotated = t;
         turned = false;
         return true;
     }
+    // A matrix that overflowed (a text matrix of huge scales under a CTM of huge scales) has
+    // no direction: its NaN cosine must not reach the angle code.
+    overflowed = !IsFiniteScale(t);
+    if (overflowed) return false;
     const double sq = t.m_a * t.m_a + t.m_b * t.m_b;
     if (sq == 0) return false;
     const double len = std::sqrt(sq);

@@ -17,8 +17,11 @@ struct TextFrame {
     // False when the text is not turned: `derotated` is then the text-to-page matrix itself.
     bool turned = false;
 
+    // True when the last Set was given a matrix that overflowed (an infinite or NaN scale).
+    bool overflowed = false;
+
     // Fills the frame from the text-to-page matrix `t`; false when its first column is zero
-    // (no direction), and the element is then passed over.
+    // (no direction) or it overflowed, and the element is then passed over.
     bool Set(const Common::Matrix2D& t);
 };
 
