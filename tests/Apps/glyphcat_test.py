@@ -985,11 +985,14 @@ def group_damaged_pages_agree(d):
 
 
 def group_damaged_pages_notes(d):
-    """A matrix that overflows (a CTM, or a text matrix under it) draws nothing, and a Type 0 font without descendant or
-    /ToUnicode shows its codes in every form; both are named at verbosity 2 and quiet at
-    verbosity 1."""
+    """A form whose /Matrix is no matrix is read untransformed, a matrix that overflows (a
+    CTM, or a text matrix under it) draws nothing, and a Type 0 font without descendant or
+    /ToUnicode shows its codes; each is named at verbosity 2 and quiet at verbosity 1."""
     from pdf_fixtures import DAMAGED_PAGES
     cases = (  # (page, text, note)
+        ("form_matrix_a_string", "Before\nInside the form\nAfter\n",
+         "Page 1: The form of object 6 has a /Matrix that is no matrix; it is read with the"
+         " identity\n"),
         ("matrix_overflow", "Before\nAfter\n",
          "Page 1: The matrix of a cm operator in the page's content overflows; what is drawn"
          " under it is not read\n"),

@@ -429,7 +429,8 @@ def _damaged_font_page(font, shown):
 
 
 # Each damaged page of the tests, by name: the fonts refused or read in part, a content
-# whose matrix overflows (a CTM, or a text matrix under it).
+# whose matrix overflows (a CTM, or a text matrix under it), a form whose /Matrix is no
+# matrix.
 DAMAGED_PAGES = {
     "refused_fonts": refused_fonts_doc(),
     "damaged_parts": damaged_parts_doc(),
@@ -452,4 +453,9 @@ DAMAGED_PAGES = {
         "q " + "1%s 0 0 1%s 0 0 cm " % ("0" * 20, "0" * 20) * 15 +
         "BT /H 12 Tf 1%s 0 0 1%s 0 0 Tm (Overflow) Tj ET Q" % ("0" * 20, "0" * 20),
         "<< /Font << /H 5 0 R >> >>", []),
+    "form_matrix_a_string": framed_page(
+        "/X Do", "<< /Font << /H 5 0 R >> /XObject << /X 6 0 R >> >>",
+        [("/Type /XObject /Subtype /Form /BBox [0 0 612 792] /Matrix (1 0 0 1 0 0)"
+          " /Resources << /Font << /H 5 0 R >> >>",
+          "BT /H 12 Tf 72 700 Td (Inside the form) Tj ET")]),
 }

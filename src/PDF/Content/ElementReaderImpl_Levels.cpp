@@ -4,6 +4,7 @@
 #include "Filters/Filter.h"
 #include "PDF/Content/CharIterator.h"
 #include "PDF/Content/ElementBuilderImpl.h"
+#include "PDF/Content/FormXObj.h"
 #include "PDF/Font.h"
 #include "PDF/Font/FontImpl.h"
 #include "PDF/Content/GStateImpl.h"
@@ -50,7 +51,14 @@ void ElementReaderImpl::FormBegin() {
     // Everything that can fail on bad data comes before the reader changes.
     std::unique_ptr<Filters::Filter> input = form->GetDecodedStream();
     SDF::Obj* matrix_obj = form->FindObj(SDF::e_Matrix);
-    const Common::Matrix2D matrix = SDF::MatrixFromObj(matrix_obj);
+    Common::Matrix2D matrix;
+    if (!FormXObj::ReadMatrix(form, matrix)) {
+        // Viewers draw such a form untransformed: its text is read where they show it.
+        matrix_obj = nullptr;
+        AddNoteOnce({ContentNote::e_read_around,
+                     "The form of object " + std::to_string(ContentNote::ObjectNumber(form)) +
+                         " has a /Matrix that is no matrix; it is read with the identity"});
+    }
 
     ElementBuilderImpl* parent = mp_element;
     m_resources.Push(form->FindObj(SDF::e_Resources));

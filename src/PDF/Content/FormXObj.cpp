@@ -51,7 +51,20 @@ int32_t FormXObj::GetGroupColorSpaceKind(int32_t default_kind) const {
 }
 
 Common::Matrix2D FormXObj::GetMatrix() const {
-    return SDF::MatrixFromObj(mp_form ? mp_form->FindObj(SDF::e_Matrix) : nullptr);
+    Common::Matrix2D matrix;
+    ReadMatrix(mp_form, matrix);
+    return matrix;
+}
+
+bool FormXObj::ReadMatrix(const SDF::Obj* form, Common::Matrix2D& matrix) {
+    matrix = Common::Matrix2D();
+    const SDF::Obj* entry = form ? form->FindObj(SDF::e_Matrix) : nullptr;
+    if (!entry) return true;
+    if (!entry->IsArray() || entry->Size() < 6) return false;
+    for (size_t i = 0; i < 6; ++i)
+        if (!entry->GetAt(i)->IsNumber()) return false;
+    matrix = SDF::MatrixFromObj(entry);
+    return true;
 }
 
 } // namespace plx::PDF

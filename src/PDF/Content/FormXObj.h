@@ -46,8 +46,11 @@ public:
     ColorSpace GetGroupColorSpace() const override;
     // 4 for a DeviceRGB group space, 5 for DeviceCMYK, `default_kind` otherwise.
     int32_t GetGroupColorSpaceKind(int32_t default_kind) const override;
-    // /Matrix, the identity without one.
+    // /Matrix, the identity without one or with one that is no matrix (ReadMatrix).
     Common::Matrix2D GetMatrix() const override;
+    // The /Matrix of `form` into `matrix`, the identity without one. A /Matrix that is no
+    // array of six numbers is damage read as if there were none: false, with the identity.
+    static bool ReadMatrix(const SDF::Obj* form, Common::Matrix2D& matrix);
 
 private:
     SDF::Obj* GroupCS() const;

@@ -157,7 +157,8 @@ TEST_F(ElementFailureTest, AnElementThatFailsCostsItselfOnly) {
         {"a tint transform that fails", "/Spot cs 0.5 sc BT /H 12 Tf 72 650 Td (middle) Tj ET",
          u"before\nmiddle\nafter\n"},
         {"a form with a damaged /BBox", "/DamagedBox Do", u"before\nmiddle\nafter\n"},
-        {"a form with a damaged /Matrix", "/DamagedMatrix Do", u"before\nafter\n"},
+        // Read with the identity, as viewers draw it.
+        {"a form with a damaged /Matrix", "/DamagedMatrix Do", u"before\nmiddle\nafter\n"},
         {"a form whose content cannot be decoded", "/Undecodable Do", u"before\nafter\n"},
         {"a form whose content draws a missing XObject", "/DrawsMissing Do",
          u"before\nmiddle\nafter\n"},
