@@ -60,6 +60,7 @@ void ElementReaderImpl::ResetState() {
     m_content_fonts.clear();
     m_notes.clear();
     m_noted_fonts.clear();
+    m_form_draws.clear();
     m_dropped_operators = 0;
     m_noted_bounds = 0;
     m_noted_operators = 0;

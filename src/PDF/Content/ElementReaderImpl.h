@@ -61,6 +61,12 @@ public:
     // Dropped operators noted between two Begin calls: the first few tell what kind of
     // damage the content has, and leave room for the notes after them.
     static constexpr size_t kMaxOperatorNotes = 8;
+    // Draws of one form at one place (under one CTM) that are read between two Begin calls.
+    // A copy past them draws nothing that the ones before did not: it is entered as an empty
+    // form, and noted. Forms that each draw the next one twice at the same place would
+    // otherwise double the page's work with every level of nesting, while a marker form
+    // drawn at a hundred thousand places is read whole.
+    static constexpr uint32_t kMaxFormCopies = 1000;
 
     ElementReaderImpl();
     ~ElementReaderImpl() override;
@@ -148,6 +154,9 @@ private:
     // Makes the element's CTM, which a cm operator made overflow, the degenerate matrix, and
     // notes it once for the content.
     void DegenerateCTM(ElementBuilderImpl& el);
+    // Counts a draw of `form` under `ctm`: true for a copy past kMaxFormCopies (noted once
+    // for the form).
+    bool IsCopyPastBound(SDF::Obj* form, const Common::Matrix2D& ctm);
     // Notes the first time on this content that an element met a bound of what it may hold
     // (an ElementBuilderImpl::BoundMet).
     void NoteBoundMet(uint8_t met);
@@ -206,6 +215,16 @@ private:
     uint32_t m_max_dropped_operators = kMaxDroppedOperators;
     size_t m_noted_operators = 0;
     uint32_t m_noted_bounds = 0; // a bit per ElementBuilderImpl::BoundMet noted since Begin
+    // The draws of each form at each place since Begin (IsCopyPastBound).
+    struct FormDraw {
+        const SDF::Obj* form;
+        Common::Matrix2D ctm;
+        bool operator==(const FormDraw&) const = default;
+    };
+    struct FormDrawHash {
+        size_t operator()(const FormDraw& draw) const;
+    };
+    std::unordered_map<FormDraw, uint32_t, FormDrawHash> m_form_draws;
 };
 
 } // namespace plx::PDF

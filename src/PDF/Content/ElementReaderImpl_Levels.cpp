@@ -2,6 +2,7 @@
 
 #include "Common/Exception.h"
 #include "Filters/Filter.h"
+#include "Filters/MemoryFilter.h"
 #include "PDF/Content/CharIterator.h"
 #include "PDF/Content/ElementBuilderImpl.h"
 #include "PDF/Content/FormXObj.h"
@@ -40,6 +41,25 @@ Common::Matrix2D ElementReaderImpl::GetParentCTM() const {
     return m_elements[static_cast<size_t>(m_depth - 2)]->GetCTM();
 }
 
+size_t ElementReaderImpl::FormDrawHash::operator()(const FormDraw& draw) const {
+    size_t h = std::hash<const void*>()(draw.form);
+    const Common::Matrix2D& m = draw.ctm;
+    for (double value : {m.m_a, m.m_b, m.m_c, m.m_d, m.m_h, m.m_v})
+        h = h * 1000003 ^ std::hash<double>()(value);
+    return h;
+}
+
+bool ElementReaderImpl::IsCopyPastBound(SDF::Obj* form, const Common::Matrix2D& ctm) {
+    const uint32_t draws = ++m_form_draws[{form, ctm}];
+    if (draws <= kMaxFormCopies) return false;
+    if (draws == kMaxFormCopies + 1)
+        AddNoteOnce({ContentNote::e_read_around,
+                     "The form of object " + std::to_string(ContentNote::ObjectNumber(form)) +
+                         " is drawn more than " + std::to_string(kMaxFormCopies) +
+                         " times at one place; the copies past these are not read again"});
+    return true;
+}
+
 void ElementReaderImpl::FormBegin() {
     PLX_VERIFY_AS(mp_element && mp_element->ElementReady() &&
                       mp_element->GetType() == Element::e_form && mp_element->GetXObject(),
@@ -49,7 +69,10 @@ void ElementReaderImpl::FormBegin() {
     CheckNesting();
     SDF::Obj* form = mp_element->GetXObject();
     // Everything that can fail on bad data comes before the reader changes.
-    std::unique_ptr<Filters::Filter> input = form->GetDecodedStream();
+    std::unique_ptr<Filters::Filter> input =
+        IsCopyPastBound(form, mp_element->GetCTM())
+            ? std::make_unique<Filters::MemoryFilter>(0, true)
+            : form->GetDecodedStream();
     SDF::Obj* matrix_obj = form->FindObj(SDF::e_Matrix);
     Common::Matrix2D matrix;
     if (!FormXObj::ReadMatrix(form, matrix)) {
