@@ -525,13 +525,22 @@ def group_output_file_failure(d):
 
 
 def group_damaged_document(d):
+    import re
     good = flat_doc(["/MediaBox [0 0 10 100]", "/MediaBox [0 0 20 100]"])
     lines = sized_line(1) + sized_line(2)
     first_offset = b"%010d" % good.index(b"1 0 obj")
+    damaged_keys = good.replace(b"<< /Type /Catalog /Pages 2 0 R >>",
+                                b"<< /Type /Catalog 7 (x) /Pages 2 0 R 0 >>")
     cases = (  # (name, bytes, readable)
         ("shifted.pdf", good.replace(b"xref\n", b"\n\n\nxref\n"), True),
         ("badoffset.pdf", good.replace(first_offset, b"0000000003"), True),
         ("noroot.pdf", good.replace(b" /Root 1 0 R", b""), True),
+        # A catalog with keys that are no names, which moves every later object a few bytes
+        # from its offset; and the same with a trailer that names no catalog and no table.
+        ("badkeys.pdf", damaged_keys, True),
+        ("badkeys_noroot.pdf", re.sub(rb"trailer\n<<.*?>>\nstartxref\n\d+",
+                                      b"trailer\n<< /Size 175 >>\nstartxref\n", damaged_keys,
+                                      flags=re.S), True),
         ("noxref.pdf", good[:good.index(b"xref")], True),
         ("empty.pdf", b"", False),
         ("header.pdf", b"%PDF-1.4\n%%EOF\n", False),

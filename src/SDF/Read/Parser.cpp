@@ -616,6 +616,39 @@ void Parser::PushFlatArray(const FlatArray& flat) {
     PushArray(first);
 }
 
+void Parser::DropDamagedKeys(size_t first) {
+    const auto is_key = [](const Obj* obj) { return !obj->IsIndirect() && obj->IsName(); };
+    const size_t end = m_operand_stack.size();
+    bool damaged = false;
+    for (size_t i = first; i < end && !damaged; i += 2) damaged = !is_key(m_operand_stack[i]);
+    if (!damaged) return;
+    AddIssue(e_issue_malformed_structure);
+    // An even count says the damaged token stands where a key was (a byte of the name
+    // changed): it goes with its value, and the entries after it keep their pairs. An odd
+    // count says it is a token too many: it goes alone, and a name left without a value at
+    // the end goes too.
+    const bool in_pairs = (end - first) % 2 == 0;
+    const auto drop = [this](size_t i) {
+        if (!m_operand_stack[i]->IsIndirect()) delete m_operand_stack[i];
+    };
+    size_t kept = first;
+    for (size_t i = first; i < end;) {
+        if (is_key(m_operand_stack[i]) && i + 1 < end) {
+            m_operand_stack[kept++] = m_operand_stack[i];
+            m_operand_stack[kept++] = m_operand_stack[i + 1];
+            i += 2;
+        } else if (in_pairs && i + 1 < end) {
+            drop(i);
+            drop(i + 1);
+            i += 2;
+        } else {
+            drop(i);
+            ++i;
+        }
+    }
+    m_operand_stack.resize(kept);
+}
+
 bool Parser::LexDict() {
     NestingGuard nesting(m_max_nesting);
     PLX_VERIFY_AS(m_max_nesting < gl_max_levels, "++m_max_nesting < gl_max_levels",
@@ -635,19 +668,12 @@ bool Parser::LexDict() {
         break;
     }
 
+    DropDamagedKeys(first);
     const int64_t num_elements =
         static_cast<int64_t>(m_operand_stack.size()) - static_cast<int64_t>(first);
     PLX_VERIFY_AS(num_elements >= 0 && num_elements % 2 == 0,
                   "num_elements>=0 && (num_elements % 2 == 0)",
                   "the number of key-value elements should be even");
-    // Every key is checked before the first one is moved, so that a failure leaves all the
-    // objects on the stack for the caller to clear.
-    for (size_t i = first; i < m_operand_stack.size(); i += 2) {
-        const Obj* key = m_operand_stack[i];
-        PLX_VERIFY_AS(!key->IsIndirect() && key->IsName(),
-                      "!m_operand_stack[i-1]->IsIndirect() && m_operand_stack[i-1]->IsName()",
-                      "Bad key");
-    }
     const size_t pairs = static_cast<size_t>(num_elements) / 2;
     if (pairs > kMaxDictEntries) AddIssue(e_issue_dict_too_long);
 

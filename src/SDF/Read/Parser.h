@@ -121,6 +121,9 @@ protected:
     void LexHexString();
     bool LexArray();
     bool LexDict();
+    // Drops the damaged keys (no name) among the operands of a dictionary from `first` on,
+    // keeping every entry that can still be read.
+    void DropDamagedKeys(size_t first);
 
     enum ArrayRead {
         e_array_flat,        // the array is in the FlatArray; nothing was pushed

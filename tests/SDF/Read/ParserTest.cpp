@@ -206,10 +206,6 @@ TEST(ParserTest, MalformedSyntaxRaises) {
         {"single closing angle", "<</A 1>x", "m_stream.Get() == '>'", "'<<' is not matched"},
         {"odd dictionary", "<</A>>", "num_elements>=0 && (num_elements % 2 == 0)",
          "the number of key-value elements should be even"},
-        {"number key", "<<1 2>>",
-         "!m_operand_stack[i-1]->IsIndirect() && m_operand_stack[i-1]->IsName()", "Bad key"},
-        {"string key", "<<(a) 2>>",
-         "!m_operand_stack[i-1]->IsIndirect() && m_operand_stack[i-1]->IsName()", "Bad key"},
     };
     for (const RaiseCase& c : cases) {
         for (size_t chunk : {size_t{4096}, size_t{1}}) {
@@ -221,10 +217,10 @@ TEST(ParserTest, MalformedSyntaxRaises) {
 }
 
 TEST(ParserTest, RaisesNameTheLexingStep) {
-    Fixture f("<<1 2>>");
-    EXPECT_RAISES_IN(f.parser.GetObj(),
-                     "!m_operand_stack[i-1]->IsIndirect() && m_operand_stack[i-1]->IsName()",
-                     "Bad key", "plx::SDF::Parser::LexDict");
+    Fixture f("<</A>>");
+    EXPECT_RAISES_IN(f.parser.GetObj(), "num_elements>=0 && (num_elements % 2 == 0)",
+                     "the number of key-value elements should be even",
+                     "plx::SDF::Parser::LexDict");
     Fixture g("(abc");
     EXPECT_RAISES_IN(g.parser.GetObj(), "false", "Corrupt string",
                      "plx::SDF::Parser::LexLiteralString");
@@ -602,6 +598,34 @@ TEST(ParserTest, LargeDictionaryInAnyKeyOrderKeepsLastOccurrence) {
         ASSERT_EQ(expected, it.Value()->GetNumber());
     }
     EXPECT_EQ("<</a 4 /b 6 /c 5>>", Describe(f.parser.GetOperandStack()[1]));
+}
+
+// A damaged key costs its entry, not the dictionary: with an even count of tokens it stands
+// where a key was and goes with its value; with an odd count it is a token too many and goes
+// alone (a name left without a value at the end goes too).
+TEST(ParserTest, DamagedKeysAreSkipped) {
+    const struct {
+        const char* name;
+        const char* input;
+        const char* expected;
+    } cases[] = {
+        {"number key", "<<1 2>>", "<<>>"},
+        {"string key", "<<(a) 2>>", "<<>>"},
+        {"key and value dropped", "<</Type /Catalog 7 (x) /Pages 2>>",
+         "<</Pages 2 /Type /Catalog>>"},
+        {"stray token", "<</A 1 7 /B 2>>", "<</A 1 /B 2>>"},
+        {"stray tokens and a name without value", "<<7 8 /A 1 /B>>", "<</A 1>>"},
+        {"array as key", "<<[1] /X /Y 3>>", "<</Y 3>>"},
+    };
+    for (const auto& c : cases) {
+        for (size_t chunk : {size_t{4096}, size_t{1}}) {
+            SCOPED_TRACE(std::string(c.name) + ", window " + std::to_string(chunk));
+            Fixture f(c.input, chunk);
+            ASSERT_TRUE(f.parser.GetObj());
+            EXPECT_EQ(c.expected, Describe(f.parser.GetOperandStack()[0]));
+            EXPECT_FALSE(f.parser.GetObj());
+        }
+    }
 }
 
 TEST(ParserTest, SkipHeaderStoresHeaderInTheDocument) {
