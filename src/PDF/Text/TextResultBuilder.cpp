@@ -63,6 +63,7 @@ TextResultBuilder::TextResultBuilder() { m_lines.push_back(0); }
 void TextResultBuilder::Reset(int32_t inverted_flags, bool keep_layout) {
     m_flags = inverted_flags;
     m_keep_layout = keep_layout;
+    m_keep_units = keep_layout && m_unit_values_asked;
     m_mirror = false;
     m_style_pending = false;
     m_word_count = 0;
@@ -71,7 +72,7 @@ void TextResultBuilder::Reset(int32_t inverted_flags, bool keep_layout) {
     m_unit_codes.clear();
     m_unit_quads.clear();
     m_unit_reserved.clear();
-    if (keep_layout) {
+    if (m_keep_units) {
         m_unit_codes.reserve(kTextReserve);
         m_unit_quads.reserve(kLinesReserve);
         m_unit_reserved.reserve(kTextReserve);
@@ -150,9 +151,11 @@ inline void TextResultBuilder::AppendUnit(char16_t unit, uint32_t code, const Co
                                           uint32_t reserved) {
     m_text.push_back(unit);
     if (!m_keep_layout) return;
-    m_unit_codes.push_back(code);
-    m_unit_quads.insert(m_unit_quads.end(), quad.begin(), quad.end());
-    m_unit_reserved.push_back(reserved);
+    if (m_keep_units) {
+        m_unit_codes.push_back(code);
+        m_unit_quads.insert(m_unit_quads.end(), quad.begin(), quad.end());
+        m_unit_reserved.push_back(reserved);
+    }
     if (m_style_pending) {
         AddStyle(m_style.font, m_style.size, m_style.color);
         // Every later unit of the style extends the run just found or started. Sizes match
@@ -203,7 +206,7 @@ void TextResultBuilder::EndWord(bool last_in_line) {
         // The last unit is the separator after the last word.
         if (last_in_line && !m_text.empty()) {
             m_text.back() = u'\n';
-            if (m_keep_layout) m_unit_codes.back() = kLineFeedCode;
+            if (m_keep_units) m_unit_codes.back() = kLineFeedCode;
         }
         return;
     }
@@ -214,7 +217,7 @@ void TextResultBuilder::EndWord(bool last_in_line) {
     m_line_words.push_back({static_cast<uint32_t>(m_word_start - m_line_text_start),
                             static_cast<uint32_t>(m_text.size() - m_line_text_start)});
     m_text.push_back(last_in_line ? u'\n' : u' ');
-    if (m_keep_layout) AppendSeparatorValues(last_in_line ? kLineFeedCode : kBlankCode);
+    if (m_keep_units) AppendSeparatorValues(last_in_line ? kLineFeedCode : kBlankCode);
     // The separator takes the style of the word's end.
     if (!m_style_runs.empty()) ++m_style_runs.back().last;
     m_no_word_open = true;
@@ -265,7 +268,7 @@ void TextResultBuilder::OrderLine() {
     if (m_keep_layout) {
         OrderLineStyles();
         OrderLineWords();
-        OrderLineUnits();
+        if (m_keep_units) OrderLineUnits();
     }
     const std::vector<uint32_t>& order = m_reading_order.GetWordOrder();
     const char16_t* units = m_reading_order.GetUnits().data();

@@ -61,12 +61,14 @@ struct StyleRun {
 // glyphs' values in page order. Every other line stays as it was written, and so does every
 // line of a page read in mirrored mode, whose lines stand in reading order already.
 //
-// Beside the text, three arrays hold a value for every unit: the character index of its glyph
-// (the page's character counter before the glyph's character; kBlankCode or kLineFeedCode for
-// a separator), its quadrilateral (eight values; a separator repeats the unit before it) and
-// the reserved value of its glyph (kGlyphReserved: no glyph carries another; kSeparatorReserved
-// for a separator). Nothing reads them yet; a line put into reading order moves them with its
-// units.
+// Beside the text, three arrays can hold a value for every unit: the character index of its
+// glyph (the page's character counter before the glyph's character; kBlankCode or
+// kLineFeedCode for a separator), its quadrilateral (eight values; a separator repeats the
+// unit before it) and the reserved value of its glyph (kGlyphReserved: no glyph carries
+// another; kSeparatorReserved for a separator); a line put into reading order moves them with
+// its units. No output form reads them, and they took nine times the memory of the text
+// itself (72 bytes a unit, 400 MB on a page of a million words): they are written only when
+// asked for (KeepUnitValues).
 //
 // A result reset without its layout keeps only the text and the word count (what plain text
 // reads): boxes, line and word records, styles and the per-unit arrays are not written, so
@@ -86,6 +88,9 @@ public:
     // Empties the result for a new page with the complemented processing flags; with
     // `keep_layout` false the result keeps only the text and the word count.
     void Reset(int32_t inverted_flags, bool keep_layout = true);
+    // Whether results with the layout write the per-unit arrays from the next Reset on; off
+    // until asked.
+    void KeepUnitValues(bool keep) { m_unit_values_asked = keep; }
     // Writes the flows in order, each block as one line, or as its lines for a paragraph.
     void Flatten(FlowChain& flows, const EmitContext& context);
 
@@ -119,13 +124,15 @@ public:
 
     int32_t GetFlags() const { return m_flags; }
     bool KeepsLayout() const { return m_keep_layout; }
+    bool KeepsUnitValues() const { return m_keep_units; }
     int32_t GetWordCount() const { return m_word_count; }
     const std::vector<double>& GetLines() const { return m_lines; }
     // Valid until the result changes.
     std::u16string_view GetText() const { return {m_text.data(), m_text.size()}; }
     const std::vector<StyleRun>& GetStyleRuns() const { return m_style_runs; }
     const std::vector<std::unique_ptr<StyleRecord>>& GetStyles() const { return m_styles; }
-    // The per-unit arrays (empty without the layout); valid until the result changes.
+    // The per-unit arrays (empty without the layout, or when not asked for); valid until the
+    // result changes.
     const std::vector<uint32_t>& GetUnitCodes() const { return m_unit_codes; }
     const std::vector<double>& GetUnitQuads() const { return m_unit_quads; }
     const std::vector<uint32_t>& GetUnitReserved() const { return m_unit_reserved; }
@@ -166,6 +173,9 @@ private:
     bool m_no_word_open = true;
     int32_t m_flags = -1;
     bool m_keep_layout = true;
+    // The per-unit arrays are asked for (KeepUnitValues), and written (with the layout).
+    bool m_unit_values_asked = false;
+    bool m_keep_units = false;
     // The flows being written were read in mirrored mode: their lines are in reading order.
     bool m_mirror = false;
     // The faces of the fonts of the flows being written (borrowed from their engine).

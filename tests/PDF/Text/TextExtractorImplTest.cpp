@@ -286,6 +286,7 @@ TEST_F(TextExtractorImplTest, UnitsOfTextDrawnTwiceTakeTheLaterCharacterIndexes)
          u"AB\nCD\n",
          {4, 5, kFeed, 6, 7, kFeed}},
     };
+    m_extractor.GetResultStore().KeepUnitValues(true);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         m_doc = plx::test::ContentDoc();

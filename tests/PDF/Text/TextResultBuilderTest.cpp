@@ -272,7 +272,7 @@ struct UnitValues {
 
 UnitValues ValuesOf(const TextResultBuilder& out) {
     const std::vector<double>& quads = out.GetUnitQuads();
-    if (out.KeepsLayout()) EXPECT_EQ(8 * out.GetText().size(), quads.size());
+    if (out.KeepsUnitValues()) EXPECT_EQ(8 * out.GetText().size(), quads.size());
     std::vector<double> xs;
     for (size_t i = 0; i + 8 <= quads.size(); i += 8) {
         const std::vector<double> quad(quads.begin() + i, quads.begin() + i + 8);
@@ -320,6 +320,7 @@ TEST(TextResultBuilderTest, EveryUnitRecordsItsCharacterQuadrilateralAndReserved
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TextResultBuilder out;
+        out.KeepUnitValues(true);
         const auto fill = [&out] {
             out.BeginLine({0, 0, 15, 10}, GlyphQuad(0), true);
             out.AddChar(u'a', 0, {0, 0, 5, 10}, GlyphQuad(0), nullptr, 10, kBlack, 7);
@@ -340,6 +341,13 @@ TEST(TextResultBuilderTest, EveryUnitRecordsItsCharacterQuadrilateralAndReserved
         EXPECT_EQ(UnitValues{}, ValuesOf(out));
         out.Reset(Given(c.flags));
         EXPECT_EQ(UnitValues{}, ValuesOf(out));
+
+        // Nor does one with its layout that was not asked for them: the text is the same.
+        out.KeepUnitValues(false);
+        out.Reset(Given(c.flags));
+        fill();
+        EXPECT_EQ(c.text, out.GetText());
+        EXPECT_EQ(UnitValues{}, ValuesOf(out));
     }
 }
 
@@ -347,6 +355,7 @@ TEST(TextResultBuilderTest, RightToLeftLineMovesTheUnitValuesWithTheirUnits) {
     // bet alef, then dalet gimel, in page order with character indexes 0 to 3 and reserved
     // values 10 to 13; read right to left, each separator repeats the unit before it.
     TextResultBuilder out;
+    out.KeepUnitValues(true);
     out.Reset(Given(0));
     out.BeginLine({0, 0, 25, 10}, GlyphQuad(0), true);
     const char16_t units[] = {0x05D1, 0x05D0, 0x05D3, 0x05D2};
