@@ -1,0 +1,45 @@
+#!/bin/sh
+# glyphcat on pages that ask much of little (bench/hostile_pages.py): forty levels of forms
+# each drawing the next twice (about 10 KB that ask for 2^40 form draws), a page of a million
+# runs (each word its own Tj) and a grid of 300 x 300 cells. For each: wall and CPU seconds
+# and peak memory of each form of glyphcat, and of mutool and pdftotext on the same page
+# where installed. The nested page must end in about a second with its text; a million runs
+# must take no more memory than mutool; xml and the word list must cost about what plain
+# text costs on the grid.
+#
+#   bench/hostile.sh [BUILD_DIR]
+#
+# BUILD_DIR holds the release glyphcat program (src/Apps/Glyphcat/glyphcat; default
+# build/bench); GLYPHCAT names another program to measure instead (an older build).
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+build=${1:-build/bench}
+glyphcat=${GLYPHCAT:-$build/src/Apps/Glyphcat/glyphcat}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+python3 "$here/hostile_pages.py" "$work" || exit 1
+
+# Each run has LIMIT seconds (default 120; a peer may never end on the nested page), and
+# says so when it is stopped.
+measure() { # label command...
+    label=$1
+    shift
+    /usr/bin/time -f "%e %U %M" -o "$work/time" timeout "${LIMIT:-120}" "$@" >"$work/out" \
+        2>/dev/null && status= || status=" (stopped or failed, exit $?)"
+    # time puts a line about the exit status before its own when the command fails.
+    set -- $(tail -n 1 "$work/time")
+    printf '%-34s %7s s wall %7s s CPU %8d KB%s\n' "$label" "$1" "$2" "$3" "$status"
+}
+
+for page in nesting million-runs grid; do
+    pdf="$work/$page.pdf"
+    for form in plain xml wordlist textruns; do
+        measure "$page glyphcat -f $form" "$glyphcat" -f "$form" "$pdf"
+    done
+    if command -v mutool >/dev/null; then
+        measure "$page mutool draw -F txt" mutool draw -F txt -o "$work/mutool.txt" "$pdf"
+    fi
+    if command -v pdftotext >/dev/null; then
+        measure "$page pdftotext" pdftotext "$pdf" "$work/pdftotext.txt"
+    fi
+done

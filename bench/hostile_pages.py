@@ -1,0 +1,70 @@
+#!/usr/bin/env python3
+"""Writes the pages that bench/hostile.sh measures: forty levels of forms each drawing the
+next twice (a small file that asks for 2^40 form draws), a page of a million runs (each word
+shown by its own Tj) and a grid of 300 x 300 cells.
+
+  bench/hostile_pages.py FOLDER     writes FOLDER/nesting.pdf, million-runs.pdf, grid.pdf
+"""
+
+import os
+import sys
+
+from pdf_file import write_pdf
+
+FONT = b"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"
+
+
+def stream(data, entries=b""):
+    return b"<< %s /Length %d >>\nstream\n" % (entries, len(data)) + data + b"\nendstream"
+
+
+def page(content, size, xobjects=b""):
+    return [b"<< /Type /Catalog /Pages 2 0 R >>",
+            b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+            b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 %d %d] /Resources << /Font << /F1 4 0 R"
+            b" >> /XObject << %s >> >> /Contents 5 0 R >>" % (size, size, xobjects),
+            FONT, stream(content)]
+
+
+def nesting(levels=40):
+    objects = page(b"BT /F1 12 Tf 72 720 Td (Before) Tj ET /X Do", 612, b"/X 6 0 R")
+    for i in range(levels):
+        last = i + 1 == levels
+        resources = b"<< /Font << /F1 4 0 R >> %s >>" % (
+            b"" if last else b"/XObject << /X %d 0 R >>" % (7 + i))
+        content = (b"BT /F1 12 Tf 72 200 Td (Deepest) Tj ET" if last else
+                   b"BT /F1 12 Tf 72 %d Td (Level %d) Tj ET /X Do /X Do" % (650 - 10 * i, i))
+        objects.append(stream(content, b"/Type /XObject /Subtype /Form /BBox [0 0 612 792]"
+                                       b" /Resources " + resources))
+    return objects
+
+
+def million_runs():
+    # 2000 lines of 500 words in half-point type, each word its own string.
+    lines = [b"BT /F1 0.5 Tf 4 1296 Td"]
+    for i in range(2000):
+        lines.append(b"".join(b"(w%d) Tj 2.6 0 Td " % ((i + k) % 1000) for k in range(500)) +
+                     b"%g -0.6 Td" % -(2.6 * 500))
+    lines.append(b"ET")
+    return page(b"\n".join(lines), 1300)
+
+
+def grid(n=300):
+    # n rows of n cells, each cell a number placed on its own.
+    cells = [b"BT /F1 2 Tf %g %g Td (%d) Tj ET" % (4 + 4.2 * c, 1290 - 4.2 * r, (r * n + c) % 997)
+             for r in range(n) for c in range(n)]
+    return page(b"\n".join(cells), 1300)
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    folder = sys.argv[1]
+    os.makedirs(folder, exist_ok=True)
+    write_pdf(os.path.join(folder, "nesting.pdf"), nesting())
+    write_pdf(os.path.join(folder, "million-runs.pdf"), million_runs())
+    write_pdf(os.path.join(folder, "grid.pdf"), grid())
+
+
+if __name__ == "__main__":
+    main()
