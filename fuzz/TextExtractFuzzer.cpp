@@ -45,7 +45,7 @@ void ReadResult(const plx::PDF::TextExtractor& extractor) {
             try {
                 sum += style.GetFontName().GetLength() + style.IsSerif();
             } catch (const plx::Common::Exception&) {
-                // A style whose font cannot be built raises "Bad font".
+                // A style whose text was read in no font raises "Bad font".
             }
         }
     }
