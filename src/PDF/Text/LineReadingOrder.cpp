@@ -44,6 +44,7 @@ LineReadingOrder::~LineReadingOrder() = default;
 bool LineReadingOrder::HoldsRightToLeft(std::u16string_view units) {
     // Every line passes here: eight units a step are compared at once.
     using Units = uint16_t __attribute__((vector_size(16)));
+    using Lanes = int16_t __attribute__((vector_size(16))); // what a comparison of Units gives
     constexpr size_t kStep = sizeof(Units) / sizeof(char16_t);
     const size_t n = units.size();
     bool found = false;
@@ -51,10 +52,12 @@ bool LineReadingOrder::HoldsRightToLeft(std::u16string_view units) {
         for (char16_t u : units) found |= u >= kFirstRightToLeft;
     } else {
         // The last step ends with the line, going over units already seen.
-        Units high{}, v;
+        Units v;
+        Lanes high{};
+        const Units first = Units{} + static_cast<uint16_t>(kFirstRightToLeft);
         for (size_t i = 0; i < n; i += kStep) {
             std::memcpy(&v, units.data() + std::min(i, n - kStep), sizeof v);
-            high |= reinterpret_cast<Units>(v >= kFirstRightToLeft);
+            high |= v >= first;
         }
         uint64_t halves[2];
         std::memcpy(halves, &high, sizeof halves);
