@@ -85,6 +85,11 @@ StdFile::StdFile(int fd, uint8_t* buffer, size_t size)
     InitCallerDescriptor(::lseek(m_fd, 0, SEEK_END));
 }
 
+StdFile::StdFile(int fd, uint8_t* buffer, size_t size, int64_t offset)
+    : BufFilter(nullptr, size, false, buffer), m_fd(fd), m_owns_fd(false), m_mode(e_write_mode) {
+    InitCallerDescriptor(static_cast<off_t>(offset));
+}
+
 StdFile::StdFile(const StdFile& other)
     : BufFilter(nullptr, other.m_buf_size, other.m_is_input), m_fd(other.m_fd), m_pos(other.m_pos),
       m_write_pos(other.m_write_pos), m_owns_fd(false), m_sequential(other.m_sequential),

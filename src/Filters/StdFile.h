@@ -41,6 +41,10 @@ public:
     explicit StdFile(int fd);
     // The same with the caller's buffer of `size` bytes, which must outlive the filter.
     StdFile(int fd, uint8_t* buffer, size_t size);
+    // The same, writing from `offset` of the file on, without asking the descriptor where
+    // its end is (a file known to be new starts at 0); a negative offset stands for a
+    // descriptor without a place (a pipe), written as it comes.
+    StdFile(int fd, uint8_t* buffer, size_t size, int64_t offset);
     ~StdFile() override;
 
     const char* GetName() const override;

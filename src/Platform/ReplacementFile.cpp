@@ -1,8 +1,10 @@
 #include "Platform/ReplacementFile.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -11,6 +13,7 @@
 #include <unistd.h>
 
 #include "Platform/RandomBytes.h"
+#include "Platform/ReplacementFolder.h"
 
 namespace plx::Platform {
 
@@ -19,23 +22,33 @@ namespace {
 // Names tried before a folder that holds every one of them is given up.
 constexpr int kNameAttempts = 8;
 
-// A hidden name in `folder` that no other file is likely to have: ".plx-" and twelve
-// random hexadecimal digits.
-std::string HiddenName(const std::string& folder) {
-    uint8_t bytes[6] = {};
-    GetRandomBytes(bytes, sizeof bytes);
-    static const char kDigits[] = "0123456789abcdef";
-    std::string name = folder + "/.plx-";
-    for (uint8_t b : bytes) {
-        name += kDigits[b >> 4];
-        name += kDigits[b & 15];
-    }
+// A hidden name that no other file is likely to have: ".plx-" and twelve hexadecimal
+// digits, drawn from a sequence seeded once a process with random bytes.
+std::string HiddenName() {
+    static const uint64_t seed = [] {
+        uint64_t bytes = 0;
+        GetRandomBytes(reinterpret_cast<uint8_t*>(&bytes), sizeof bytes);
+        return bytes;
+    }();
+    static std::atomic<uint64_t> counter{0};
+    // splitmix64: consecutive counts give unrelated names.
+    uint64_t z = seed + 0x9E3779B97F4A7C15ull * (counter.fetch_add(1) + 1);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    char name[24];
+    std::snprintf(name, sizeof name, ".plx-%012llx",
+                  static_cast<unsigned long long>(z & 0xFFFFFFFFFFFFull));
     return name;
 }
 
 int CloseChecked(int fd) {
     // A close that is interrupted has released the descriptor all the same.
     return ::close(fd) == 0 || errno == EINTR ? 0 : errno;
+}
+
+std::string JoinPath(const std::string& folder, const std::string& name) {
+    return !folder.empty() && folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
 } // namespace
@@ -47,22 +60,56 @@ std::unique_ptr<ReplacementFile> ReplacementFile::Create(const std::string& dest
         error = ENOENT;
         return nullptr;
     }
-    std::unique_ptr<ReplacementFile> file(new ReplacementFile());
-    if (char* resolved = ::realpath(destination.c_str(), nullptr)) {
-        file->m_destination = resolved;
-        std::free(resolved);
+    std::string resolved;
+    if (char* full = ::realpath(destination.c_str(), nullptr)) {
+        resolved = full;
+        std::free(full);
     } else {
         std::error_code ec;
-        file->m_destination =
-            std::filesystem::absolute(destination, ec).lexically_normal().string();
-        if (ec) file->m_destination = destination;
+        resolved = std::filesystem::absolute(destination, ec).lexically_normal().string();
+        if (ec) resolved = destination;
     }
-    const std::string& dest = file->m_destination;
+    const size_t slash = resolved.find_last_of('/');
+    const std::string folder_path = slash == std::string::npos ? "."
+                                    : slash == 0               ? "/"
+                                                               : resolved.substr(0, slash);
+    const std::string name = slash == std::string::npos ? resolved : resolved.substr(slash + 1);
+    std::shared_ptr<const ReplacementFolder> folder = ReplacementFolder::Open(folder_path, error);
+    if (!folder) return nullptr;
     struct stat st {};
-    if (::stat(dest.c_str(), &st) == 0) {
+    const int found = folder->Look(name, st);
+    // A link left here leads nowhere (the path was resolved): it is replaced itself.
+    std::unique_ptr<ReplacementFile> file = Create(std::move(folder), name, found, st, error);
+    if (file) file->m_destination = resolved;
+    return file;
+}
+
+std::unique_ptr<ReplacementFile>
+ReplacementFile::Create(std::shared_ptr<const ReplacementFolder> folder, const std::string& name,
+                        int found, const struct stat& st, int& error) {
+    error = 0;
+    const bool is_link = found == 0 && S_ISLNK(st.st_mode);
+    if (is_link) {
+        // The file the link leads to is replaced; a link that leads nowhere is replaced
+        // itself.
+        const std::string path = JoinPath(folder->GetPath(), name);
+        if (char* full = ::realpath(path.c_str(), nullptr)) {
+            const std::string target = full;
+            std::free(full);
+            return Create(target, error);
+        }
+    }
+    std::unique_ptr<ReplacementFile> file(new ReplacementFile());
+    file->m_destination = JoinPath(folder->GetPath(), name);
+    file->m_name = name;
+    file->mp_folder = std::move(folder);
+    const ReplacementFolder& dir = *file->mp_folder;
+    const int dir_fd = dir.GetDescriptor();
+    file->m_exists = found == 0;
+    if (found == 0 && !is_link) {
         if (!S_ISREG(st.st_mode)) {
             file->m_direct = true;
-            file->m_fd = ::open(dest.c_str(), O_RDWR | O_CLOEXEC);
+            file->m_fd = ::openat(dir_fd, name.c_str(), O_RDWR | O_CLOEXEC);
             if (file->m_fd < 0) {
                 error = errno;
                 return nullptr;
@@ -70,23 +117,25 @@ std::unique_ptr<ReplacementFile> ReplacementFile::Create(const std::string& dest
             return file;
         }
         // A file the user may not write is not replaced either.
-        if (::faccessat(AT_FDCWD, dest.c_str(), W_OK, AT_EACCESS) != 0) {
+        if (!dir.CanSurelyWrite(st) && ::faccessat(dir_fd, name.c_str(), W_OK, AT_EACCESS) != 0) {
             error = errno;
             return nullptr;
         }
-        file->m_keep_mode = true;
+        file->m_set_mode = true;
         file->m_mode = st.st_mode & 07777;
     }
-    const size_t slash = dest.find_last_of('/');
-    file->m_folder = slash == std::string::npos ? "." : slash == 0 ? "/" : dest.substr(0, slash);
     // Never more open to others while written than the file it replaces.
-    const mode_t create_mode = file->m_keep_mode ? (file->m_mode & 0777) : 0666;
-    file->m_fd = ::open(file->m_folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, create_mode);
+    const mode_t create_mode = file->m_set_mode ? (file->m_mode & 0777) : 0666;
+    file->m_fd = ::openat(dir_fd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, create_mode);
     if (file->m_fd < 0) {
         // A file system without unnamed files takes a named one.
         error = file->CreateUnderHiddenName(create_mode);
         if (error != 0) return nullptr;
     }
+    // The mode carries over as it is made, unless the creation mask took bits that the
+    // replaced file had.
+    if (file->m_set_mode && dir.CreatedMode(create_mode) == static_cast<int>(file->m_mode))
+        file->m_set_mode = false;
     return file;
 }
 
@@ -97,8 +146,9 @@ ReplacementFile::~ReplacementFile() {
 int ReplacementFile::CreateUnderHiddenName(mode_t mode) {
     int error = EEXIST;
     for (int attempt = 0; attempt < kNameAttempts && error == EEXIST; ++attempt) {
-        std::string name = HiddenName(m_folder);
-        m_fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        std::string name = HiddenName();
+        m_fd = ::openat(mp_folder->GetDescriptor(), name.c_str(),
+                        O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (m_fd >= 0) {
             m_hidden = std::move(name);
             return 0;
@@ -108,18 +158,45 @@ int ReplacementFile::CreateUnderHiddenName(mode_t mode) {
     return error;
 }
 
+int ReplacementFile::LinkAs(const std::string& name) {
+    char self[32];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", m_fd);
+    return ::linkat(AT_FDCWD, self, mp_folder->GetDescriptor(), name.c_str(), AT_SYMLINK_FOLLOW) ==
+                   0
+               ? 0
+               : errno;
+}
+
 int ReplacementFile::LinkUnderHiddenName() {
-    const std::string self = "/proc/self/fd/" + std::to_string(m_fd);
     int error = EEXIST;
     for (int attempt = 0; attempt < kNameAttempts && error == EEXIST; ++attempt) {
-        std::string name = HiddenName(m_folder);
-        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-            m_hidden = std::move(name);
-            return 0;
-        }
-        error = errno;
+        std::string name = HiddenName();
+        error = LinkAs(name);
+        if (error == 0) m_hidden = std::move(name);
     }
     return error;
+}
+
+int ReplacementFile::Replace() {
+    const int dir_fd = mp_folder->GetDescriptor();
+    if (m_exists &&
+        ::renameat2(dir_fd, m_hidden.c_str(), dir_fd, m_name.c_str(), RENAME_EXCHANGE) == 0) {
+        // The old file now has the hidden name. Should it stay (the run killed just now),
+        // it is a file of the user's, not a partial one.
+        if (::unlinkat(dir_fd, m_hidden.c_str(), 0) == 0 || errno != EISDIR) {
+            m_hidden.clear();
+            return 0;
+        }
+        // A folder has taken the destination's place meanwhile: a file does not replace
+        // it, as a rename would not. It goes back.
+        ::renameat2(dir_fd, m_hidden.c_str(), dir_fd, m_name.c_str(), RENAME_EXCHANGE);
+        return EISDIR;
+    }
+    // Nothing to exchange with (the destination is gone, or was never there), or a file
+    // system that cannot exchange.
+    if (::renameat(dir_fd, m_hidden.c_str(), dir_fd, m_name.c_str()) != 0) return errno;
+    m_hidden.clear();
+    return 0;
 }
 
 int ReplacementFile::Commit() {
@@ -130,15 +207,31 @@ int ReplacementFile::Commit() {
         return error;
     }
     int error = 0;
-    if (m_keep_mode && ::fchmod(m_fd, m_mode) != 0) error = errno;
+    if (m_set_mode && ::fchmod(m_fd, m_mode) != 0) error = errno;
+    if (error == 0 && !m_exists && m_hidden.empty()) {
+        // A new destination takes the unnamed file at once.
+        error = LinkAs(m_name);
+        if (error == 0) {
+            error = CloseChecked(m_fd);
+            m_fd = -1;
+            // Some file systems report a failed write only when the file is closed: the
+            // name goes again.
+            if (error != 0) ::unlinkat(mp_folder->GetDescriptor(), m_name.c_str(), 0);
+            return error;
+        }
+        // Made meanwhile by someone else: it is replaced.
+        if (error == EEXIST) {
+            m_exists = true;
+            error = 0;
+        }
+    }
     if (error == 0 && m_hidden.empty()) error = LinkUnderHiddenName();
     if (error == 0) {
         // Some file systems report a failed write only when the file is closed.
         error = CloseChecked(m_fd);
         m_fd = -1;
     }
-    if (error == 0 && ::rename(m_hidden.c_str(), m_destination.c_str()) != 0) error = errno;
-    if (error == 0) m_hidden.clear();
+    if (error == 0) error = Replace();
     Drop();
     return error;
 }
@@ -146,7 +239,7 @@ int ReplacementFile::Commit() {
 void ReplacementFile::Drop() {
     if (m_fd >= 0) ::close(m_fd);
     m_fd = -1;
-    if (!m_hidden.empty()) ::unlink(m_hidden.c_str());
+    if (!m_hidden.empty()) ::unlinkat(mp_folder->GetDescriptor(), m_hidden.c_str(), 0);
     m_hidden.clear();
 }
 

@@ -2,9 +2,12 @@
 
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace plx::Platform {
+
+class ReplacementFolder;
 
 // A file written beside the file it is to replace (its destination), which takes the
 // destination's place only when it is complete (Commit): until then the destination keeps
@@ -19,6 +22,11 @@ namespace plx::Platform {
 // cannot be replaced and is written directly. The new file gets the permissions of the
 // file it replaces; a new destination gets those of any file created there.
 //
+// A new destination is given its name in one step; an existing one is exchanged with the
+// new file, which then takes the old one's name for a moment before it is deleted, so that
+// replacing costs about what creating does (a rename over the old file would make some file
+// systems write the new one out at once).
+//
 // One owner; the descriptor belongs to this object.
 class ReplacementFile {
 public:
@@ -26,13 +34,23 @@ public:
     // destination's folder takes no new file (or a destination written directly does not
     // open).
     static std::unique_ptr<ReplacementFile> Create(const std::string& destination, int& error);
+    // The same for the entry `name` (no slash) of `folder`, which ReplacementFolder::Look
+    // found as `found` (0 or its errno) with the status `st`: what is there is not looked up
+    // again.
+    static std::unique_ptr<ReplacementFile> Create(std::shared_ptr<const ReplacementFolder> folder,
+                                                   const std::string& name, int found,
+                                                   const struct stat& st, int& error);
     ~ReplacementFile();
     ReplacementFile(const ReplacementFile&) = delete;
     ReplacementFile& operator=(const ReplacementFile&) = delete;
 
     // The descriptor the content is written (and read back) through, open for both.
     int GetDescriptor() const { return m_fd; }
-    // Where the content ends up: the destination with its links resolved.
+    // True for a destination that is written directly (a device, a pipe), false for a new
+    // file, which is empty.
+    bool WritesDirectly() const { return m_direct; }
+    // Where the content ends up: the destination with its links resolved (made from the
+    // folder's path as given, for a file made in a folder).
     const std::string& GetDestination() const { return m_destination; }
     // Puts the file in the destination's place and closes it. Returns 0, or the errno of
     // the failure, after which the file is dropped as by the destructor.
@@ -40,18 +58,24 @@ public:
 
 private:
     ReplacementFile() = default;
-    // Makes a hidden name of its own in the destination's folder for the file, linking the
-    // unnamed file there or creating a new one; 0 or an errno.
+    // Makes a hidden name of its own in the folder for the file, linking the unnamed file
+    // there or creating a new one; 0 or an errno.
     int LinkUnderHiddenName();
     int CreateUnderHiddenName(mode_t mode);
+    // Links the unnamed file as `name`; 0 or an errno.
+    int LinkAs(const std::string& name);
+    // Puts the named file in place of the existing destination.
+    int Replace();
     void Drop();
 
+    std::shared_ptr<const ReplacementFolder> mp_folder;
     int m_fd = -1;
     std::string m_destination;
-    std::string m_folder;
-    std::string m_hidden; // the file's own name while it has one, else empty
+    std::string m_name;   // the destination's entry in the folder
+    std::string m_hidden; // the file's own entry in the folder while it has one, else empty
     bool m_direct = false;
-    bool m_keep_mode = false; // the mode of the replaced file carries over
+    bool m_exists = false;   // the destination existed when the file was made
+    bool m_set_mode = false; // the mode of the replaced file is set at Commit
     mode_t m_mode = 0;
 };
 

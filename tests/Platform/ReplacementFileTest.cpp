@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Platform/ReplacementFile.h"
+#include "Platform/ReplacementFolder.h"
 #include "Support/Files.h"
 
 namespace plx::Platform {
@@ -125,6 +126,116 @@ TEST_F(ReplacementFileTest, FolderThatTakesNoFileGivesTheSystemsReason) {
         EXPECT_EQ(c.error, error);
     }
     EXPECT_EQ(std::vector<std::string>{"plain"}, Listing());
+}
+
+// Files made in a folder opened once: the folder's entry is looked up by the caller and not
+// again, and every kind of destination ends as a file made by path does.
+TEST_F(ReplacementFileTest, FileMadeInAnOpenFolderReplacesWhatItsNameHolds) {
+    struct Case {
+        const char* name;
+        const char* existing;    // the old content of out.txt; null: no such file
+        const char* link_target; // out.txt is a link to this name; null: no link
+        const char* read_from;   // where the new content ends up
+    };
+    const Case cases[] = {
+        {"new file", nullptr, nullptr, "out.txt"},
+        {"existing file", "old", nullptr, "out.txt"},
+        {"link to a file", "old", "target.txt", "target.txt"},
+        {"link that leads nowhere", nullptr, "missing.txt", "out.txt"},
+    };
+    int error = -1;
+    const std::shared_ptr<const ReplacementFolder> folder =
+        ReplacementFolder::Open(m_dir.string(), error);
+    ASSERT_TRUE(folder);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& entry : fs::directory_iterator(m_dir)) fs::remove(entry.path());
+        if (c.link_target) {
+            fs::create_symlink(c.link_target, PathOf("out.txt"));
+            if (c.existing) Put(c.link_target, c.existing);
+        } else if (c.existing) {
+            Put("out.txt", c.existing);
+        }
+        const std::vector<std::string> before = Listing();
+        struct stat st {};
+        const int found = folder->Look("out.txt", st);
+        auto file = ReplacementFile::Create(folder, "out.txt", found, st, error);
+        ASSERT_TRUE(file);
+        Write(*file, "new");
+        EXPECT_EQ(before, Listing());
+        ASSERT_EQ(0, file->Commit());
+        EXPECT_EQ("new", Get(c.read_from));
+        if (c.link_target && c.existing) EXPECT_TRUE(fs::is_symlink(PathOf("out.txt")));
+        // No file of its own is left behind.
+        std::vector<std::string> after = before;
+        if (after.empty() || (c.link_target && !c.existing)) after = {"out.txt"};
+        EXPECT_EQ(after, Listing());
+    }
+}
+
+// What takes the destination's place while the file is written: a file is replaced as any
+// destination is, a folder is not replaced (as a rename would not replace it).
+TEST_F(ReplacementFileTest, DestinationMadeWhileTheFileIsWrittenIsReplacedUnlessAFolder) {
+    int error = -1;
+    const auto folder = ReplacementFolder::Open(m_dir.string(), error);
+    ASSERT_TRUE(folder);
+    for (const bool existing : {false, true}) {
+        for (const bool made_folder : {false, true}) {
+            SCOPED_TRACE(std::string(existing ? "existing" : "new") +
+                         (made_folder ? ", a folder made" : ", a file made"));
+            fs::remove_all(PathOf("out.txt"));
+            if (existing) Put("out.txt", "old");
+            struct stat st {};
+            const int found = folder->Look("out.txt", st);
+            auto file = ReplacementFile::Create(folder, "out.txt", found, st, error);
+            ASSERT_TRUE(file);
+            Write(*file, "new");
+            fs::remove_all(PathOf("out.txt"));
+            if (made_folder)
+                fs::create_directories(PathOf("out.txt/inside"));
+            else
+                Put("out.txt", "someone else's");
+            EXPECT_EQ(made_folder ? EISDIR : 0, file->Commit());
+            file.reset();
+            if (made_folder)
+                EXPECT_TRUE(fs::is_directory(PathOf("out.txt/inside")));
+            else
+                EXPECT_EQ("new", Get("out.txt"));
+            EXPECT_EQ(std::vector<std::string>{"out.txt"}, Listing());
+        }
+    }
+}
+
+TEST_F(ReplacementFileTest, ModeTheCreationMaskWouldTakeCarriesOver) {
+    for (const mode_t mode : {mode_t{0666}, mode_t{0640}, mode_t{0604}}) {
+        SCOPED_TRACE(mode);
+        Put("out.txt", "old");
+        ASSERT_EQ(0, ::chmod(PathOf("out.txt").c_str(), mode));
+        const mode_t mask = ::umask(022);
+        int error = -1;
+        auto file = ReplacementFile::Create(PathOf("out.txt"), error);
+        ::umask(mask);
+        ASSERT_TRUE(file);
+        ASSERT_EQ(0, file->Commit());
+        struct stat st {};
+        ASSERT_EQ(0, ::stat(PathOf("out.txt").c_str(), &st));
+        EXPECT_EQ(mode, st.st_mode & 07777);
+    }
+}
+
+TEST_F(ReplacementFileTest, FolderThatCannotBeOpenedGivesTheSystemsReason) {
+    Put("plain", "x");
+    const std::pair<std::string, int> cases[] = {
+        {PathOf("no/such"), ENOENT},
+        {PathOf("plain"), ENOTDIR},
+        {"", ENOENT},
+    };
+    for (const auto& [path, expected] : cases) {
+        SCOPED_TRACE(path);
+        int error = 0;
+        EXPECT_FALSE(ReplacementFolder::Open(path, error));
+        EXPECT_EQ(expected, error);
+    }
 }
 
 } // namespace

@@ -14,6 +14,10 @@
 #include "Filters/Filter.h"
 #include "Filters/FilterWriter.h"
 
+namespace plx::Platform {
+class ReplacementFolder;
+}
+
 namespace glyphcat {
 
 class DocumentOpener;
@@ -120,6 +124,10 @@ struct AppOptions {
     std::string m_buffer;
     std::unique_ptr<plx::Filters::Filter> m_output_file;
     plx::Filters::FilterWriter m_writer;
+    // The folder of the last page file, kept open for the pages that follow it there.
+    std::shared_ptr<const plx::Platform::ReplacementFolder> mp_page_folder;
+    // The write buffer that every page file uses in turn, made with the first.
+    std::unique_ptr<uint8_t[]> mp_page_buffer;
 
     // Opens documents for ProcessDocument; borrowed, set by main (tests install their own).
     DocumentOpener* mp_opener = nullptr;

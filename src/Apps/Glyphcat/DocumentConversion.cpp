@@ -106,14 +106,15 @@ PageFileStart StartPageFile(const std::string& name, AppOptions& opts) {
         opts.m_recorded_file_open = true;
         return e_file_open;
     }
-    if (ReplacesInput(name, opts)) {
+    const PageFileTarget target = FindPageFile(name, opts);
+    if (ReplacesInput(target, opts)) {
         opts.Message(e_error,
                      "The output file would replace an input file: " + PathToAscii(name) + "\n");
         opts.m_status = e_status_output_file;
         return e_page_skipped;
     }
     try {
-        OpenPageFile(name, opts);
+        OpenPageFile(target, opts);
     } catch (const std::exception& e) {
         // A file that the system refuses comes with its reason.
         const bool refused = dynamic_cast<const OutputWriteError*>(&e) != nullptr;

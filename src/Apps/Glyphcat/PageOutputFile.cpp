@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 #include <boost/filesystem/operations.hpp>
 #include <boost/filesystem/path.hpp>
@@ -13,20 +14,37 @@
 #include "Apps/Glyphcat/Misc.h"
 #include "Common/Exception.h"
 #include "Platform/ReplacementFile.h"
+#include "Platform/ReplacementFolder.h"
 
 namespace glyphcat {
 namespace fs = boost::filesystem;
 
-std::unique_ptr<PageOutputFile> PageOutputFile::Create(const std::string& path) {
-    int error = 0;
-    std::unique_ptr<plx::Platform::ReplacementFile> file =
-        plx::Platform::ReplacementFile::Create(path, error);
-    if (!file) throw OutputWriteError(std::strerror(error));
-    return std::make_unique<PageOutputFile>(std::move(file));
+namespace {
+
+// The write buffer of a page file: one page's text, as a rule, is written in one call.
+constexpr size_t kPageBufferSize = 64 * 1024;
+
+// Where the writing starts: a new file at its start, a destination written directly (a
+// device) where the system says its end is.
+int64_t StartOffset(const plx::Platform::ReplacementFile& file) {
+    return file.WritesDirectly() ? ::lseek(file.GetDescriptor(), 0, SEEK_END) : 0;
 }
 
-PageOutputFile::PageOutputFile(std::unique_ptr<plx::Platform::ReplacementFile> file)
-    : StdFile(file->GetDescriptor()), mp_file(std::move(file)) {}
+} // namespace
+
+std::unique_ptr<PageOutputFile> PageOutputFile::Create(const PageFileTarget& target,
+                                                       uint8_t* buffer, size_t size) {
+    if (!target.folder) throw OutputWriteError(std::strerror(target.folder_error));
+    int error = 0;
+    std::unique_ptr<plx::Platform::ReplacementFile> file = plx::Platform::ReplacementFile::Create(
+        target.folder, target.entry, target.found, target.st, error);
+    if (!file) throw OutputWriteError(std::strerror(error));
+    return std::make_unique<PageOutputFile>(std::move(file), buffer, size);
+}
+
+PageOutputFile::PageOutputFile(std::unique_ptr<plx::Platform::ReplacementFile> file,
+                               uint8_t* buffer, size_t size)
+    : StdFile(file->GetDescriptor(), buffer, size, StartOffset(*file)), mp_file(std::move(file)) {}
 
 PageOutputFile::~PageOutputFile() = default;
 
@@ -62,10 +80,31 @@ std::string CounterFormat(const AppOptions& opts, size_t page_total) {
     return page_total > 1 ? "_%d" : "";
 }
 
-bool ReplacesInput(const std::string& name, const AppOptions& opts) {
-    const std::optional<FileId> id = IdentifyFile(name);
-    if (!id) return false; // nothing there to replace
+PageFileTarget FindPageFile(const std::string& name, AppOptions& opts) {
+    PageFileTarget target;
+    target.name = name;
+    const size_t slash = name.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "."
+                               : slash == 0               ? "/"
+                                                          : name.substr(0, slash);
+    target.entry = slash == std::string::npos ? name : name.substr(slash + 1);
+    if (!opts.mp_page_folder || opts.mp_page_folder->GetPath() != folder)
+        opts.mp_page_folder = plx::Platform::ReplacementFolder::Open(folder, target.folder_error);
+    target.folder = opts.mp_page_folder;
+    if (target.folder) target.found = target.folder->Look(target.entry, target.st);
+    return target;
+}
+
+bool ReplacesInput(const PageFileTarget& target, const AppOptions& opts) {
+    if (target.found != 0) return false; // nothing there to replace
+    // What a link leads to is what would be replaced.
+    const std::optional<FileId> id = S_ISLNK(target.st.st_mode)
+                                         ? IdentifyFile(target.name)
+                                         : FileId(static_cast<uint64_t>(target.st.st_dev),
+                                                  static_cast<uint64_t>(target.st.st_ino));
+    if (!id) return false;
     if (opts.m_input_files.count(*id)) return true;
+    const std::string& name = target.name;
     std::string extension = fs::path(name).extension().string();
     ToLowerCase(extension);
     if (extension != opts.m_extension || opts.m_input_folders.empty()) return false;
@@ -82,8 +121,11 @@ bool ReplacesInput(const std::string& name, const AppOptions& opts) {
     return false;
 }
 
-void OpenPageFile(const std::string& name, AppOptions& opts) {
-    opts.SetOutputFile(PageOutputFile::Create(name));
+void OpenPageFile(const PageFileTarget& target, AppOptions& opts) {
+    // The file of a page that failed goes first: the new one writes through its buffer.
+    opts.SetOutputFile(nullptr);
+    if (!opts.mp_page_buffer) opts.mp_page_buffer.reset(new uint8_t[kPageBufferSize]);
+    opts.SetOutputFile(PageOutputFile::Create(target, opts.mp_page_buffer.get(), kPageBufferSize));
     if (IsUtf16Encoding(opts.m_encoding)) {
         opts.m_writer.WriteUChar(0xFF);
         opts.m_writer.WriteUChar(0xFE);
@@ -92,7 +134,7 @@ void OpenPageFile(const std::string& name, AppOptions& opts) {
         opts.m_writer.WriteUChar(0xBB);
         opts.m_writer.WriteUChar(0xBF);
     }
-    opts.Message(e_file_created, PathToUTF8(name));
+    opts.Message(e_file_created, PathToUTF8(target.name));
 }
 
 void ClosePageFile(AppOptions& opts) {

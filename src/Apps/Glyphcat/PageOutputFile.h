@@ -1,16 +1,19 @@
 #pragma once
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <sys/stat.h>
 
 #include "Filters/StdFile.h"
 
 namespace plx::Platform {
 class ReplacementFile;
-}
+class ReplacementFolder;
+} // namespace plx::Platform
 
 namespace glyphcat {
 
@@ -24,15 +27,31 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Where a page's output file goes, looked up once for both the check against the inputs
+// and the opening: its folder, kept open for the pages that follow in it, and what its name
+// holds now.
+struct PageFileTarget {
+    std::string name; // the file's path
+    // Null when the folder cannot be opened (folder_error says why).
+    std::shared_ptr<const plx::Platform::ReplacementFolder> folder;
+    int folder_error = 0;
+    std::string entry;  // the file's name in the folder
+    int found = ENOENT; // 0 when the name holds something (`st`, a link not followed)
+    struct stat st {};
+};
+
 // One page's output file, opened by its path's bytes so that names which are not UTF-8 can
 // be written too. It is written beside its name and takes the name only when Close has
 // written it whole: a page that fails to be written, or a run that is interrupted, leaves
 // no file of its own and the file it would have replaced as it was.
 class PageOutputFile : public plx::Filters::StdFile {
 public:
-    // Opens the file for `path`; raises OutputWriteError when it cannot be made.
-    static std::unique_ptr<PageOutputFile> Create(const std::string& path);
-    explicit PageOutputFile(std::unique_ptr<plx::Platform::ReplacementFile> file);
+    // Opens the file for `target`, written through the caller's `buffer` of `size` bytes
+    // (which must outlive it); raises OutputWriteError when it cannot be made.
+    static std::unique_ptr<PageOutputFile> Create(const PageFileTarget& target, uint8_t* buffer,
+                                                  size_t size);
+    PageOutputFile(std::unique_ptr<plx::Platform::ReplacementFile> file, uint8_t* buffer,
+                   size_t size);
     ~PageOutputFile() override;
 
     // Writes what is buffered and puts the file in its place; raises OutputWriteError when
@@ -55,15 +74,19 @@ std::string OutputFileName(const std::string& base, const std::string& counter, 
 // more than one page selected, else none.
 std::string CounterFormat(const AppOptions& opts, size_t page_total);
 
-// True when the file `name` exists and is an input of this run: a file named on the
+// Looks the output file `name` up: its folder is opened unless it is the folder of the
+// previous page file (opts keeps it), and its name looked up in it.
+PageFileTarget FindPageFile(const std::string& name, AppOptions& opts);
+
+// True when the target file exists and is an input of this run: a file named on the
 // command line or converted before, or a file that the walk of a folder named on the
 // command line converts (its extension is the input extension and it lies in that folder,
 // or below it with `subfolders`).
-bool ReplacesInput(const std::string& name, const AppOptions& opts);
+bool ReplacesInput(const PageFileTarget& target, const AppOptions& opts);
 
 // Opens the page's output file in place of the previous one, writes the byte-order mark
 // of the encoding and announces the file (mode 4). Raises when it cannot be opened.
-void OpenPageFile(const std::string& name, AppOptions& opts);
+void OpenPageFile(const PageFileTarget& target, AppOptions& opts);
 // Writes the rest of the page's output file and closes it; raises OutputWriteError when
 // that fails. While the options record, the closing is recorded instead.
 void ClosePageFile(AppOptions& opts);
