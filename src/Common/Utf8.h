@@ -22,6 +22,8 @@ inline bool IsValidUtf8(std::string_view bytes) {
 
 // Appends the UTF-8 form of the code point `cp` (at most U+10FFFF) to `out`.
 void AppendUtf8Char(char32_t cp, std::string& out);
+// Writes the same bytes (one to four) at `p`; answers the end of what was written.
+char* WriteUtf8Char(char32_t cp, char* p);
 
 // The largest length of at most `max_bytes` that does not end inside a character of `text`.
 size_t Utf8CutLength(std::string_view text, size_t max_bytes);

@@ -72,13 +72,23 @@ private:
 
 // UTF-8 of the units; a surrogate without its partner becomes U+FFFD, so that one bad unit
 // of a page never loses the page.
+// Every page's text goes through here: the bytes are written into room made once (three
+// bytes a unit at most; a pair of units gives four), not appended one at a time.
 void AppendUtf8(std::string& out, const std::u16string& units) {
     const size_t n = units.size();
+    const size_t start = out.size();
+    out.resize(start + 3 * n);
+    char* p = out.data() + start;
+    const char16_t* u = units.data();
     for (size_t i = 0; i < n;) {
-        plx::Common::AppendUtf8Char(
-            plx::Common::NextCodePoint(units.data(), n, i, plx::Common::LoneSurrogate::e_replace),
-            out);
+        if (u[i] < 0x80) {
+            *p++ = static_cast<char>(u[i++]);
+            continue;
+        }
+        p = plx::Common::WriteUtf8Char(
+            plx::Common::NextCodePoint(u, n, i, plx::Common::LoneSurrogate::e_replace), p);
     }
+    out.resize(static_cast<size_t>(p - out.data()));
 }
 
 void EscapeNul(std::string& ascii) {
@@ -147,10 +157,12 @@ void WriteOutput(AppOptions& opts, const plx::UString& text) {
     opts.m_buffer.clear();
     if (IsUtf16Encoding(opts.m_encoding)) {
         // Explicit little-endian pairs, whatever the host order.
-        opts.m_buffer.reserve(text.GetLength() * 2);
-        for (char16_t unit : text.GetBody()) {
-            opts.m_buffer += static_cast<char>(unit & 0xFF);
-            opts.m_buffer += static_cast<char>(unit >> 8);
+        const std::u16string& units = text.GetBody();
+        opts.m_buffer.resize(units.size() * 2);
+        char* p = opts.m_buffer.data();
+        for (char16_t unit : units) {
+            *p++ = static_cast<char>(unit & 0xFF);
+            *p++ = static_cast<char>(unit >> 8);
         }
     } else {
         AppendUtf8(opts.m_buffer, text.GetBody());
