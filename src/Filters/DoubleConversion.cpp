@@ -122,40 +122,44 @@ char* FormatDouble(double x, char* buf, int32_t length) {
     return buf;
 }
 
-bool ParseDouble(const char* text, double& result) {
-    const char* p = text;
+bool ParseDouble(const char* p, const char* end, double& result) {
+    const auto digit = [&p, end] { return p != end && *p >= '0' && *p <= '9'; };
     bool neg = false;
-    if (*p == '-') {
+    if (p != end && *p == '-') {
         neg = true;
         ++p;
     }
-    while (*p == '+' || *p == '-') ++p;
+    while (p != end && (*p == '+' || *p == '-')) ++p;
 
     uint32_t head = 0;
     int int_digits = 0;
-    while (int_digits < 9 && *p >= '0' && *p <= '9') {
+    while (int_digits < 9 && digit()) {
         head = head * 10 + static_cast<uint32_t>(*p - '0');
         ++int_digits;
         ++p;
     }
     result = head;
-    while (*p >= '0' && *p <= '9') {
+    while (digit()) {
         if (++int_digits > 38) return false;
         result = result * 10 + (*p - '0');
         ++p;
     }
-    if (*p == '.') {
+    if (p != end && *p == '.') {
         ++p;
-        if (*p == '+' || *p == '-') ++p;
+        if (p != end && (*p == '+' || *p == '-')) ++p;
         double f = 0.1;
-        while (*p >= '0' && *p <= '9') {
+        while (digit()) {
             result += (*p - '0') * f;
             f *= 0.1;
             ++p;
         }
     }
     if (neg) result = -result;
-    return *p == '\0';
+    return p == end;
+}
+
+bool ParseDouble(const char* text, double& result) {
+    return ParseDouble(text, text + std::strlen(text), result);
 }
 
 } // namespace plx::Filters

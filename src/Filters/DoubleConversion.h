@@ -18,5 +18,7 @@ char* FormatDouble(double value, char* buf, int32_t length);
 // at the first other character or when more than 38 digits precede the point. `result`
 // holds what was read either way.
 bool ParseDouble(const char* text, double& result);
+// The same over the bytes from `begin` to `end`, which are all to be read.
+bool ParseDouble(const char* begin, const char* end, double& result);
 
 } // namespace plx::Filters

@@ -34,6 +34,8 @@ GStateChangeIterator& GStateChangeIterator::operator++() {
 }
 
 ElementReaderImpl::ElementReaderImpl() {
+    // Operands live until the next operator: their numbers need no heap.
+    UseNumberStore();
     m_elements.reserve(3);
     m_level_matrices.reserve(3);
     m_content_dicts.reserve(3);
@@ -365,6 +367,8 @@ void ElementReaderImpl::ClearOperands() {
 }
 
 bool ElementReaderImpl::GetOperand() {
+    // Most operands are numbers, read straight from the window.
+    if (!m_flat_pending && PushNumberInWindow()) return true;
     ReadToken();
     if (m_flat_pending) {
         // Only TJ takes the array as it is; before any other token it becomes an object.

@@ -67,9 +67,7 @@ SDF::Obj* ElementReaderImpl::Operand(size_t n, size_t i) const {
 }
 
 SDF::OwnedObj ElementReaderImpl::TakeTop() {
-    SDF::Obj* top = m_operand_stack.back();
-    m_operand_stack.pop_back();
-    return SDF::OwnedObj(top);
+    return SDF::OwnedObj(Parser::TakeTop());
 }
 
 bool ElementReaderImpl::Malformed() {

@@ -161,14 +161,8 @@ bool ElementReaderImpl::InlineImage() {
     // element keeps leave the stack.
     SDF::OwnedObj owned_cs;
     SDF::OwnedObj owned_decode;
-    if (cs_index != 0 && !res_cs) {
-        owned_cs.reset(m_operand_stack[cs_index]);
-        m_operand_stack[cs_index] = nullptr;
-    }
-    if (decode_index != 0) {
-        owned_decode.reset(m_operand_stack[decode_index]);
-        m_operand_stack[decode_index] = nullptr;
-    }
+    if (cs_index != 0 && !res_cs) owned_cs.reset(TakeAt(cs_index));
+    if (decode_index != 0) owned_decode.reset(TakeAt(decode_index));
 
     // The byte after ID, whatever it is; the samples start behind it.
     m_stream.Get();

@@ -8,7 +8,7 @@ namespace plx::SDF {
 // decimal form of FilterWriter::WriteDouble (integral values without a fraction).
 class Number final : public Obj {
 public:
-    explicit Number(double value) : m_value(value) {}
+    explicit Number(double value = 0) : m_value(value) {}
 
     Type GetType() const override { return e_number; }
     void Accept(ObjVisitor& visitor) override;

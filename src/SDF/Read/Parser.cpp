@@ -62,9 +62,6 @@ bool IsAsciiLetter(uint8_t c) {
 bool IsDigit(uint8_t c) {
     return c >= '0' && c <= '9';
 }
-bool IsNumberStart(uint8_t c) {
-    return IsDigit(c) || c == '-' || c == '.' || c == '+';
-}
 
 } // namespace
 
@@ -97,18 +94,75 @@ void Parser::Push(Obj* obj) {
 
 void Parser::PushNumber(double value) {
     PLX_VERIFY(m_operand_stack.size() < m_max_operands, "Too many operands");
+    if (mp_numbers && m_numbers_used < kStoredNumbers) {
+        // A slot's Number is made anew in place; its old one needs no ending.
+        Number* slot = std::construct_at(&mp_numbers[m_numbers_used], value);
+        m_operand_stack.push_back(slot);
+        ++m_numbers_used;
+        return;
+    }
     m_operand_stack.push_back(new Number(value));
+}
+
+void Parser::UseNumberStore() {
+    if (!mp_numbers) mp_numbers = std::make_unique<Number[]>(kStoredNumbers);
+}
+
+bool Parser::IsStoredNumber(const Obj* obj) const {
+    if (!mp_numbers) return false;
+    const auto at = reinterpret_cast<uintptr_t>(obj);
+    const auto begin = reinterpret_cast<uintptr_t>(mp_numbers.get());
+    return at >= begin && at < begin + kStoredNumbers * sizeof(Number);
+}
+
+Obj* Parser::Own(Obj* obj) {
+    return IsStoredNumber(obj) ? new Number(obj->GetNumber()) : obj;
+}
+
+void Parser::OwnOperands(size_t first) {
+    if (!mp_numbers) return;
+    for (size_t i = first; i < m_operand_stack.size(); ++i)
+        m_operand_stack[i] = Own(m_operand_stack[i]);
 }
 
 void Parser::Pop() {
     if (m_operand_stack.empty()) return;
     Obj* obj = m_operand_stack.back();
     m_operand_stack.pop_back();
-    if (obj && !obj->IsIndirect()) delete obj;
+    if (IsStoredNumber(obj)) {
+        // The last slot handed out is free again; any other only once the stack is empty.
+        if (obj == &mp_numbers[m_numbers_used - 1]) --m_numbers_used;
+    } else if (obj && !obj->IsIndirect()) {
+        delete obj;
+    }
+    if (m_operand_stack.empty()) m_numbers_used = 0;
 }
 
 void Parser::ClearStack() {
-    while (!m_operand_stack.empty()) Pop();
+    while (!m_operand_stack.empty()) {
+        Obj* obj = m_operand_stack.back();
+        m_operand_stack.pop_back();
+        if (obj && !IsStoredNumber(obj) && !obj->IsIndirect()) delete obj;
+    }
+    m_numbers_used = 0;
+}
+
+Obj* Parser::TakeTop() {
+    if (m_operand_stack.empty()) return nullptr;
+    Obj* obj = m_operand_stack.back();
+    if (!IsStoredNumber(obj)) {
+        m_operand_stack.pop_back();
+        return obj;
+    }
+    Obj* own = new Number(obj->GetNumber());
+    Pop();
+    return own;
+}
+
+Obj* Parser::TakeAt(size_t index) {
+    Obj* own = Own(m_operand_stack[index]);
+    m_operand_stack[index] = nullptr;
+    return own;
 }
 
 int32_t Parser::IssueLevel() const {
@@ -288,9 +342,31 @@ bool Parser::LexNumber() {
     return true;
 }
 
+bool Parser::PushNumberInWindow() {
+    const uint8_t* p = m_stream.Current();
+    const uint8_t* end = m_stream.End();
+    const uint8_t* q = p;
+    while (q != end && IsWhite(*q)) ++q;
+    m_stream.Advance(static_cast<size_t>(q - p));
+    if (q == end || !IsNumberStart(*q)) return false;
+    p = q++;
+    while (q != end && !EndsToken(*q)) ++q;
+    const size_t n = static_cast<size_t>(q - p);
+    // A number that the window's end cuts goes through the token reader.
+    if (q == end || n > kMaxWindowNumber) return false;
+    m_stream.Advance(n);
+    PushNumber(NumberFromBytes(p, n));
+    return true;
+}
+
 double Parser::NumberFromText(const char* text) {
+    return NumberFromBytes(reinterpret_cast<const uint8_t*>(text), std::strlen(text));
+}
+
+double Parser::NumberFromBytes(const uint8_t* p, size_t n) {
+    const char* text = reinterpret_cast<const char*>(p);
     double value = 0;
-    if (!Filters::ParseDouble(text, value)) {
+    if (!Filters::ParseDouble(text, text + n, value)) {
         value = 0;
         AddIssue(e_issue_token_out_of_range);
     } else if ((value < -2147483648.0 || value > 2147483647.0) && value == std::trunc(value)) {
@@ -511,6 +587,7 @@ bool Parser::ReadArrayElements(size_t first, bool token_read) {
 }
 
 void Parser::PushArray(size_t first) {
+    OwnOperands(first);
     const size_t count = m_operand_stack.size() - first;
     auto array = std::make_unique<Array>(m_operand_stack.data() + first, count);
     m_operand_stack.resize(first);
@@ -523,7 +600,6 @@ Parser::ArrayRead Parser::LexFlatArray(FlatArray& flat) {
                   "Exceeds maximum nesting level");
     flat.Clear();
     const size_t first = m_operand_stack.size();
-    char number[kMaxWindowNumber + 1];
     for (;;) {
         // Spaces, literal strings, numbers and the closing bracket are taken straight from
         // the window; the rest (and whatever a window boundary cuts) goes through the
@@ -553,10 +629,8 @@ Parser::ArrayRead Parser::LexFlatArray(FlatArray& flat) {
                 while (q != end && !EndsToken(*q)) ++q;
                 const size_t n = static_cast<size_t>(q - p);
                 if (q != end && n <= kMaxWindowNumber) {
-                    std::memcpy(number, p, n);
-                    number[n] = 0;
                     m_stream.Advance(n);
-                    const double value = NumberFromText(number);
+                    const double value = NumberFromBytes(p, n);
                     CheckFlatRoom(first, flat);
                     flat.AddNumber(value);
                     continue;
@@ -603,10 +677,11 @@ void Parser::CheckFlatRoom(size_t first, const FlatArray& flat) const {
 void Parser::PushFlatElements(const FlatArray& flat) {
     for (size_t i = 0; i < flat.Size(); ++i) {
         const FlatArray::Entry& entry = flat[i];
+        // The elements go into an array of objects: numbers of their own, not stored ones.
         if (entry.is_string)
             Push(new Str(flat.Bytes(entry), entry.length));
         else
-            PushNumber(entry.number);
+            Push(new Number(entry.number));
     }
 }
 
@@ -676,6 +751,7 @@ bool Parser::LexDict() {
                   "the number of key-value elements should be even");
     const size_t pairs = static_cast<size_t>(num_elements) / 2;
     if (pairs > kMaxDictEntries) AddIssue(e_issue_dict_too_long);
+    OwnOperands(first);
 
     // The pairs go in by key order, so that every insertion appends: a large dictionary
     // written in descending key order would otherwise take quadratic time. Of a key given

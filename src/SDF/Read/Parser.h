@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@ class Filter;
 namespace plx::SDF {
 
 class DocBase;
+class Number;
 class Obj;
 
 // The lexer of PDF syntax: object sections of the file, object streams, content streams,
@@ -27,8 +29,13 @@ class Obj;
 //
 // Ownership: the parser does not own its input filter. The operand stack owns every object
 // on it except Indirect objects, which belong to their document; callers that remove an
-// object from the stack take it over. The token buffer is reused for every token: views
-// of it (GetToken) are valid until the next read.
+// object from the stack take it over (TakeTop, TakeAt). The token buffer is reused for
+// every token: views of it (GetToken) are valid until the next read.
+//
+// A parser whose operands live only until its caller clears the stack (a content stream's,
+// cleared before every operator) may keep its numbers in a store of its own
+// (UseNumberStore): they are then made without the heap and belong to the parser, which
+// hands out a Number of their own to whoever takes one (TakeTop, TakeAt, a container).
 //
 // Subclasses specialise two hooks: ContainerOperator sees every keyword met inside an
 // array or dictionary (the object parsers turn "R" into a reference there), and
@@ -79,6 +86,10 @@ public:
     // an empty stack.
     void Pop();
     void ClearStack();
+    // Removes the top operand and hands it over (null on an empty stack).
+    Obj* TakeTop();
+    // Hands the operand at `index` over, leaving null in its place.
+    Obj* TakeAt(size_t index);
 
     // Empties the token and the stack, gives the unread part of the window back to the
     // filter and flushes it; the next read starts at the filter's position.
@@ -112,6 +123,17 @@ public:
                            size_t& end);
 
 protected:
+    // Numbers of up to this many operands at once come from the store; more come from the
+    // heap.
+    static constexpr size_t kStoredNumbers = 64;
+    // Keeps the numbers pushed from now on in the parser's store (see the class comment).
+    void UseNumberStore();
+
+    // Reads a number that lies wholly in the reader's window at the next token (white space
+    // before it skipped) and pushes it; false, having read nothing but white space, when the
+    // next token is no such number.
+    bool PushNumberInWindow();
+
     // Interprets the token just read as GetObj does.
     bool ObjFromToken();
     bool LexName();
@@ -163,6 +185,19 @@ protected:
 
 private:
     std::vector<size_t> m_pair_order; // scratch of LexDict, kept for its capacity
+    // The number store: its slots, and how many of them are handed out since the stack
+    // was last empty.
+    std::unique_ptr<Number[]> mp_numbers;
+    size_t m_numbers_used = 0;
+
+    bool IsStoredNumber(const Obj* obj) const;
+    // `obj` as an object of its own: a stored number is copied.
+    Obj* Own(Obj* obj);
+    // Gives the stack's operands from `first` on objects of their own (a container is made
+    // of them).
+    void OwnOperands(size_t first);
+    // The value of a number token of `n` bytes at `p`; a bad one is 0 and recorded.
+    double NumberFromBytes(const uint8_t* p, size_t n);
 
     // Skips white space and comments; false at the end of the input.
     bool SkipWhiteSpace();

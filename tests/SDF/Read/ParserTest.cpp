@@ -587,6 +587,62 @@ TEST(ParserTest, FlatArraysCountAgainstTheOperandBound) {
     }
 }
 
+// A parser whose numbers live in its store, reading as the content reader does: a number
+// from the window where it lies whole, anything else by GetObj.
+class StoreParser : public Parser {
+public:
+    StoreParser(DocBase* doc, Filters::Filter* input) : Parser(doc, input) { UseNumberStore(); }
+    // Reads the operands of the next keyword; describes the stack and the keyword.
+    std::string ReadOperands() {
+        while (PushNumberInWindow() || GetObj()) {
+        }
+        std::string out;
+        for (Obj* obj : GetOperandStack()) {
+            if (!out.empty()) out += " ";
+            out += Describe(obj);
+        }
+        return out + " | " + GetToken();
+    }
+};
+
+TEST(ParserTest, NumbersOfTheStoreReadAsTheTokenReaderReadsThem) {
+    const std::string input = "1 -2.5 +-3 4. .5 1e5 2147483648 -" + std::string(70, '7') +
+                              " [1 2] <</A 3 /B [4]>> (s) " + Repeat(100, "8 ") + "op 9";
+    for (size_t chunk : {size_t{4096}, size_t{1}, size_t{2}, size_t{3}}) {
+        SCOPED_TRACE("window " + std::to_string(chunk));
+        IssueDoc plain_doc(3);
+        IssueDoc store_doc(3);
+        ChunkFilter plain_input(input, chunk);
+        ChunkFilter store_input(input, chunk);
+        Parser plain(&plain_doc, &plain_input);
+        StoreParser store(&store_doc, &store_input);
+        EXPECT_EQ(ReadAll(plain), store.ReadOperands());
+        EXPECT_EQ(plain_doc.Codes(), store_doc.Codes());
+    }
+}
+
+// What leaves the stack of a store (taken by a caller, or made into a container) keeps
+// numbers of its own: the store's are made anew for the next operator's operands.
+TEST(ParserTest, WhatLeavesTheStackOfAStoreKeepsItsNumbers) {
+    ChunkFilter input("1 [2 3] <</K 4 /L [5]>> 6 [7 /N] 8 op " + Repeat(100, "9 ") + "op", 4096);
+    StoreParser parser(nullptr, &input);
+    ASSERT_EQ("1 [2 3] <</K 4 /L [5]>> 6 [7 /N] 8 | op", parser.ReadOperands());
+    std::unique_ptr<Obj> eight(parser.TakeTop());
+    std::unique_ptr<Obj> one(parser.TakeAt(0));
+    std::unique_ptr<Obj> array(parser.TakeAt(1));
+    std::unique_ptr<Obj> dict(parser.TakeAt(2));
+    std::unique_ptr<Obj> mixed(parser.TakeAt(4));
+    parser.Pop(); // 6
+    parser.ClearStack();
+    parser.ReadOperands();
+    parser.ClearStack();
+    EXPECT_EQ("8", Describe(eight.get()));
+    EXPECT_EQ("1", Describe(one.get()));
+    EXPECT_EQ("[2 3]", Describe(array.get()));
+    EXPECT_EQ("<</K 4 /L [5]>>", Describe(dict.get()));
+    EXPECT_EQ("[7 /N]", Describe(mixed.get()));
+}
+
 TEST(ParserTest, LargeDictionaryInAnyKeyOrderKeepsLastOccurrence) {
     Fixture f(DescendingDict(20000) + "<</b 1 /a 2 /b 3 /a 4 /c 5 /b 6>>");
     ASSERT_TRUE(f.parser.GetObj());
