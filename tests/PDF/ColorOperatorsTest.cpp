@@ -77,6 +77,42 @@ TEST_F(ColorOperatorsTest, ColourSpaceOperatorsResetTheColourAndListBothIds) {
     ExpectColor(gs.GetFillColor(), {0, 0, 0, 1});
 }
 
+// A device colour set again, as typesetters do at every turn, changes nothing but is still
+// listed as set; the same values in another space change the space.
+TEST_F(ColorOperatorsTest, DeviceColourSetAgainIsListedAsSet) {
+    struct Case {
+        const char* name;
+        const char* first;
+        const char* again;
+        bool stroke;
+        ColorSpace::Type space;
+        std::vector<double> color;
+    };
+    const Case cases[] = {
+        {"the same fill colour", "0.5 0 0 rg", "0.5 0 0 rg", false, ColorSpace::e_device_rgb,
+         {0.5, 0, 0}},
+        {"the same stroke colour", "0 0 0 1 K", "0 0 0 1 K", true, ColorSpace::e_device_cmyk,
+         {0, 0, 0, 1}},
+        {"the same values in another space", "0 g", "0 0 0 rg", false,
+         ColorSpace::e_device_rgb, {0, 0, 0}},
+        {"another colour", "0.5 0 0 rg", "0.25 0 0 rg", false, ColorSpace::e_device_rgb,
+         {0.25, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Read(std::string(c.first) + " 0 0 m n " + c.again + " 0 0 m n");
+        NextElement();
+        m_reader.ClearChangeList();
+        GState& gs = *NextElement().GetGState();
+        EXPECT_EQ(c.space, (c.stroke ? gs.GetStrokeColorSpace() : gs.GetFillColorSpace()).GetType());
+        ExpectColor(c.stroke ? gs.GetStrokeColor() : gs.GetFillColor(), c.color);
+        const std::vector<int32_t> listed =
+            c.stroke ? std::vector<int32_t>{GState::e_stroke_color, GState::e_stroke_cs}
+                     : std::vector<int32_t>{GState::e_fill_color, GState::e_fill_cs};
+        EXPECT_EQ(listed, Changes());
+    }
+}
+
 TEST_F(ColorOperatorsTest, ColourSpaceProblemsEndOnlyTheirOperator) {
     // A Separation without a tint transform and a shading pattern whose shading is broken
     // cost their operators, not the text after them.

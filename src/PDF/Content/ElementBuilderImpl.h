@@ -268,7 +268,8 @@ private:
     bool SetMarkedContent(Type type, SDF::OwnedObj tag, SDF::OwnedObj props, SDF::Obj* res_props);
     // G/g, RG/rg, K/k: the device space's default, the operands clamped to 0..1.
     bool SetDeviceColor(bool stroke, ColorSpace::Type device, const double* values, uint32_t n);
-    void FillColorBuffer(const double* values, uint32_t n, bool clamp);
+    // The colour buffer: `n` components as given, the slots beyond them 0.
+    void FillColorBuffer(const double* values, uint32_t n);
     bool SetColorSpaceObj(bool stroke, SDF::OwnedObj cs_obj);
     bool SetColorSpaceRes(bool stroke, ColorSpace cs);
     bool SetPattern(bool stroke, SDF::Obj* pattern, const ColorValue& color, int32_t level);

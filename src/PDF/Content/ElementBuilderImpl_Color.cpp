@@ -131,7 +131,21 @@ bool ElementBuilderImpl::SetDeviceColor(bool stroke, ColorSpace::Type device, co
                                         uint32_t n) {
     GStateImpl& state = State();
     const ColorSpace& cs = m_defaults.Get(device);
-    FillColorBuffer(values, n, true);
+    // The colour as a state keeps it: the (one to four) components clamped, the other
+    // slots 0.
+    double color[4] = {0, 0, 0, 0};
+    for (uint32_t i = 0; i < n; ++i) color[i] = Clamp01(values[i]);
+    // Typesetters set the colour in force again and again: that changes nothing but the
+    // list of attributes set.
+    const ColorSpace& cs_now = stroke ? state.StrokeColorSpace() : state.FillColorSpace();
+    const ColorValue& now = stroke ? state.GetStrokeColor() : state.GetFillColor();
+    if (cs_now.GetImpl() == cs.GetImpl() && now.IsInline() &&
+        std::memcmp(now.Data(), color, sizeof color) == 0) {
+        state.ListChange(stroke ? GState::e_stroke_cs : GState::e_fill_cs);
+        state.ListChange(stroke ? GState::e_stroke_color : GState::e_fill_color);
+        return true;
+    }
+    FillColorBuffer(color, n);
     if (stroke) {
         state.SetStrokeColorSpaceImpl(cs, false);
         state.SetStrokeColor(m_color);
@@ -170,20 +184,21 @@ bool ElementBuilderImpl::SetFillCMYK(double c, double m, double y, double k) {
     return SetDeviceColor(false, ColorSpace::e_device_cmyk, v, 4);
 }
 
-void ElementBuilderImpl::FillColorBuffer(const double* values, uint32_t n, bool clamp) {
+void ElementBuilderImpl::FillColorBuffer(const double* values, uint32_t n) {
     m_color.Resize(n);
-    for (uint32_t i = 0; i < m_color.Size(); ++i)
-        m_color[i] = i >= n ? 0 : (clamp ? Clamp01(values[i]) : values[i]);
+    double* color = m_color.Data();
+    const uint32_t size = m_color.Size();
+    for (uint32_t i = 0; i < size; ++i) color[i] = i >= n ? 0 : values[i];
 }
 
 bool ElementBuilderImpl::SetStrokeComponents(const double* values, uint32_t n) {
-    FillColorBuffer(values, n, false);
+    FillColorBuffer(values, n);
     State().SetStrokeColor(m_color);
     return true;
 }
 
 bool ElementBuilderImpl::SetFillComponents(const double* values, uint32_t n) {
-    FillColorBuffer(values, n, false);
+    FillColorBuffer(values, n);
     State().SetFillColor(m_color);
     return true;
 }

@@ -1,5 +1,9 @@
 #include "PDF/Content/StateOperators.h"
 
+#include <algorithm>
+#include <array>
+#include <iterator>
+
 #include "PDF/ColorValue.h"
 #include "PDF/Content/ElementBuilderImpl.h"
 #include "PDF/Content/GStateImpl.h"
@@ -34,7 +38,7 @@ bool SetDash(ElementBuilderImpl& element, SDF::Obj* const* operands) {
     return true;
 }
 
-constexpr StateOperator kStateOperators[] = {
+constexpr StateOperator kOperatorList[] = {
     {OperatorKey("w"), 1, SetNumber<&GState::SetLineWidth>},
     {OperatorKey("J"), 1, SetInteger<&GState::SetLineCap>},
     {OperatorKey("j"), 1, SetInteger<&GState::SetLineJoin>},
@@ -74,11 +78,39 @@ constexpr StateOperator kStateOperators[] = {
      }},
 };
 
+// Content streams run these operators more than any other: the list is ordered by first
+// byte, and kFirstByteStart[c] is where the operators beginning with byte c start (those of
+// c + 1 end them), so that a lookup compares with at most the few of one first byte.
+constexpr uint8_t FirstByte(uint32_t key) {
+    return static_cast<uint8_t>(key & 0xFF);
+}
+
+constexpr auto kStateOperators = [] {
+    std::array<StateOperator, std::size(kOperatorList)> sorted{};
+    std::copy(std::begin(kOperatorList), std::end(kOperatorList), sorted.begin());
+    std::sort(sorted.begin(), sorted.end(), [](const StateOperator& a, const StateOperator& b) {
+        return FirstByte(a.key) < FirstByte(b.key);
+    });
+    return sorted;
+}();
+
+constexpr auto kFirstByteStart = [] {
+    std::array<uint8_t, 257> start{};
+    size_t at = 0;
+    for (size_t c = 0; c < 256; ++c) {
+        start[c] = static_cast<uint8_t>(at);
+        while (at < kStateOperators.size() && FirstByte(kStateOperators[at].key) == c) ++at;
+    }
+    start[256] = static_cast<uint8_t>(at);
+    return start;
+}();
+
 } // namespace
 
 const StateOperator* FindStateOperator(uint32_t key) {
-    for (const StateOperator& op : kStateOperators)
-        if (op.key == key) return &op;
+    const uint8_t first = FirstByte(key);
+    for (size_t i = kFirstByteStart[first]; i < kFirstByteStart[first + 1u]; ++i)
+        if (kStateOperators[i].key == key) return &kStateOperators[i];
     return nullptr;
 }
 
