@@ -203,6 +203,8 @@ bool ProcessDocument(const std::string& path, const std::string& output_folder, 
         std::unique_ptr<ConversionDocument> doc = opts.mp_opener->Open(path);
         opened = true;
         if (!OpenSecurity(*doc, path, opts)) return false;
+        // Nothing below asks the console: what is recorded may be played back meanwhile.
+        if (opts.mp_record) opts.mp_record->NoteSettled();
 
         // A /Count that claims more pages than the tree holds must not size the selection;
         // the leaves are counted only as far as the page list can tell counts apart, so that
@@ -225,8 +227,8 @@ bool ProcessDocument(const std::string& path, const std::string& output_folder, 
         const std::string counter = CounterFormat(opts, pages.size());
 
         for (int32_t n : pages) {
-            // A record that can no longer stand for the conversion (it outgrew its limit)
-            // ends it: the document is converted again in its turn.
+            // A record that no longer keeps what happens (memory ran out, the run ended, or
+            // the document is converted again in its turn) ends the conversion.
             if (opts.mp_record && !opts.mp_record->IsComplete()) return false;
             switch (doc->FindPage(n)) {
             case ConversionDocument::e_not_found:
@@ -260,12 +262,11 @@ bool ProcessDocument(const std::string& path, const std::string& output_folder, 
     return false;
 }
 
-void PlayBackDocument(const RecordedOutput& record, AppOptions& opts) {
-    std::string name;
-    bool skip_page = false;
-    for (const RecordedOutput::Event& e : record.GetEvents()) {
-        if (skip_page) {
-            skip_page = e.kind != RecordedOutput::e_page_end;
+bool DocumentPlayback::Play(const std::vector<RecordedOutput::Event>& events, AppOptions& opts) {
+    for (const RecordedOutput::Event& e : events) {
+        if (m_abandoned) return false;
+        if (m_skip_page) {
+            m_skip_page = e.kind != RecordedOutput::e_page_end;
             continue;
         }
         if (opts.Replay(e)) continue;
@@ -275,15 +276,16 @@ void PlayBackDocument(const RecordedOutput& record, AppOptions& opts) {
                 opts.AddInputFile(e.id);
                 break;
             case RecordedOutput::e_open:
-                name = e.text;
-                switch (StartPageFile(name, opts)) {
+                m_name = e.text;
+                switch (StartPageFile(m_name, opts)) {
                 case e_file_open:
                     break;
                 case e_page_skipped:
-                    skip_page = true;
+                    m_skip_page = true;
                     break;
                 case e_document_abandoned:
-                    return;
+                    m_abandoned = true;
+                    break;
                 }
                 break;
             case RecordedOutput::e_write:
@@ -296,10 +298,11 @@ void PlayBackDocument(const RecordedOutput& record, AppOptions& opts) {
                 break;
             }
         } catch (const OutputWriteError& error) {
-            ReportWriteFailure(name, error, opts);
-            return;
+            ReportWriteFailure(m_name, error, opts);
+            m_abandoned = true;
         }
     }
+    return !m_abandoned;
 }
 
 } // namespace glyphcat

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <new>
 #include <string>
 #include <vector>
@@ -11,17 +12,31 @@
 namespace glyphcat {
 
 // What one part of a run would have done to the console, the status code and the output
-// files, in order, kept to be played back later on the main thread: a document converted
-// ahead of its turn, or the walk over the inputs that lists the documents to convert.
+// files, in order, kept to be played back on the main thread: a document converted ahead of
+// its turn, or the walk over the inputs that lists the documents to convert.
 //
-// A record that would pass its byte limit (or that memory cannot hold) stops growing and
-// is incomplete from then on: its document is converted again in its turn instead.
+// A record may be made on one thread while another plays back what it holds so far
+// (TakeEvents); a Gate it is given then decides whether each event may be kept, and may
+// hold the recording thread until there is room. A record whose event is refused (or that
+// memory cannot hold) stops growing and is incomplete from then on: its document is
+// converted again in its turn instead.
 class RecordedOutput {
 public:
-    // The limit of a document's record: what a few documents converted ahead may hold.
-    static constexpr size_t kMaxBytes = size_t(64) << 20;
+    // What a record answers to before it keeps an event: the run's bound on the output
+    // that waits to be played back.
+    class Gate {
+    public:
+        virtual ~Gate() = default;
+        // Called on the recording thread, before an event of `bytes` is kept; may wait.
+        // False refuses it (the record becomes incomplete).
+        virtual bool Admit(size_t bytes) = 0;
+        // Called on the recording thread once an event is kept.
+        virtual void Added() = 0;
+    };
 
-    explicit RecordedOutput(size_t max_bytes = kMaxBytes) : m_max_bytes(max_bytes) {}
+    explicit RecordedOutput(Gate* gate = nullptr) : mp_gate(gate) {}
+    RecordedOutput(const RecordedOutput&) = delete;
+    RecordedOutput& operator=(const RecordedOutput&) = delete;
 
     enum Kind : uint8_t {
         e_message,    // a message (`value` the mode, `text` the text)
@@ -42,6 +57,11 @@ public:
         FileId id{};
     };
 
+    // The bytes an event counts for against a bound.
+    static size_t SizeOf(const Event& event) {
+        return sizeof(Event) + event.text.size() + event.folder.size();
+    }
+
     void Add(Kind kind, int32_t value = 0, std::string text = std::string()) {
         Push(Event{kind, value, std::move(text), {}, {}});
     }
@@ -51,31 +71,72 @@ public:
     }
     // A line was asked of the console, which only the main thread may read: what was
     // recorded cannot stand for the conversion.
-    void NoteConsoleRead() { m_complete = false; }
+    void NoteConsoleRead() { MarkIncomplete(); }
+    // From now on nothing can ask the console for anything (a document's password is
+    // settled): what is recorded may be played back while the rest is made.
+    void NoteSettled() {
+        std::lock_guard lock(m_lock);
+        m_settled = true;
+    }
     // Whether the events hold everything that happened.
-    bool IsComplete() const { return m_complete; }
+    bool IsComplete() const {
+        std::lock_guard lock(m_lock);
+        return m_complete;
+    }
+    bool IsSettled() const {
+        std::lock_guard lock(m_lock);
+        return m_settled;
+    }
+    // Whether events wait to be taken.
+    bool HasEvents() const {
+        std::lock_guard lock(m_lock);
+        return !m_events.empty();
+    }
 
+    // The events, for a record that is no longer made.
     const std::vector<Event>& GetEvents() const { return m_events; }
+    // Moves the events recorded since the last call into `events` (emptied first) and
+    // answers the bytes they count for.
+    size_t TakeEvents(std::vector<Event>& events) {
+        events.clear();
+        std::lock_guard lock(m_lock);
+        events.swap(m_events);
+        const size_t bytes = m_bytes;
+        m_bytes = 0;
+        return bytes;
+    }
 
 private:
     void Push(Event event) {
-        if (!m_complete) return;
-        m_bytes += sizeof(Event) + event.text.size() + event.folder.size();
-        if (m_bytes > m_max_bytes) {
-            m_complete = false;
+        if (!IsComplete()) return;
+        const size_t bytes = SizeOf(event);
+        if (mp_gate && !mp_gate->Admit(bytes)) {
+            MarkIncomplete();
             return;
         }
-        try {
-            m_events.push_back(std::move(event));
-        } catch (const std::bad_alloc&) {
-            m_complete = false;
+        {
+            std::lock_guard lock(m_lock);
+            try {
+                m_events.push_back(std::move(event));
+                m_bytes += bytes;
+            } catch (const std::bad_alloc&) {
+                m_complete = false;
+            }
         }
+        if (mp_gate) mp_gate->Added();
     }
 
-    const size_t m_max_bytes;
-    std::vector<Event> m_events;
-    size_t m_bytes = 0;
+    void MarkIncomplete() {
+        std::lock_guard lock(m_lock);
+        m_complete = false;
+    }
+
+    Gate* const mp_gate;
+    mutable std::mutex m_lock;
+    std::vector<Event> m_events; // guarded by m_lock, as are the fields below
+    size_t m_bytes = 0;          // what the events not yet taken count for
     bool m_complete = true;
+    bool m_settled = false;
 };
 
 } // namespace glyphcat

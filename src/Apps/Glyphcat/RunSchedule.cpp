@@ -4,12 +4,9 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <exception>
 #include <filesystem>
 #include <functional>
-#include <limits>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <system_error>
@@ -26,214 +23,298 @@
 namespace glyphcat {
 namespace {
 
-// Documents converted ahead of the one played back, at most: enough to keep every worker
-// busy behind a long document, few enough that what they recorded stays small.
-constexpr size_t kMinAhead = 16;
-constexpr size_t kAheadPerWorker = 2;
-// A document of this size or more takes seconds where most take milliseconds: it is begun
-// with the run, so that its turn does not find it just started and the documents after it
-// waiting. At most half the workers take such documents early.
-constexpr uintmax_t kLargeDocument = uintmax_t(2) << 20;
-// Jobs begun with the run come before every other; then earlier documents first.
-constexpr uint32_t kEarlyPriority = std::numeric_limits<uint32_t>::max();
-
-uint32_t PriorityInTurn(size_t index) {
-    return kEarlyPriority - 1 - static_cast<uint32_t>(std::min<size_t>(index, kEarlyPriority - 2));
-}
-
-// One document converted ahead with its output recorded, by a worker of the task queue or
-// by the main thread while it waits for an earlier document.
-class DocumentJob final : public plx::Task {
-public:
-    DocumentJob(const RecordedOutput::Event& step, const AppOptions& opts)
-        : m_path(step.text), m_folder(step.folder) {
-        m_opts.CopySettings(opts);
-        m_opts.SetRecord(&m_record);
-    }
-
-    bool Run() override {
-        if (Claim()) Convert();
-        return false;
-    }
-
-    // True for the one caller that gets to convert the document.
-    bool Claim() { return !m_claimed.exchange(true); }
-
-    // Converts the document into the record; the job is done afterwards, also when the
-    // conversion raised.
-    void Convert() {
-        try {
-            ProcessDocument(m_path, m_folder, m_opts);
-            m_converted = true;
-        } catch (const std::exception&) {
-            // Converted again in its turn, where the failure is reported.
-        }
-        {
-            std::lock_guard lock(m_lock);
-            m_done = true;
-        }
-        m_finished.notify_all();
-    }
-
-    bool IsDone() {
-        std::lock_guard lock(m_lock);
-        return m_done;
-    }
-    void WaitUntilDone() {
-        std::unique_lock lock(m_lock);
-        m_finished.wait(lock, [this] { return m_done; });
-    }
-
-    // Gives the document's output in its turn: played back when the record holds all of it,
-    // converted here when it does not (a password asked of the console, a password typed
-    // since the job began, a record too large, a conversion that raised).
-    void Finish(AppOptions& opts) {
-        if (m_converted && m_record.IsComplete() && m_opts.m_pass == opts.m_pass)
-            PlayBackDocument(m_record, opts);
-        else
-            ProcessDocument(m_path, m_folder, opts);
-    }
-
-    const std::string& GetPath() const { return m_path; }
-    const std::string& GetFolder() const { return m_folder; }
-
-private:
-    const std::string m_path;
-    const std::string m_folder;
-    AppOptions m_opts;
-    RecordedOutput m_record;
-    std::atomic<bool> m_claimed{false};
-    std::mutex m_lock;
-    std::condition_variable m_finished;
-    bool m_done = false;      // guarded by m_lock
-    bool m_converted = false; // written before m_done is set
-};
+// Documents of this size or more, the largest first, are begun before the others (by half
+// the workers at most): those take seconds where most take milliseconds, and a long
+// document begun late would end the run alone.
+constexpr uintmax_t kLargeDocument = uintmax_t(1) << 20;
 
 // Output files have these extensions: a walk for them might meet the files the run writes.
 bool WalkMayMeetOutputs(const AppOptions& opts) {
     return opts.m_extension == ".txt" || opts.m_extension == ".xml";
 }
 
-// The documents of a run in their order, converted ahead on the task queue.
-class Schedule {
+class Schedule;
+
+// One document of the run: converted ahead by a worker, its output recorded, or converted
+// in its turn by the main thread. Its fields are guarded by the schedule's lock.
+struct DocumentJob final : RecordedOutput::Gate {
+    enum State : uint8_t {
+        e_waiting,    // no one has begun it
+        e_converting, // a worker converts it
+        e_converted,  // a worker has converted it
+        e_direct,     // the main thread converts it in its turn, unrecorded
+    };
+
+    DocumentJob(Schedule& schedule, const RecordedOutput::Event& step)
+        : path(step.text), folder(step.folder), record(this), mr_schedule(schedule) {}
+
+    bool Admit(size_t bytes) override;
+    void Added() override;
+
+    const std::string path;
+    const std::string folder;
+    RecordedOutput record;
+    State state = e_waiting;
+    std::atomic<bool> in_turn{false}; // its output is played back as it comes
+    bool dropped = false;             // its record no longer counts: it goes unplayed
+    std::string pass;                 // the password its conversion began with
+    size_t admitted = 0;              // the bytes of its events counted in the bound
+
+private:
+    Schedule& mr_schedule;
+};
+
+// The documents of a run in their order: workers of the task queue convert them ahead,
+// whatever their size, while the main thread plays back each in its turn. Shared with the
+// worker tasks, which may outlive the main thread's use of it.
+class Schedule : public std::enable_shared_from_this<Schedule> {
 public:
-    Schedule(const RecordedOutput& steps, AppOptions& opts) : m_opts(opts) {
+    Schedule(const RecordedOutput& steps, AppOptions& opts, size_t max_waiting_bytes)
+        : mr_opts(opts), m_max_waiting_bytes(max_waiting_bytes) {
+        m_settings.CopySettings(opts);
         for (const RecordedOutput::Event& e : steps.GetEvents())
-            if (e.kind == RecordedOutput::e_document) m_documents.push_back(&e);
-        // One document gains nothing from a worker.
-        if (m_documents.size() < 2) return;
-        mp_queue = plx::Quillo::GetTaskQueueManager();
-        const size_t workers = mp_queue->GetWorkerSlotCount();
-        m_max_ahead = std::max(kMinAhead, kAheadPerWorker * workers);
-        PostLargeDocuments(std::max<size_t>(1, workers / 2));
-    }
-    ~Schedule() {
-        // Only after a failure of the main thread: what no one has begun is not begun.
-        for (const std::shared_ptr<DocumentJob>& job : m_jobs) job->Cancel();
-        for (const auto& [index, job] : m_early) job->Cancel();
+            if (e.kind == RecordedOutput::e_document)
+                m_jobs.push_back(std::make_unique<DocumentJob>(*this, e));
     }
     Schedule(const Schedule&) = delete;
     Schedule& operator=(const Schedule&) = delete;
 
-    // The next document in turn: converted by the main thread when no one has taken it,
-    // otherwise played back once done; the main thread converts later documents meanwhile.
-    void ConvertNext() {
-        PostAhead();
-        if (m_jobs.empty()) {
-            const RecordedOutput::Event& step = *m_documents[m_next++];
-            ProcessDocument(step.text, step.folder, m_opts);
-            return;
-        }
-        std::shared_ptr<DocumentJob> job = std::move(m_jobs.front());
-        m_jobs.pop_front();
-        PostAhead();
-        if (job->Claim()) {
-            ProcessDocument(job->GetPath(), job->GetFolder(), m_opts);
-            return;
-        }
-        while (!job->IsDone()) {
-            DocumentJob* later = ClaimLater();
-            if (!later) {
-                job->WaitUntilDone();
-                break;
+    // Posts one worker task a worker of the task queue, unless the run has one document
+    // only; without workers the main thread converts every document itself.
+    void Start() {
+        // One document gains nothing from a worker.
+        if (m_jobs.size() < 2) return;
+        plx::TaskQueueImpl* queue = plx::Quillo::GetTaskQueueManager();
+        if (!queue) return;
+        const size_t workers = queue->GetWorkerSlotCount();
+        OrderClaims(std::max<size_t>(1, workers / 2));
+        for (size_t i = 0; i < workers; ++i) {
+            try {
+                queue->PostTask(std::make_shared<Worker>(shared_from_this()), 0);
+            } catch (const std::exception&) {
+                break; // the documents no worker takes are converted in their turn
             }
-            later->Convert();
         }
-        job->Finish(m_opts);
+    }
+
+    // Ends the workers' part: what no one has begun is not begun, and a conversion under
+    // way ends at its next event; returns once no worker converts any more.
+    void Finish() {
+        std::unique_lock lock(m_lock);
+        m_cancelled = true;
+        m_room.notify_all();
+        m_changed.wait(lock, [this] { return m_active_workers == 0; });
+    }
+
+    // The next document in turn: played back as its worker records it, or converted here
+    // when no worker has begun it.
+    void ConvertNext() {
+        DocumentJob& job = *m_jobs[m_turn++];
+        std::unique_lock lock(m_lock);
+        if (job.state == DocumentJob::e_waiting) {
+            ConvertDirectly(job, lock);
+            return;
+        }
+        if (job.pass != mr_opts.m_pass) {
+            // Begun under a password that a prompt has changed since.
+            Drop(job);
+            ConvertDirectly(job, lock);
+            return;
+        }
+        job.in_turn = true;
+        m_room.notify_all(); // its worker may wait for room
+        DocumentPlayback playback;
+        std::vector<RecordedOutput::Event> events;
+        bool played = false;
+        for (;;) {
+            m_changed.wait(lock, [&job] {
+                return job.state == DocumentJob::e_converted ||
+                       (job.record.IsSettled() && job.record.HasEvents());
+            });
+            const bool converted = job.state == DocumentJob::e_converted;
+            if (!job.record.IsComplete()) {
+                if (!played) {
+                    // A password asked of the console (or memory that could not hold the
+                    // record): the document is converted here, where the console answers.
+                    Drop(job);
+                    ConvertDirectly(job, lock);
+                    return;
+                }
+                // Memory failed the record after a part of it was played back.
+                Drop(job);
+                lock.unlock();
+                mr_opts.Message(e_error,
+                                "Failed to convert the rest of " + job.path + ": memory ran out.");
+                mr_opts.m_status = e_status_read;
+                return;
+            }
+            Release(job, job.record.TakeEvents(events));
+            lock.unlock();
+            played = true;
+            const bool goes_on = playback.Play(events, mr_opts);
+            lock.lock();
+            // A document that ended on a file it could not write is converted no further.
+            if (!goes_on || (converted && !job.record.HasEvents())) break;
+        }
+        Drop(job);
+    }
+
+    // The worker's part: converts documents until none is left to begin.
+    void Work() {
+        {
+            std::lock_guard lock(m_lock);
+            if (m_cancelled) return;
+            ++m_active_workers;
+        }
+        for (;;) {
+            DocumentJob* job = nullptr;
+            std::unique_ptr<AppOptions> opts;
+            {
+                std::lock_guard lock(m_lock);
+                job = m_cancelled ? nullptr : Claim();
+                if (job) {
+                    job->state = DocumentJob::e_converting;
+                    job->pass = m_settings.m_pass;
+                    opts = std::make_unique<AppOptions>();
+                    opts->CopySettings(m_settings);
+                }
+            }
+            if (!job) break;
+            opts->SetRecord(&job->record);
+            try {
+                ProcessDocument(job->path, job->folder, *opts);
+            } catch (const std::exception&) {
+                // Converted again in its turn, where the failure is reported.
+                job->record.NoteConsoleRead();
+            }
+            opts.reset();
+            std::lock_guard lock(m_lock);
+            job->state = DocumentJob::e_converted;
+            if (job->in_turn) m_changed.notify_all();
+        }
+        std::lock_guard lock(m_lock);
+        --m_active_workers;
+        m_changed.notify_all();
+    }
+
+    // Gate of a job's record (on its worker's thread): an event is kept when the bound has
+    // room for it, or when its document is in turn; otherwise the worker waits.
+    bool Admit(DocumentJob& job, size_t bytes) {
+        std::unique_lock lock(m_lock);
+        m_room.wait(lock, [&] {
+            return m_cancelled || job.dropped || job.in_turn ||
+                   m_waiting_bytes + bytes <= m_max_waiting_bytes;
+        });
+        if (m_cancelled || job.dropped) return false;
+        m_waiting_bytes += bytes;
+        job.admitted += bytes;
+        return true;
+    }
+
+    void Added(DocumentJob& job) {
+        if (!job.in_turn) return;
+        std::lock_guard lock(m_lock);
+        m_changed.notify_all();
     }
 
 private:
-    DocumentJob* ClaimLater() {
-        for (const std::shared_ptr<DocumentJob>& later : m_jobs)
-            if (later->Claim()) return later.get();
-        return nullptr;
-    }
-
-    // Posts `job`; false, with the queue given up, when no worker can be started (the main
-    // thread then converts the documents itself).
-    bool Post(const std::shared_ptr<DocumentJob>& job, uint32_t priority) {
-        try {
-            mp_queue->PostTask(job, priority);
-            return true;
-        } catch (const std::exception&) {
-            mp_queue = nullptr;
+    // A worker task: takes part in the schedule until nothing is left to begin.
+    class Worker final : public plx::Task {
+    public:
+        explicit Worker(std::shared_ptr<Schedule> schedule) : mp_schedule(std::move(schedule)) {}
+        bool Run() override {
+            mp_schedule->Work();
             return false;
         }
-    }
 
-    // Begins the `count` largest documents of kLargeDocument or more, the largest first.
-    void PostLargeDocuments(size_t count) {
+    private:
+        std::shared_ptr<Schedule> mp_schedule;
+    };
+
+    // The order in which workers begin documents: the `early` largest documents of
+    // kLargeDocument or more first, then every other in the run's order.
+    void OrderClaims(size_t early) {
         std::vector<std::pair<uintmax_t, size_t>> large;
-        for (size_t i = 0; i < m_documents.size(); ++i) {
+        for (size_t i = 0; i < m_jobs.size(); ++i) {
             std::error_code error;
-            const uintmax_t size = std::filesystem::file_size(m_documents[i]->text, error);
+            const uintmax_t size = std::filesystem::file_size(m_jobs[i]->path, error);
             if (!error && size >= kLargeDocument) large.emplace_back(size, i);
         }
         std::sort(large.begin(), large.end(), std::greater<>());
-        if (large.size() > count) large.resize(count);
-        for (const auto& [size, index] : large) {
-            auto job = std::make_shared<DocumentJob>(*m_documents[index], m_opts);
-            if (!Post(job, kEarlyPriority)) return;
-            m_early.emplace(index, std::move(job));
-        }
+        if (large.size() > early) large.resize(early);
+        for (const auto& [size, index] : large) m_claims.push_back(index);
+        for (size_t i = 0; i < m_jobs.size(); ++i) m_claims.push_back(i);
     }
 
-    void PostAhead() {
-        while (m_next < m_documents.size() && m_jobs.size() < m_max_ahead) {
-            const auto early = m_early.find(m_next);
-            if (early != m_early.end()) {
-                m_jobs.push_back(std::move(early->second));
-                m_early.erase(early);
-            } else {
-                if (!mp_queue) return;
-                auto job = std::make_shared<DocumentJob>(*m_documents[m_next], m_opts);
-                if (!Post(job, PriorityInTurn(m_next))) return;
-                m_jobs.push_back(std::move(job));
-            }
-            ++m_next;
+    // The next document no one has begun, or null. The lock held.
+    DocumentJob* Claim() {
+        while (m_next_claim < m_claims.size()) {
+            DocumentJob* job = m_jobs[m_claims[m_next_claim++]].get();
+            if (job->state == DocumentJob::e_waiting) return job;
         }
+        return nullptr;
     }
 
-    AppOptions& m_opts;
-    std::vector<const RecordedOutput::Event*> m_documents;
-    size_t m_next = 0; // the first document not yet given a job in turn
-    size_t m_max_ahead = kMinAhead;
-    std::deque<std::shared_ptr<DocumentJob>> m_jobs;
-    // Jobs begun with the run, by document index, until their document's turn comes.
-    std::map<size_t, std::shared_ptr<DocumentJob>> m_early;
-    plx::TaskQueueImpl* mp_queue = nullptr;
+    // Converts `job` on the main thread, unrecorded. The lock held on entry and on return.
+    void ConvertDirectly(DocumentJob& job, std::unique_lock<std::mutex>& lock) {
+        if (job.state == DocumentJob::e_waiting) job.state = DocumentJob::e_direct;
+        lock.unlock();
+        ProcessDocument(job.path, job.folder, mr_opts);
+        lock.lock();
+        // A password typed here serves the documents begun from now on.
+        m_settings.m_pass = mr_opts.m_pass;
+    }
+
+    // Gives back room in the bound. The lock held.
+    void Release(DocumentJob& job, size_t bytes) {
+        bytes = std::min(bytes, job.admitted);
+        job.admitted -= bytes;
+        m_waiting_bytes -= bytes;
+        m_room.notify_all();
+    }
+
+    // The job's record counts no more: what it holds goes unplayed, and its worker, should
+    // it still convert, keeps nothing more. The lock held.
+    void Drop(DocumentJob& job) {
+        job.dropped = true;
+        Release(job, job.admitted);
+    }
+
+    AppOptions& mr_opts; // the main thread's
+    const size_t m_max_waiting_bytes;
+    // The settings workers convert with; the password changes when the console is asked.
+    AppOptions m_settings;
+    std::vector<std::unique_ptr<DocumentJob>> m_jobs;
+    size_t m_turn = 0; // the main thread's only
+
+    std::mutex m_lock;                 // guards what follows and the jobs' fields
+    std::condition_variable m_changed; // a job in turn has news; a worker has left
+    std::condition_variable m_room;    // room in the bound, a job in turn, the end
+    std::vector<size_t> m_claims;      // job indexes in the order workers begin them
+    size_t m_next_claim = 0;
+    size_t m_waiting_bytes = 0;
+    size_t m_active_workers = 0;
+    bool m_cancelled = false;
 };
+
+bool DocumentJob::Admit(size_t bytes) {
+    return mr_schedule.Admit(*this, bytes);
+}
+
+void DocumentJob::Added() {
+    mr_schedule.Added(*this);
+}
 
 } // namespace
 
 void ConvertInputs(const std::vector<std::string>& inputs, AppOptions& opts,
-                   InputHandler handle_input) {
+                   InputHandler handle_input, size_t max_waiting_bytes) {
     if (WalkMayMeetOutputs(opts)) {
         for (const std::string& input : inputs) handle_input(input, opts);
         return;
     }
     // The walk goes first and lists the documents between its own messages.
-    RecordedOutput steps(std::numeric_limits<size_t>::max());
+    RecordedOutput steps;
     opts.SetRecord(&steps);
     for (const std::string& input : inputs) handle_input(input, opts);
     opts.SetRecord(nullptr);
@@ -243,10 +324,16 @@ void ConvertInputs(const std::vector<std::string>& inputs, AppOptions& opts,
         return;
     }
 
-    Schedule schedule(steps, opts);
+    const auto schedule = std::make_shared<Schedule>(steps, opts, max_waiting_bytes);
+    // The workers stop, whatever way this ends, before the options they borrow from go.
+    struct Finisher {
+        Schedule& schedule;
+        ~Finisher() { schedule.Finish(); }
+    } finisher{*schedule};
+    schedule->Start();
     for (const RecordedOutput::Event& e : steps.GetEvents()) {
         if (e.kind == RecordedOutput::e_document)
-            schedule.ConvertNext();
+            schedule->ConvertNext();
         else
             opts.Replay(e);
     }
