@@ -2,19 +2,18 @@
 # Times glyphcat against its peers on the speed aims, one process a run, whole processes:
 # the text of one Helvetica page (mutool), `-a 1` of the 2,415-page manual (pdftotext -l 1),
 # `--pageinfo` of one page (pdfinfo, mutool info, qpdf --show-npages), a page of one million
-# words (mutool, with peak memory) and one run over a folder of 300 corpus files (a loop of
-# mutool, wall clock).
+# words (mutool, with peak memory) and content-bound pages (mutool). Runs over a folder are
+# timed by bench/folder.sh.
 #
 #   bench/aims.sh [BUILD_DIR]
 #
 # BUILD_DIR holds the release glyphcat program (src/Apps/Glyphcat/glyphcat; default
-# build/bench). The pages are written by bench/make_pages.py; the manual and the folder's
-# files come from ../shared/corpus. Every program runs ROUNDS times (default 5; the million
-# words WORD_ROUNDS, default 3; the folder FOLDER_ROUNDS, default 1), in turn with its
-# peers; the figures are medians of user + system seconds (wall seconds for the folder)
-# from the children's resource usage, and the ratio glyphcat / peer (below 1: glyphcat is
-# faster) is the median of the ratios of the runs of one round, paired so that a round
-# slowed by other work on the machine weighs on both sides.
+# build/bench). The pages are written by bench/make_pages.py; the manual comes from
+# ../shared/corpus. Every program runs ROUNDS times (default 5; the million words
+# WORD_ROUNDS, default 3), in turn with its peers; the figures are medians of user + system
+# seconds from the children's resource usage, and the ratio glyphcat / peer (below 1:
+# glyphcat is faster) is the median of the ratios of the runs of one round, paired so that
+# a round slowed by other work on the machine weighs on both sides.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-build/bench}
@@ -29,7 +28,7 @@ if [ ! -x "$glyphcat" ]; then
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-python3 "$here/make_pages.py" "$work/pages" || exit 1
+python3 "$here/make_pages.py" "$work/pages" helvetica-page million-words colour-lines || exit 1
 
 # One run of a command: "cpu-seconds wall-seconds peak-KiB", its output dropped. The CPU is
 # read to the microsecond: a run of a small file takes a few hundredths of a second. A
@@ -89,6 +88,7 @@ compare() {
 
 page=$work/pages/helvetica-page.pdf
 words=$work/pages/million-words.pdf
+colours=$work/pages/colour-lines.pdf
 compare "text of one Helvetica page (cpu)" 1 "$glyphcat" --noprompt "$page" \
     -- mutool mutool draw -q -F txt -o - "$page"
 [ -f "$manual" ] && compare "-a 1 of the 2,415-page manual (cpu)" 1 \
@@ -102,20 +102,6 @@ rounds=${WORD_ROUNDS:-3}
 compare "a page of one million words (cpu, peak)" 1 "$glyphcat" --noprompt "$words" \
     -- mutool mutool draw -q -F txt -o - "$words"
 rounds=$all_rounds
+compare "30 pages set apart by 1.5 million colour lines (cpu)" 1 "$glyphcat" --noprompt \
+    "$colours" -- mutool mutool draw -q -F txt -o - "$colours"
 
-# 300 unencrypted corpus files spread over MANIFEST.tsv, linked into one folder.
-if [ -f "$corpus/MANIFEST.tsv" ]; then
-    mkdir -p "$work/folder"
-    awk -F'\t' 'NR > 1 && $6 == "no" && $5 > 0 && $7 !~ /unopenable/ { f[n++] = $1 }
-         END { want = n < 300 ? n : 300
-               for (i = 0; i < want; ++i) print f[int(i * n / want)] }' "$corpus/MANIFEST.tsv" |
-        while read -r rel; do ln -sf "$corpus/$rel" "$work/folder/$(echo "$rel" | tr / _)"; done
-    cat >"$work/loop.sh" <<LOOP
-for f in "$work"/folder/*.pdf; do timeout 60 mutool draw -q -F txt -o - "\$f"; done
-LOOP
-    # The loop of mutool takes minutes: fewer rounds (FOLDER_ROUNDS, default 1).
-    rounds=${FOLDER_ROUNDS:-1}
-    compare "one run over a folder of 300 files (wall)" 2 "$glyphcat" --noprompt "$work/folder" \
-        -- "mutool loop" sh "$work/loop.sh"
-    rounds=$all_rounds
-fi

@@ -8,20 +8,26 @@ glyphcat's CPU over the peer's in the same round, so that a round slowed by othe
 the machine weighs on both sides. The summary gives the median of the files' ratios, the
 files above 1.5 times mutool's CPU and the summed CPU.
 
-  bench/files.py [--rounds N] [--set ordinary|manuals] [--sample N] [--each] GLYPHCAT
+  bench/files.py [--rounds N] [--set ordinary|manuals|generated] [--sample N] [--each]
+                 [--to-files] GLYPHCAT
 
---each lists every file's CPU seconds before the summary.
+--each lists every file's CPU seconds before the summary; --to-files has glyphcat write one
+file a page into an empty folder (`-o`), as a folder run does, instead of to the console.
 
 The ordinary set: SAMPLE (default 100) unencrypted corpus files of 1 to 50 pages spread over
 ../shared/corpus/MANIFEST.tsv (PLX_CORPUS_DIR), the corpus's large manuals left out; the
-manuals: the five documents of debian-docs/ with more than 250 pages.
+manuals: the five documents of debian-docs/ with more than 250 pages; the generated set:
+the five manuals of 400 to 1,000 pages that bench/make_documents.py makes from the system's
+manual pages (into $TMPDIR/glyphcat-bench-documents), which the corpus does not hold.
 """
 import argparse
 import os
 import resource
+import shutil
 import statistics
 import subprocess
 import sys
+import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CORPUS = os.environ.get("PLX_CORPUS_DIR", os.path.join(HERE, "..", "..", "shared", "corpus"))
@@ -47,6 +53,14 @@ def manuals():
     return [os.path.join(CORPUS, r[0]) for r in rows]
 
 
+def generated():
+    cache = os.path.join(tempfile.gettempdir(), "glyphcat-bench-documents")
+    subprocess.run([sys.executable, os.path.join(HERE, "make_documents.py"), cache], check=True,
+                   stdout=subprocess.DEVNULL)
+    folder = os.path.join(cache, "manuals")
+    return sorted(os.path.join(folder, name) for name in os.listdir(folder))
+
+
 def cpu(command):
     before = resource.getrusage(resource.RUSAGE_CHILDREN)
     subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False,
@@ -55,17 +69,32 @@ def cpu(command):
     return (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
 
 
+def name_of(path):
+    return os.path.relpath(path, CORPUS) if path.startswith(CORPUS) else os.path.basename(path)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--rounds", type=int, default=5)
-    parser.add_argument("--set", choices=["ordinary", "manuals"], default="ordinary")
+    parser.add_argument("--set", choices=["ordinary", "manuals", "generated"], default="ordinary")
     parser.add_argument("--sample", type=int, default=100)
     parser.add_argument("--each", action="store_true")
+    parser.add_argument("--to-files", action="store_true")
     parser.add_argument("glyphcat")
     args = parser.parse_args()
-    files = ordinary(args.sample) if args.set == "ordinary" else manuals()
+    files = {"ordinary": lambda: ordinary(args.sample), "manuals": manuals,
+             "generated": generated}[args.set]()
+    out = tempfile.mkdtemp()
+
+    def glyphcat(f):
+        if not args.to_files:
+            return [args.glyphcat, "--noprompt", "--verb", "0", f]
+        shutil.rmtree(out)
+        os.mkdir(out)
+        return [args.glyphcat, "--noprompt", "--verb", "0", "-o", out, f]
+
     programs = {
-        "glyphcat": lambda f: [args.glyphcat, "--noprompt", "--verb", "0", f],
+        "glyphcat": glyphcat,
         "mutool": lambda f: ["mutool", "draw", "-q", "-F", "txt", "-o", "/dev/null", f],
         "pdftotext": lambda f: ["pdftotext", "-q", f, "/dev/null"],
     }
@@ -81,9 +110,9 @@ def main():
             medians[peer + " ratio"] = statistics.median(pairs) if pairs else None
         rows.append((path, medians))
 
-    name_width = max(len(os.path.relpath(p, CORPUS)) for p, _ in rows)
+    name_width = max(len(name_of(p)) for p, _ in rows)
     for path, t in rows if args.each else []:
-        print(f"{os.path.relpath(path, CORPUS):<{name_width}}  glyphcat {t['glyphcat']:.4f} s"
+        print(f"{name_of(path):<{name_width}}  glyphcat {t['glyphcat']:.4f} s"
               f"  mutool {t['mutool']:.4f} s  pdftotext {t['pdftotext']:.4f} s")
     print(f"{len(rows)} files, {args.rounds} rounds each")
     for peer in ("mutool", "pdftotext"):
@@ -91,11 +120,12 @@ def main():
         print(f"glyphcat / {peer}: median of the files' ratios {statistics.median(ratios):.2f}, "
               f"summed CPU {sum(t['glyphcat'] for _, t in rows):.2f} s / "
               f"{sum(t[peer] for _, t in rows):.2f} s")
+    shutil.rmtree(out)
     above = [(t["mutool ratio"], p) for p, t in rows
              if t["mutool ratio"] is not None and t["mutool ratio"] > 1.5]
     print(f"files above 1.5 times mutool's CPU: {len(above)}")
     for ratio, path in sorted(above, reverse=True):
-        print(f"  {ratio:.2f}  {os.path.relpath(path, CORPUS)}")
+        print(f"  {ratio:.2f}  {name_of(path)}")
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 #!/bin/sh
 # The per-file CPU aims against mutool and pdftotext (bench/files.py): a sample of 100
-# ordinary corpus files, then the five manuals.
+# ordinary corpus files, then the five manuals, then five manuals that the corpus does not
+# hold (bench/make_documents.py; needs groff), to the console and with `-o`.
 #
 #   bench/files.sh [BUILD_DIR]
 #
@@ -17,3 +18,7 @@ if [ ! -x "$glyphcat" ] || ! command -v mutool >/dev/null || ! command -v pdftot
 fi
 python3 "$here/files.py" --rounds "${ROUNDS:-5}" --set ordinary "$glyphcat"
 python3 "$here/files.py" --rounds "${ROUNDS:-5}" --set manuals "$glyphcat"
+if command -v groff >/dev/null; then
+    python3 "$here/files.py" --rounds "${ROUNDS:-5}" --set generated "$glyphcat"
+    python3 "$here/files.py" --rounds "${ROUNDS:-5}" --set generated --to-files "$glyphcat"
+fi
