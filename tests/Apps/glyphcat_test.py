@@ -867,6 +867,49 @@ def group_reading_order(d):
         check(rc == 0 and xml_lines == lines, "XML lines of page %d (%s)" % (page, name), out)
 
 
+def page_forms(d, name, page):
+    """The plain lines, the words and the XML lines of one page, read from the files that
+    glyphcat writes (the console would escape letters beyond ASCII)."""
+    import html
+    import re
+    got = []
+    for form in ([], ["-f", "wordlist"], ["-f", "xml"]):
+        out_dir = os.path.join(d, "out")
+        shutil.rmtree(out_dir, ignore_errors=True)
+        rc, out = run(["--noprompt", "-a", str(page), "-o", "out"] + form + [name], d)
+        files = os.listdir(out_dir) if rc == 0 and os.path.isdir(out_dir) else []
+        text = read(os.path.join(out_dir, files[0])).decode("utf-8-sig") if files else out
+        if form[1:] == ["xml"]:
+            got.append([html.unescape(" ".join(l.split()))
+                        for l in re.findall(r"<Line>(.*?)</Line>", text, re.S)])
+        elif form:
+            got.append(text.split())
+        else:
+            got.append([l for l in text.splitlines() if l.strip()])
+    return got
+
+
+def group_reading_cases(d):
+    """Each page of the reading cases reads as a reader reads it, in the plain, word-list and
+    XML forms: columns of lists down each column, rows whole, prose lines whole, tracked
+    words whole, right-to-left words in logical order, vertical lines one each. Every case
+    is tried and every failing one shown."""
+    from reading_fixtures import reading_doc
+    data, cases = reading_doc()
+    write(os.path.join(d, "reading.pdf"), data)
+    failed = []
+    for page, (what, _, lines) in enumerate(cases, 1):
+        plain, words, xml = page_forms(d, "reading.pdf", page)
+        lines = [" ".join(l.split()) for l in lines]
+        for form, got, expected in (("plain", [" ".join(l.split()) for l in plain], lines),
+                                    ("word list", words, " ".join(lines).split()),
+                                    ("XML", xml, lines)):
+            if got != expected:
+                failed.append("page %d, %s, %s:\n  expected %r\n  got      %r" % (
+                    page, what, form, expected, got))
+    check(not failed, "%d of %d checks:\n%s" % (len(failed), 3 * len(cases), "\n".join(failed)))
+
+
 def group_text_forms_damaged_page(d):
     """Every text form reports a page it cannot read and converts the pages around it; a
     missing page is reported and a clip keeps the text inside it only."""
