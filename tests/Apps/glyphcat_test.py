@@ -897,17 +897,22 @@ def group_reading_cases(d):
     from reading_fixtures import reading_doc
     data, cases = reading_doc()
     write(os.path.join(d, "reading.pdf"), data)
+    import re
     failed = []
     for page, (what, _, lines) in enumerate(cases, 1):
         plain, words, xml = page_forms(d, "reading.pdf", page)
+        # XML holds no control codes: its writer puts a tab in their place.
+        xml_lines = [" ".join(re.sub("[\x01-\x08\x0b\x0c\x0e-\x1f]", "\t", l).split())
+                     for l in lines]
         lines = [" ".join(l.split()) for l in lines]
         for form, got, expected in (("plain", [" ".join(l.split()) for l in plain], lines),
                                     ("word list", words, " ".join(lines).split()),
-                                    ("XML", xml, lines)):
+                                    ("XML", xml, xml_lines)):
             if got != expected:
                 failed.append("page %d, %s, %s:\n  expected %r\n  got      %r" % (
                     page, what, form, expected, got))
-    check(not failed, "%d of %d checks:\n%s" % (len(failed), 3 * len(cases), "\n".join(failed)))
+    check(not failed,
+          "%d of %d checks:\n%s" % (len(failed), 3 * len(cases), "\n".join(failed)))
 
 
 def group_text_forms_damaged_page(d):

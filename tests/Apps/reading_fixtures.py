@@ -525,9 +525,10 @@ def tracked(font, size, track, method, text, y):
     return out + "ET\n"
 
 
-def tracked_page(font, size, phrases=PHRASES):
-    """Every phrase that fits at `size`, tracked 0.15 and 0.3 em every way, a line each."""
-    content, lines, y, k = "", [], 740, 0
+def tracked_page(font, size, start, phrases=PHRASES):
+    """The phrases from `start` on that fit at `size`, tracked 0.15 and 0.3 em every way, a
+    line each: pages that start at other phrases give each way letters and digits."""
+    content, lines, y, k = "", [], 740, start
     for track in (0.15, 0.3):
         for method in METHODS:
             text = phrases[k % len(phrases)]
@@ -759,9 +760,10 @@ def _cases():
     for font in ("H", "T"):
         cases.append(("small print in the left column %s" % font,) + small_print_columns(font))
     # Tracked letters and digits, every way.
-    for font in ("H", "T", "C", "L"):
-        for size in (9, 12, 18, 28):
-            cases.append(("tracked %s %g pt" % (font, size),) + tracked_page(font, size))
+    for f, font in enumerate(("H", "T", "C", "L")):
+        for s, size in enumerate((9, 12, 18, 28)):
+            cases.append(("tracked %s %g pt" % (font, size),) +
+                         tracked_page(font, size, 3 * f + s))
     # Blanks drawn late, control codes, clipped cells.
     for font, size in (("H", 9), ("T", 10), ("L", 9)):
         cases.append(("blanks drawn after the letters around them %s" % font,) +
