@@ -187,40 +187,60 @@ double PenGap(const TRun& a, const TRun& b) {
     return b.pen_start - a.pen_end;
 }
 
-// True when `run` is one letter of a spaced script drawn on its own (the multiplication and
-// division signs among the letters are not).
+// True when `run` is one letter of a spaced script, or one digit, drawn on its own (the
+// multiplication and division signs among the letters are not).
 bool IsLoneLetter(const TRun& run) {
     if (run.glyph_count != 1) return false;
     const char16_t u = run.GetGlyph(0).unit;
-    return IsLetterUnit(u) && u != 0xD7 && u != 0xF7 && !IsUnspacedScriptUnit(u);
+    return IsTrackedUnit(u) && u != 0xD7 && u != 0xF7 && !IsUnspacedScriptUnit(u);
+}
+
+// The widest spacing at which lone glyphs, `unit` the one after the gap, may be a tracked
+// stretch: digits spread wider than letters before they stand as words of their own.
+inline double MaxStretchSpacing(char16_t unit, double height) {
+    return (IsDigitUnit(unit) ? Words::kMaxDigitStretchSpacingHeights
+                              : Words::kMaxStretchSpacingHeights) *
+           height;
 }
 
 // True when runs `a` and `b` hold a glyph each, the pen moving from one to the other by less
-// than Words::kMaxStretchSpacingHeights: the few word breaks that an evenly spaced stretch of
+// than MaxStretchSpacing: the few word breaks that an evenly spaced stretch of
 // letters may join (see InEvenLetterStretch), told apart cheaply from the many that it may not.
 inline bool MayTrackLoneLetters(const TRun& a, const TRun& b) {
-    return a.glyph_count == 1 && b.glyph_count == 1 &&
-           b.pen_start - a.pen_end < Words::kMaxStretchSpacingHeights * b.height;
+    if (a.glyph_count != 1 || b.glyph_count != 1) return false;
+    const double pen = b.pen_start - a.pen_end;
+    return pen < Words::kMaxStretchSpacingHeights * b.height ||
+           (pen < Words::kMaxDigitStretchSpacingHeights * b.height &&
+            IsDigitUnit(b.GetGlyph(0).unit));
 }
 
-// The pen's move from `runs[i]` to `runs[i + 1]` when both are lone letters (see PenGap);
-// kNoPen otherwise or outside the line.
+// The pen's move from `runs[i]` to `runs[i + 1]` when both are lone letters, or both lone
+// digits (see PenGap); kNoPen otherwise or outside the line.
 double LoneLetterGap(const TLine::Runs& runs, size_t i) {
-    if (i + 1 >= runs.size() || !IsLoneLetter(*runs[i]) || !IsLoneLetter(*runs[i + 1]))
+    if (i + 1 >= runs.size() || !IsLoneLetter(*runs[i]) || !IsLoneLetter(*runs[i + 1]) ||
+        !AreTrackedAlike(runs[i]->GetGlyph(0).unit, runs[i + 1]->GetGlyph(0).unit))
         return TRun::kNoPen;
     return PenGap(*runs[i], *runs[i + 1]);
 }
 
 // True when the gap from `runs[i]` to `runs[i + 1]` lies in a stretch of at least four
-// letters, each drawn on its own, that the pen spaces evenly by less than a fifth of the
-// height: letter-spaced code listings and headings, tracked only there, place every letter
-// by itself. Letters set one a word (the initials of a chart's axis, one-letter cells, the
-// variables of a formula) stand farther apart, or centred on their places and not evenly
-// spaced, or fewer in a row.
+// letters or digits, each drawn on its own, that the pen spaces evenly by less than a fifth
+// of the height (digits alone on their line: half of it, see MaxStretchSpacing): letter-spaced code
+// listings and headings (and the figures among them), tracked only there, place every letter by
+// itself. Letters and digits set one a word (the initials of a chart's axis, one-letter cells, the
+// variables of a formula, figures in columns) stand farther apart, or centred on their places
+// and not evenly spaced, or fewer in a row.
 bool InEvenLetterStretch(const TLine::Runs& runs, size_t i) {
     const double gap = LoneLetterGap(runs, i);
     const double height = runs[i + 1]->height;
-    if (!(gap < Words::kMaxStretchSpacingHeights * height)) return false;
+    if (!(gap < MaxStretchSpacing(runs[i + 1]->GetGlyph(0).unit, height))) return false;
+    // Digits spaced wider than letters may be are one figure only as a line of their own (a
+    // year under a heading): in a line of words they are numbers listed a word apart.
+    if (!(gap < Words::kMaxStretchSpacingHeights * height) &&
+        !std::all_of(runs.begin(), runs.end(), [](const auto& run) {
+            return run->IsEmpty() || (run->glyph_count == 1 && IsDigitUnit(run->GetGlyph(0).unit));
+        }))
+        return false;
     const auto same = [&](size_t k) {
         return std::fabs(LoneLetterGap(runs, k) - gap) <= Words::kTrackingSlackHeights * height;
     };
@@ -231,21 +251,23 @@ bool InEvenLetterStretch(const TLine::Runs& runs, size_t i) {
 }
 
 // The pairs of neighbouring units of `run` that no word break parts and that `counts`
-// (a predicate on a unit) holds for.
+// (a predicate on the unit before and the unit after) holds for.
 template <class Counts> double PairsOf(const TRun& run, Counts counts) {
     double pairs = 0;
+    char16_t before = run.GetGlyph(0).unit;
     for (uint32_t k = 1; k < static_cast<uint32_t>(run.glyph_count); ++k) {
         const GlyphRecord& g = run.GetGlyph(k);
-        if ((g.flags & GlyphRecord::e_fragment_start) && !(g.flags & GlyphRecord::e_spacing_start))
-            continue;
-        if (counts(g.unit) && counts(run.GetGlyph(k - 1).unit)) ++pairs;
+        const bool parted =
+            (g.flags & GlyphRecord::e_fragment_start) && !(g.flags & GlyphRecord::e_spacing_start);
+        if (!parted && counts(before, g.unit)) ++pairs;
+        before = g.unit;
     }
     return pairs;
 }
 
-// The pairs of neighbouring letters of `run` that no word break parts.
+// The pairs of neighbouring letters, or digits, of `run` that no word break parts.
 double LetterPairs(const TRun& run) {
-    return PairsOf(run, [](char16_t u) { return IsLetterUnit(u); });
+    return PairsOf(run, AreTrackedAlike);
 }
 
 // A spacing between letters, shown by `pairs` pairs of them.
@@ -288,13 +310,38 @@ struct SpacingOfLetters {
     bool tracked = false;
 };
 
+// True when the pen's moves `samples` between letters placed one by one fall into two
+// clusters: two or more keep `spacing` up to kerning, and the others, one at least, stand out
+// from it as word spaces do (StandsOutFromSpacing). A tracked line whose letters are all
+// placed on their own, without blanks, shows its words so; letters set one a word keep one
+// spacing, and recognised text over a scan none.
+// The moves `across` between a letter and a digit tell only of word spaces, where they
+// stand out so.
+bool FallsIntoLettersAndWords(const std::vector<SpacingSample>& samples,
+                              const std::vector<SpacingSample>& across, double spacing,
+                              double height) {
+    double kept = 0, wider = 0;
+    for (const SpacingSample& s : samples) {
+        if (std::fabs(s.spacing - spacing) <= Words::kTrackingSlackHeights * height)
+            kept += s.pairs;
+        else if (StandsOutFromSpacing(s.spacing, spacing, height))
+            wider += s.pairs;
+        else
+            return false;
+    }
+    for (const SpacingSample& s : across)
+        if (StandsOutFromSpacing(s.spacing, spacing, height)) wider += s.pairs;
+    return kept >= Words::kMinSpacedPairs && wider > 0;
+}
+
 // The median of the character spacing of the line's runs, counted once a pair of their
-// letters, and of the pen's moves between letters of runs drawn one after the other.
-// Tracked lines show their tracking there whether it was set by character spacing, by
-// adjustments in text arrays or by placing every letter or word on its own; the dots of a
-// leader and the digits of table columns do not count. Letters placed one by one as far
-// apart as word spaces (formulas, letters listed in a line) read as tracked only where the
-// line sets its word spaces with blanks or its runs track their own letters.
+// letters or digits, and of the pen's moves between letters or digits of runs drawn one after
+// the other. Tracked lines show their tracking there whether it was set by character
+// spacing, by adjustments in text arrays or by placing every letter or word on its own; the
+// dots of a leader do not count. Letters placed one by one as far apart as word spaces
+// (formulas, letters listed in a line) read as tracked only where the line sets its word
+// spaces with blanks, where its runs track their own letters, or where its word spaces stand
+// out from the spacing of its letters (FallsIntoLettersAndWords).
 SpacingOfLetters MeasureLineSpacing(const TLine::Runs& runs, double height) {
     // A line none of whose runs has character spacing, with letters side by side in one of
     // them, keeps none: gaps between its runs would count only narrower than none by a word
@@ -306,11 +353,12 @@ SpacingOfLetters MeasureLineSpacing(const TLine::Runs& runs, double height) {
     }
     if (!spaced && side_by_side) return {};
     // The pairs of letters inside runs that keep no spacing are only counted.
-    thread_local std::vector<SpacingSample> in_runs, between;
+    thread_local std::vector<SpacingSample> in_runs, between, across;
     in_runs.clear();
     between.clear();
+    across.clear();
     double zero_pairs = 0;
-    bool shown = false;
+    bool shown = false, blanks = false;
     for (size_t i = 0; i < runs.size(); ++i) {
         const TRun& run = *runs[i];
         if (run.IsEmpty()) continue;
@@ -325,11 +373,13 @@ SpacingOfLetters MeasureLineSpacing(const TLine::Runs& runs, double height) {
         if (i + 1 < runs.size() && !runs[i + 1]->IsEmpty()) {
             const TRun& next = *runs[i + 1];
             if (BlankBetween(run, next)) {
-                shown = true;
-            } else if (const double gap = PenGap(run, next);
-                       !std::isnan(gap) && IsLetterUnit(run.GetLastGlyph().unit) &&
-                       IsLetterUnit(next.GetGlyph(0).unit)) {
-                between.push_back({gap, 1});
+                shown = blanks = true;
+            } else if (const double gap = PenGap(run, next); !std::isnan(gap)) {
+                const char16_t before = run.GetLastGlyph().unit, after = next.GetGlyph(0).unit;
+                if (AreTrackedAlike(before, after))
+                    between.push_back({gap, 1});
+                else if (IsTrackedUnit(before) && IsTrackedUnit(after))
+                    across.push_back({gap, 1});
             }
         }
     }
@@ -337,22 +387,47 @@ SpacingOfLetters MeasureLineSpacing(const TLine::Runs& runs, double height) {
     // where no run does (every letter placed on its own), or where it is narrower than the
     // runs' spacing by a word space: then the character spacing inside the runs sets words
     // apart, and the letters stand in runs of their own without it.
-    if (zero_pairs > 0 || !in_runs.empty()) {
+    // Gaps between runs wider than the runs' spacing by a word space show the line's words.
+    const bool one_by_one = zero_pairs == 0 && in_runs.empty();
+    bool words_stand_out = false;
+    if (!one_by_one) {
         const double runs_spacing = MedianSpacing(zero_pairs, in_runs);
-        between.erase(std::remove_if(between.begin(), between.end(),
-                                     [&](const SpacingSample& x) {
-                                         return !StandsOutFromSpacing(runs_spacing, x.spacing,
-                                                                      height);
-                                     }),
-                      between.end());
+        const auto kept =
+            std::remove_if(between.begin(), between.end(), [&](const SpacingSample& x) {
+                return !StandsOutFromSpacing(runs_spacing, x.spacing, height);
+            });
+        const auto word_space = [&](const SpacingSample& x) {
+            return StandsOutFromSpacing(x.spacing, runs_spacing, height);
+        };
+        words_stand_out = std::any_of(kept, between.end(), word_space) ||
+                          std::any_of(across.begin(), across.end(), word_space);
+        between.erase(kept, between.end());
     }
     in_runs.insert(in_runs.end(), between.begin(), between.end());
     double total = zero_pairs;
     for (const SpacingSample& s : in_runs) total += s.pairs;
-    if (total < Words::kMinLetterPairs) return {};
+    // Where blanks or wider gaps part the words, letters that stand without them are letters
+    // of one word: fewer pairs show their spacing. So it is for letters placed one by one,
+    // which show it only where their word spaces stand out (FallsIntoLettersAndWords).
+    if (total <
+        (blanks || words_stand_out || one_by_one ? Words::kMinSpacedPairs : Words::kMinLetterPairs))
+        return {};
     SpacingOfLetters line;
     line.spacing = MedianSpacing(zero_pairs, in_runs);
-    line.tracked = shown && IsLineTracking(line.spacing, height);
+    if (shown) {
+        line.tracked = IsLineTracking(line.spacing, height);
+    } else if (one_by_one) {
+        // Letters placed one by one keep the narrowest of the pen's moves; the word spaces,
+        // which may be as many, stand out from it.
+        const double narrowest =
+            std::min_element(in_runs.begin(), in_runs.end(), [](const auto& x, const auto& y) {
+                return x.spacing < y.spacing;
+            })->spacing;
+        if (FallsIntoLettersAndWords(in_runs, across, narrowest, height)) {
+            line.spacing = narrowest;
+            line.tracked = IsLineTracking(narrowest, height);
+        }
+    }
     return line;
 }
 
@@ -368,7 +443,9 @@ double MeasureUnspacedSpacing(const TLine::Runs& runs) {
     for (size_t i = 0; i < runs.size(); ++i) {
         const TRun& run = *runs[i];
         if (run.IsEmpty()) continue;
-        const double pairs = PairsOf(run, [](char16_t u) { return IsUnspacedScriptUnit(u); });
+        const double pairs = PairsOf(run, [](char16_t before, char16_t u) {
+            return IsUnspacedScriptUnit(before) && IsUnspacedScriptUnit(u);
+        });
         if (run.spacing == 0)
             zero_pairs += pairs;
         else if (pairs > 0)
@@ -466,9 +543,7 @@ struct RunGap : GapEvidence {
     double LineSpacing() { return line.spacing.spacing; }
     double PenGap() { return ::plx::PDF::PenGap(a, b); }
     double SpacingBefore() { return a.spacing; }
-    bool LettersBothSides() {
-        return IsLetterUnit(a.GetLastGlyph().unit) && IsLetterUnit(b.GetGlyph(0).unit);
-    }
+    bool LettersBothSides() { return AreTrackedAlike(a.GetLastGlyph().unit, b.GetGlyph(0).unit); }
     double UnspacedSpacing() {
         if (line.mirror || !::plx::PDF::MeetUnspaced(a, b)) return TRun::kNoPen;
         if (!line.unspaced_measured) {
@@ -494,8 +569,9 @@ struct SpacedFragments : GapEvidence {
     // it has letters enough.
     double LineLetterSpacing() {
         if (!std::isnan(run.line_spacing)) return run.line_spacing;
-        return LetterPairs(run) >= Words::kMinLetterPairs ? run.spacing : 0.0;
+        return LetterPairs(run) >= Words::kMinLetterPairs ? run.spacing : TRun::kNoPen;
     }
+    bool BlanksPartWords() { return run.blanks_part_words; }
 };
 
 } // namespace

@@ -94,6 +94,9 @@ public:
     // Every glyph of the run is a combining mark: drawn on its own over or under a letter of
     // another run, with offsets of its own.
     bool marks_only = false;
+    // A blank of the run's text element parts two of its fragments: the run sets its words
+    // apart with blanks.
+    bool blanks_part_words = false;
 
 private:
     // The quad is the union of the glyphs' rather than m_quad_box's corners (see GetQuad).

@@ -358,8 +358,7 @@ struct TextExtractorImpl::StringGap : GapEvidence {
     }
     bool LettersBothSides() {
         const GlyphFacts& facts = *glyph.facts;
-        return facts.unit_count != 0 && IsLetterUnit(facts.units[0]) &&
-               IsLetterUnit(FragmentUnit(1));
+        return facts.unit_count != 0 && AreTrackedAlike(FragmentUnit(1), facts.units[0]);
     }
 
     // Where the pen stops after the walk's last glyph: a look-up of its width, made once.
@@ -534,6 +533,7 @@ TextExtractorImpl::ElementWalk::TakeVisibleGlyph(const PlacedGlyph& g) {
     if (engine.m_pending_blank) {
         frag.flags |= GlyphRecord::e_blank_before;
         engine.m_pending_blank = false;
+        if (run) run->blanks_part_words = true;
     } else if (verdict.word) {
         frag.flags |= GlyphRecord::e_blank_after;
         engine.AppendFragment(run, upright);

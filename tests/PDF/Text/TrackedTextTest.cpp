@@ -1,8 +1,8 @@
-// Letter-spaced (tracked) text: a generated set of lines of known words, tracked by character
-// spacing, by adjustments in text arrays and word by word, in the standard fonts at several
-// sizes, read in every form with exactly their words; and ideographs and kana, which set no
-// spaces between words, tracked the same ways in a font of square glyphs and in the system's
-// CJK font.
+// Letter-spaced (tracked) text: a generated set of lines of known words and figures, tracked
+// by character spacing, by adjustments in text arrays, word by word and letter by letter, in
+// the standard fonts at several sizes, read in every form with exactly their words; and ideographs
+// and kana, which set no spaces between words, tracked the same ways in a font of square glyphs and
+// in the system's CJK font.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -34,9 +34,14 @@ const std::vector<std::string> kPhrases = {
     "if it is a fit I will",
     "Still I fill it",
     "a I a I tilt",
+    // Figures tracked with the letters of their heading.
+    "ANNUAL REPORT 2024",
+    "PAGE 17 OF 240",
+    "1 in 11",
+    "QUARTER 4 RESULTS 2023",
 };
 
-enum class Tracking { e_char_spacing, e_text_array, e_word_by_word };
+enum class Tracking { e_char_spacing, e_text_array, e_word_by_word, e_letter_by_letter };
 
 // Han, kana and both mixed, which set no spaces between words, with a blank between two of
 // them and with the quotation marks and ellipsis that they share with Latin text; Hangul, which
@@ -116,6 +121,16 @@ protected:
             }
             break;
         }
+        case Tracking::e_letter_by_letter: {
+            // Each letter placed with its own matrix, a blank left out where it stands.
+            out << "0 Tc ";
+            double x = 40;
+            for (char c : text) {
+                if (c != ' ') out << "1 0 0 1 " << x << " " << y << " Tm (" << c << ") Tj ";
+                x += s_widths[f][c] * size / 1000 + spacing;
+            }
+            break;
+        }
         }
         out << " ET\n";
         return out.str();
@@ -152,7 +167,8 @@ protected:
             for (char16_t c : text) out << Shown(font, {c}) << " " << -track * 1000 << " ";
             out << "] TJ";
             break;
-        case Tracking::e_word_by_word: {
+        case Tracking::e_word_by_word:
+        case Tracking::e_letter_by_letter: {
             // Every character placed on its own; a blank is left out, its place a gap.
             out << "0 Tc ";
             double x = 40;
@@ -279,7 +295,7 @@ TEST_F(TrackedTextTest, EveryLineReadsAsItsWordsInEveryForm) {
     const double sizes[] = {9, 12, 18, 28};
     const double tracks[] = {0.05, 0.1, 0.2, 0.3};
     const Tracking hows[] = {Tracking::e_char_spacing, Tracking::e_text_array,
-                             Tracking::e_word_by_word};
+                             Tracking::e_word_by_word, Tracking::e_letter_by_letter};
     int failed = 0, total = 0;
     for (size_t f = 0; f < kFonts.size(); ++f) {
         for (double size : sizes) {
@@ -295,7 +311,7 @@ TEST_F(TrackedTextTest, EveryLineReadsAsItsWordsInEveryForm) {
                         text = &kPhrases[phrase++ % kPhrases.size()];
                     content += Line(f, size, track, how, *text, y);
                     expected.push_back(*text);
-                    y -= 2 * size;
+                    y -= 1.6 * size;
                 }
             }
             const plx::test::LineWords got = ReadPage(content);
@@ -349,6 +365,28 @@ TEST_F(TrackedTextTest, LinesPartWhereTheirOwnSpacingSays) {
         {"initials a label each", "BT /F2 10 Tf 40 700 Td [(J) -400 (A) -400 (S) -400 (O)] TJ ET",
          "J A S O"},
         {"two letters alone", "BT /F1 10 Tf 40 700 Td [(a) -150 (I)] TJ ET", "a I"},
+        // Figures set a digit a column, by character spacing or by placing each digit on its
+        // own, stand as far apart as word spaces or more: each is a cell.
+        {"digits spread as columns by character spacing",
+         "BT /F1 10 Tf 6 Tc 40 700 Td (12345) Tj ET", "1 2 3 4 5"},
+        {"digits placed a cell each",
+         "BT /F1 10 Tf 40 700 Td [(1) -600 (2) -600 (3) -600 (4)] TJ ET", "1 2 3 4"},
+        // A year tracked by a third of an em, alone on its line, by text-array adjustments or
+        // a move and string a digit: one figure, where one-letter words so spaced would part.
+        {"a year tracked by its text array",
+         "BT /F1 10 Tf 40 700 Td [(2) -300 (0) -300 (2) -300 (3)] TJ ET", "2023"},
+        {"a year tracked a digit at a time",
+         "BT /F1 10 Tf 40 700 Td (2) Tj 8 0 Td (0) Tj 8 0 Td (2) Tj 8 0 Td (3) Tj ET", "2023"},
+        // Numbers of one digit listed among words, a word space apart as wide as that
+        // tracking, stay apart.
+        {"digits listed among words",
+         "BT /F1 10 Tf 40 700 Td [(will) -333 (print) -333 (1) -333 (2) -333 (3) -333 (4) -333 "
+         "(5)] TJ ET",
+         "will print 1 2 3 4 5"},
+        // One-letter words placed on their own, evenly, a narrow space apart: no word space
+        // stands out from another.
+        {"one-letter words placed evenly",
+         "BT /F1 10 Tf 40 700 Td [(a) -250 (b) -250 (c) -250 (d)] TJ ET", "a b c d"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -52,13 +52,23 @@ inline constexpr double kCoverRoundingHeights = 1e-6;
 // Runs of combining marks set one after the other are passed over up to this many when the
 // letter they stand on is looked for.
 inline constexpr size_t kMaxStackedMarks = 4;
-// Lone letters spaced by more than this are words of their own, not a tracked stretch.
+// Lone letters spaced by more than this are words of their own, not a tracked stretch: prose
+// sets its narrowest word spaces (between initials, the variables of a formula) wider.
 inline constexpr double kMaxStretchSpacingHeights = 0.2;
+// Lone digits that make a line, spaced evenly by less than this, are one tracked figure (a
+// year under a letter-spaced heading): numbers of one digit each stand in the columns of a
+// table or on the marks of an axis, half a height apart and more. Among words, digits spaced
+// wider than letters may be are numbers listed a word space apart.
+inline constexpr double kMaxDigitStretchSpacingHeights = 0.5;
 // Letters drawn one by one read as one tracked word only over at least this many even gaps.
 inline constexpr int kMinStretchGaps = 3;
 // A spacing shown by fewer pairs of letters tells nothing: a word of two or three letters set
 // apart by character spacing may as well be letters set as words.
 inline constexpr double kMinLetterPairs = 3;
+// Where blanks part a line's words, or its word spaces stand out from its letters' spacing,
+// this many pairs of letters that keep one spacing show it: letters set as words would stand
+// a word space apart.
+inline constexpr double kMinSpacedPairs = 2;
 } // namespace Words
 
 // Which runs share a line. Runs drawn one right after the other are judged by their drawing

@@ -133,12 +133,30 @@ inline bool FollowsOn(double offset, double baseline_offset, double height) {
            offset <= Words::kOverSlackHeights * height;
 }
 
-// True for a letter; digits (the columns of a table), punctuation (the dots of a leader),
-// symbols, private-use codes and spaces are not letters here. Units beyond ASCII count as
-// letters but for punctuation, symbols and private use.
+// True for a letter; digits, punctuation (the dots of a leader), symbols, private-use codes
+// and spaces are not letters here. Units beyond ASCII count as letters but for punctuation,
+// symbols and private use.
 inline bool IsLetterUnit(char16_t u) {
     if (u < 0x80) return (u | 0x20) >= 'a' && (u | 0x20) <= 'z';
     return u >= 0xC0 && !(u >= 0x2000 && u <= 0x2BFF) && !(u >= 0xE000 && u <= 0xF8FF);
+}
+
+// True for a digit 0 to 9.
+inline bool IsDigitUnit(char16_t u) {
+    return u >= u'0' && u <= u'9';
+}
+
+// True for a unit whose spacing tells how a line is tracked: a letter (IsLetterUnit) or a
+// digit, as tracked headings space the figures among their words like their letters.
+inline bool IsTrackedUnit(char16_t u) {
+    return IsLetterUnit(u) || IsDigitUnit(u);
+}
+
+// True when units `a` and `b` side by side are both letters or both digits, whose spacing
+// tells a line's tracking. A letter beside a digit tells nothing: producers that set word
+// spaces by character spacing put them there as well ("1 to 2" drawn as "1t" and "o2").
+inline bool AreTrackedAlike(char16_t a, char16_t b) {
+    return IsLetterUnit(a) ? IsLetterUnit(b) : IsDigitUnit(a) && IsDigitUnit(b);
 }
 
 // True for a unit of the scripts that set no spaces between their words: Han ideographs

@@ -27,6 +27,7 @@ enum class GapSite : uint8_t {
 // The rule that decided, in the order the judge asks them.
 enum class WordRule : uint8_t {
     e_line_spacing,    // spaced in a run: the letters of the line keep that spacing, or not
+    e_words_by_blanks, // spaced in a run whose words blanks part: its spacing tracks letters
     e_marks_on_letter, // combining marks stand on the letter across the gap
     e_blank,           // a blank stands in the gap, and no letter covers it
     e_string_start,    // in a string, nothing stands before the glyph: the line judges it
@@ -73,11 +74,14 @@ struct GapEvidence {
     bool BlankRunBeside() { return false; }
     // In a string, the glyph after the gap is a combining mark.
     bool MarkFollows() { return false; }
+    // Between runs, how far their boxes overlap along the line (0 or less where they do not).
+    double Overlap() { return 0; }
     // Between runs, the gap lies in a stretch of lone letters drawn evenly spaced.
     bool InEvenLetterStretch() { return false; }
-    // Letters on both sides of the gap. Between runs: the line's letters are tracked,
-    // keeping `LineSpacing`; the pen's move across the gap when the runs were drawn one after
-    // the other (NaN when not known); the character spacing of the run before.
+    // Letters on both sides of the gap, or digits on both (a tracked heading spaces its
+    // figures as its letters; a letter beside a digit tells nothing). Between runs: the line's
+    // letters are tracked, keeping `LineSpacing`; the pen's move across the gap when the runs were
+    // drawn one after the other (NaN when not known); the character spacing of the run before.
     bool LineTracked() { return false; }
     double LineSpacing() { return 0; }
     double PenGap() { return NAN; }
@@ -96,9 +100,11 @@ struct GapEvidence {
     // Between runs, the tracking that the letters on the two sides of the gap keep (0 for
     // none).
     double TrackingAcross() { return 0; }
-    // Spaced in a run: the run's character spacing, and the spacing its line's letters keep.
+    // Spaced in a run: the run's character spacing, the spacing its line's letters keep (NaN
+    // where the line shows none), and whether blanks part the run's words.
     double RunSpacing() { return 0; }
-    double LineLetterSpacing() { return 0; }
+    double LineLetterSpacing() { return NAN; }
+    bool BlanksPartWords() { return false; }
 };
 
 namespace WordJudgeDetail {
@@ -149,9 +155,10 @@ template <class Gap>
         // Scripts without word spaces keep the spacing of their string ("a narrow space among
         // characters without word spaces").
         if (kind == GapKind::e_narrow_space && g.MeetUnspaced()) return {false, R::e_unspaced};
-        // Spacing alone between letters: a break the line decides, while digits so spaced
-        // stand in the columns of a table ("only the character spacing of tracked letters");
-        // else a word space ("a word space") or a narrow one ("a narrow space").
+        // Spacing alone between letters, or between digits: a break the line decides, while
+        // digits spaced as widely as words stand in the columns of a table ("only the character
+        // spacing of tracked letters, or digits", "only the character spacing, a letter beside
+        // a digit"); else a word space ("a word space") or a narrow one ("a narrow space").
         if (IsLineTracking(g.StringSpacing(), d.height) && g.LettersBothSides() &&
             KeepsSpacing(g.StringPenGap(), g.StringSpacing(), d.height))
             return {true, R::e_spacing_alone};
@@ -178,9 +185,14 @@ template <class Gap> [[gnu::always_inline]] inline WordVerdict JudgeWordGap(Gap&
     using R = WordRule;
     if constexpr (Gap::kSite == GapSite::e_spaced_in_run) {
         // Spacing alone parts a run's letters only where it stands out from the spacing of its
-        // line's letters ("FragmentsPartedBySpacingAloneJoinWhereTheLineKeepsIt").
-        return {StandsOutFromSpacing(g.RunSpacing(), g.LineLetterSpacing(), g.Distances().height),
-                R::e_line_spacing};
+        // line's letters ("the line keeping the run's spacing", "... standing out").
+        const double height = g.Distances().height, line = g.LineLetterSpacing();
+        if (!std::isnan(line))
+            return {StandsOutFromSpacing(g.RunSpacing(), line, height), R::e_line_spacing};
+        // Where the line shows none, a run whose words blanks part spaces its letters by its
+        // tracking ("no spacing shown, blanks part the run's words").
+        if (g.BlanksPartWords()) return {false, R::e_words_by_blanks};
+        return {StandsOutFromSpacing(g.RunSpacing(), 0, height), R::e_line_spacing};
     } else {
         // Marks stand on the letter across the gap: part of its word ("marks stand on the
         // letter across a blank").

@@ -78,9 +78,11 @@ template <GapSite kWhere> void ExpectVerdicts(const Case* begin, const Case* end
 struct SpacedFragments : GapEvidence {
     static constexpr GapSite kSite = GapSite::e_spaced_in_run;
     double run_spacing, line_spacing;
+    bool blanks = false;
     GapDistances Distances() { return {0, 10, 0, 0}; }
     double RunSpacing() { return run_spacing; }
     double LineLetterSpacing() { return line_spacing; }
+    bool BlanksPartWords() { return blanks; }
 };
 
 Facts With(void (*set)(Facts&)) {
@@ -174,11 +176,11 @@ TEST(WordJudgeTest, InAStringTheGlyphLoopsRulesDecide) {
          With([](Facts& f) { f.gap = 1.2, f.meet_unspaced = true; }), false, WordRule::e_unspaced},
         {"a word space among characters without word spaces",
          With([](Facts& f) { f.gap = 2, f.meet_unspaced = true; }), true, WordRule::e_word_space},
-        {"only the character spacing of tracked letters", With([](Facts& f) {
+        {"only the character spacing of tracked letters, or digits", With([](Facts& f) {
              f.gap = 1.2, f.string_spacing = f.string_pen_gap = 0.5, f.letters_both_sides = true;
          }),
          true, WordRule::e_spacing_alone},
-        {"only the character spacing of tracked digits",
+        {"only the character spacing, a letter beside a digit",
          With([](Facts& f) { f.gap = 1.2, f.string_spacing = f.string_pen_gap = 0.5; }), true,
          WordRule::e_narrow_space},
         {"a tracked string, the pen after a glyph without advance", With([](Facts& f) {
@@ -192,8 +194,35 @@ TEST(WordJudgeTest, InAStringTheGlyphLoopsRulesDecide) {
 }
 
 TEST(WordJudgeTest, FragmentsPartedBySpacingAloneJoinWhereTheLineKeepsIt) {
-    SpacedFragments kept{{}, 1.5, 1.5}, standing_out{{}, 1.5, 0.2};
-    EXPECT_FALSE(JudgeWordGap(kept).word);
-    EXPECT_TRUE(JudgeWordGap(standing_out).word);
-    EXPECT_EQ(WordRule::e_line_spacing, JudgeWordGap(kept).rule);
+    struct SpacedCase {
+        const char* name;
+        SpacedFragments gap;
+        bool word;
+        WordRule rule;
+    } cases[] = {
+        {"the line keeping the run's spacing", {{}, 1.5, 1.5}, false, WordRule::e_line_spacing},
+        {"the line keeping the run's spacing, standing out",
+         {{}, 1.5, 0.2},
+         true,
+         WordRule::e_line_spacing},
+        {"the line keeping it, blanks part the run's words",
+         {{}, 1.5, 0.2, true},
+         true,
+         WordRule::e_line_spacing},
+        {"no spacing shown, blanks part the run's words",
+         {{}, 1.5, NAN, true},
+         false,
+         WordRule::e_words_by_blanks},
+        {"no spacing shown, no blank", {{}, 1.5, NAN}, true, WordRule::e_line_spacing},
+        {"no spacing shown, spacing within kerning of none",
+         {{}, 0.5, NAN},
+         false,
+         WordRule::e_line_spacing},
+    };
+    for (SpacedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const WordVerdict verdict = JudgeWordGap(c.gap);
+        EXPECT_EQ(c.word, verdict.word);
+        EXPECT_EQ(c.rule, verdict.rule);
+    }
 }
