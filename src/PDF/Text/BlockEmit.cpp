@@ -531,6 +531,11 @@ struct RunGap : GapEvidence {
         const TRun& y = *line.runs[stand_b];
         return {GapBetween(x, y), y.height, x.GetMeanCharWidth(), y.GetMeanCharWidth()};
     }
+    double Overlap() {
+        const TRun& x = *line.runs[stand_a];
+        const TRun& y = *line.runs[stand_b];
+        return std::min(x.box.x2, y.box.x2) - std::max(x.box.x1, y.box.x1);
+    }
     bool Mirrored() { return line.mirror; }
     bool BlankRunBeside() {
         return IsWhiteSpaceCode(a.GetLastGlyph().unit) || IsWhiteSpaceCode(b.GetGlyph(0).unit);

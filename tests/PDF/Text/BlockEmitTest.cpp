@@ -48,16 +48,20 @@ TEST(LineEmitTest, WordsBreakAtBlanksAndWideGapsOnly) {
         std::u16string first;
         double second_x;
         std::string text;
+        std::u16string second = u"cd";
     } cases[] = {
         {"blank at the end of the first element", u"ab ", 15, "ab cd\n"},
         {"touching elements", u"ab", 10.2, "abcd\n"},
         {"gap wider than the letters", u"ab", 13, "ab cd\n"},
+        // A clipped cell's text runs on under the next cell: strings set over each other.
+        {"set back over more than two characters", u"abcdef", 15, "abcdef cdef\n", u"cdef"},
+        {"moved back under the last character", u"ab", 5, "abcd\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TLine line;
         auto first = MakeRun(c.first, 0, 0, 5, 10);
-        auto second = MakeRun(u"cd", c.second_x, 0, 5, 10);
+        auto second = MakeRun(c.second, c.second_x, 0, 5, 10);
         second->prev = first.get();
         line.AddRun(std::move(first));
         line.AddRun(std::move(second));

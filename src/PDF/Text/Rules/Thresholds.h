@@ -26,6 +26,10 @@ inline constexpr double kWordSpaceHeights = 0.1;
 // In mirrored mode every blank is a run of its own: only a gap wider than this share of the
 // mean character width is a word space there as well.
 inline constexpr double kMirroredBreakWidthShare = 0.75;
+// A run set back over more than this many mean character widths of the run before it is text
+// set over that text (a clipped cell's hidden overflow under the next cell), not a letter of
+// its word: an accent built over its letter, the letter moved back under it, overlaps one.
+inline constexpr double kSetOverWidths = 2.0;
 // Character spacing of at least this much tracks the text (a letter-spaced heading); lines
 // justified by character spacing change it by less.
 inline constexpr double kTrackingHeights = 0.1;

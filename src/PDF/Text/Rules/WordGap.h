@@ -56,6 +56,13 @@ inline bool IsMirroredWordGap(double gap, double height, double char_width_a, do
            gap > Words::kMirroredBreakWidthShare * (char_width_a + char_width_b) * 0.5;
 }
 
+// True when two runs of a line overlap along it by `overlap`, more than Words::kSetOverWidths
+// mean character widths of either side: one is set over the other by more than kerning, or
+// an accent built over its letter, ever takes back.
+inline bool IsSetOver(double overlap, double char_width_a, double char_width_b) {
+    return overlap > Words::kSetOverWidths * std::max(char_width_a, char_width_b);
+}
+
 // The character spacing `spacing` of text `height` high when it tracks the text (spaces its
 // letters by at least a tenth of the height, as letter-spaced headings do), else 0: lines
 // justified by character spacing change it by less.

@@ -33,6 +33,8 @@ enum class WordRule : uint8_t {
     e_string_start,    // in a string, nothing stands before the glyph: the line judges it
     e_mirrored,        // mirrored mode: only a blank run or a wide gap parts words
     e_marks_gap,       // marks stand for letters: the gap between those letters
+    e_set_over,        // between runs, the run after starts back over characters of the
+                       // one before: text set over text
     e_mark,            // in a string, a combining mark never starts a word
     e_tracked_line,    // the pen's move against the spacing of a tracked line
     e_kerning,         // too narrow to be a space
@@ -125,6 +127,10 @@ template <class Gap>
     if (g.StandsForLetters())
         return {ClassifyGap(d.gap, d.height, d.width_a, d.width_b) != GapKind::e_letters,
                 R::e_marks_gap};
+    // Runs that overlap by more than two characters of either are strings set over each other
+    // (a clipped cell's hidden overflow under the next cell), not letters of one word: kerning,
+    // or an accent built over its letter, takes back less ("runs set over each other").
+    if (!in_string && IsSetOver(g.Overlap(), d.width_a, d.width_b)) return {true, R::e_set_over};
     // A combining mark never starts a word ("a combining mark after a word space").
     if (g.MarkFollows()) return {false, R::e_mark};
     // A tracked line: the pen keeping the line's spacing, or the run's own between letters,

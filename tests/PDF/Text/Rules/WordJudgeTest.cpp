@@ -15,7 +15,7 @@ namespace {
 
 // What a gap shows, set by hand: text 10 high, characters 5 wide, and no gap unless set.
 struct Facts {
-    double gap = 0;
+    double gap = 0, overlap = 0;
     bool marks_on_letter = false, stands_for_letters = false;
     bool open_blank = false, nothing_before = false;
     bool mirrored = false, blank_run_beside = false;
@@ -42,6 +42,7 @@ template <GapSite kWhere> struct FakeGap : GapEvidence {
     bool Mirrored() { return f.mirrored; }
     bool BlankRunBeside() { return f.blank_run_beside; }
     bool MarkFollows() { return f.mark_follows; }
+    double Overlap() { return f.overlap; }
     bool InEvenLetterStretch() { return f.even_stretch; }
     bool LineTracked() { return f.line_tracked; }
     double LineSpacing() { return f.line_spacing; }
@@ -136,6 +137,12 @@ TEST(WordJudgeTest, BetweenRunsTheFirstRuleThatSpeaksDecides) {
              f.unspaced_spacing = 1;
          }),
          false, WordRule::e_unspaced},
+        {"runs set over each other", With([](Facts& f) { f.gap = -11, f.overlap = 11; }), true,
+         WordRule::e_set_over},
+        {"a letter moved back under its accent", With([](Facts& f) { f.gap = -6, f.overlap = 6; }),
+         false, WordRule::e_kerning},
+        {"a run drawn back before the one before it, not over it",
+         With([](Facts& f) { f.gap = -15, f.overlap = -1; }), false, WordRule::e_kerning},
         {"kerning", With([](Facts& f) { f.gap = 0.2; }), false, WordRule::e_kerning},
         {"a word space", With([](Facts& f) { f.gap = 2; }), true, WordRule::e_word_space},
         {"a narrow space among characters without word spaces, standing out",
@@ -165,6 +172,8 @@ TEST(WordJudgeTest, InAStringTheGlyphLoopsRulesDecide) {
         {"a combining mark after a word space",
          With([](Facts& f) { f.mark_follows = true, f.gap = 2; }), false, WordRule::e_mark},
         {"kerning", With([](Facts& f) { f.gap = 0.2; }), false, WordRule::e_kerning},
+        {"a glyph set back over characters of its string",
+         With([](Facts& f) { f.gap = -11, f.overlap = 11; }), false, WordRule::e_kerning},
         {"a tracked string, the pen keeping its tracking",
          With([](Facts& f) { f.string_spacing = 1.5, f.string_pen_gap = 1.4, f.gap = 2; }), false,
          WordRule::e_tracked_string},
