@@ -73,9 +73,14 @@ void GlyphCentre(const double* line, const double* word, size_t at, double& x, d
 constexpr double kDirectionSlack = 0.01;
 constexpr double kDegreesPerRadian = 57.295779513097;
 
-// IsWhiteSpaceCode, answered in place for ASCII.
-bool IsBlank(char16_t unit) {
-    return unit <= 0x20 ? unit != 0 : unit >= 0xA0 && IsWhiteSpaceCode(unit);
+// A unit that spaces text: the ASCII blank and line controls, and the white space beyond.
+// Other C0 controls are no white space here: a glyph that a font maps to one (a quote
+// without a glyph name) is text the page shows, and the blank before it stays. Nor are the
+// zero-width joiner and non-joiner, which join or part letters inside a word.
+[[gnu::always_inline]] inline bool IsBlank(char16_t unit) {
+    // The blank and the controls from tab to carriage return, as bits of a mask.
+    if (unit <= 0x20) return (uint64_t{0x100003E00} >> unit) & 1;
+    return unit >= 0xA0 && IsWhiteSpaceCode(unit) && unit != 0x200C && unit != 0x200D;
 }
 
 // A hyphen that ends a line splits a word only after a letter or a mark. After a digit it is

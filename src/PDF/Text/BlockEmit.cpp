@@ -469,8 +469,13 @@ void EmitGlyphs(const TRun& run, TextResultBuilder& out, bool join_spaced, EmitG
     const uint8_t joined = join_spaced ? GlyphRecord::e_spacing_start : 0;
     for (uint32_t k = 0; k < count; ++k) {
         const GlyphRecord& g = run.GetGlyph(k);
-        if (k != 0 && (g.flags & GlyphRecord::e_fragment_start) && !(g.flags & joined))
-            out.EndWord(false);
+        // Most glyphs neither start a fragment nor follow their letter: one test passes them.
+        if (g.flags & (GlyphRecord::e_fragment_start | GlyphRecord::e_after_its_letter)) {
+            if (k != 0 && (g.flags & GlyphRecord::e_fragment_start) && !(g.flags & joined))
+                out.EndWord(false);
+            if (g.flags & GlyphRecord::e_after_its_letter) [[unlikely]]
+                out.NoteMarkAfterItsLetter();
+        }
         emit(g, run.first_glyph + k);
     }
 }

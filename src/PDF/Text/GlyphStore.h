@@ -23,15 +23,18 @@ namespace plx::PDF {
 // where it changes (GlyphStore::YWalk), not in every record.
 struct GlyphRecord {
     enum Flags : uint8_t {
-        e_fragment_start = 1, // the first glyph of a word fragment
-        e_word_start = 2,     // on a fragment's first glyph: a word starts here (decided when
-                              // the layout is written)
-        e_blank_before = 4,   // on a fragment's first glyph
-        e_blank_after = 8,    // on a fragment's last glyph
-        e_spacing_start = 16, // on a fragment's first glyph: only the character spacing of
-                              // tracked text parts it from the fragment before; the line
-                              // decides when it is written whether that spacing is a word
-                              // space (see TRun::line_spacing)
+        e_fragment_start = 1,    // the first glyph of a word fragment
+        e_word_start = 2,        // on a fragment's first glyph: a word starts here (decided when
+                                 // the layout is written)
+        e_blank_before = 4,      // on a fragment's first glyph
+        e_blank_after = 8,       // on a fragment's last glyph
+        e_spacing_start = 16,    // on a fragment's first glyph: only the character spacing of
+                                 // tracked text parts it from the fragment before; the line
+                                 // decides when it is written whether that spacing is a word
+                                 // space (see TRun::line_spacing)
+        e_after_its_letter = 32, // a combining mark drawn after the right-to-left letter it
+                                 // stands on, the pen moved back onto that letter: in page
+                                 // order it follows its letter (see LineReadingOrder::Order)
     };
 
     Box text_box;            // the glyph's box in text space

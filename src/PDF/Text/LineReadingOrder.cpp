@@ -99,12 +99,53 @@ bool LineReadingOrder::ReadCharacters(std::u16string_view units,
     return true;
 }
 
-bool LineReadingOrder::Order(std::u16string_view units, const std::vector<LineWordSpan>& words) {
+void LineReadingOrder::TurnMarksBeforeLetters(std::span<const uint32_t> marks_after_letters) {
+    Scratch& s = *mp_scratch;
+    size_t c = 0;
+    for (size_t m = 0; m < marks_after_letters.size();) {
+        // The character of the next noted mark; its letter stands just before the first mark
+        // of the cluster, in its word.
+        while (c < s.char_at.size() && s.char_at[c] < marks_after_letters[m]) ++c;
+        if (c == s.char_at.size()) return;
+        if (c == 0 || s.char_at[c] != marks_after_letters[m] ||
+            fribidi_get_bidi_type(s.chars[c]) != FRIBIDI_TYPE_NSM ||
+            s.char_word[c] != s.char_word[c - 1] || s.char_word[c] < 0) {
+            ++m;
+            continue;
+        }
+        size_t end = c + 1;
+        for (++m; m < marks_after_letters.size() && end < s.char_at.size() &&
+                  s.char_at[end] == marks_after_letters[m] && s.char_word[end] == s.char_word[c] &&
+                  fribidi_get_bidi_type(s.chars[end]) == FRIBIDI_TYPE_NSM;
+             ++m)
+            ++end;
+        std::reverse(s.chars.begin() + std::ptrdiff_t(c - 1),
+                     s.chars.begin() + std::ptrdiff_t(end));
+        std::reverse(s.char_at.begin() + std::ptrdiff_t(c - 1),
+                     s.char_at.begin() + std::ptrdiff_t(end));
+        c = end;
+    }
+}
+
+void LineReadingOrder::TypeMarksByTheirLetters() {
+    Scratch& s = *mp_scratch;
+    // Walked backwards, each mark sees the type its letter, or the mark after it, was given.
+    for (size_t c = s.types.size() - 1; c-- > 0;) {
+        if (s.types[c] == FRIBIDI_TYPE_NSM && IsStrongRightToLeft(s.types[c + 1]) &&
+            s.char_word[c] >= 0 && s.char_word[c] == s.char_word[c + 1])
+            s.types[c] = s.types[c + 1];
+    }
+}
+
+bool LineReadingOrder::Order(std::u16string_view units, const std::vector<LineWordSpan>& words,
+                             std::span<const uint32_t> marks_after_letters) {
     if (!ReadCharacters(units, words)) return false;
     Scratch& s = *mp_scratch;
+    if (!marks_after_letters.empty()) TurnMarksBeforeLetters(marks_after_letters);
     const auto n = static_cast<FriBidiStrIndex>(s.chars.size());
     s.types.resize(s.chars.size());
     fribidi_get_bidi_types(s.chars.data(), n, s.types.data());
+    TypeMarksByTheirLetters();
     size_t right = 0, left = 0;
     for (FriBidiCharType t : s.types) {
         right += IsStrongRightToLeft(t);
@@ -121,7 +162,8 @@ bool LineReadingOrder::Order(std::u16string_view units, const std::vector<LineWo
     s.map.resize(s.chars.size());
     std::iota(s.map.begin(), s.map.end(), 0);
     // Marks stay where the algorithm puts them: in page order a mark stands before the letter
-    // it belongs to, and turning the stretch round puts it after that letter again.
+    // it belongs to (see TurnMarksBeforeLetters), and turning the stretch round puts it after
+    // that letter again.
     if (fribidi_reorder_line(0, s.types.data(), n, 0, direction, s.levels.data(), nullptr,
                              s.map.data()) == 0)
         return false;
@@ -167,8 +209,9 @@ void LineReadingOrder::CollectWords(std::u16string_view units,
         const size_t c = size_t(k);
         const int32_t w = s.char_word[c];
         if (w < 0) continue;
+        // A character beyond the basic plane takes two units (a lone surrogate is one).
         const uint32_t at = s.char_at[c];
-        const uint32_t next = c + 1 < s.char_at.size() ? s.char_at[c + 1] : uint32_t(units.size());
+        const uint32_t next = at + (s.chars[c] > 0xFFFF ? 2 : 1);
         FriBidiChar mirror = 0;
         if (next - at == 1 && FRIBIDI_LEVEL_IS_RTL(s.levels[c]) &&
             fribidi_get_mirror_char(s.chars[c], &mirror) && mirror <= 0xFFFF) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -22,6 +23,12 @@ struct LineWordSpan {
 // The line runs right to left when its strong right-to-left characters are at least as many
 // as its strong left-to-right ones.
 //
+// In page order a combining mark stands before the right-to-left letter it belongs to, as
+// producers that turn a word round as a whole draw it, and turning the stretch round puts it
+// after its letter again; a mark drawn after its letter (`marks_after_letters`, see Order)
+// is taken with it first. Either way a mark reads with its letter, in the letter's direction,
+// also at the edge of a word.
+//
 // Words stay whole: each moves as one piece to where the algorithm puts its first letter (its
 // first character when it has no letter), its units in the order the algorithm gives them, so
 // that a word keeps its glyphs and box.
@@ -40,9 +47,11 @@ public:
     static bool HoldsRightToLeft(std::u16string_view units);
 
     // Works out the reading order of `units`, a line without its line feed: the `words` in
-    // page order, each but the last followed by one separator. False when the line reads as it
-    // stands (and then the results are not set).
-    bool Order(std::u16string_view units, const std::vector<LineWordSpan>& words);
+    // page order, each but the last followed by one separator, and the positions (ascending)
+    // of the combining marks that were drawn after the right-to-left letter they stand on. False
+    // when the line reads as it stands (and then the results are not set).
+    bool Order(std::u16string_view units, const std::vector<LineWordSpan>& words,
+               std::span<const uint32_t> marks_after_letters = {});
 
     // After a true Order: the words in reading order, as positions in `words`.
     const std::vector<uint32_t>& GetWordOrder() const { return m_word_order; }
@@ -55,6 +64,11 @@ private:
     struct Scratch;
     // Fills the scratch's characters, their positions and words; false for a line too long.
     bool ReadCharacters(std::u16string_view units, const std::vector<LineWordSpan>& words);
+    // Puts each letter and the marks drawn after it in the order of a mark drawn before it.
+    void TurnMarksBeforeLetters(std::span<const uint32_t> marks_after_letters);
+    // Gives each combining mark that stands before a strong right-to-left character of its
+    // word that character's type.
+    void TypeMarksByTheirLetters();
     void CollectWords(std::u16string_view units, const std::vector<LineWordSpan>& words);
     bool Changes(std::u16string_view units, const std::vector<LineWordSpan>& words) const;
 

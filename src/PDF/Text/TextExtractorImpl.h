@@ -149,11 +149,13 @@ private:
     };
     // Where the last visible glyph of the page stands on its line, in the frame of its text:
     // its left edge, and where its text's next character starts (the pen stop after the
-    // glyph moved by the character spacing).
+    // glyph moved by the character spacing); and its record in the page's glyphs, read only
+    // when a combining mark follows (see IsAfterItsLetter).
     struct PenMark {
         bool valid = false;
         uint8_t angle_code = 0;
         double baseline = 0, x1 = 0, next_x = 0;
+        uint32_t glyph = 0;
     };
     // Where the pen stops after `last`, along the line in the frame of the text.
     double PenStop(const LastGlyph& last);
@@ -178,6 +180,17 @@ private:
     // else the page's last mark. Such a blank is held back (m_over_blank) until the next glyph
     // or blank tells whether it parts words.
     bool IsDrawnOver(const Box& blank, double baseline, const LastGlyph& last);
+    // True when the blank `blank` (as for IsDrawnOver) ends where that glyph starts, or
+    // before: drawn after the letters around its place, it stands in a gap already passed
+    // and says nothing of the gap after that glyph (see IsDrawnBehind in WordGap.h).
+    bool IsDrawnBehind(const Box& blank, double baseline, const LastGlyph& last) const;
+    // True when a combining mark at `origin` along the line, placed at `placement`, is drawn
+    // after the right-to-left letter it stands on: the glyph just before it, `last` in this
+    // text element (the fragment's last unit) or else the page's last mark, the pen moved
+    // back onto it (see IsDrawnBackOnto in WordGap.h); or a mark so drawn just before it,
+    // which it stands on.
+    bool IsAfterItsLetter(double origin, const Box& placement, double baseline,
+                          const LastGlyph& last);
     // A blank parts words: it ends the current fragment (and, after another blank, the
     // run, `run`, whose last glyph is `last`) and marks the next fragment.
     void TakeBlank(std::unique_ptr<TRun>& run, const LastGlyph& last, bool upright);

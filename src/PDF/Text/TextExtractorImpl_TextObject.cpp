@@ -36,15 +36,24 @@ uint32_t KeptRecords(const GlyphFacts& facts) {
 }
 
 // Whether the units a code maps to mean a character that is seen: anything but white space,
-// a byte-order mark and the private-use or replacement substitutes of an unknown code.
+// a byte-order mark and the private-use or replacement substitutes of an unknown code. The
+// zero-width non-joiner and joiner have no ink, but they are seen in the letters beside
+// them, which they keep from joining or join: they stay in their word, whose spelling they
+// are part of.
 bool MeansVisibleText(const GlyphFacts& facts) {
     for (uint32_t i = 0; i < facts.unit_count; ++i) {
         const char16_t unit = facts.units[i];
+        if (unit == 0x200C || unit == 0x200D) return true;
         if (unit != 0 && !IsWhiteSpaceCode(unit) && unit != 0x3000 && unit != 0xFEFF &&
             unit != 0xFFFE && unit != 0xFFFF)
             return true;
     }
     return false;
+}
+
+// True for a letter of a right-to-left script (not a combining mark).
+bool IsRightToLeftLetter(char16_t unit) {
+    return IsRightToLeftCode(unit) && !Common::IsCombiningMark(unit);
 }
 
 bool IsUpright(const Common::Matrix2D& m) {
@@ -181,6 +190,48 @@ bool TextExtractorImpl::IsDrawnOver(const Box& blank, double baseline, const Las
     return true;
 }
 
+bool TextExtractorImpl::IsDrawnBehind(const Box& blank, double baseline,
+                                      const LastGlyph& last) const {
+    if (!m_state.horizontal) return false;
+    if (last.IsSet())
+        return ::plx::PDF::IsDrawnBehind(blank.x2, last.x1, std::abs(baseline - last.baseline),
+                                         m_state.run_height);
+    const PenMark& mark = m_last_mark;
+    return mark.valid && mark.angle_code == m_state.frame.angle_code &&
+           ::plx::PDF::IsDrawnBehind(blank.x2, mark.x1, std::abs(baseline - mark.baseline),
+                                     m_state.run_height);
+}
+
+bool TextExtractorImpl::IsAfterItsLetter(double origin, const Box& placement, double baseline,
+                                         const LastGlyph& last) {
+    if (!m_state.horizontal || m_mirror) return false;
+    const double height = m_state.run_height;
+    // The glyph drawn just before: what it is, its box and where its text goes on.
+    bool letter = false, after_letter = false;
+    Box before;
+    double next_x = 0, lift = 0;
+    if (last.IsSet()) {
+        if (m_frag.IsEmpty()) return false;
+        const GlyphRecord& glyph = m_glyphs[m_frag.first + m_frag.count - 1];
+        letter = IsRightToLeftLetter(glyph.unit);
+        after_letter = glyph.flags & GlyphRecord::e_after_its_letter;
+        before = m_frag.last_box;
+        next_x = letter ? PenStop(last) + CharSpacingAlongLine() : 0;
+        lift = std::abs(baseline - last.baseline);
+    } else {
+        const PenMark& mark = m_last_mark;
+        if (!mark.valid || mark.angle_code != m_state.frame.angle_code) return false;
+        const GlyphRecord& glyph = m_glyphs[mark.glyph];
+        letter = IsRightToLeftLetter(glyph.unit);
+        after_letter = glyph.flags & GlyphRecord::e_after_its_letter;
+        before = {mark.x1, 0, mark.next_x, 0};
+        next_x = mark.next_x;
+        lift = std::abs(baseline - mark.baseline);
+    }
+    if (after_letter) return lift <= height && StandsOn(placement, before, height);
+    return letter && IsDrawnBackOnto(origin, placement, next_x, before, lift, height);
+}
+
 double TextExtractorImpl::CharSpacingAlongLine() const {
     return m_state.char_spacing * m_state.frame.derotated.m_a;
 }
@@ -263,8 +314,8 @@ struct TextExtractorImpl::ElementWalk {
     // Takes a blank, or a visible glyph; false when the page's budget ends the walk.
     bool TakeBlankGlyph(const PlacedGlyph& g);
     bool TakeVisibleGlyph(const PlacedGlyph& g);
-    // Adds the glyph records of `g`, one a Unicode unit, to the fragment.
-    void AddGlyphs(const PlacedGlyph& g);
+    // Adds the glyph records of `g`, one a Unicode unit, to the fragment, with `flags`.
+    void AddGlyphs(const PlacedGlyph& g, uint8_t flags = 0);
     // Hands the element's last run to the line assembly.
     void End();
 
@@ -442,13 +493,15 @@ inline bool TextExtractorImpl::ElementWalk::Begin(GState& gs) {
     return !engine.IsOutsideClip(QuadBBox(MappedCorners(advance_box, page)));
 }
 
-[[gnu::always_inline]] inline void TextExtractorImpl::ElementWalk::AddGlyphs(const PlacedGlyph& g) {
+[[gnu::always_inline]] inline void TextExtractorImpl::ElementWalk::AddGlyphs(const PlacedGlyph& g,
+                                                                             uint8_t flags) {
     const GlyphFacts& facts = *g.facts;
     if (facts.unit_count != 0 && (page_zero || (zero_base && glyph.IsZero())))
         PLX_RAISE("Glyph mtx uninitialized. Quad/bbox computation is impossible");
     GlyphRecord record;
     record.text_box = g.text_box;
     record.char_index = g.char_index;
+    record.flags = flags;
     for (uint32_t i = 0; i < facts.unit_count; ++i) {
         record.unit = facts.units[i];
         engine.m_frag.AddGlyph(record, g.y, g.placement, g.baseline, facts.mark);
@@ -467,6 +520,9 @@ inline bool TextExtractorImpl::ElementWalk::TakeBlankGlyph(const PlacedGlyph& g)
         AddGlyphs(g);
         engine.HandOnRun(run, upright, so_far);
     } else {
+        // A blank drawn after the letters around its place stands in a gap passed already:
+        // the next glyph's gap is judged without it.
+        if (engine.IsDrawnBehind(g.placement, g.baseline, last)) return true;
         // A blank held back meets another blank: both stand in a gap.
         if (engine.m_over_blank.valid) engine.TakeBlank(run, last, upright);
         if (blank_waits) {
@@ -549,7 +605,11 @@ TextExtractorImpl::ElementWalk::TakeVisibleGlyph(const PlacedGlyph& g) {
     engine.m_blank_cover = kNoCover;
     // The page holds every glyph kept until it is done: past its budget, the page ends.
     if (!engine.m_budget.TakeGlyphs(KeptRecords(facts))) return false;
-    AddGlyphs(g);
+    // A mark drawn after the right-to-left letter it stands on is noted: the line's reading
+    // order keeps it after that letter.
+    const bool after_letter =
+        facts.mark && engine.IsAfterItsLetter(g.base_x, g.placement, g.baseline, last);
+    AddGlyphs(g, after_letter ? GlyphRecord::e_after_its_letter : 0);
     last = {g.code, g.x, g.y, g.placement.x2, g.placement.x1, g.baseline};
     if (blank_pending_in_box) {
         GrowBox(element_box, blank_box);
@@ -582,8 +642,12 @@ inline void TextExtractorImpl::ElementWalk::End() {
     engine.NotePen(*run, last);
     // The run holds the element's last visible glyph; where its last glyph makes the run's
     // right edge, the overhang just found tells where the pen stopped.
-    engine.m_last_mark = {true, engine.m_state.frame.angle_code, last.baseline, last.x1,
-                          last.ink_x2 - run->overhang + engine.CharSpacingAlongLine()};
+    engine.m_last_mark = {true,
+                          engine.m_state.frame.angle_code,
+                          last.baseline,
+                          last.x1,
+                          last.ink_x2 - run->overhang + engine.CharSpacingAlongLine(),
+                          run->first_glyph + static_cast<uint32_t>(run->glyph_count) - 1};
     engine.AddToRun(std::move(run));
 }
 

@@ -127,6 +127,7 @@ void TextResultBuilder::Flatten(FlowChain& flows, const EmitContext& context) {
 void TextResultBuilder::BeginLine(const Box& box, const Common::Quad& quad, bool simple) {
     m_line_text_start = m_text.size();
     m_line_words.clear();
+    m_marks_after_letters.clear();
     m_line_word_records.clear();
     if (!m_keep_layout) return;
     m_simple_line = simple;
@@ -263,7 +264,8 @@ void TextResultBuilder::OrderLine() {
     // The line's text up to its line feed, which stays last.
     const std::u16string_view line(m_text.data() + m_line_text_start,
                                    m_text.size() - 1 - m_line_text_start);
-    if (!LineReadingOrder::HoldsRightToLeft(line) || !m_reading_order.Order(line, m_line_words))
+    if (!LineReadingOrder::HoldsRightToLeft(line) ||
+        !m_reading_order.Order(line, m_line_words, m_marks_after_letters))
         return;
     if (m_keep_layout) {
         OrderLineStyles();

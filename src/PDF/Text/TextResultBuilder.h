@@ -108,6 +108,11 @@ public:
     // records `char_index`, `quad` and `reserved`. Without the layout only the unit is read.
     void AddChar(char16_t unit, uint32_t char_index, const Box& box, const Common::Quad& quad,
                  uint32_t reserved);
+    // Notes that the next glyph added is a combining mark drawn after the right-to-left
+    // letter it stands on, which it follows in page order (see LineReadingOrder::Order).
+    void NoteMarkAfterItsLetter() {
+        m_marks_after_letters.push_back(static_cast<uint32_t>(m_text.size() - m_line_text_start));
+    }
     // AddChar of a glyph with a style of its own.
     void AddChar(char16_t unit, uint32_t char_index, const Box& box, const Common::Quad& quad,
                  SDF::Obj* font, double size, const uint8_t color[3], uint32_t reserved) {
@@ -197,6 +202,8 @@ private:
     // with the layout, where their records start in the lines block.
     uint64_t m_line_text_start = 0;
     std::vector<LineWordSpan> m_line_words;
+    // The line's units noted by NoteMarkAfterItsLetter, as positions in the line.
+    std::vector<uint32_t> m_marks_after_letters;
     std::vector<size_t> m_line_word_records;
     LineReadingOrder m_reading_order;
     // Scratch of OrderLine.

@@ -1,6 +1,6 @@
-// Blank glyphs (no outline: a space, a zero-width non-joiner) part words only where they
-// stand in a gap between the letters on their two sides, not where the next letters cover
-// them; read in every form.
+// Blank glyphs (no outline: a space) part words only where they stand in a gap between the
+// letters on their two sides, not where the next letters cover them; a zero-width
+// non-joiner, drawn with a blank glyph too, stays in its word. Read in every form.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,8 +18,9 @@ protected:
     static void TearDownTestSuite() { plx::Quillo::Terminate(); }
 
     // The lines of a page of `content` with Helvetica as /F0, as /F1 a Type 3 font of
-    // rectangle letters a-z 500 wide whose code 1 is a blank without width mapped to a
-    // zero-width non-joiner, and as /F2 Helvetica whose glyphs all advance 1000.
+    // rectangle letters a-z 500 wide whose codes 1 and 2 are blanks without width mapped to
+    // a zero-width non-joiner and to a space, and as /F2 Helvetica whose glyphs all advance
+    // 1000.
     static plx::test::LineWords ReadPage(const std::string& content) {
         plx::test::ContentDoc doc;
         const int helvetica = doc.Add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica "
@@ -31,7 +32,8 @@ protected:
                     "/WinAnsiEncoding /FirstChar 32 /LastChar 122 /Widths [" +
                     wide + "] >>");
         const int type3 = plx::test::AddType3Glyphs(
-            doc, plx::test::WithRectLetters({{1, 0, "0 0 d0", "200C"}}, 'a'));
+            doc,
+            plx::test::WithRectLetters({{1, 0, "0 0 d0", "200C"}, {2, 0, "0 0 d0", "0020"}}, 'a'));
         doc.Open(content, "<< /Font << /F0 " + std::to_string(helvetica) + " 0 R /F1 " +
                               std::to_string(type3) + " 0 R /F2 " + std::to_string(helvetica_wide) +
                               " 0 R >> >>");
@@ -58,9 +60,20 @@ TEST_F(BlankGlyphTest, BlanksPartWordsOnlyInGaps) {
          "BT 3 Tr /F0 10 Tf 1 0 0 1 40 700 Tm (in loa) Tj 1 0 0 1 63.9 700 Tm ( ) Tj "
          "1 0 0 1 63.9 700 Tm (ns after) Tj ET",
          "in loans after"},
-        // A zero-width non-joiner drawn with a blank glyph inside a string.
+        // A blank without width inside a string, which the next letter covers.
         {"zero-width blank in a string",
-         "BT /F1 10 Tf 40 700 Td (ab\\001cd) Tj /F0 10 Tf ( ef) Tj ET", "abcd ef"},
+         "BT /F1 10 Tf 40 700 Td (ab\\002cd) Tj /F0 10 Tf ( ef) Tj ET", "abcd ef"},
+        // A zero-width non-joiner keeps the letters beside it from joining: it is part of the
+        // word's spelling, which a search must find.
+        {"zero-width non-joiner in a string",
+         "BT /F1 10 Tf 40 700 Td (ab\\001cd) Tj /F0 10 Tf ( ef) Tj ET", "ab\u200Ccd ef"},
+        // A producer that draws a word's last letter with the next word's first a space
+        // apart, then the space at its place between them, then the rest of the next word:
+        // the space stands in the gap already passed, not between "r" and "epresent".
+        {"space drawn after the letters around it",
+         "BT /F0 10 Tf 40 700 Td (Amount) Tj ET BT /F0 10 Tf 74.46 700 Td [(s) -278 (r)] TJ ET "
+         "BT /F0 10 Tf 79.46 700 Td ( ) Tj ET BT /F0 10 Tf 85.57 700 Td (epresent) Tj ET",
+         "Amounts represent"},
         // Blanks in gaps part words as before, also where the text array takes back part
         // of a blank's advance only.
         {"spaces in gaps",

@@ -45,12 +45,14 @@ double MarkRise(char mark, size_t place) {
 
 // How the marks of a line are drawn.
 enum class Drawn {
-    e_own_runs,   // right to left text set left to right: each mark placed on its own,
-                  // raised or lowered, before its letter, the last mark first
-    e_text_array, // so, with the marks in the letters' text array, moved back over it
-    e_after,      // left to right text: each mark placed on its own after its letter
-    e_tracked,    // left to right text: marks after their letter in the word's string, every
-                  // glyph tracked by a fifth of an em (marks of codes below 8)
+    e_own_runs,    // right to left text set left to right: each mark placed on its own,
+                   // raised or lowered, before its letter, the last mark first
+    e_text_array,  // so, with the marks in the letters' text array, moved back over it
+    e_array_after, // so, each mark in the text array after its letter, the pen moved back
+                   // onto the letter for it, the first mark first
+    e_after,       // left to right text: each mark placed on its own after its letter
+    e_tracked,     // left to right text: marks after their letter in the word's string, every
+                   // glyph tracked by a fifth of an em (marks of codes below 8)
 };
 
 std::string Hex(char c) {
@@ -72,7 +74,7 @@ std::string DrawLine(const std::vector<std::vector<Cluster>>& words, Drawn drawn
     };
     double pen = x;
     for (const auto& word : words) {
-        if (drawn == Drawn::e_text_array) out += at(pen, y) + "[";
+        if (drawn == Drawn::e_text_array || drawn == Drawn::e_array_after) out += at(pen, y) + "[";
         if (drawn == Drawn::e_tracked) out += at(pen, y) + "(";
         for (const Cluster& c : word) {
             const int width = LetterWidth(c.letter);
@@ -86,7 +88,7 @@ std::string DrawLine(const std::vector<std::vector<Cluster>>& words, Drawn drawn
                 else if (drawn == Drawn::e_own_runs)
                     out += at(end, y + MarkRise(c.marks[k], k) * size) + mark + " Tj ";
             }
-            if (drawn == Drawn::e_text_array)
+            if (drawn == Drawn::e_text_array || drawn == Drawn::e_array_after)
                 out += Hex(c.letter);
             else if (drawn == Drawn::e_tracked)
                 out += c.letter;
@@ -94,6 +96,10 @@ std::string DrawLine(const std::vector<std::vector<Cluster>>& words, Drawn drawn
                 out += at(pen, y) + Hex(c.letter) + " Tj ";
             pen = end + tracking;
             for (size_t k = 0; k < c.marks.size(); ++k) {
+                if (drawn == Drawn::e_array_after)
+                    out += " " + std::to_string(width / 2) + " " +
+                           Hex(static_cast<char>(c.marks[k] + (mark_advance ? 10 : 0))) + " " +
+                           std::to_string(mark_advance - width / 2) + " ";
                 if (drawn == Drawn::e_after)
                     out += at(end, y + MarkRise(c.marks[k], k) * size) + Hex(c.marks[k]) + " Tj ";
                 if (drawn != Drawn::e_tracked) continue;
@@ -101,7 +107,7 @@ std::string DrawLine(const std::vector<std::vector<Cluster>>& words, Drawn drawn
                 pen += tracking;
             }
         }
-        if (drawn == Drawn::e_text_array) out += "] TJ ";
+        if (drawn == Drawn::e_text_array || drawn == Drawn::e_array_after) out += "] TJ ";
         if (drawn == Drawn::e_tracked) out += ") Tj ";
         pen += 300 * size / 1000;
     }
@@ -181,6 +187,18 @@ TEST_F(CombiningMarkTest, MarksGoWithTheirLetter) {
          both},
         {"arabic, text array, 9 pt", {kYakdhibuna, kAllahu}, Drawn::e_text_array, 9, false, both},
         {"arabic, tiny advance", {kYakdhibuna, kAllahu}, Drawn::e_text_array, 14, true, both},
+        {"arabic, marks after their letter, 12 pt",
+         {kYakdhibuna, kAllahu},
+         Drawn::e_array_after,
+         12,
+         false,
+         both},
+        {"arabic, marks after their letter, tiny advance",
+         {kAllahu, kYakdhibuna},
+         Drawn::e_array_after,
+         9,
+         true,
+         std::string(kYakdhibunaText) + " " + kAllahuText},
         {"latin, own runs, 9 pt", {kCafe, kDe}, Drawn::e_after, 9, false, cafe},
         {"latin, tracked string", {kCafe, kDe}, Drawn::e_tracked, 20, false, cafe},
         {"latin, own runs, 24 pt", {kCafe, kDe}, Drawn::e_after, 24, false, cafe},

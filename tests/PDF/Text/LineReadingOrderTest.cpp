@@ -103,6 +103,10 @@ TEST(LineReadingOrderTest, RightToLeftLinesReadInLogicalOrder) {
         {"brackets are mirrored back", u"(4)(\u05D1)15 \u05E3\u05D9\u05E2\u05E1",
          u"\u05E1\u05E2\u05D9\u05E3 15(\u05D1)(4)"},
         {"a mark follows its letter again", u"\u05BC\u05D0", u"\u05D0\u05BC"},
+        // The mark stands before its letter at the left edge of the word: it goes with it,
+        // not with the latin text beside it.
+        {"a mark at the edge of a word in a latin line", u"the verb \u064E\u0646\u064A now",
+         u"the verb \u064A\u0646\u064E now"},
         // The algorithm reads "say \u201C\u05D2\u05D3 \u05D0\u05D1\u201D now": the words
         // keep that order, each with the quotation mark that clings to it.
         {"quoted words in a latin line", u"say \u201C\u05D1\u05D0 \u05D3\u05D2\u201D now",
@@ -116,6 +120,36 @@ TEST(LineReadingOrderTest, RightToLeftLinesReadInLogicalOrder) {
         EXPECT_TRUE(LineReadingOrder::HoldsRightToLeft(c.page));
         LineReadingOrder order;
         ASSERT_TRUE(order.Order(c.page, words));
+        EXPECT_EQ(c.reading, Reading(order, words));
+    }
+}
+
+TEST(LineReadingOrderTest, MarksDrawnAfterTheirLetterReadAfterIt) {
+    struct Case {
+        const char* name;
+        std::u16string page;                 // as the glyphs stand, left to right
+        std::vector<uint32_t> after_letters; // the marks drawn after their letter
+        std::u16string reading;
+    } cases[] = {
+        // \u062A\u064E\u0642\u0631\u064E\u0626\u0650\u064A\u0646\u064E turned round
+        // cluster by cluster, each mark after its letter.
+        {"a word with its vowel marks in a latin line",
+         u"The verb \u0646\u064E\u064A\u0626\u0650\u0631\u064E\u0642\u062A\u064E means",
+         {10, 13, 15, 18},
+         u"The verb \u062A\u064E\u0642\u0631\u064E\u0626\u0650\u064A\u0646\u064E means"},
+        {"two marks after one letter",
+         u"\u0647\u0644\u0651\u064E",
+         {2, 3},
+         u"\u0644\u0651\u064E\u0647"},
+        // A position that holds no mark, or a mark whose letter is in another word, is
+        // passed over.
+        {"no mark where noted", u"\u0647\u0644 \u064E\u0628", {1, 3}, u"\u0628\u064E \u0644\u0647"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<LineWordSpan> words = SplitWords(c.page);
+        LineReadingOrder order;
+        ASSERT_TRUE(order.Order(c.page, words, c.after_letters));
         EXPECT_EQ(c.reading, Reading(order, words));
     }
 }

@@ -132,6 +132,16 @@ inline bool IsDrawnBackOver(double blank_x1, double blank_width, double glyph_x1
              std::max(Words::kOverBlankShare * blank_width, Words::kOverSlackHeights * height));
 }
 
+// True when a blank that ends at `blank_x2` along the line stands behind a glyph that starts
+// at `glyph_x1` on a baseline `baseline_offset` from the blank's: it ends no further on than
+// that glyph starts, up to kerning. A producer that draws the letters on both sides of a word
+// space first and the blank after them, at its place between them, leaves such a blank; it
+// stands in a gap already passed, not in the gap after the glyph.
+inline bool IsDrawnBehind(double blank_x2, double glyph_x1, double baseline_offset, double height) {
+    return blank_x2 <= glyph_x1 + Words::kMinBreakGap * height &&
+           baseline_offset <= Words::kSameBaselineHeights * height;
+}
+
 // True when a glyph that starts `offset` along the line from where the text under a blank
 // drawn back over it goes on, on a baseline `baseline_offset` from that text's, follows on:
 // the blank then opens no space on the page.
@@ -201,6 +211,18 @@ inline double DistanceAlongLine(const Box& a, const Box& b) {
 // stands on a letter that it meets up to kerning.
 inline bool StandsOn(const Box& marks, const Box& letter, double height) {
     return DistanceAlongLine(marks, letter) <= Words::kMinBreakGap * height;
+}
+
+// True when a combining mark whose origin stands at `origin` along the line and whose box is
+// `mark`, on a baseline `baseline_offset` from the glyph drawn just before it, is drawn back
+// onto that glyph, whose box is `glyph` and whose text's next character belongs at `next_x`:
+// the pen moved back from there, well beyond the rounding of positions, and the mark stands on
+// the glyph. Producers that turn a right-to-left word round cluster by cluster draw each
+// mark so, after its letter; a mark drawn before its letter is placed ahead of the pen.
+inline bool IsDrawnBackOnto(double origin, const Box& mark, double next_x, const Box& glyph,
+                            double baseline_offset, double height) {
+    return origin < next_x - Words::kOverSlackHeights * height && baseline_offset <= height &&
+           StandsOn(mark, glyph, height);
 }
 
 } // namespace plx::PDF
