@@ -202,22 +202,35 @@ LISTING = [("static int free_blocks(struct pool *p)", ""), ("{", ""),
            ("    p->count -= n;", "/* the pool shrinks */"), ("    return n;", ""), ("}", "")]
 
 
-def listing(code_font, comment_font, size, comment_x, comments_after):
-    """LISTING, its code at x 72 and its comments at `comment_x`: each line's comment drawn
+# Code whose statements and comments hold words enough to pass for prose, and code with
+# few comments.
+STATEMENTS = [("for (i = 0; i < count; i++) {", "/* every block of the pool */"),
+              ("    struct block *b = &pool->blocks[i];", "/* the block at hand */"),
+              ("    if (b->used == 0 && b->size > 0) {", "/* free and not empty */"),
+              ("        total_free += b->size;", "/* count its bytes as free */"),
+              ("        free_count = free_count + 1;", "/* and the block itself */"),
+              ("    }", ""), ("}", "")]
+FEW_COMMENTS = [("static int sum(int *a, int n)", ""), ("{", ""), ("    int s = 0;", ""),
+                ("    for (int i = 0; i < n; i++)", "/* every element */"),
+                ("        s += a[i];", ""), ("    return s;", "/* the total */"), ("}", "")]
+
+
+def listing(code_font, comment_font, size, comment_x, comments_after, rows=LISTING):
+    """`rows` of code at x 72 and their comments at `comment_x`: each line's comment drawn
     after its code, or every comment after the whole code."""
     pitch = size * 1.2
     code = "".join(show(code_font, size, 72, 720 - k * pitch, line)
-                   for k, (line, _) in enumerate(LISTING))
+                   for k, (line, _) in enumerate(rows))
     notes = ["" if not note else show(comment_font, size, comment_x, 720 - k * pitch, note)
-             for k, (_, note) in enumerate(LISTING)]
+             for k, (_, note) in enumerate(rows)]
     if comments_after:
         return code + "".join(notes)
     return "".join(show(code_font, size, 72, 720 - k * pitch, line) + notes[k]
-                   for k, (line, _) in enumerate(LISTING))
+                   for k, (line, _) in enumerate(rows))
 
 
-def listing_lines():
-    return [" ".join((code + " " + note).split()) for code, note in LISTING]
+def listing_lines(rows=LISTING):
+    return [" ".join((code + " " + note).split()) for code, note in rows]
 
 
 DEFINITIONS = [("3.1.66", ["loading rate: the mass of a substance carried by a stream past",
@@ -393,14 +406,18 @@ def justified(font, size, lines, measure=400):
     return content, [" ".join(words) for words in lines]
 
 
-def chemistry(font, size, table_after):
-    """Prose whose second line carries sub- and superscripts (HCO3-, PCO2, H2O), each drawn
-    as a string of its own, then a small table."""
+BLOOD_GAS = [("the bicarbonate HCO", 0), ("3", -1), ("\x96", 1), (" was low while PCO", 0),
+             ("2", -1), (" stayed and H", 0), ("2", -1), ("O intake rose", 0)]
+SALTS = [("the bicarbonate SO", 0), ("4", -1), ("2\x96", 1), (" was low while NH", 0),
+         ("4", -1), ("+", 1), (" stayed and H", 0), ("2", -1), ("O intake rose", 0)]
+
+
+def chemistry(font, size, table_after, pieces=BLOOD_GAS):
+    """Prose whose second line carries sub- and superscripts (HCO3-, PCO2, H2O, or a charge
+    after a count: SO42-, NH4+), each drawn as a string of its own, then a small table."""
     small, y = size * 0.7, 720
     content = show(font, size, 72, y, "The blood gas of the patient was taken at rest and")
     y -= size * 1.2
-    pieces = [("the bicarbonate HCO", 0), ("3", -1), ("\x96", 1), (" was low while PCO", 0),
-              ("2", -1), (" stayed and H", 0), ("2", -1), ("O intake rose", 0)]
     x = 72
     for text, shift in pieces:
         s = small if shift else size
@@ -409,7 +426,7 @@ def chemistry(font, size, table_after):
     y -= size * 1.2
     content += show(font, size, 72, y, "over the next two days of the stay.")
     lines = ["The blood gas of the patient was taken at rest and",
-             "the bicarbonate HCO3\u2013 was low while PCO2 stayed and H2O intake rose",
+             "".join(text for text, _ in pieces).replace("\x96", "\u2013"),
              "over the next two days of the stay."]
     if table_after:
         y -= size * 3
@@ -421,15 +438,21 @@ def chemistry(font, size, table_after):
     return content, lines
 
 
-def drop_cap(font, size):
-    """A paragraph whose first letter is a drop cap three lines high, the rest of its word in
-    small capitals beside it."""
+DROP_CAP_TEXT = [("OU", "must fill in the form before the end of"),
+                 ("", "the month and send it to the"), ("", "office that gave it to you, with a"),
+                 ("", "copy of your passport.")]
+DROP_CAP_WORD = [("", "he board meets on the first Monday of"), ("", "every month in the hall of"),
+                 ("", "the old school, and its minutes are"),
+                 ("", "sent to the members a week later.")]
+
+
+def drop_cap(font, size, letter="Y", text=DROP_CAP_TEXT):
+    """A paragraph whose first letter is a drop cap three lines high, the rest of its first
+    word beside it, in small capitals or not."""
     cap = size * 3.3
-    cw = width(font, "Y", cap)
+    cw = width(font, letter, cap)
     y = 720
-    content = show(font, cap, 72, y - 2 * size * 1.2, "Y")
-    text = [("OU", "must fill in the form before the end of"), ("", "the month and send it to the"),
-            ("", "office that gave it to you, with a"), ("", "copy of your passport.")]
+    content = show(font, cap, 72, y - 2 * size * 1.2, letter)
     lines = []
     for k, (caps, rest) in enumerate(text):
         x = 72 + cw + 2 if k < 3 else 72
@@ -437,7 +460,7 @@ def drop_cap(font, size):
             content += show(font, size * 0.8, x, y, caps)
             x += width(font, caps, size * 0.8) + width(font, " ", size)
         content += show(font, size, x, y, rest)
-        lines.append(("Y" + caps + " " if caps else "") + rest)
+        lines.append((letter + caps + (" " if caps else "") if k == 0 else "") + rest)
         y -= size * 1.2
     return content, lines
 
@@ -474,7 +497,11 @@ RIGHT_LIST = ["1. Opening of the meeting", "2. Minutes of the last meeting",
               "6. Fees of the members", "7. Working groups", "8. Any other business"]
 
 
-def small_print_columns(font):
+SHORT_LIST = ["Opening", "Minutes", "Treasurer", "Election", "Budget", "Fees", "Groups",
+              "Other business"]
+
+
+def small_print_columns(font, right_list=RIGHT_LIST):
     """Two columns: on the left prose, then four lines of small print at a pitch of its own;
     on the right a list whose lines meet the small print's baselines."""
     content, y = "", 720
@@ -487,10 +514,10 @@ def small_print_columns(font):
         content += show(font, 7, 72, y, line)
         y -= 12
     y = small_top + 12 * 4
-    for line in RIGHT_LIST:
+    for line in right_list:
         content += show(font, 10, 320, y, line)
         y -= 12
-    return content, SMALL_LEFT + SMALL_PRINT + RIGHT_LIST
+    return content, SMALL_LEFT + SMALL_PRINT + right_list
 
 
 # ---- Tracked text ----------------------------------------------------------------------
@@ -807,11 +834,32 @@ def _script_cases():
     return cases, arabic, vertical
 
 
+def _line_cases():
+    """More cases of prose lines and columns: scripts and drop caps set otherwise, listings
+    whose code and comments pass for prose or whose comments are few, and small print beside
+    a list of short entries."""
+    cases = [("sub- and superscripts H, a charge after a count",) +
+             chemistry("H", 9, True, SALTS),
+             ("drop cap H, the rest of its word beside it",) +
+             drop_cap("H", 11, "T", DROP_CAP_WORD)]
+    for code_font, comment_font, rows, what in (
+            ("C", "C", STATEMENTS, "statements"), ("H", "T", STATEMENTS, "statements"),
+            ("C", "C", FEW_COMMENTS, "few comments"), ("L", "L", FEW_COMMENTS, "few comments")):
+        cases.append(("listing %s of %s, comments in %s" % (code_font, what, comment_font),
+                      listing(code_font, comment_font, 9, 300, False, rows), listing_lines(rows)))
+    cases.append(("listing C of statements, comments drawn after the code",
+                  listing("C", "C", 9, 300, True, STATEMENTS), listing_lines(STATEMENTS)))
+    for font in ("H", "T"):
+        cases.append(("small print in the left column %s, a list of short entries" % font,) +
+                     small_print_columns(font, SHORT_LIST))
+    return cases
+
+
 def reading_cases():
     """The cases as (name, content, lines), with the ToUnicode entries of the Arabic and the
     vertical font."""
     cases, arabic, vertical = _script_cases()
-    return _cases() + cases, arabic, vertical
+    return _cases() + cases + _line_cases(), arabic, vertical
 
 
 def reading_doc():
