@@ -75,11 +75,14 @@ void LayoutBuilder::AddRunToGroup(std::unique_ptr<TRun> run, uint8_t angle_code,
 // with the run left to the caller, when it does neither.
 bool LayoutBuilder::TryJoinGroup(std::unique_ptr<TRun>& run, double tj_adjustment) {
     Block& last = *m_group.back();
-    const auto same_line = [&](const TRun& end) {
-        return JudgeSameLine(LineEvidence::OfDrawnNext(end, *run, tj_adjustment, m_mirror)).same;
+    const auto same_line = [&](const TRun& end, const TRun& body) {
+        return JudgeSameLine(LineEvidence::OfDrawnNext(end, *run, tj_adjustment, m_mirror)
+                                 .OnBodies(body, *run))
+            .same;
     };
     if (last.GetKind() == Block::e_run) {
-        if (same_line(static_cast<TRun&>(last))) {
+        const auto& alone = static_cast<const TRun&>(last);
+        if (same_line(alone, alone)) {
             std::unique_ptr<TRun> earlier(static_cast<TRun*>(m_group.back().release()));
             m_group.pop_back();
             auto line = std::make_unique<TLine>();
@@ -91,8 +94,8 @@ bool LayoutBuilder::TryJoinGroup(std::unique_ptr<TRun>& run, double tj_adjustmen
         }
     } else if (last.GetKind() == Block::e_line) {
         auto& line = static_cast<TLine&>(last);
-        const TRun& end = run->box.x1 > line.box.x1 ? *line.runs.back() : *line.runs.front();
-        if (same_line(end)) {
+        const bool back = run->box.x1 > line.box.x1;
+        if (same_line(back ? *line.runs.back() : *line.runs.front(), line.GetBodyRun(back))) {
             line.AddRun(std::move(run));
             m_mean_height = line.height;
             return true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "Common/AlmostEqual.h"
 #include "PDF/Text/Rules/LineJudge.h"
 #include "PDF/Text/Rules/ParagraphJudge.h"
 #include "PDF/Text/TPara.h"
@@ -52,6 +53,20 @@ bool TLine::MarkGoesAfter(const TRun& run, const TRun& prev) const {
     return run.box.x1 > box.x1;
 }
 
+const TRun& TLine::GetBodyRun(bool back) const {
+    const size_t n = runs.size();
+    const TRun& end = back ? *runs.back() : *runs.front();
+    // No smaller than the line's mean: text of the line's own size (most lines end so).
+    if (end.height >= height) return end;
+    for (size_t k = 1; k < n && k <= Lines::kMaxStackedScripts; ++k) {
+        const TRun& run = back ? *runs[n - 1 - k] : *runs[k];
+        // The first run clearly taller than the end tells whether the end is its script.
+        if (end.height < Lines::kScriptShare * run.height)
+            return Common::AlmostEqual(end.baseline, run.baseline) ? end : run;
+    }
+    return end;
+}
+
 Block* TLine::IsJoinable(Block* other) {
     switch (other->GetKind()) {
     case e_run: return JoinRun(static_cast<TRun*>(other));
@@ -63,8 +78,10 @@ Block* TLine::IsJoinable(Block* other) {
 Block* TLine::JoinRun(TRun* run) {
     const double gap = std::max(box.x1, run->box.x1) - std::min(box.x2, run->box.x2);
     if (-gap == run->box.x2 - run->box.x1) return InsertRun(run);
-    const TRun& end = run->box.x1 > box.x1 ? *runs.back() : *runs.front();
-    if (!JudgeSameLine(LineEvidence::OfPlaced(end, *run)).same) return nullptr;
+    const bool back = run->box.x1 > box.x1;
+    const TRun& end = back ? *runs.back() : *runs.front();
+    if (!JudgeSameLine(LineEvidence::OfPlaced(end, *run).OnBodies(GetBodyRun(back), *run)).same)
+        return nullptr;
     AddRun(std::unique_ptr<TRun>(run));
     return this;
 }
@@ -111,8 +128,10 @@ Block* TLine::InsertRun(TRun* run) {
 
 Block* TLine::JoinLine(TLine* line) {
     const bool after = line->box.x1 > box.x1;
-    const LineEvidence evidence = after ? LineEvidence::OfPlaced(*runs.back(), *line->runs.front())
-                                        : LineEvidence::OfPlaced(*runs.front(), *line->runs.back());
+    const TRun& end = after ? *runs.back() : *runs.front();
+    const TRun& start = after ? *line->runs.front() : *line->runs.back();
+    const LineEvidence evidence =
+        LineEvidence::OfPlaced(end, start).OnBodies(GetBodyRun(after), line->GetBodyRun(!after));
     if (!JudgeSameLine(evidence).same) return nullptr;
     GrowBox(box, line->box);
     Common::UnionQuads(quad.data(), line->quad.data(), 1);

@@ -29,6 +29,12 @@ public:
     double GetParaLowerLimit() const override {
         return box.y1 - Paragraphs::kLowerReachHeights * height;
     }
+    // The run at the line's end (`back`) or start that tells where the line stands across:
+    // that run itself, unless it is a sub- or superscript (clearly smaller than the text it
+    // follows and off its baseline), then the run it stands beside. Scripts set one after
+    // the other (a charge after a count) are passed over up to Lines::kMaxStackedScripts.
+    const TRun& GetBodyRun(bool back) const;
+
     Block* IsJoinable(Block* other) override;
     Block* Join(Block* other) override;
     void Emit(TextResultBuilder& out, const EmitContext& context) override;

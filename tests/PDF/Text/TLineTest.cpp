@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "PDF/Text/RunFixture.h"
 #include "PDF/Text/TPara.h"
 
@@ -79,6 +81,40 @@ TEST(LineTest, RunsJoinIntoALineAndLinesMergeAtTheirEnds) {
     // Runs far apart stay apart.
     auto far = MakeRun(u"zz", 200, 0, 5, 10);
     EXPECT_EQ(nullptr, line->IsJoinable(far.get()));
+}
+
+TEST(LineTest, ScriptsAtItsEndsStandOnTheTextOfTheLine) {
+    struct Piece {
+        const char16_t* text;
+        double y, height;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Piece> pieces; // left to right, 5 wide a glyph
+        size_t back, front;        // the runs that tell where the line stands at its ends
+    } cases[] = {
+        {"runs of one size", {{u"ab", 0, 10}, {u"cd", 0, 10}}, 1, 0},
+        {"a subscript at the end", {{u"HCO", 0, 10}, {u"3", -2.5, 7}}, 0, 0},
+        {"a charge after a count", {{u"HCO", 0, 10}, {u"3", -2.5, 7}, {u"-", 3.5, 7}}, 0, 0},
+        {"a superscript at the start", {{u"2", 4, 6}, {u"He", 0, 10}}, 1, 1},
+        {"small capitals on the baseline", {{u"You", 0, 10}, {u"OU", 0, 7}}, 1, 0},
+        {"three scripts after the text",
+         {{u"HCO", 0, 10}, {u"3", -2.5, 7}, {u"2", 3.5, 7}, {u"-", 3.5, 7}}, 3, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TLine line;
+        std::vector<const TRun*> runs;
+        double x = 0;
+        for (const Piece& p : c.pieces) {
+            auto run = MakeRun(p.text, x, p.y, 5, p.height);
+            x = run->box.x2;
+            runs.push_back(run.get());
+            line.AddRun(std::move(run));
+        }
+        EXPECT_EQ(runs[c.back], &line.GetBodyRun(true));
+        EXPECT_EQ(runs[c.front], &line.GetBodyRun(false));
+    }
 }
 
 TEST(ParagraphTest, ZeroSpacingAfterTheSecondLineIsReplacedByTheNext) {

@@ -33,7 +33,9 @@ enum class LineRule : uint8_t {
 // What two runs show about sharing a line, `a` the earlier (the line's end it meets) and `b`
 // the later: a view of the two runs that measures each distance when a rule asks for it (most
 // pairs are told apart by their baselines alone). Distances are in points along and across
-// the line. The runs must outlive the evidence.
+// the line. Across the line, a run that ends a line is measured by the text it stands on: a
+// sub- or superscript at the line's end (see TLine::GetBodyRun) says nothing of where the
+// line's baseline lies. The runs must outlive the evidence.
 class LineEvidence {
 public:
     // `b` drawn right after `a` while the page is read, with the position adjustment of its
@@ -44,6 +46,13 @@ public:
     }
     // `a` and `b` met by their places in the merging passes.
     static LineEvidence OfPlaced(const TRun& a, const TRun& b) { return {a, b, false, 0, false}; }
+    // The same, where `a` ends a line whose text stands on `a_body`, and `b` starts one whose
+    // text stands on `b_body` (each the run itself when it is no script).
+    LineEvidence& OnBodies(const TRun& a_body, const TRun& b_body) {
+        mp_a_body = &a_body;
+        mp_b_body = &b_body;
+        return *this;
+    }
 
     bool DrawnNext() const { return m_drawn_next; }
     // Drawn next: the page is read in mirrored mode, where every blank is a run of its own;
@@ -52,9 +61,9 @@ public:
     double TjAdjustment() const { return m_tj_adjustment; }
     // Met by their places: one of the runs was drawn right after the other.
     bool Neighbours() const { return m_b.prev == &m_a || m_a.prev == &m_b; }
-    double BaselineOffset() const { return std::fabs(m_a.baseline - m_b.baseline); }
-    double HeightA() const { return m_a.height; }
-    double HeightB() const { return m_b.height; }
+    double BaselineOffset() const { return std::fabs(mp_a_body->baseline - mp_b_body->baseline); }
+    double HeightA() const { return mp_a_body->height; }
+    double HeightB() const { return mp_b_body->height; }
     // Along the line between the boxes, negative where they overlap.
     double Gap() const {
         return std::max(m_a.box.x1, m_b.box.x1) - std::min(m_a.box.x2, m_b.box.x2);
@@ -64,11 +73,15 @@ public:
     // The boxes' overlap across the line as a share of the height they span together
     // (negative where they stand apart).
     double CrossOverlap() const {
-        const double apart = std::max(m_a.box.y1, m_b.box.y1) - std::min(m_a.box.y2, m_b.box.y2);
-        const double joint = std::max(m_a.box.y2, m_b.box.y2) - std::min(m_a.box.y1, m_b.box.y1);
+        const Box& a = mp_a_body->box;
+        const Box& b = mp_b_body->box;
+        const double apart = std::max(a.y1, b.y1) - std::min(a.y2, b.y2);
+        const double joint = std::max(a.y2, b.y2) - std::min(a.y1, b.y1);
         return -apart / joint;
     }
-    bool SameBaseline() const { return Common::AlmostEqual(m_a.baseline, m_b.baseline); }
+    bool SameBaseline() const {
+        return Common::AlmostEqual(mp_a_body->baseline, mp_b_body->baseline);
+    }
     // Either run is of combining marks.
     bool Marks() const { return m_a.marks_only || m_b.marks_only; }
     // `b` starts back over the first half of `a`.
@@ -80,11 +93,13 @@ public:
 
 private:
     LineEvidence(const TRun& a, const TRun& b, bool drawn_next, double tj_adjustment, bool mirrored)
-        : m_a(a), m_b(b), m_drawn_next(drawn_next), m_mirrored(mirrored),
-          m_tj_adjustment(tj_adjustment) {}
+        : m_a(a), m_b(b), mp_a_body(&a), mp_b_body(&b), m_drawn_next(drawn_next),
+          m_mirrored(mirrored), m_tj_adjustment(tj_adjustment) {}
 
     const TRun& m_a;
     const TRun& m_b;
+    const TRun* mp_a_body;
+    const TRun* mp_b_body;
     bool m_drawn_next;
     bool m_mirrored;
     double m_tj_adjustment;

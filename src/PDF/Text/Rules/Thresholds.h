@@ -104,6 +104,13 @@ inline constexpr double kMirroredReachWidths = 0.75;
 // Runs drawn one after the other on baselines that differ overlap by at least this share of
 // their joint height, or stand within a character width, to go on one line.
 inline constexpr double kOverlapShare = 0.2;
+// A run smaller than this share of the run it follows and off its baseline is a sub- or
+// superscript: the line keeps the baseline and height of the text the script stands on, and
+// a run after the script is measured from that text. Small capitals stand on the baseline.
+inline constexpr double kScriptShare = 0.8;
+// Scripts set one after the other (a charge after a count, HCO3-) are passed over up to this
+// many when the text they stand on is looked for.
+inline constexpr size_t kMaxStackedScripts = 2;
 // A later run still joins a line whose bottom lies up to this much above its top.
 inline constexpr double kLowerReachHeights = 0.5;
 // Scores of runs met by their places (negative: they join, the more the better): runs on other

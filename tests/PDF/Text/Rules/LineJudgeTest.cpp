@@ -72,6 +72,40 @@ TEST(LineJudgeTest, RunsDrawnNextGoOnTheLineByTheirPlacesAndTheDrawingOrder) {
     }
 }
 
+// Runs drawn next where the earlier one is not the text of its line: a script at the line's
+// end, measured across by the text it stands on.
+TEST(LineJudgeTest, RunsDrawnNextAreMeasuredAcrossByTheTextOfTheirLine) {
+    // The line's text "abcd" from (0, 0), 10 high; a subscript "3" after it, 7 high and 2.5
+    // lower.
+    const auto text = MakeRun(u"abcd", 0, 0, 5, 10);
+    const auto subscript = MakeRun(u"3", 20, -2.5, 5, 7);
+    struct Case {
+        const char* name;
+        const char16_t* earlier;
+        double x, y, advance, height; // of the earlier run, when it is not the subscript
+        bool on_text;                 // measured across by the line's text
+        Later b;
+        bool same;
+        LineRule rule;
+    } cases[] = {
+        {"a superscript after a subscript, by the text it stands on",
+         nullptr, 0, 0, 0, 0, true, {u"-", 26, 3.5, 7}, true, LineRule::e_overlapping},
+        {"a superscript after a subscript, by the subscript",
+         nullptr, 0, 0, 0, 0, false, {u"-", 26, 3.5, 7}, false, LineRule::e_other_line},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto cap = c.earlier ? MakeRun(c.earlier, c.x, c.y, c.advance, c.height) : nullptr;
+        const auto& a = cap ? *cap : *subscript;
+        const auto b = MakeRun(c.b.text, c.b.x, c.b.y, 5, c.b.height);
+        LineEvidence evidence = LineEvidence::OfDrawnNext(a, *b, 0, false);
+        if (c.on_text) evidence.OnBodies(*text, *b);
+        const LineVerdict verdict = JudgeSameLine(evidence);
+        EXPECT_EQ(c.same, verdict.same);
+        EXPECT_EQ(c.rule, verdict.rule);
+    }
+}
+
 TEST(LineJudgeTest, RunsMetByTheirPlacesAreScoredForWhereTheyGo) {
     // Runs of height 10 and glyphs 5 wide: mean character width 5, join reach 7.5.
     struct Case {
@@ -96,6 +130,15 @@ TEST(LineJudgeTest, RunsMetByTheirPlacesAreScoredForWhereTheyGo) {
         EXPECT_EQ(c.score < 0, verdict.same);
         EXPECT_DOUBLE_EQ(c.score, verdict.score);
     }
+    // Lines that meet at a subscript and a superscript are measured across by their text.
+    const auto subscript = MakeRun(u"3", 20, -2.5, 5, 7);
+    const auto superscript = MakeRun(u"-", 25, 3.5, 5, 7);
+    const auto text = MakeRun(u"efgh", 30, 0, 5, 10);
+    EXPECT_EQ(LineRule::e_other_line,
+              JudgeSameLine(LineEvidence::OfPlaced(*subscript, *superscript)).rule);
+    EXPECT_EQ(LineRule::e_touching,
+              JudgeSameLine(LineEvidence::OfPlaced(*subscript, *superscript).OnBodies(*a, *text))
+                  .rule);
     // Neighbours in drawing order count twice.
     auto b = MakeRun(u"ef", 24, 0, 5, 10);
     b->prev = a.get();
