@@ -541,6 +541,7 @@ struct RunGap : GapEvidence {
         const TRun& y = *line.runs[stand_b];
         return std::min(x.box.x2, y.box.x2) - std::max(x.box.x1, y.box.x1);
     }
+    bool AfterDropCap() { return a.drop_cap; }
     bool Mirrored() { return line.mirror; }
     bool BlankRunBeside() {
         return IsWhiteSpaceCode(a.GetLastGlyph().unit) || IsWhiteSpaceCode(b.GetGlyph(0).unit);
@@ -671,7 +672,10 @@ void TPara::Emit(TextResultBuilder& out, const EmitContext& context) {
     out.BeginParagraph();
     for (auto& line : lines) {
         if (line->runs.empty()) continue;
-        out.BeginLine(QuadBBox(line->quad), line->quad, line->runs.front()->upright);
+        // A drop cap reaches down beside the lines below: the words of its line keep boxes
+        // of their own instead of the line's.
+        const TRun& first = *line->runs.front();
+        out.BeginLine(QuadBBox(line->quad), line->quad, first.upright && !first.drop_cap);
         line->Emit(out, context);
         out.EndLine();
     }

@@ -76,18 +76,21 @@ void LayoutBuilder::AddRunToGroup(std::unique_ptr<TRun> run, uint8_t angle_code,
 bool LayoutBuilder::TryJoinGroup(std::unique_ptr<TRun>& run, double tj_adjustment) {
     Block& last = *m_group.back();
     const auto same_line = [&](const TRun& end, const TRun& body) {
-        return JudgeSameLine(LineEvidence::OfDrawnNext(end, *run, tj_adjustment, m_mirror)
-                                 .OnBodies(body, *run))
-            .same;
+        return JudgeSameLine(
+            LineEvidence::OfDrawnNext(end, *run, tj_adjustment, m_mirror).OnBodies(body, *run));
     };
     if (last.GetKind() == Block::e_run) {
         const auto& alone = static_cast<const TRun&>(last);
-        if (same_line(alone, alone)) {
+        const LineVerdict verdict = same_line(alone, alone);
+        if (verdict.same) {
             std::unique_ptr<TRun> earlier(static_cast<TRun*>(m_group.back().release()));
             m_group.pop_back();
             auto line = std::make_unique<TLine>();
+            // A drop cap goes in after the text it starts, which gives the line its place.
+            earlier->drop_cap = verdict.rule == LineRule::e_drop_cap;
+            if (earlier->drop_cap) line->AddRun(std::move(run));
             line->AddRun(std::move(earlier));
-            line->AddRun(std::move(run));
+            if (run) line->AddRun(std::move(run));
             m_mean_height = line->height;
             m_group.push_back(std::move(line));
             return true;
@@ -95,7 +98,7 @@ bool LayoutBuilder::TryJoinGroup(std::unique_ptr<TRun>& run, double tj_adjustmen
     } else if (last.GetKind() == Block::e_line) {
         auto& line = static_cast<TLine&>(last);
         const bool back = run->box.x1 > line.box.x1;
-        if (same_line(back ? *line.runs.back() : *line.runs.front(), line.GetBodyRun(back))) {
+        if (same_line(back ? *line.runs.back() : *line.runs.front(), line.GetBodyRun(back)).same) {
             line.AddRun(std::move(run));
             m_mean_height = line.height;
             return true;

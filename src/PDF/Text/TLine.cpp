@@ -29,9 +29,17 @@ void TLine::AddRun(std::unique_ptr<TRun> run) {
         runs.push_back(std::move(run));
         return;
     }
-    GrowBox(box, run->box);
     const Common::Quad run_quad = run->GetQuad();
     Common::UnionQuads(quad.data(), run_quad.data(), 1);
+    if (run->drop_cap) {
+        // The cap is the line's first letter: it stands on the line's baseline, and the
+        // line, whose lines below stand beside the cap, reaches only along to take it in.
+        run->baseline = runs.front()->baseline;
+        box.x1 = std::min(box.x1, run->box.x1);
+        runs.insert(runs.begin(), std::move(run));
+        return;
+    }
+    GrowBox(box, run->box);
     const double run_height = run->height;
     // The run drawn before may be gone: only one of the line's is looked at.
     const TRun* prev = run->prev;

@@ -97,6 +97,10 @@ public:
     // A blank of the run's text element parts two of its fragments: the run sets its words
     // apart with blanks.
     bool blanks_part_words = false;
+    // A drop cap set into its first line (see JudgeSameLine): it counts along the line only,
+    // standing on the line's baseline, the line keeping the height and the band across of
+    // its own text.
+    bool drop_cap = false;
 
 private:
     // The quad is the union of the glyphs' rather than m_quad_box's corners (see GetQuad).

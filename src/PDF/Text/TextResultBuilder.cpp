@@ -113,7 +113,8 @@ void TextResultBuilder::Flatten(FlowChain& flows, const EmitContext& context) {
                 const TLine& line = static_cast<TLine&>(*block);
                 if (line.runs.empty()) break;
                 const Box bounds = QuadBBox(line.quad);
-                BeginLine(bounds, line.quad, IsAxisAlignedQuad(bounds, line.quad));
+                BeginLine(bounds, line.quad,
+                          IsAxisAlignedQuad(bounds, line.quad) && !line.runs.front()->drop_cap);
                 block->Emit(*this, context);
                 EndLine();
                 break;

@@ -6,6 +6,7 @@
 
 #include "Common/AlmostEqual.h"
 #include "PDF/Text/Rules/Thresholds.h"
+#include "PDF/Text/Rules/WordGap.h"
 #include "PDF/Text/TRun.h"
 
 namespace plx::PDF {
@@ -17,6 +18,7 @@ namespace plx::PDF {
 
 // The rule that decided, in the order the judge asks them.
 enum class LineRule : uint8_t {
+    e_drop_cap,           // drawn next, a drop cap before its first line
     e_other_line,         // baselines too far apart
     e_other_size,         // heights too different
     e_mirrored_touch,     // mirrored mode: runs that touch or overlap go on
@@ -90,6 +92,20 @@ public:
     }
     // Both hold two glyphs or more.
     bool BothWords() const { return m_a.glyph_count >= 2 && m_b.glyph_count >= 2; }
+    // `a` is one letter at least Lines::kDropCapLines as tall as `b`, ending before `b` starts
+    // by no more than its own width, its top level with `b`'s line (Lines::kDropCapTopHeights)
+    // and its foot a line or more below it: a drop cap, `b` the start of its first line.
+    bool DropCapBefore() const {
+        const double hb = HeightB();
+        const Box& cap = m_a.box;
+        const Box& line = mp_b_body->box;
+        const double baseline = mp_b_body->baseline;
+        const double reach = Lines::kDropCapTopHeights * hb;
+        return m_a.glyph_count == 1 && m_a.height >= Lines::kDropCapLines * hb &&
+               IsLetterUnit(m_a.GetGlyph(0).unit) && m_b.box.x1 >= cap.x2 &&
+               m_b.box.x1 - cap.x2 <= cap.x2 - cap.x1 && cap.y2 >= baseline - reach &&
+               cap.y2 <= line.y2 + reach && cap.y1 <= baseline - hb;
+    }
 
 private:
     LineEvidence(const TRun& a, const TRun& b, bool drawn_next, double tj_adjustment, bool mirrored)
@@ -143,6 +159,9 @@ inline LineVerdict JudgeSameLine(const LineEvidence& e) {
     using R = LineRule;
     const double h = e.HeightA();
     const bool drawn_next = e.DrawnNext();
+    // Drawn right before its line, a drop cap is that line's first letter, however far its
+    // baseline lies below ("a drop cap before its line").
+    if (drawn_next && e.DropCapBefore()) return Same(R::e_drop_cap);
     // Other lines: baselines apart; the drawing order lets a raised or lowered piece go on a
     // little further ("other baseline").
     const double baseline_reach = drawn_next ? Lines::kDrawnBaselineShare * std::max(h, e.HeightB())

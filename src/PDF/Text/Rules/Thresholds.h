@@ -111,6 +111,12 @@ inline constexpr double kScriptShare = 0.8;
 // Scripts set one after the other (a charge after a count, HCO3-) are passed over up to this
 // many when the text they stand on is looked for.
 inline constexpr size_t kMaxStackedScripts = 2;
+// A lone letter at least this many times as tall as the text drawn after it spans lines of
+// that text: a drop cap, read as the first letter of the line it starts ...
+inline constexpr double kDropCapLines = 2.0;
+// ... when its top stands level with that line: from this much below the line's baseline (its
+// descenders) to this much above its top.
+inline constexpr double kDropCapTopHeights = 0.5;
 // A later run still joins a line whose bottom lies up to this much above its top.
 inline constexpr double kLowerReachHeights = 0.5;
 // Scores of runs met by their places (negative: they join, the more the better): runs on other

@@ -30,6 +30,7 @@ enum class WordRule : uint8_t {
     e_words_by_blanks, // spaced in a run whose words blanks part: its spacing tracks letters
     e_marks_on_letter, // combining marks stand on the letter across the gap
     e_blank,           // a blank stands in the gap, and no letter covers it
+    e_drop_cap,        // between runs, a drop cap starts the word after it
     e_string_start,    // in a string, nothing stands before the glyph: the line judges it
     e_mirrored,        // mirrored mode: only a blank run or a wide gap parts words
     e_marks_gap,       // marks stand for letters: the gap between those letters
@@ -65,6 +66,8 @@ struct GapDistances {
 struct GapEvidence {
     // In a string, nothing of it stands before the glyph after the gap.
     bool NothingBefore() { return false; }
+    // Between runs, the run before the gap is a drop cap set into its line.
+    bool AfterDropCap() { return false; }
     // Between runs, combining marks on one side stand on the letter on the other.
     bool MarksStandOnLetterAcross() { return false; }
     // Between runs, the marks on either side stand for the letters they stand on: the
@@ -205,6 +208,9 @@ template <class Gap> [[gnu::always_inline]] inline WordVerdict JudgeWordGap(Gap&
         if (g.MarksStandOnLetterAcross()) return {false, R::e_marks_on_letter};
         // A blank that no letter covers or follows on from parts ("a blank no letter covers").
         if (g.OpenBlank()) return {true, R::e_blank};
+        // The gap after a drop cap clears its ink: the cap is the first letter of the word
+        // after it, which only a blank parts from it ("after a drop cap").
+        if (g.AfterDropCap()) return {false, R::e_drop_cap};
         // Nothing of the string before the glyph: the line judges ("the first glyph of the
         // string").
         if (g.NothingBefore()) return {false, R::e_string_start};

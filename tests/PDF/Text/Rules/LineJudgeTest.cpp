@@ -73,29 +73,67 @@ TEST(LineJudgeTest, RunsDrawnNextGoOnTheLineByTheirPlacesAndTheDrawingOrder) {
 }
 
 // Runs drawn next where the earlier one is not the text of its line: a script at the line's
-// end, measured across by the text it stands on.
+// end, measured across by the text it stands on, and a drop cap drawn before its line.
 TEST(LineJudgeTest, RunsDrawnNextAreMeasuredAcrossByTheTextOfTheirLine) {
     // The line's text "abcd" from (0, 0), 10 high; a subscript "3" after it, 7 high and 2.5
-    // lower.
+    // lower; or a lone letter 33 high standing on the third line, whose text is 8 high.
     const auto text = MakeRun(u"abcd", 0, 0, 5, 10);
     const auto subscript = MakeRun(u"3", 20, -2.5, 5, 7);
+    // The earlier run when it is not the subscript: its glyphs, start, baseline, glyph width
+    // and height.
+    struct Earlier {
+        const char16_t* text;
+        double x, y, advance, height;
+    };
     struct Case {
         const char* name;
-        const char16_t* earlier;
-        double x, y, advance, height; // of the earlier run, when it is not the subscript
-        bool on_text;                 // measured across by the line's text
+        Earlier a;
+        bool on_text; // measured across by the line's text
         Later b;
         bool same;
         LineRule rule;
     } cases[] = {
         {"a superscript after a subscript, by the text it stands on",
-         nullptr, 0, 0, 0, 0, true, {u"-", 26, 3.5, 7}, true, LineRule::e_overlapping},
+         {nullptr},
+         true,
+         {u"-", 26, 3.5, 7},
+         true,
+         LineRule::e_overlapping},
         {"a superscript after a subscript, by the subscript",
-         nullptr, 0, 0, 0, 0, false, {u"-", 26, 3.5, 7}, false, LineRule::e_other_line},
+         {nullptr},
+         false,
+         {u"-", 26, 3.5, 7},
+         false,
+         LineRule::e_other_line},
+        {"a drop cap before its line",
+         {u"Y", 0, -24, 22, 33},
+         false,
+         {u"OU", 24, 0, 8},
+         true,
+         LineRule::e_drop_cap},
+        {"a tall letter standing on the line",
+         {u"Y", 0, 0, 22, 33},
+         false,
+         {u"OU", 24, 0, 8},
+         false,
+         LineRule::e_other_size},
+        {"a drop cap clear of the line's start",
+         {u"Y", 0, -24, 22, 33},
+         false,
+         {u"OU", 50, 0, 8},
+         false,
+         LineRule::e_other_line},
+        {"a tall figure before the line",
+         {u"1", 0, -24, 22, 33},
+         false,
+         {u"OU", 24, 0, 8},
+         false,
+         LineRule::e_other_line},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto cap = c.earlier ? MakeRun(c.earlier, c.x, c.y, c.advance, c.height) : nullptr;
+        const Earlier& e = c.a;
+        const auto cap = e.text ? MakeRun(e.text, e.x, e.y, e.advance, e.height) : nullptr;
         const auto& a = cap ? *cap : *subscript;
         const auto b = MakeRun(c.b.text, c.b.x, c.b.y, 5, c.b.height);
         LineEvidence evidence = LineEvidence::OfDrawnNext(a, *b, 0, false);

@@ -17,7 +17,7 @@ namespace {
 struct Facts {
     double gap = 0, overlap = 0;
     bool marks_on_letter = false, stands_for_letters = false;
-    bool open_blank = false, nothing_before = false;
+    bool open_blank = false, nothing_before = false, after_drop_cap = false;
     bool mirrored = false, blank_run_beside = false;
     bool mark_follows = false, even_stretch = false;
     bool line_tracked = false;
@@ -39,6 +39,7 @@ template <GapSite kWhere> struct FakeGap : GapEvidence {
     bool StandsForLetters() { return f.stands_for_letters; }
     bool OpenBlank() { return f.open_blank; }
     bool NothingBefore() { return f.nothing_before; }
+    bool AfterDropCap() { return f.after_drop_cap; }
     bool Mirrored() { return f.mirrored; }
     bool BlankRunBeside() { return f.blank_run_beside; }
     bool MarkFollows() { return f.mark_follows; }
@@ -104,6 +105,11 @@ TEST(WordJudgeTest, BetweenRunsTheFirstRuleThatSpeaksDecides) {
          false, WordRule::e_marks_on_letter},
         {"a blank no letter covers", With([](Facts& f) { f.open_blank = true; }), true,
          WordRule::e_blank},
+        {"a blank after a drop cap",
+         With([](Facts& f) { f.after_drop_cap = f.open_blank = true, f.gap = 2; }), true,
+         WordRule::e_blank},
+        {"after a drop cap", With([](Facts& f) { f.after_drop_cap = true, f.gap = 2; }), false,
+         WordRule::e_drop_cap},
         {"mirrored, a blank run beside",
          With([](Facts& f) { f.mirrored = f.blank_run_beside = true; }), true,
          WordRule::e_mirrored},
