@@ -10,6 +10,7 @@
 #include "PDF/Text/RowJoin.h"
 #include "PDF/Text/TLine.h"
 #include "PDF/Text/TextFlow.h"
+#include "PDF/Text/TextFrame.h"
 #include "PDF/Text/TextLayout.h"
 
 namespace plx::PDF {
@@ -33,8 +34,8 @@ public:
     // runs drawn over each other still join and runs join only across narrow gaps.
     void Reset(uint32_t inverted_flags, bool mirror = false);
 
-    // Adds a finished run of text angle `angle_code` (0 to 49) whose element had the TJ
-    // position adjustment `tj_adjustment`.
+    // Adds a finished run of text angle `angle_code` (0 to 99, see TextFrame) whose element
+    // had the TJ position adjustment `tj_adjustment`.
     void AddRunToGroup(std::unique_ptr<TRun> run, uint8_t angle_code, double tj_adjustment);
     // The flows of the page; the builder is empty afterwards.
     FlowChain FinishPage();
@@ -75,7 +76,7 @@ private:
     bool JoinPass(TextLayout& layout, bool paragraphs);
 
     std::vector<std::unique_ptr<TextLayout>> m_layouts;
-    std::array<TextLayout*, 90> m_slots{};
+    std::array<TextLayout*, 2 * TextFrame::kVerticalCodes> m_slots{};
     uint8_t m_prev_angle = 0;
     const TRun* m_last_run = nullptr;
     std::deque<std::unique_ptr<Block>> m_group;

@@ -4,16 +4,22 @@
 #include <cmath>
 
 #include "PDF/Text/Rules/Thresholds.h"
+#include "PDF/Text/Rules/WordGap.h"
 #include "PDF/Text/TPara.h"
 
 namespace plx::PDF {
 
 namespace {
 
-// The word fragments of `run`, counted up to `enough`, added to `words`.
+// The word fragments of `run`, counted up to `enough`, added to `words`. Scripts without
+// word spaces run their words on unparted, a character or two each: each of their
+// characters counts as a word.
 int CountWords(const TRun& run, int words, int enough) {
-    for (uint32_t k = 0; k < static_cast<uint32_t>(run.glyph_count) && words < enough; ++k)
-        if (run.GetGlyph(k).flags & GlyphRecord::e_fragment_start) ++words;
+    for (uint32_t k = 0; k < static_cast<uint32_t>(run.glyph_count) && words < enough; ++k) {
+        const GlyphRecord& glyph = run.GetGlyph(k);
+        if (glyph.flags & GlyphRecord::e_fragment_start || IsUnspacedScriptUnit(glyph.unit))
+            ++words;
+    }
     return words;
 }
 

@@ -130,7 +130,8 @@ double TextExtractorImpl::PenOrigin(const LastGlyph& last) const {
 void TextExtractorImpl::NotePen(TRun& run, const LastGlyph& last) {
     // Only the glyph that makes the run's right edge matters to the gap after the run. The
     // pen stop costs a look-up of the glyph's width: it is found once for both.
-    const bool overhang = !run.IsEmpty() && last.ink_x2 >= run.box.x2;
+    // Vertical text advances down its column, where the pen stop along a line says nothing.
+    const bool overhang = m_state.horizontal && !run.IsEmpty() && last.ink_x2 >= run.box.x2;
     const bool pen = m_state.horizontal && !m_mirror && last.IsSet();
     const double stop = overhang || pen ? PenStop(last) : 0.0;
     if (overhang) run.overhang = std::max(0.0, last.ink_x2 - stop);
@@ -481,9 +482,17 @@ inline bool TextExtractorImpl::ElementWalk::Begin(GState& gs) {
     }
     const Common::Matrix2D& page = state.page_matrix;
     const Box page_box = TransformedBBox(g.text_box, page);
-    // Text that is not turned is placed in the page's own frame.
-    g.placement =
-        state.frame.turned ? TransformedBBox(g.text_box, state.frame.derotated) : page_box;
+    // Text that is not turned is placed in the page's own frame. Vertical writing sets its
+    // glyphs square on square down the column, their ink filling the squares in part (a
+    // small kana, a dash): each is placed by its square.
+    if (!state.horizontal) {
+        if (!have_advance) advance_box = engine.GetAdvanceBox(state, g.code, g.x, g.y);
+        have_advance = true;
+        g.placement = TransformedBBox(advance_box, state.frame.derotated);
+    } else {
+        g.placement =
+            state.frame.turned ? TransformedBBox(g.text_box, state.frame.derotated) : page_box;
+    }
     if (mirror) {
         g.placement = {engine.m_mirror_width - g.placement.x2, g.placement.y1,
                        engine.m_mirror_width - g.placement.x1, g.placement.y2};

@@ -80,7 +80,7 @@ bool TextState::Setup(const Element& element, GState& gstate) {
     char_spacing = gstate.GetCharSpacing() * flip_y * hscale;
     if (flip_x < 0 || flip_y < 0)
         page_matrix = page_matrix * Common::Matrix2D(flip_x, 0, 0, flip_y, 0, 0);
-    if (!frame.Set(page_matrix)) return false;
+    if (!frame.Set(page_matrix, !horizontal)) return false;
 
     run_height = font_size *
                  std::sqrt(page_matrix.m_c * page_matrix.m_c + page_matrix.m_d * page_matrix.m_d);
@@ -196,13 +196,16 @@ Box TextState::GetAdvanceBox(uint32_t code, double x, double y) const {
     if (horizontal)
         return {x, y + descent, x + hscale * font_size * descendant.GetWidth(cid) / 1000,
                 y + ascent};
-    // Vertical writing: the glyph hangs below its origin by the vertical advance (1000-unit
-    // glyph space, usually negative), between the font's own ascent and descent.
+    // Vertical writing: (x, y) is where the glyph's horizontal origin went, the position
+    // vector (1000-unit glyph space) below its vertical origin. The glyph's square hangs
+    // from the vertical origin by the vertical advance (usually negative), as wide as the
+    // glyph's width.
     double origin_x = 0, origin_y = 0;
-    const double advance =
-        font_size * descendant.GetVerticalAdvance(cid, origin_x, origin_y) / 1000;
-    return {x, y + font_size * font.GetAscent() / 1000 + advance, x + hscale * font_size,
-            y + font_size * font.GetDescent() / 1000 + advance};
+    const double advance = descendant.GetVerticalAdvance(cid, origin_x, origin_y);
+    const double top = y + font_size * origin_y / 1000;
+    const double bottom = top + font_size * advance / 1000;
+    return {x, std::min(top, bottom), x + hscale * font_size * descendant.GetWidth(cid) / 1000,
+            std::max(top, bottom)};
 }
 
 } // namespace plx::PDF

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Common/UString.h"
 #include "PDF/Text/EmitContext.h"
 #include "PDF/Text/RunFixture.h"
 #include "PDF/Text/TPara.h"
@@ -26,9 +27,8 @@ std::string Render(FlowChain& flows, uint32_t inverted_flags = ~0u) {
     plx::PDF::TextResultBuilder out;
     out.Reset(static_cast<int32_t>(inverted_flags));
     out.Flatten(flows, plx::PDF::EmitContext());
-    std::string text;
-    for (char16_t c : out.GetText()) text += static_cast<char>(c);
-    return text;
+    const std::u16string_view text = out.GetText();
+    return plx::UString(text.data(), text.size()).ToUtf8();
 }
 
 struct Placed {
@@ -392,6 +392,16 @@ TEST(LayoutBuilderTest, CellsOfRowsReadRowByRowAndColumnsOfProseStay) {
           {u"until it has ended as well", 200, 176}},
          "the first column says this\nand goes on with more text\nuntil the column has ended\n"
          "the second column says that\nand it also goes on below\nuntil it has ended as well\n"},
+        // Scripts without word spaces write a word in a character or two.
+        {"prose without word spaces in two columns, lines side by side",
+         {{u"市議会は昨日本会議を開き", 0, 200, 0, 0, 10, 10},
+          {u"駅前の再開発について", 180, 200, 0, 0, 10, 10},
+          {u"新年度の予算案を可決した", 0, 185, 0, 0, 10, 10},
+          {u"住民の説明会が来月開か", 180, 185, 0, 0, 10, 10},
+          {u"一般会計は前年度より", 0, 170, 0, 0, 10, 10},
+          {u"れる市は商業施設と住宅", 180, 170, 0, 0, 10, 10}},
+         "市議会は昨日本会議を開き\n新年度の予算案を可決した\n一般会計は前年度より\n"
+         "駅前の再開発について\n住民の説明会が来月開か\nれる市は商業施設と住宅\n"},
         // Cells padded with words on both sides of a gap look like prose; rows of cells read
         // whole just above them shut the gap, and so does the foot of the page.
         {"the last rows of a table at the foot of the page, their cells wide",
@@ -534,7 +544,7 @@ TEST(LayoutBuilderTest, CellsOfRowsReadRowByRowAndColumnsOfProseStay) {
           {u"200", 0, 164, 0, 0, 15},
           {u"Oppose", 600, 164, 0, 0, 15},
           {u"Net", 600, 146, 0, 0, 15}},
-         "\xa0\xa0\n200\nSupport\nNo vote\nOppose\nNet\n"},
+         "\u00a0\u00a0\n200\nSupport\nNo vote\nOppose\nNet\n"},
         {"a column of text whose first lines meet the headings of a column of boxes",
          {{u"Filing status and exemptions of each person", 60, 200},
           {u"7a", 420, 200},

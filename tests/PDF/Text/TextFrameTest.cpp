@@ -15,6 +15,7 @@ TEST(TextFrameTest, AngleCodesAndDerotatedMatrices) {
         int angle;
         Matrix2D derotated;
         bool turned; // else the derotated matrix is the given one, exactly
+        bool vertical = false;
     } cases[] = {
         {"upright", Matrix2D(12, 0, 0, 12, 72, 700), 0, Matrix2D(12, 0, 0, 12, 72, 700), false},
         {"upright, skewed", Matrix2D(12, 0, 3, 12, 72, 700), 0, Matrix2D(12, 0, 3, 12, 72, 700),
@@ -25,11 +26,17 @@ TEST(TextFrameTest, AngleCodesAndDerotatedMatrices) {
         {"quarter turn down", Matrix2D(0, -10, 10, 0, 100, 50), 24,
          Matrix2D(10, 0, 0, 10, -50, 100), true},
         {"upside down", Matrix2D(-8, 0, 0, -8, 10, 20), 49, Matrix2D(8, 0, 0, 8, -10, -20), true},
+        // Written vertically, a quarter turn on: down the column is along +x, the column to
+        // the right above, in layouts of their own.
+        {"vertical", Matrix2D(12, 0, 0, 12, 72, 700), 50, Matrix2D(0, 12, -12, 0, -700, 72), true,
+         true},
+        {"vertical, turned a quarter up", Matrix2D(0, 10, -10, 0, 100, 50), 74,
+         Matrix2D(0, 10, -10, 0, 100, 50), true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TextFrame frame;
-        ASSERT_TRUE(frame.Set(c.t));
+        ASSERT_TRUE(frame.Set(c.t, c.vertical));
         EXPECT_EQ(c.angle, frame.angle_code);
         EXPECT_NEAR(c.derotated.m_a, frame.derotated.m_a, 1e-9);
         EXPECT_NEAR(c.derotated.m_b, frame.derotated.m_b, 1e-9);
