@@ -61,11 +61,9 @@ bool TLine::MarkGoesAfter(const TRun& run, const TRun& prev) const {
     return run.box.x1 > box.x1;
 }
 
-const TRun& TLine::GetBodyRun(bool back) const {
+const TRun& TLine::GetScriptBody(bool back) const {
     const size_t n = runs.size();
     const TRun& end = back ? *runs.back() : *runs.front();
-    // No smaller than the line's mean: text of the line's own size (most lines end so).
-    if (end.height >= height) return end;
     for (size_t k = 1; k < n && k <= Lines::kMaxStackedScripts; ++k) {
         const TRun& run = back ? *runs[n - 1 - k] : *runs[k];
         // The first run clearly taller than the end tells whether the end is its script.

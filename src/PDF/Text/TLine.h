@@ -33,7 +33,11 @@ public:
     // that run itself, unless it is a sub- or superscript (clearly smaller than the text it
     // follows and off its baseline), then the run it stands beside. Scripts set one after
     // the other (a charge after a count) are passed over up to Lines::kMaxStackedScripts.
-    const TRun& GetBodyRun(bool back) const;
+    const TRun& GetBodyRun(bool back) const {
+        const TRun& end = back ? *runs.back() : *runs.front();
+        // No smaller than the line's mean: text of the line's own size (most lines end so).
+        return end.height >= height ? end : GetScriptBody(back);
+    }
 
     Block* IsJoinable(Block* other) override;
     Block* Join(Block* other) override;
@@ -44,6 +48,8 @@ public:
     Common::Quad quad{};
 
 private:
+    // GetBodyRun for a line whose end is smaller than its mean.
+    const TRun& GetScriptBody(bool back) const;
     // True when `run`, of combining marks or drawn after them, goes to the end of the line,
     // false for the front (see AddRun); `prev`, drawn just before it, is the line's first or
     // last run.

@@ -131,11 +131,11 @@ void TextExtractorImpl::NotePen(TRun& run, const LastGlyph& last) {
     // Only the glyph that makes the run's right edge matters to the gap after the run. The
     // pen stop costs a look-up of the glyph's width: it is found once for both.
     // Vertical text advances down its column, where the pen stop along a line says nothing.
-    const bool overhang = m_state.horizontal && !run.IsEmpty() && last.ink_x2 >= run.box.x2;
-    const bool pen = m_state.horizontal && !m_mirror && last.IsSet();
+    if (!m_state.horizontal) return;
+    const bool overhang = !run.IsEmpty() && last.ink_x2 >= run.box.x2;
+    const bool pen = !m_mirror && last.IsSet();
     const double stop = overhang || pen ? PenStop(last) : 0.0;
     if (overhang) run.overhang = std::max(0.0, last.ink_x2 - stop);
-    if (!m_state.horizontal) return;
     run.spacing = CharSpacingAlongLine();
     if (pen) run.pen_end = stop;
 }
@@ -482,16 +482,17 @@ inline bool TextExtractorImpl::ElementWalk::Begin(GState& gs) {
     }
     const Common::Matrix2D& page = state.page_matrix;
     const Box page_box = TransformedBBox(g.text_box, page);
-    // Text that is not turned is placed in the page's own frame. Vertical writing sets its
-    // glyphs square on square down the column, their ink filling the squares in part (a
-    // small kana, a dash): each is placed by its square.
-    if (!state.horizontal) {
+    // Text that is not turned is placed in the page's own frame. Vertical writing (always
+    // turned) sets its glyphs square on square down the column, their ink filling the
+    // squares in part (a small kana, a dash): each is placed by its square.
+    if (!state.frame.turned) {
+        g.placement = page_box;
+    } else if (state.horizontal) {
+        g.placement = TransformedBBox(g.text_box, state.frame.derotated);
+    } else {
         if (!have_advance) advance_box = engine.GetAdvanceBox(state, g.code, g.x, g.y);
         have_advance = true;
         g.placement = TransformedBBox(advance_box, state.frame.derotated);
-    } else {
-        g.placement =
-            state.frame.turned ? TransformedBBox(g.text_box, state.frame.derotated) : page_box;
     }
     if (mirror) {
         g.placement = {engine.m_mirror_width - g.placement.x2, g.placement.y1,
@@ -680,6 +681,13 @@ void TextExtractorImpl::ProcessTextRun(Element& text) {
     }
     // The font's metrics are set up now, its program loaded: what was found damaged is known.
     if (m_state.font.GetImpl() != mp_checked_font) CheckFont();
+    // Written vertically, a string of two glyphs or more runs down its column. A lone glyph
+    // shows no direction (producers also set a vertical font glyph by glyph along a line):
+    // it is placed as the page shows it.
+    if (!m_state.horizontal) {
+        CharIterator second = it;
+        if (++second != end) m_state.frame.TurnForColumns();
+    }
     ElementWalk walk(*this);
     if (!walk.Begin(gs)) {
         for (; it != end; ++it) m_char_count += it.m_cur_len;

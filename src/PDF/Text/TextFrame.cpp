@@ -19,19 +19,16 @@ bool IsFiniteScale(const Common::Matrix2D& t) {
 
 } // namespace
 
-bool TextFrame::Set(const Common::Matrix2D& t, bool vertical) {
-    if (!SetAlong(t)) return false;
-    if (!vertical) return true;
+void TextFrame::TurnForColumns() {
     // A quarter turn on, (x, y) to (-y, x): down the column is along +x, and the column to
     // the right is above.
-    const Common::Matrix2D& d = derotated;
+    const Common::Matrix2D d = derotated;
     derotated = Common::Matrix2D(-d.m_b, d.m_a, -d.m_d, d.m_c, -d.m_v, d.m_h);
     turned = true;
     angle_code += kVerticalCodes;
-    return true;
 }
 
-bool TextFrame::SetAlong(const Common::Matrix2D& t) {
+bool TextFrame::Set(const Common::Matrix2D& t) {
     // Most text runs along +x: there the cosine is exactly 1 and the sine 0 (the square root
     // of a square gives the number back while the square neither overflows nor underflows),
     // so the text is not turned and no arc cosine is needed.

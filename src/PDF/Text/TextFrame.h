@@ -31,13 +31,11 @@ struct TextFrame {
     // True when the last Set was given a matrix that overflowed (an infinite or NaN scale).
     bool overflowed = false;
 
-    // Fills the frame from the text-to-page matrix `t` of text written horizontally or
-    // `vertical`ly; false when its first column is zero (no direction) or it overflowed, and
-    // the element is then passed over.
-    bool Set(const Common::Matrix2D& t, bool vertical = false);
-
-private:
-    bool SetAlong(const Common::Matrix2D& t);
+    // Fills the frame from the text-to-page matrix `t`; false when its first column is zero
+    // (no direction) or it overflowed, and the element is then passed over.
+    bool Set(const Common::Matrix2D& t);
+    // Turns the frame that Set filled on for text written vertically.
+    void TurnForColumns();
 };
 
 } // namespace plx::PDF

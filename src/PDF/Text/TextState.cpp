@@ -80,7 +80,7 @@ bool TextState::Setup(const Element& element, GState& gstate) {
     char_spacing = gstate.GetCharSpacing() * flip_y * hscale;
     if (flip_x < 0 || flip_y < 0)
         page_matrix = page_matrix * Common::Matrix2D(flip_x, 0, 0, flip_y, 0, 0);
-    if (!frame.Set(page_matrix, !horizontal)) return false;
+    if (!frame.Set(page_matrix)) return false;
 
     run_height = font_size *
                  std::sqrt(page_matrix.m_c * page_matrix.m_c + page_matrix.m_d * page_matrix.m_d);

@@ -36,7 +36,8 @@ TEST(TextFrameTest, AngleCodesAndDerotatedMatrices) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TextFrame frame;
-        ASSERT_TRUE(frame.Set(c.t, c.vertical));
+        ASSERT_TRUE(frame.Set(c.t));
+        if (c.vertical) frame.TurnForColumns();
         EXPECT_EQ(c.angle, frame.angle_code);
         EXPECT_NEAR(c.derotated.m_a, frame.derotated.m_a, 1e-9);
         EXPECT_NEAR(c.derotated.m_b, frame.derotated.m_b, 1e-9);

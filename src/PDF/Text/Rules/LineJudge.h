@@ -159,14 +159,15 @@ inline LineVerdict JudgeSameLine(const LineEvidence& e) {
     using R = LineRule;
     const double h = e.HeightA();
     const bool drawn_next = e.DrawnNext();
-    // Drawn right before its line, a drop cap is that line's first letter, however far its
-    // baseline lies below ("a drop cap before its line").
-    if (drawn_next && e.DropCapBefore()) return Same(R::e_drop_cap);
-    // Other lines: baselines apart; the drawing order lets a raised or lowered piece go on a
-    // little further ("other baseline").
     const double baseline_reach = drawn_next ? Lines::kDrawnBaselineShare * std::max(h, e.HeightB())
                                              : Lines::kPlacedBaselineShare * h;
-    if (e.BaselineOffset() > baseline_reach) return Apart(R::e_other_line, Lines::kOtherLineScore);
+    const bool other_baseline = e.BaselineOffset() > baseline_reach;
+    // Drawn right before its line, a drop cap is that line's first letter, however far its
+    // baseline lies below ("a drop cap before its line").
+    if (other_baseline && drawn_next && e.DropCapBefore()) return Same(R::e_drop_cap);
+    // Other lines: baselines apart; the drawing order lets a raised or lowered piece go on a
+    // little further ("other baseline").
+    if (other_baseline) return Apart(R::e_other_line, Lines::kOtherLineScore);
     // Other text: heights too different ("much taller", "other height").
     if (std::fabs(h - e.HeightB()) > Lines::kHeightSpread * h)
         return Apart(R::e_other_size, Lines::kOtherSizeScore);
