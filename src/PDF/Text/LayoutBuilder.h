@@ -76,7 +76,8 @@ private:
     bool JoinPass(TextLayout& layout, bool paragraphs);
 
     std::vector<std::unique_ptr<TextLayout>> m_layouts;
-    std::array<TextLayout*, 2 * TextFrame::kVerticalCodes> m_slots{};
+    // Room for every angle code (see TextFrame), a power of two so that the slot costs a mask.
+    std::array<TextLayout*, 128> m_slots{};
     uint8_t m_prev_angle = 0;
     const TRun* m_last_run = nullptr;
     std::deque<std::unique_ptr<Block>> m_group;
