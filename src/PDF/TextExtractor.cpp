@@ -85,9 +85,10 @@ constexpr double kDegreesPerRadian = 57.295779513097;
 
 // A hyphen that ends a line splits a word only after a letter or a mark. After a digit it is
 // part of what is written: a range ("252-" / "257"), a number ("1097-" / "0258"), a form's
-// "-0-"; dropping it would join the two into a number that is on no page.
+// "-0-"; dropping it would join the two into a number that is on no page. After a hyphen it
+// ends a rule or a dash drawn with hyphens ("--- a ---" heading the a's of a word list).
 bool SplitsWordAfter(char16_t unit) {
-    return !IsBlank(unit) && !(unit >= u'0' && unit <= u'9');
+    return !IsBlank(unit) && !(unit >= u'0' && unit <= u'9') && !IsHyphen(unit);
 }
 
 } // namespace

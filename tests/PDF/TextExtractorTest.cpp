@@ -83,6 +83,7 @@ TEST(TextExtractorTest, DehyphenationJoinsWordsBrokenAtLineEnds) {
         {"hyphen after a digit stays", {{u"pages", u"252-"}, {u"257."}}, u"pages 252-\n257.\n"},
         {"a form's -0- stays", {{u"enter", u"-0-"}, {u"41", u"Tax"}}, u"enter -0-\n41 Tax\n"},
         {"a name that ends in a digit", {{u"CMEX10-"}, {u"Baseline"}}, u"CMEX10-\nBaseline\n"},
+        {"a rule of hyphens stays", {{u"---", u"a", u"---"}, {u"abacus"}}, u"--- a ---\nabacus\n"},
         {"no hyphen", {{u"one", u"two"}, {u"three"}}, u"one two\nthree\n"},
         {"a control code a glyph maps to keeps the blank before it",
          {{u"of", u"\x10survival\x11", u"stays"}},

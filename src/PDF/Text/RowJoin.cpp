@@ -35,6 +35,16 @@ bool IsShownUnit(char16_t u) {
     return !IsBlankUnit(u);
 }
 
+// The characters that draw the rules of a table set in a monospaced font, and the lines and
+// corners of box drawing.
+bool IsRuleUnit(char16_t u) {
+    return u == '-' || u == '=' || u == '_' || u == '+' || u == '|' || (u >= 0x2500 && u <= 0x257F);
+}
+
+bool IsTextUnit(char16_t u) {
+    return !IsBlankUnit(u) && !IsRuleUnit(u);
+}
+
 } // namespace
 
 void RowJoin::CollectPieces(const std::vector<std::unique_ptr<Block>>& blocks) {
@@ -45,7 +55,7 @@ void RowJoin::CollectPieces(const std::vector<std::unique_ptr<Block>>& blocks) {
             return;
         const auto self = static_cast<uint32_t>(m_pieces.size());
         m_pieces.push_back(
-            {static_cast<uint32_t>(at), line, b.box, baseline, b.height, self, false});
+            {static_cast<uint32_t>(at), line, b.box, baseline, b.height, self, self, false});
     };
     for (size_t at = 0; at < blocks.size(); ++at) {
         const Block& b = *blocks[at];
@@ -333,6 +343,12 @@ void RowJoin::LinkGaps(const std::vector<std::unique_ptr<Block>>& blocks) {
                     break;
                 const uint32_t beside = Beside(m_gaps[g], below);
                 if (beside == kFilled) {
+                    // A rule drawn in characters across the table (under its header) parts no
+                    // cells: the gap runs on below it.
+                    if (IsRuleRow(m_gaps[g], below, blocks)) {
+                        from = below;
+                        continue;
+                    }
                     const uint32_t piece = narrowed ? kWhole : CarriesGap(m_gaps[g], below, blocks);
                     if (piece == kWhole) break;
                     m_carriers.emplace_back(piece, g);
@@ -350,8 +366,10 @@ void RowJoin::LinkGaps(const std::vector<std::unique_ptr<Block>>& blocks) {
                     m_gaps[g].skipped = beyond ? under : skipped;
                     break;
                 }
-                ++skipped;
-                under += RunsUnder(m_gaps[g], below);
+                if (!WrapsRightCell(m_gaps[g], below)) {
+                    ++skipped;
+                    under += RunsUnder(m_gaps[g], below);
+                }
                 wrap_step = std::max(wrap_step, step);
                 narrowed |= beside == kNarrows;
                 under_cell &= m_rows[below].left > cell.box.x1 - Rows::kWrapIndent * cell.height &&
@@ -359,6 +377,38 @@ void RowJoin::LinkGaps(const std::vector<std::unique_ptr<Block>>& blocks) {
             }
         }
     }
+}
+
+// True when row `at` holds nothing but further lines of the paragraph whose line is the piece
+// right of `gap`, standing under it: the row's last cell wraps, as a definition beside its
+// number in a margin does, and reads so already. They are no sign of two columns at pitches
+// of their own.
+bool RowJoin::WrapsRightCell(const Gap& gap, uint32_t at) const {
+    const Piece& cell = m_pieces[gap.right];
+    if (cell.line == kWhole) return false;
+    const Row& row = m_rows[at];
+    for (uint32_t k = row.first; k < row.end; ++k) {
+        const Piece& p = m_pieces[m_order[k]];
+        if (p.block != cell.block || p.line <= cell.line ||
+            p.box.x1 < cell.box.x1 - Rows::kWrapIndent * cell.height)
+            return false;
+    }
+    return true;
+}
+
+// True when the pieces of row `at` that reach into `gap` draw nothing but rules.
+bool RowJoin::IsRuleRow(const Gap& gap, uint32_t at,
+                        const std::vector<std::unique_ptr<Block>>& blocks) const {
+    const Row& row = m_rows[at];
+    for (uint32_t k = row.first; k < row.end; ++k) {
+        const Piece& p = m_pieces[m_order[k]];
+        if (p.box.x2 <= gap.lo || p.box.x1 >= gap.hi) continue;
+        const Block& b = *blocks[p.block];
+        if (b.GetKind() == Block::e_run ? AnyUnit(static_cast<const TRun&>(b), IsTextUnit)
+                                        : AnyUnit(LineOf(p, blocks), IsTextUnit))
+            return false;
+    }
+    return true;
 }
 
 // True when row `at` holds text under the piece on either side of `gap`: a line of one of
@@ -454,8 +504,9 @@ bool RowJoin::Join(std::vector<std::unique_ptr<Block>>& blocks) {
     AskAll();
     FindWrappedRows();
     FindBands(blocks);
+    const bool listed = FindListColumns();
     const bool grouped = GroupRows();
-    const bool joined = grouped || !m_bands.empty();
+    const bool joined = grouped || listed || !m_bands.empty();
     if (joined) Rebuild(blocks);
     return joined;
 }

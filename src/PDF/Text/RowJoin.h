@@ -8,6 +8,7 @@
 
 #include "PDF/Text/Block.h"
 #include "PDF/Text/BoxGeometry.h"
+#include "PDF/Text/ListEntry.h"
 #include "PDF/Text/Rules/CellJudge.h"
 
 namespace plx::PDF {
@@ -48,6 +49,10 @@ class TPara;
 // again), and the joined blocks are sorted again. Scratch storage keeps its capacity from
 // page to page.
 class RowJoin {
+    static constexpr uint32_t kWhole = UINT32_MAX; // a piece of no paragraph; also "none"
+    static constexpr uint32_t kFilled = UINT32_MAX, kOneSided = UINT32_MAX - 1,
+                              kNarrows = UINT32_MAX - 2;
+
 public:
     // True when something was joined; `blocks` (sorted top down, no null) is then rewritten.
     bool Join(std::vector<std::unique_ptr<Block>>& blocks);
@@ -60,8 +65,9 @@ private:
         Box box;
         double baseline;
         double height;
-        uint32_t group; // the piece that heads its joined row, or itself
-        bool in_row;    // a gap beside it parts cells
+        uint32_t group;  // the piece that heads its joined row, or itself
+        uint32_t column; // union-find link to the entries of its column of a list
+        bool in_row;     // a gap beside it parts cells
     };
     // A gap free of text between two neighbouring pieces of one row, and its link to the gap
     // that continues it in the rows below. What it shows of itself is in `m_facts`, what its
@@ -77,11 +83,19 @@ private:
         // at the rows' own pitch (a cell that wraps where that cannot be seen), if any.
         uint32_t wraps_on;
     };
+    // The entries down one side of a stack, top down, that hold a letter or digit: whether
+    // each follows the one above in the order of their letters, or counts up from its number.
+    struct Sequence {
+        uint32_t first = kWhole, last = kWhole; // pieces
+        uint32_t entries = 0;
+        bool sorted = false, counting = false;
+    };
     // Gaps that run down together, by the gap that heads them: their first and last gap and
     // what they show.
     struct Stack {
         uint32_t top, bottom;
         CellStackFacts facts;
+        Sequence left, right;
     };
     // Pieces [first, end) of `m_order`, left to right, with gaps [first_gap, end_gap).
     struct Row {
@@ -114,10 +128,6 @@ private:
         bool whole;
     };
 
-    static constexpr uint32_t kWhole = UINT32_MAX; // a piece of no paragraph; also "none"
-    static constexpr uint32_t kFilled = UINT32_MAX, kOneSided = UINT32_MAX - 1,
-                              kNarrows = UINT32_MAX - 2;
-
     // Pieces, rows, gaps and their links down the page (RowJoin.cpp).
     void CollectPieces(const std::vector<std::unique_ptr<Block>>& blocks);
     void FormRows();
@@ -131,6 +141,9 @@ private:
     uint32_t CarriesGap(const Gap& gap, uint32_t at,
                         const std::vector<std::unique_ptr<Block>>& blocks);
     bool RunsUnder(const Gap& gap, uint32_t at) const;
+    bool WrapsRightCell(const Gap& gap, uint32_t at) const;
+    bool IsRuleRow(const Gap& gap, uint32_t at,
+                   const std::vector<std::unique_ptr<Block>>& blocks) const;
     uint32_t Head(uint32_t gap);
     double RowReach(const Gap& gap) const;
     static bool IsRunningText(const Piece& piece);
@@ -145,6 +158,10 @@ private:
     // The evidence of stacks, and of the judge's answers; asking it (RowJoin_Stacks.cpp).
     void BuildStacks(const std::vector<std::unique_ptr<Block>>& blocks);
     uint32_t CarriedAbove(uint32_t gap, const std::vector<std::unique_ptr<Block>>& blocks);
+    ListEntry EntryAt(uint32_t piece, const std::vector<std::unique_ptr<Block>>& blocks) const;
+    void Extend(Sequence& sequence, uint32_t piece,
+                const std::vector<std::unique_ptr<Block>>& blocks) const;
+    bool Continues(const Stack& stack, const std::vector<std::unique_ptr<Block>>& blocks) const;
     bool IsProse(const Piece& piece, const std::vector<std::unique_ptr<Block>>& blocks) const;
     bool IsWide(const Gap& gap) const;
     void CountRunsOn();
@@ -155,11 +172,14 @@ private:
     void FindShutStacks();
     bool RowCrosses(const Gap& gap, uint32_t at) const;
     void FindWholeParagraphs(const std::vector<std::unique_ptr<Block>>& blocks);
+    bool EndsRowWrapping(const Gap& gap, const std::vector<std::unique_ptr<Block>>& blocks) const;
     void FindWrappedRows();
     CellVerdict Ask(uint32_t gap);
     void AskAll();
 
-    // Rows whose cells wrap, and the blocks rebuilt (RowJoin_Bands.cpp).
+    // Rows whose cells wrap, the columns of lists, and the blocks rebuilt (RowJoin_Bands.cpp).
+    bool FindListColumns();
+    uint32_t ColumnHead(uint32_t piece);
     void FindBands(const std::vector<std::unique_ptr<Block>>& blocks);
     bool OpensBand(uint32_t r, bool even, const std::vector<std::unique_ptr<Block>>& blocks);
     bool PartsEveryCell(const Row& row) const;
@@ -203,6 +223,11 @@ private:
     std::vector<double> m_cell_from;
     std::vector<std::pair<uint32_t, uint32_t>> m_further;
     std::vector<uint8_t> m_wrapping; // by stack head: its table's cells wrap unevenly
+    std::vector<uint32_t> m_entry_above; // by stack head: the last gap of it in a list so far
+    // By piece heading a column of a list: its entries (empty when the page holds no list),
+    // and where Rebuild put its block.
+    std::vector<uint32_t> m_column_size;
+    std::vector<uint32_t> m_column_at;
 };
 
 } // namespace plx::PDF

@@ -204,6 +204,44 @@ RowJoin::MeasureWrappedCell(uint32_t from,
     return {fills && IsRunningText(first) && IsProse(first, blocks), fills && aligned};
 }
 
+// Links the entries down each side of a stack of a list set in columns (JudgeCellGap's rule
+// e_list), so that each column reads whole, top down, as one block: its entries line up
+// across with the next column's, and read by the flows one at a time, a column's would be
+// left for the entries beside them. True when a column was found.
+bool RowJoin::FindListColumns() {
+    bool found = false;
+    m_column_size.clear();
+    m_entry_above.assign(m_gaps.size(), kWhole);
+    for (uint32_t g = 0; g < m_gaps.size(); ++g) {
+        if (m_verdicts[g].rule != CellRule::e_list) continue;
+        uint32_t& above = m_entry_above[Head(g)];
+        if (above != kWhole) {
+            for (const bool left : {true, false}) {
+                const uint32_t a = ColumnHead(left ? m_gaps[above].left : m_gaps[above].right);
+                const uint32_t b = ColumnHead(left ? m_gaps[g].left : m_gaps[g].right);
+                if (a != b) m_pieces[b].column = a;
+            }
+            found = true;
+        }
+        above = g;
+    }
+    if (!found) return false;
+    m_column_size.assign(m_pieces.size(), 0);
+    for (uint32_t p = 0; p < m_pieces.size(); ++p) ++m_column_size[ColumnHead(p)];
+    return true;
+}
+
+uint32_t RowJoin::ColumnHead(uint32_t piece) {
+    uint32_t head = piece;
+    while (m_pieces[head].column != head) head = m_pieces[head].column;
+    while (m_pieces[piece].column != head) {
+        const uint32_t next = m_pieces[piece].column;
+        m_pieces[piece].column = head;
+        piece = next;
+    }
+    return head;
+}
+
 void RowJoin::Rebuild(std::vector<std::unique_ptr<Block>>& blocks) {
     std::vector<char> opened(blocks.size(), 0);
     auto take = [&](const Piece& piece) -> std::unique_ptr<TLine> {
@@ -212,6 +250,8 @@ void RowJoin::Rebuild(std::vector<std::unique_ptr<Block>>& blocks) {
         return std::move(static_cast<TPara&>(*blocks[piece.block]).lines[piece.line]);
     };
     std::vector<std::unique_ptr<Block>> rows;
+    // By the piece that heads a column of a list: where its block stands in `rows`.
+    m_column_at.assign(m_column_size.empty() ? 0 : m_pieces.size(), kWhole);
     size_t band = 0;
     for (uint32_t r = 0; r < m_rows.size(); ++r) {
         if (band < m_bands.size() && r == m_bands[band].first) {
@@ -251,6 +291,15 @@ void RowJoin::Rebuild(std::vector<std::unique_ptr<Block>>& blocks) {
                     for (auto& run : cell->runs) line->AddRun(std::move(run));
                 }
                 rows.push_back(std::move(line));
+            } else if (!m_column_size.empty() && m_column_size[ColumnHead(m_order[k])] >= 2) {
+                // An entry of a column of a list: the column's block takes it, below the
+                // entries above it.
+                uint32_t& at = m_column_at[ColumnHead(m_order[k])];
+                if (at == kWhole) {
+                    at = static_cast<uint32_t>(rows.size());
+                    rows.push_back(std::make_unique<TPara>());
+                }
+                static_cast<TPara&>(*rows[at]).AddLine(take(m_pieces[m_order[k]]));
             }
             k = end;
         }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "PDF/Text/ListEntry.h"
 #include "PDF/Text/Rules/Thresholds.h"
 #include "PDF/Text/Rules/WordGap.h"
 #include "PDF/Text/TPara.h"
@@ -64,10 +65,59 @@ void RowJoin::BuildStacks(const std::vector<std::unique_ptr<Block>>& blocks) {
         facts.passed += m_gaps[g].skipped;
         facts.prose_left += IsProse(m_pieces[m_gaps[g].left], blocks);
         facts.prose_right += IsProse(m_pieces[m_gaps[g].right], blocks);
+        Extend(stack.left, m_gaps[g].left, blocks);
+        Extend(stack.right, m_gaps[g].right, blocks);
     }
-    for (uint32_t g = 0; g < m_gaps.size(); ++g)
-        if (m_gaps[g].stack == g)
-            m_stacks[g].facts.carried += CarriedAbove(m_stacks[g].top, blocks);
+    for (uint32_t g = 0; g < m_gaps.size(); ++g) {
+        if (m_gaps[g].stack != g) continue;
+        m_stacks[g].facts.carried += CarriedAbove(m_stacks[g].top, blocks);
+        m_stacks[g].facts.continues = Continues(m_stacks[g], blocks);
+    }
+}
+
+// The entry of a list that `piece` would be.
+ListEntry RowJoin::EntryAt(uint32_t piece,
+                           const std::vector<std::unique_ptr<Block>>& blocks) const {
+    ListEntry entry;
+    const Block& b = *blocks[m_pieces[piece].block];
+    if (b.GetKind() == Block::e_run) {
+        entry.Add(static_cast<const TRun&>(b));
+    } else {
+        for (const auto& run : LineOf(m_pieces[piece], blocks).runs) entry.Add(*run);
+    }
+    return entry;
+}
+
+// Adds `piece` below the entries of `sequence`, unless it holds no letter or digit (a rule
+// of dashes) or the entries already follow one another in no way.
+void RowJoin::Extend(Sequence& sequence, uint32_t piece,
+                     const std::vector<std::unique_ptr<Block>>& blocks) const {
+    if (sequence.entries > 0 && !sequence.sorted && !sequence.counting) return;
+    const ListEntry entry = EntryAt(piece, blocks);
+    if (!entry.Shows()) return;
+    if (sequence.entries == 0) {
+        sequence.first = piece;
+        sequence.sorted = sequence.counting = true;
+    } else {
+        const ListEntry above = EntryAt(sequence.last, blocks);
+        sequence.sorted &= ListEntry::IsSortedAfter(above, entry);
+        sequence.counting &= ListEntry::CountsOn(above, entry);
+    }
+    sequence.last = piece;
+    ++sequence.entries;
+}
+
+// Whether the entries down both sides of `stack` continue one another, and the right side's
+// go on from the left side's last: a list set in columns.
+bool RowJoin::Continues(const Stack& stack,
+                        const std::vector<std::unique_ptr<Block>>& blocks) const {
+    const Sequence& left = stack.left;
+    const Sequence& right = stack.right;
+    if (std::min(left.entries, right.entries) < Rows::kMinListEntries) return false;
+    const ListEntry last = EntryAt(left.last, blocks);
+    const ListEntry first = EntryAt(right.first, blocks);
+    return (left.sorted && right.sorted && ListEntry::IsSortedAfter(last, first)) ||
+           (left.counting && right.counting && ListEntry::CountsOn(last, first));
 }
 
 // How many rows just above `gap`, each within the pitch of a listing of the next, carry it
@@ -279,9 +329,25 @@ void RowJoin::FindWholeParagraphs(const std::vector<std::unique_ptr<Block>>& blo
         const size_t lines = static_cast<const TPara&>(*blocks[piece.block]).lines.size();
         return lines >= Rows::kWholeParagraphLines && 2 * m_in_rows[piece.block] < lines;
     };
-    for (uint32_t g = 0; g < m_gaps.size(); ++g)
-        m_facts[g].kept_whole =
-            FactOf(loose(m_pieces[m_gaps[g].left]) || loose(m_pieces[m_gaps[g].right]));
+    for (uint32_t g = 0; g < m_gaps.size(); ++g) {
+        const Piece& right = m_pieces[m_gaps[g].right];
+        m_facts[g].kept_whole = FactOf(loose(m_pieces[m_gaps[g].left]) ||
+                                       (loose(right) && !EndsRowWrapping(m_gaps[g], blocks)));
+    }
+}
+
+// True when the piece right of `gap` ends its row and is the first line of a paragraph, the
+// only one of it in rows, whose other lines all stand under it: the row's last cell wraps (a
+// definition beside its number in a margin) and reads after the row as its own text.
+bool RowJoin::EndsRowWrapping(const Gap& gap,
+                              const std::vector<std::unique_ptr<Block>>& blocks) const {
+    const Piece& cell = m_pieces[gap.right];
+    if (cell.line != 0 || m_in_rows[cell.block] != 1 || cell.box.x2 < m_rows[gap.row].right)
+        return false;
+    const double from = cell.box.x1 - Rows::kWrapIndent * cell.height;
+    const auto& lines = static_cast<const TPara&>(*blocks[cell.block]).lines;
+    return std::all_of(lines.begin(), lines.end(),
+                       [&](const auto& line) { return line->box.x1 >= from; });
 }
 
 // Whether the row of each gap is a row of cells whose cell wraps onto a line at the rows' own

@@ -639,6 +639,89 @@ TEST(LayoutBuilderTest, CellsOfRowsReadRowByRowAndColumnsOfProseStay) {
           {u"100%", 200, 152},
           {u"Source: the survey", 0, 141}},
          "Processing 41% 59%\nOther 33% 41%\nOverall 74% 100%\nSource: the survey\n"},
+        // Entries that go on from one another down each column and from the foot of one
+        // column to the head of the next are a list set in columns, however well they line
+        // up across.
+        {"a list in sorted columns, drawn row by row",
+         {{u"alder", 0, 200},
+          {u"birch", 100, 200},
+          {u"fir", 200, 200},
+          {u"ash", 0, 188},
+          {u"box", 100, 188},
+          {u"hazel", 200, 188},
+          {u"aspen", 0, 176},
+          {u"cedar", 100, 176},
+          {u"holly", 200, 176},
+          {u"beech", 0, 164},
+          {u"elm", 100, 164},
+          {u"larch", 200, 164}},
+         "alder\nash\naspen\nbeech\nbirch\nbox\ncedar\nelm\nfir\nhazel\nholly\nlarch\n"},
+        {"a numbered list in columns, drawn row by row",
+         {{u"1. alder", 0, 200},
+          {u"5. birch", 100, 200},
+          {u"2. ash", 0, 188},
+          {u"6. box", 100, 188},
+          {u"3. aspen", 0, 176},
+          {u"7. cedar", 100, 176},
+          {u"4. beech", 0, 164},
+          {u"8. elm", 100, 164}},
+         "1. alder\n2. ash\n3. aspen\n4. beech\n5. birch\n6. box\n7. cedar\n8. elm\n"},
+        {"a table whose columns are each sorted, the second not going on from the first",
+         {{u"alder", 0, 200},
+          {u"acorn", 100, 200},
+          {u"ash", 0, 188},
+          {u"key", 100, 188},
+          {u"aspen", 0, 176},
+          {u"leaf", 100, 176},
+          {u"beech", 0, 164},
+          {u"nut", 100, 164}},
+         "alder acorn\nash key\naspen leaf\nbeech nut\n"},
+        // A number in a margin and the first line of its definition are a row, though the
+        // definition's further lines stand under it alone.
+        {"numbers in a margin beside definitions that wrap beneath them",
+         {{u"Water quality terms", 0, 250, 0, 0, 8},
+          {u"3.1.66", 0, 200, 0, 0, 9},
+          {u"loading rate: the mass of a substance carried by a stream", 48, 200, 0, 0, 9},
+          {u"past a point in a given time, usually in kilograms per day", 48, 188.75, 0, 0, 9},
+          {u"3.1.67", 0, 172.1, 0, 0, 9},
+          {u"mixing zone: the part of a water body where a discharge is", 48, 172.1, 0, 0, 9},
+          {u"diluted before the water meets the standards for its use", 48, 160.85, 0, 0, 9},
+          {u"by the authority for each outfall", 48, 149.6, 0, 0, 9},
+          {u"3.1.68", 0, 132.95, 0, 0, 9},
+          {u"nonpoint source: a source of pollution that does not come", 48, 132.95, 0, 0, 9},
+          {u"from one pipe or ditch", 48, 121.7, 0, 0, 9},
+          {u"Page 12 of 40", 200, 40, 0, 0, 8}},
+         "Water quality terms\n"
+         "3.1.66 loading rate: the mass of a substance carried by a stream\n"
+         "past a point in a given time, usually in kilograms per day\n"
+         "3.1.67 mixing zone: the part of a water body where a discharge is\n"
+         "diluted before the water meets the standards for its use\n"
+         "by the authority for each outfall\n"
+         "3.1.68 nonpoint source: a source of pollution that does not come\n"
+         "from one pipe or ditch\nPage 12 of 40\n"},
+        // A rule drawn in characters across a table parts no cells: its header reads as a
+        // row of the table.
+        {"a table ruled in characters, its header between rules",
+         {{u"+----------+---------+", 0, 200},
+          {u"|", 0, 188},
+          {u"Item", 10, 188},
+          {u"|", 55, 188},
+          {u"Amount", 70, 188},
+          {u"|", 105, 188},
+          {u"+----------+---------+", 0, 176},
+          {u"|", 0, 164},
+          {u"Cash", 10, 164},
+          {u"|", 55, 164},
+          {u"12,500", 70, 164},
+          {u"|", 105, 164},
+          {u"|", 0, 152},
+          {u"Loans", 10, 152},
+          {u"|", 55, 152},
+          {u"3,210", 75, 152},
+          {u"|", 105, 152},
+          {u"+----------+---------+", 0, 140}},
+         "+----------+---------+\n| Item | Amount |\n+----------+---------+\n| Cash | 12,500 |\n"
+         "| Loans | 3,210 |\n+----------+---------+\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -64,6 +64,10 @@ CellVerdict JudgeCellGap(const CellGapEvidence& e) {
     // listing whose last row ends in a figure of far larger type").
     if (std::fabs(gap.left_height - gap.right_height) > Rows::kHeightSpread * height)
         return Apart(R::e_heights_differ);
+    // Entries that continue one another down each column and from one column to the next are
+    // a list set in columns, read down each column however well they line up across ("a list
+    // in sorted columns, drawn row by row").
+    if (stack.continues) return Apart(R::e_list);
     // A cell that wraps at the rows' pitch stops the gap; its row's other cells vouch for it
     // ("a cell whose text wraps at the rows' pitch, reaching into the gap of the first row").
     if (gap.wrapped == CellFact::e_yes) return Cells(R::e_wrapped_row);

@@ -23,6 +23,7 @@ enum class CellRule : uint8_t {
     e_beside_text,    // apart: a paragraph of running text beside short pieces
     e_too_wide,       // apart: pages or columns set side by side
     e_heights_differ, // apart: pieces of other sizes
+    e_list,           // apart: entries that continue one another down the columns of a list
     e_wrapped_row,    // cells: the row of a cell that wraps at the rows' own pitch
     e_kept_whole,     // apart: a side is a paragraph that stays whole
     e_stack_of_rows,  // cells: the gap runs down beside rows of a listing or table
@@ -55,6 +56,9 @@ struct CellStackFacts {
     uint32_t passed = 0; // rows with text on one side only passed on the way down it
     uint32_t alone = 0;  // lines of running text on one side that run on beyond it alone
     bool titled = false; // it parts blocks that each open with a title over short lines
+    // The entries on each side, top down, follow one another in the order of their letters or
+    // count up by one, and those on the right go on from the last on the left.
+    bool continues = false;
     // Measured from the judge's first answers: rows of cells cross it just above its top and
     // just below its bottom, or the page ends there (not at both).
     CellFact shut = CellFact::e_unknown;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 // Every threshold by which the text engine decides where words break, which runs share a
 // line, which lines make a paragraph, which gaps part the cells of a row, and how flows and
@@ -193,6 +194,12 @@ inline constexpr size_t kWholeParagraphLines = 3;
 // A space between the runs of a line at least this many heights wide is no word space: the
 // line is a row whose cells stand close enough for the line assembly to join them.
 inline constexpr double kCellSpace = 1.0;
+// Entries that continue one another down both sides of a stack, this many a side or more, are
+// a list set in columns: a table whose keys are sorted has its values in order by chance
+// only, one time in 4! or more, while a list of so few a column is rarely set in columns.
+inline constexpr uint32_t kMinListEntries = 4;
+// The entries of a list are compared by up to this many of their first letters and digits.
+inline constexpr size_t kListKeyUnits = 24;
 } // namespace Rows
 
 // What of a page counts.
