@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "PDF/Text/BoxGeometry.h"
+#include "PDF/Text/Rules/LineJudge.h"
 #include "PDF/Text/Rules/Thresholds.h"
 #include "PDF/Text/TPara.h"
 #include "PDF/Text/Rules/WordGap.h"
@@ -459,6 +460,13 @@ bool RowJoin::ShowsLetters(const Piece& piece, const std::vector<std::unique_ptr
                                        : AnyUnit(LineOf(piece, blocks), IsLetterUnit);
 }
 
+const TRun& RowJoin::LastRun(const Piece& piece,
+                             const std::vector<std::unique_ptr<Block>>& blocks) {
+    const Block& b = *blocks[piece.block];
+    return b.GetKind() == Block::e_run ? static_cast<const TRun&>(b)
+                                       : *LineOf(piece, blocks).runs.back();
+}
+
 const TRun& RowJoin::FirstRun(const Piece& piece,
                               const std::vector<std::unique_ptr<Block>>& blocks) {
     const Block& b = *blocks[piece.block];
@@ -505,14 +513,50 @@ bool RowJoin::Join(std::vector<std::unique_ptr<Block>>& blocks) {
     FindWrappedRows();
     FindBands(blocks);
     const bool listed = FindListColumns();
+    FindFramedRows(blocks);
     const bool grouped = GroupRows();
     const bool joined = grouped || listed || !m_bands.empty();
     if (joined) Rebuild(blocks);
     return joined;
 }
 
+// Asks the line judge about the gaps of rows that lines of prose frame: a row whose every gap
+// the prose line just above or just below runs across, both within a paragraph's step. Such
+// a row is a line of that prose whose words stand far apart (justified, or drawn in pieces);
+// its gaps of cells, if any, stay as they are.
+void RowJoin::FindFramedRows(const std::vector<std::unique_ptr<Block>>& blocks) {
+    m_framed.assign(m_gaps.size(), 0);
+    for (uint32_t r = 1; r + 1 < m_rows.size(); ++r) {
+        const Row& row = m_rows[r];
+        if (row.first_gap == row.end_gap ||
+            m_rows[r - 1].baseline - row.baseline > Rows::kFrameStep * row.height ||
+            row.baseline - m_rows[r + 1].baseline > Rows::kFrameStep * row.height)
+            continue;
+        bool framed = true;
+        for (uint32_t g = row.first_gap; g < row.end_gap && framed; ++g)
+            framed = RunsAcross(r - 1, m_gaps[g], blocks) || RunsAcross(r + 1, m_gaps[g], blocks);
+        if (!framed) continue;
+        for (uint32_t g = row.first_gap; g < row.end_gap; ++g)
+            m_framed[g] =
+                !m_verdicts[g].cells &&
+                JudgeSameLine(LineEvidence::OfFramed(LastRun(m_pieces[m_gaps[g].left], blocks),
+                                                     FirstRun(m_pieces[m_gaps[g].right], blocks)))
+                    .same;
+    }
+}
+
+// True when row `r` is one line of prose that runs across `gap`.
+bool RowJoin::RunsAcross(uint32_t r, const Gap& gap,
+                         const std::vector<std::unique_ptr<Block>>& blocks) const {
+    const Row& row = m_rows[r];
+    if (row.end - row.first != 1) return false;
+    const Piece& piece = m_pieces[m_order[row.first]];
+    return piece.box.x1 <= gap.lo && piece.box.x2 >= gap.hi && IsProse(piece, blocks);
+}
+
 // Gives each piece the piece that heads its row of cells (the rows of bands too: Rebuild
-// passes over them and takes their pieces cell by cell); true when a gap parts cells.
+// passes over them and takes their pieces cell by cell); true when a gap parts cells or
+// joins a line of prose framed by its neighbours.
 bool RowJoin::GroupRows() {
     bool joined = false;
     for (const Row& row : m_rows) {
@@ -521,8 +565,9 @@ bool RowJoin::GroupRows() {
         for (uint32_t k = row.first; k < row.end; ++k) {
             const uint32_t p = m_order[k];
             if (g < row.end_gap && m_gaps[g].right == p) {
-                if (!m_verdicts[g].cells) head = p;
-                joined |= m_verdicts[g].cells;
+                const bool on = m_verdicts[g].cells || m_framed[g];
+                if (!on) head = p;
+                joined |= on;
                 ++g;
             }
             m_pieces[p].group = head;

@@ -148,11 +148,16 @@ private:
     double RowReach(const Gap& gap) const;
     static bool IsRunningText(const Piece& piece);
     static bool ShowsLetters(const Piece& piece, const std::vector<std::unique_ptr<Block>>& blocks);
+    static const TRun& LastRun(const Piece& piece,
+                               const std::vector<std::unique_ptr<Block>>& blocks);
     static const TRun& FirstRun(const Piece& piece,
                                 const std::vector<std::unique_ptr<Block>>& blocks);
     // The line a piece stands for, when it is no run.
     static const TLine& LineOf(const Piece& piece,
                                const std::vector<std::unique_ptr<Block>>& blocks);
+    void FindFramedRows(const std::vector<std::unique_ptr<Block>>& blocks);
+    bool RunsAcross(uint32_t r, const Gap& gap,
+                    const std::vector<std::unique_ptr<Block>>& blocks) const;
     bool GroupRows();
 
     // The evidence of stacks, and of the judge's answers; asking it (RowJoin_Stacks.cpp).
@@ -228,6 +233,8 @@ private:
     // and where Rebuild put its block.
     std::vector<uint32_t> m_column_size;
     std::vector<uint32_t> m_column_at;
+    // By gap: the line judge puts its two pieces on one line of prose that frames its row.
+    std::vector<uint8_t> m_framed;
 };
 
 } // namespace plx::PDF

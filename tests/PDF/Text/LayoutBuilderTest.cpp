@@ -699,6 +699,19 @@ TEST(LayoutBuilderTest, CellsOfRowsReadRowByRowAndColumnsOfProseStay) {
          "by the authority for each outfall\n"
          "3.1.68 nonpoint source: a source of pollution that does not come\n"
          "from one pipe or ditch\nPage 12 of 40\n"},
+        // A row whose every gap the prose lines around it run across is a line of that
+        // prose, however far apart its words.
+        {"a justified line short of words between lines of prose, its words far apart",
+         {{u"the committee heard the reports of its groups", 0, 200},
+          {u"and", 0, 188},
+          {u"cited", 35, 188},
+          {u"the", 80, 188},
+          {u"minutes", 115, 188},
+          {u"of", 170, 188},
+          {u"meeting", 200, 188},
+          {u"in the spring of the year before the last one", 0, 176}},
+         "the committee heard the reports of its groups\nand cited the minutes of meeting\n"
+         "in the spring of the year before the last one\n"},
         // A rule drawn in characters across a table parts no cells: its header reads as a
         // row of the table.
         {"a table ruled in characters, its header between rules",

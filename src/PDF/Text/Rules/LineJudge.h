@@ -24,6 +24,7 @@ enum class LineRule : uint8_t {
     e_mirrored_touch,     // mirrored mode: runs that touch or overlap go on
     e_set_over,           // one run is set over the other
     e_touching,           // the runs touch
+    e_framed_by_prose,    // in a row framed by prose lines that run across its gaps
     e_beyond_reach,       // the gap is wider than the runs' reach
     e_within_reach,       // met by their places, within reach
     e_same_baseline,      // drawn next, on one baseline (or combining marks)
@@ -55,8 +56,17 @@ public:
         mp_b_body = &b_body;
         return *this;
     }
+    // `a` and `b` met by their places across a gap of a row whose every gap a line of prose
+    // just above or below runs across (the row pass).
+    static LineEvidence OfFramed(const TRun& a, const TRun& b) {
+        LineEvidence e{a, b, false, 0, false};
+        e.m_framed = true;
+        return e;
+    }
 
     bool DrawnNext() const { return m_drawn_next; }
+    // Met in a row that lines of prose just above and below frame.
+    bool Framed() const { return m_framed; }
     // Drawn next: the page is read in mirrored mode, where every blank is a run of its own;
     // the position adjustment before `b`.
     bool Mirrored() const { return m_mirrored; }
@@ -118,6 +128,7 @@ private:
     const TRun* mp_b_body;
     bool m_drawn_next;
     bool m_mirrored;
+    bool m_framed = false;
     double m_tj_adjustment;
 };
 
@@ -187,6 +198,10 @@ inline LineVerdict JudgeSameLine(const LineEvidence& e) {
         // Touching ("touching").
         return Same(R::e_touching, drawn_next ? 0 : gap + Lines::kTouchingScore);
     }
+    // A row framed by lines of prose that run across its gaps is a line of that prose, set
+    // justified or with wide gaps, however wide its gaps against its letters ("framed by
+    // prose, gaps of a few heights").
+    if (e.Framed() && gap <= Lines::kFramedGapHeights * h) return Same(R::e_framed_by_prose);
     // Beyond the reach of the drawing order or of the places ("far without TJ", "far").
     const double width = e.MeanWidth();
     const double reach = ReachWidths(e) * width;

@@ -133,6 +133,10 @@ inline constexpr double kApartScorePerPoint = 10;
 // A run set inside a line takes a place only where both neighbours want it much more than
 // each other: the product of their two scores clears this bar (two near kWithinReachScore do).
 inline constexpr double kInsertScoreProduct = 10000000000.0;
+// A row whose every gap the lines of prose just above or below run across is a line of that
+// prose where its gaps are at most this many heights: a justified line short of words, or a
+// manual's line drawn in pieces, spreads its words that far; cells stand further apart.
+inline constexpr double kFramedGapHeights = 3.0;
 } // namespace Lines
 
 // Which line is the next of a paragraph. Lines drawn one after the other are judged as they
@@ -200,6 +204,9 @@ inline constexpr double kCellSpace = 1.0;
 inline constexpr uint32_t kMinListEntries = 4;
 // The entries of a list are compared by up to this many of their first letters and digits.
 inline constexpr size_t kListKeyUnits = 24;
+// Lines of prose just above and below a row, their baselines at most this many heights from
+// its, frame it as a line of their paragraph.
+inline constexpr double kFrameStep = 2.0;
 } // namespace Rows
 
 // What of a page counts.

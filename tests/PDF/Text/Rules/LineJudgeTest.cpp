@@ -182,3 +182,27 @@ TEST(LineJudgeTest, RunsMetByTheirPlacesAreScoredForWhereTheyGo) {
     b->prev = a.get();
     EXPECT_DOUBLE_EQ((4 - 100000) * 2, JudgeSameLine(LineEvidence::OfPlaced(*a, *b)).score);
 }
+
+TEST(LineJudgeTest, RunsOfARowFramedByProseGoOnTheLineAcrossGapsOfAFewHeights) {
+    // Runs of height 10 ending at 20; the row pass met them across a gap of a row that the
+    // lines of prose above and below run across.
+    struct Case {
+        const char* name;
+        double bx, by;
+        bool same;
+        LineRule rule;
+    } cases[] = {
+        {"framed by prose, gaps of a few heights", 45, 0, true, LineRule::e_framed_by_prose},
+        {"framed by prose, a gap as wide as cells part", 60, 0, false, LineRule::e_beyond_reach},
+        {"framed by prose, on another baseline", 45, 6, false, LineRule::e_other_line},
+        {"framed by prose, touching", 20, 0, true, LineRule::e_touching},
+    };
+    const auto a = MakeRun(u"abcd", 0, 0, 5, 10);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto b = MakeRun(u"ef", c.bx, c.by, 5, 10);
+        const LineVerdict verdict = JudgeSameLine(LineEvidence::OfFramed(*a, *b));
+        EXPECT_EQ(c.same, verdict.same);
+        EXPECT_EQ(c.rule, verdict.rule);
+    }
+}
