@@ -339,7 +339,9 @@ def wrapped_header(font, size):
     for head, body in ((DRUG_HEAD, DRUGS), (DOSE_HEAD, DOSES)):
         content += "".join(show(font, size, xs[c], y - 11 * k, cell[k])
                            for k in range(2) for c, cell in enumerate(head) if cell[k])
-        lines += [line for cell in head for line in cell if line]
+        # The header reads as a row whose cells wrap does: across up to the first cell
+        # that wraps, its further line, then each cell after it in turn.
+        lines += [head[0][0] + " " + head[1][0]] + [line for cell in head[1:] for line in cell][1:]
         y -= 30
         for row in body:
             content += "".join(show(font, size, xs[c], y, cell) for c, cell in enumerate(row))

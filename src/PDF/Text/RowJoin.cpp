@@ -460,6 +460,18 @@ bool RowJoin::ShowsLetters(const Piece& piece, const std::vector<std::unique_ptr
                                        : AnyUnit(LineOf(piece, blocks), IsLetterUnit);
 }
 
+char16_t RowJoin::FirstShownUnit(const Piece& piece,
+                                 const std::vector<std::unique_ptr<Block>>& blocks) {
+    char16_t first = 0;
+    auto take = [&](char16_t u) { return IsShownUnit(u) && (first = u, true); };
+    const Block& b = *blocks[piece.block];
+    if (b.GetKind() == Block::e_run)
+        AnyUnit(static_cast<const TRun&>(b), take);
+    else
+        AnyUnit(LineOf(piece, blocks), take);
+    return first;
+}
+
 const TRun& RowJoin::LastRun(const Piece& piece,
                              const std::vector<std::unique_ptr<Block>>& blocks) {
     const Block& b = *blocks[piece.block];

@@ -148,6 +148,8 @@ private:
     double RowReach(const Gap& gap) const;
     static bool IsRunningText(const Piece& piece);
     static bool ShowsLetters(const Piece& piece, const std::vector<std::unique_ptr<Block>>& blocks);
+    static char16_t FirstShownUnit(const Piece& piece,
+                                   const std::vector<std::unique_ptr<Block>>& blocks);
     static const TRun& LastRun(const Piece& piece,
                                const std::vector<std::unique_ptr<Block>>& blocks);
     static const TRun& FirstRun(const Piece& piece,
@@ -188,6 +190,7 @@ private:
     void FindBands(const std::vector<std::unique_ptr<Block>>& blocks);
     bool OpensBand(uint32_t r, bool even, const std::vector<std::unique_ptr<Block>>& blocks);
     bool PartsEveryCell(const Row& row) const;
+    bool FurtherLinesGoOn(const std::vector<std::unique_ptr<Block>>& blocks) const;
     double Step(uint32_t to) const;
     uint32_t WrapEnd(uint32_t r, double wrap) const;
     bool IsRowStep(const Row& top, double wrap, double pitch) const;

@@ -8,6 +8,16 @@
 
 namespace plx::PDF {
 
+namespace {
+
+// A small letter of the Latin, Greek or Cyrillic alphabets: a word that goes on.
+bool IsSmallLetterUnit(char16_t u) {
+    return (u >= 'a' && u <= 'z') || (u >= 0xDF && u <= 0xFF && u != 0xF7) ||
+           (u >= 0x3AC && u <= 0x3CE) || (u >= 0x430 && u <= 0x45F);
+}
+
+} // namespace
+
 // Rows whose cells wrap onto lines of their own set closer than the rows (a term of two
 // lines beside its description, a description beside its price): read line by line across,
 // the cells would interleave ("Rapid diagnostic Immunoassays that detect" / "test parasite
@@ -16,7 +26,8 @@ namespace plx::PDF {
 // cell's further lines, then on across. A wrapped last cell reads so already. Cells that
 // wrap onto as many lines each look like a group of rows set closer than the next (a
 // table's rows in fives, a contents page): they are taken for wrapped cells only in a table
-// that shows cells wrapping onto different numbers of lines elsewhere.
+// that shows cells wrapping onto different numbers of lines elsewhere, or where their
+// further lines go on with the words of their cells.
 void RowJoin::FindBands(const std::vector<std::unique_ptr<Block>>& blocks) {
     m_wrapping.assign(m_gaps.size(), 0);
     for (const bool even : {false, true}) {
@@ -36,8 +47,10 @@ void RowJoin::FindBands(const std::vector<std::unique_ptr<Block>>& blocks) {
 // groups set a blank line apart, are rows. Or one cell of words wraps, not the last, its
 // lines filling it and standing where its first line does, and the table goes on below: a
 // description indented under a row or a note under a table's last row is no wrapped cell.
-// Cells that wrap onto as many lines each count when `even` and the table has shown cells
-// wrapping (`m_wrapping`).
+// Or two cells or more of words wrap and their further lines go on with their words
+// (FurtherLinesGoOn): a glossary row whose term and description both wrap, a header whose
+// cells wrap. Cells that wrap onto as many lines each count when `even` and the table has
+// shown cells wrapping (`m_wrapping`), or when their further lines go on.
 bool RowJoin::OpensBand(uint32_t r, bool even, const std::vector<std::unique_ptr<Block>>& blocks) {
     const Row& top = m_rows[r];
     if (!PartsEveryCell(top)) return false;
@@ -50,7 +63,8 @@ bool RowJoin::OpensBand(uint32_t r, bool even, const std::vector<std::unique_ptr
     const uint32_t head = Head(top.first_gap);
     const bool uneven = std::any_of(m_cell_lines.begin(), m_cell_lines.end(),
                                     [&](uint32_t n) { return n != m_cell_lines.front(); });
-    if (!uneven && !(even && m_wrapping[head])) return false;
+    const bool go_on = FurtherLinesGoOn(blocks);
+    if (!uneven && !(even && m_wrapping[head]) && !go_on) return false;
     // The further lines cell by cell, each cell's top down.
     std::stable_sort(m_further.begin(), m_further.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -73,7 +87,7 @@ bool RowJoin::OpensBand(uint32_t r, bool even, const std::vector<std::unique_ptr
     }
     const bool one = wrapped == 1 && wraps_whole && next && m_cell_lines.back() == 1 &&
                      std::count(m_cell_lines.begin(), m_cell_lines.end(), 1u) + 1 == cells;
-    if (!(wrapped >= 2 && running) && !one) {
+    if (!(wrapped >= 2 && running) && !one && !(go_on && wrapped >= 2)) {
         m_band_order.resize(first_piece);
         return false;
     }
@@ -90,6 +104,23 @@ bool RowJoin::PartsEveryCell(const Row& row) const {
     for (uint32_t g = row.first_gap; g < row.end_gap; ++g)
         if (!m_verdicts[g].cells) return false;
     return true;
+}
+
+// True when the further lines gathered (`m_further`) go on with the words of their cells:
+// none starts with a capital or with anything but a letter or digit, and one at least starts
+// with a small letter ("combination therapy", "mouth", "upper river"). Cells that wrap so read
+// cell by cell however evenly they wrap; lines that start anew (the days of a roster set in
+// groups of rows, the comments beside code) are rows of their own.
+bool RowJoin::FurtherLinesGoOn(const std::vector<std::unique_ptr<Block>>& blocks) const {
+    bool small = false;
+    for (const auto& [cell, piece] : m_further) {
+        const char16_t u = FirstShownUnit(m_pieces[piece], blocks);
+        if (IsSmallLetterUnit(u))
+            small = true;
+        else if (!(u >= '0' && u <= '9'))
+            return false;
+    }
+    return small;
 }
 
 // From the baseline of row `to` - 1 down to that of row `to`.

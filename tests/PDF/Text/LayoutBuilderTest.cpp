@@ -639,6 +639,31 @@ TEST(LayoutBuilderTest, CellsOfRowsReadRowByRowAndColumnsOfProseStay) {
           {u"100%", 200, 152},
           {u"Source: the survey", 0, 141}},
          "Processing 41% 59%\nOther 33% 41%\nOverall 74% 100%\nSource: the survey\n"},
+        // Cells whose further lines go on with their words (small letters) wrap, however
+        // evenly; further lines that start anew with capitals are rows of their own.
+        {"a glossary row whose term and description both wrap, the other rows on one line",
+         {{u"Parasite", 0, 200},
+          {u"A living thing that feeds on another", 120, 200},
+          {u"Artemisinin", 0, 184},
+          {u"Treatment that joins two drugs, one of which", 120, 184},
+          {u"combination therapy", 0, 173},
+          {u"acts longer in the body", 120, 173},
+          {u"Vector", 0, 157},
+          {u"The mosquito that carries the parasite", 120, 157}},
+         "Parasite A living thing that feeds on another\nArtemisinin\ncombination therapy\n"
+         "Treatment that joins two drugs, one of which\nacts longer in the body\n"
+         "Vector The mosquito that carries the parasite\n"},
+        {"rows in groups set closer than the groups, each row starting with a capital",
+         {{u"Monday", 0, 200},
+          {u"Olena reads the meters", 80, 200},
+          {u"Tuesday", 0, 189},
+          {u"Petro checks the pumps", 80, 189},
+          {u"Thursday", 0, 165},
+          {u"Olena orders the parts", 80, 165},
+          {u"Friday", 0, 154},
+          {u"Petro sends the figures", 80, 154}},
+         "Monday Olena reads the meters\nTuesday Petro checks the pumps\n"
+         "Thursday Olena orders the parts\nFriday Petro sends the figures\n"},
         // Entries that go on from one another down each column and from the foot of one
         // column to the head of the next are a list set in columns, however well they line
         // up across.
