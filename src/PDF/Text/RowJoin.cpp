@@ -367,7 +367,7 @@ void RowJoin::LinkGaps(const std::vector<std::unique_ptr<Block>>& blocks) {
                     m_gaps[g].skipped = beyond ? under : skipped;
                     break;
                 }
-                if (!WrapsRightCell(m_gaps[g], below)) {
+                if (!WrapsRightCell(m_gaps[g], below, blocks)) {
                     ++skipped;
                     under += RunsUnder(m_gaps[g], below);
                 }
@@ -383,10 +383,12 @@ void RowJoin::LinkGaps(const std::vector<std::unique_ptr<Block>>& blocks) {
 // True when row `at` holds nothing but further lines of the paragraph whose line is the piece
 // right of `gap`, standing under it: the row's last cell wraps, as a definition beside its
 // number in a margin does, and reads so already. They are no sign of two columns at pitches
-// of their own.
-bool RowJoin::WrapsRightCell(const Gap& gap, uint32_t at) const {
+// of their own. The piece left of the gap is a label, no line of prose: beside a column of
+// prose, the lines of the next column are a column of their own.
+bool RowJoin::WrapsRightCell(const Gap& gap, uint32_t at,
+                             const std::vector<std::unique_ptr<Block>>& blocks) const {
     const Piece& cell = m_pieces[gap.right];
-    if (cell.line == kWhole) return false;
+    if (cell.line == kWhole || IsProse(m_pieces[gap.left], blocks)) return false;
     const Row& row = m_rows[at];
     for (uint32_t k = row.first; k < row.end; ++k) {
         const Piece& p = m_pieces[m_order[k]];

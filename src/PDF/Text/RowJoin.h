@@ -141,7 +141,8 @@ private:
     uint32_t CarriesGap(const Gap& gap, uint32_t at,
                         const std::vector<std::unique_ptr<Block>>& blocks);
     bool RunsUnder(const Gap& gap, uint32_t at) const;
-    bool WrapsRightCell(const Gap& gap, uint32_t at) const;
+    bool WrapsRightCell(const Gap& gap, uint32_t at,
+                        const std::vector<std::unique_ptr<Block>>& blocks) const;
     bool IsRuleRow(const Gap& gap, uint32_t at,
                    const std::vector<std::unique_ptr<Block>>& blocks) const;
     uint32_t Head(uint32_t gap);

@@ -338,11 +338,13 @@ void RowJoin::FindWholeParagraphs(const std::vector<std::unique_ptr<Block>>& blo
 
 // True when the piece right of `gap` ends its row and is the first line of a paragraph, the
 // only one of it in rows, whose other lines all stand under it: the row's last cell wraps (a
-// definition beside its number in a margin) and reads after the row as its own text.
+// definition beside its number in a margin) and reads after the row as its own text. The
+// piece left of the gap is a label, no line of prose: that would be a column of prose.
 bool RowJoin::EndsRowWrapping(const Gap& gap,
                               const std::vector<std::unique_ptr<Block>>& blocks) const {
     const Piece& cell = m_pieces[gap.right];
-    if (cell.line != 0 || m_in_rows[cell.block] != 1 || cell.box.x2 < m_rows[gap.row].right)
+    if (cell.line != 0 || m_in_rows[cell.block] != 1 || cell.box.x2 < m_rows[gap.row].right ||
+        IsProse(m_pieces[gap.left], blocks))
         return false;
     const double from = cell.box.x1 - Rows::kWrapIndent * cell.height;
     const auto& lines = static_cast<const TPara&>(*blocks[cell.block]).lines;

@@ -135,8 +135,9 @@ inline constexpr double kApartScorePerPoint = 10;
 inline constexpr double kInsertScoreProduct = 10000000000.0;
 // A row whose every gap the lines of prose just above or below run across is a line of that
 // prose where its gaps are at most this many heights: a justified line short of words, or a
-// manual's line drawn in pieces, spreads its words that far; cells stand further apart.
-inline constexpr double kFramedGapHeights = 3.0;
+// manual's line drawn in pieces, spreads its words that far (1.4 to 1.6); cells, and the
+// gutters between columns, mostly stand further apart.
+inline constexpr double kFramedGapHeights = 2.0;
 } // namespace Lines
 
 // Which line is the next of a paragraph. Lines drawn one after the other are judged as they

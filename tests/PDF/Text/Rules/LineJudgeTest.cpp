@@ -192,9 +192,9 @@ TEST(LineJudgeTest, RunsOfARowFramedByProseGoOnTheLineAcrossGapsOfAFewHeights) {
         bool same;
         LineRule rule;
     } cases[] = {
-        {"framed by prose, gaps of a few heights", 45, 0, true, LineRule::e_framed_by_prose},
-        {"framed by prose, a gap as wide as cells part", 60, 0, false, LineRule::e_beyond_reach},
-        {"framed by prose, on another baseline", 45, 6, false, LineRule::e_other_line},
+        {"framed by prose, gaps of a few heights", 35, 0, true, LineRule::e_framed_by_prose},
+        {"framed by prose, a gap as wide as cells part", 45, 0, false, LineRule::e_beyond_reach},
+        {"framed by prose, on another baseline", 35, 6, false, LineRule::e_other_line},
         {"framed by prose, touching", 20, 0, true, LineRule::e_touching},
     };
     const auto a = MakeRun(u"abcd", 0, 0, 5, 10);
