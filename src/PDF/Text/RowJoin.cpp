@@ -537,7 +537,8 @@ bool RowJoin::Join(std::vector<std::unique_ptr<Block>>& blocks) {
 // Asks the line judge about the gaps of rows that lines of prose frame: a row whose every gap
 // the prose line just above or just below runs across, both within a paragraph's step. Such
 // a row is a line of that prose whose words stand far apart (justified, or drawn in pieces);
-// its gaps of cells, if any, stay as they are.
+// its gaps of cells, if any, stay as they are. A row of lines of prose alone is no such
+// line: it is columns side by side, and a line joined across their gutter may frame it.
 void RowJoin::FindFramedRows(const std::vector<std::unique_ptr<Block>>& blocks) {
     m_framed.assign(m_gaps.size(), 0);
     for (uint32_t r = 1; r + 1 < m_rows.size(); ++r) {
@@ -546,7 +547,10 @@ void RowJoin::FindFramedRows(const std::vector<std::unique_ptr<Block>>& blocks) 
             m_rows[r - 1].baseline - row.baseline > Rows::kFrameStep * row.height ||
             row.baseline - m_rows[r + 1].baseline > Rows::kFrameStep * row.height)
             continue;
-        bool framed = true;
+        // Lines of prose side by side are columns, whatever joined the lines around them.
+        bool framed = false;
+        for (uint32_t k = row.first; k < row.end && !framed; ++k)
+            framed = !IsProse(m_pieces[m_order[k]], blocks);
         for (uint32_t g = row.first_gap; g < row.end_gap && framed; ++g)
             framed = RunsAcross(r - 1, m_gaps[g], blocks) || RunsAcross(r + 1, m_gaps[g], blocks);
         if (!framed) continue;
