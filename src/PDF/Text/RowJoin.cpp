@@ -270,14 +270,7 @@ bool RowJoin::WrapsCloser(size_t first, size_t end, bool left, const TPara& para
 }
 
 uint32_t RowJoin::Head(uint32_t gap) {
-    uint32_t head = gap;
-    while (m_gaps[head].stack != head) head = m_gaps[head].stack;
-    while (m_gaps[gap].stack != head) {
-        const uint32_t next = m_gaps[gap].stack;
-        m_gaps[gap].stack = head;
-        gap = next;
-    }
-    return head;
+    return Root(m_gaps, &Gap::stack, gap);
 }
 
 // What row `at` holds beside `gap`: the gap of its own that overlaps it most, kFilled when a

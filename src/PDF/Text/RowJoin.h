@@ -145,6 +145,18 @@ private:
                         const std::vector<std::unique_ptr<Block>>& blocks) const;
     bool IsRuleRow(const Gap& gap, uint32_t at,
                    const std::vector<std::unique_ptr<Block>>& blocks) const;
+    // The item that heads the set of `at` by the links `link` (union-find), the path to it
+    // shortened on the way.
+    template <class T> static uint32_t Root(std::vector<T>& items, uint32_t T::*link, uint32_t at) {
+        uint32_t head = at;
+        while (items[head].*link != head) head = items[head].*link;
+        while (items[at].*link != head) {
+            const uint32_t next = items[at].*link;
+            items[at].*link = head;
+            at = next;
+        }
+        return head;
+    }
     uint32_t Head(uint32_t gap);
     double RowReach(const Gap& gap) const;
     static bool IsRunningText(const Piece& piece);

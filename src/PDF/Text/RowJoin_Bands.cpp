@@ -263,14 +263,7 @@ bool RowJoin::FindListColumns() {
 }
 
 uint32_t RowJoin::ColumnHead(uint32_t piece) {
-    uint32_t head = piece;
-    while (m_pieces[head].column != head) head = m_pieces[head].column;
-    while (m_pieces[piece].column != head) {
-        const uint32_t next = m_pieces[piece].column;
-        m_pieces[piece].column = head;
-        piece = next;
-    }
-    return head;
+    return Root(m_pieces, &Piece::column, piece);
 }
 
 void RowJoin::Rebuild(std::vector<std::unique_ptr<Block>>& blocks) {
