@@ -20,11 +20,6 @@ Matrix2D RotationOf(const Quat& q) {
                     2 * (q.x * q.y - q.z * q.w), 1 - 2 * (q.x * q.x + q.z * q.z), 0, 0);
 }
 
-bool IsFinite(const Matrix2D& m) {
-    return std::isfinite(m.m_a) && std::isfinite(m.m_b) && std::isfinite(m.m_c) &&
-           std::isfinite(m.m_d) && std::isfinite(m.m_h) && std::isfinite(m.m_v);
-}
-
 bool CloseTo(const Matrix2D& m, const Matrix2D& n) {
     return std::fabs(m.m_a - n.m_a) < kRecomposeTolerance &&
            std::fabs(m.m_b - n.m_b) < kRecomposeTolerance &&
@@ -93,6 +88,11 @@ bool Matrix2D::IsIdentity() const {
            AlmostEqual(m_d, 1) && AlmostEqual(m_h, 0) && AlmostEqual(m_v, 0);
 }
 
+bool Matrix2D::IsFinite() const {
+    return std::isfinite(m_a) && std::isfinite(m_b) && std::isfinite(m_c) && std::isfinite(m_d) &&
+           std::isfinite(m_h) && std::isfinite(m_v);
+}
+
 bool Matrix2D::IsZero() const {
     return AlmostEqual(m_a, 0) && AlmostEqual(m_b, 0) && AlmostEqual(m_c, 0) &&
            AlmostEqual(m_d, 0) && AlmostEqual(m_h, 0) && AlmostEqual(m_v, 0);
@@ -106,7 +106,7 @@ void Matrix2D::Mult(double& x, double& y) const {
 
 bool Matrix2D::Decompose(Matrix2D& scale, Matrix2D& stretch_rotation, Matrix2D& rotation,
                          Matrix2D& translation) const {
-    if (!IsFinite(*this)) {
+    if (!IsFinite()) {
         scale = stretch_rotation = rotation = Matrix2D();
         translation = Matrix2D(1, 0, 0, 1, m_h, m_v);
         return false;

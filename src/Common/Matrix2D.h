@@ -25,6 +25,8 @@ public:
     // Each element AlmostEqual to the identity's, or to 0.
     bool IsIdentity() const;
     bool IsZero() const;
+    // Every element a finite number (a product can overflow to infinity or NaN).
+    bool IsFinite() const;
     // Maps the point (x, y) in place.
     void Mult(double& x, double& y) const;
 

@@ -1,7 +1,6 @@
 #include "PDF/Content/ElementReaderImpl.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -24,11 +23,6 @@
 namespace plx::PDF {
 
 namespace {
-
-bool IsFinite(const Common::Matrix2D& m) {
-    return std::isfinite(m.m_a) && std::isfinite(m.m_b) && std::isfinite(m.m_c) &&
-           std::isfinite(m.m_d) && std::isfinite(m.m_h) && std::isfinite(m.m_v);
-}
 
 // Every operator of the content syntax, for telling a misspelt operator (malformed) from an
 // unknown one.
@@ -161,7 +155,7 @@ bool ElementReaderImpl::OprDispatch(const char* op) {
     case OperatorKey("cm"):
         PLX_OPERANDS(6);
         el.ConcatCTM(Num(6, 0), Num(6, 1), Num(6, 2), Num(6, 3), Num(6, 4), Num(6, 5));
-        if (!IsFinite(gs.GetCTM())) [[unlikely]]
+        if (!gs.GetCTM().IsFinite()) [[unlikely]]
             DegenerateCTM(el);
         return true;
     case OperatorKey("ri"):
