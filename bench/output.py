@@ -11,7 +11,9 @@ process, ROUNDS times (default 7) in turn:
 
   console        the text to the console (dropped)
   -o fresh       one file a page into an empty folder
-  -o over        the same over the files of the last run, which are replaced
+  -o over        the same over the files of the last run, which hold the same text
+  -o changed     the same over files of the same names that hold other text (each file
+                 of the last run with a byte added), which are replaced
 
 Figures: median CPU seconds (user + system, from the child's resource usage), and the
 median of the paired ratios against the console run of the same round; then pages-10000
@@ -75,7 +77,14 @@ def main():
         def over(path):
             return cpu([glyphcat, "--noprompt", "-o", out, path])
 
-        runs = [("console", console), ("-o fresh", fresh), ("-o over", over)]
+        def changed(path):
+            for name in os.listdir(out):
+                with open(os.path.join(out, name), "ab") as f:
+                    f.write(b"\n")
+            return cpu([glyphcat, "--noprompt", "-o", out, path])
+
+        runs = [("console", console), ("-o fresh", fresh), ("-o over", over),
+                ("-o changed", changed)]
         fresh_of = {}
         for name in ("manual", "pages-1000", "pages-10000"):
             if name not in docs:

@@ -73,6 +73,11 @@ public:
 
 protected:
     size_t Process() override;
+    // For an output over a descriptor that its owner makes late (before anything is
+    // written through it).
+    void SetDescriptor(int fd) { m_fd = fd; }
+    // Records why the output failed where the failure was not a write of this filter's.
+    void SetError(int error) { m_error = error; }
 
 private:
     StdFile(const StdFile& other);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
@@ -87,6 +88,17 @@ std::unique_ptr<ReplacementFile> ReplacementFile::Create(const std::string& dest
 std::unique_ptr<ReplacementFile>
 ReplacementFile::Create(std::shared_ptr<const ReplacementFolder> folder, const std::string& name,
                         int found, const struct stat& st, int& error) {
+    std::unique_ptr<ReplacementFile> file = Prepare(std::move(folder), name, found, st, error);
+    if (file && file->m_fd < 0) {
+        error = file->Open();
+        if (error != 0) return nullptr;
+    }
+    return file;
+}
+
+std::unique_ptr<ReplacementFile>
+ReplacementFile::Prepare(std::shared_ptr<const ReplacementFolder> folder, const std::string& name,
+                         int found, const struct stat& st, int& error) {
     error = 0;
     const bool is_link = found == 0 && S_ISLNK(st.st_mode);
     if (is_link) {
@@ -123,20 +135,63 @@ ReplacementFile::Create(std::shared_ptr<const ReplacementFolder> folder, const s
         }
         file->m_set_mode = true;
         file->m_mode = st.st_mode & 07777;
+        file->m_size = st.st_size;
     }
+    return file;
+}
+
+int ReplacementFile::Open() {
+    if (m_fd >= 0) return 0;
+    const ReplacementFolder& dir = *mp_folder;
     // Never more open to others while written than the file it replaces.
-    const mode_t create_mode = file->m_set_mode ? (file->m_mode & 0777) : 0666;
-    file->m_fd = ::openat(dir_fd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, create_mode);
-    if (file->m_fd < 0) {
+    const mode_t create_mode = m_set_mode ? (m_mode & 0777) : 0666;
+    m_fd = ::openat(dir.GetDescriptor(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, create_mode);
+    if (m_fd < 0) {
         // A file system without unnamed files takes a named one.
-        error = file->CreateUnderHiddenName(create_mode);
-        if (error != 0) return nullptr;
+        const int error = CreateUnderHiddenName(create_mode);
+        if (error != 0) return error;
     }
     // The mode carries over as it is made, unless the creation mask took bits that the
     // replaced file had.
-    if (file->m_set_mode && dir.CreatedMode(create_mode) == static_cast<int>(file->m_mode))
-        file->m_set_mode = false;
-    return file;
+    if (m_set_mode && dir.CreatedMode(create_mode) == static_cast<int>(m_mode)) m_set_mode = false;
+    return 0;
+}
+
+bool ReplacementFile::MayHoldAlready(size_t most) const {
+    // The new file would be made in the folder: one the user may not write into is refused
+    // as ever, whatever the destination holds.
+    return m_fd < 0 && m_exists && !m_direct && m_size >= 0 &&
+           static_cast<uint64_t>(m_size) <= most &&
+           ::faccessat(mp_folder->GetDescriptor(), ".", W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+bool ReplacementFile::HoldsAlready(const uint8_t* data, size_t size) {
+    if (m_fd >= 0 || !m_exists || m_direct || m_size < 0 || static_cast<uint64_t>(m_size) != size)
+        return false;
+    const int dir_fd = mp_folder->GetDescriptor();
+    // Not blocking: should a pipe have taken the name meanwhile, reading it fails at once.
+    const int fd = ::openat(dir_fd, m_name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    uint8_t block[16 * 1024];
+    size_t done = 0;
+    bool same = true;
+    for (;;) {
+        const ssize_t got = ::pread(fd, block, sizeof block, static_cast<off_t>(done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            same = got == 0 && done == size;
+            break;
+        }
+        const size_t n = static_cast<size_t>(got);
+        if (n > size - done || std::memcmp(block, data + done, n) != 0) {
+            same = false;
+            break;
+        }
+        done += n;
+    }
+    ::close(fd);
+    // The file now holds what this run wrote: its time says so, as a new file's would.
+    return same && ::utimensat(dir_fd, m_name.c_str(), nullptr, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 ReplacementFile::~ReplacementFile() {

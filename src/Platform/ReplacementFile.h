@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -40,12 +42,29 @@ public:
     static std::unique_ptr<ReplacementFile> Create(std::shared_ptr<const ReplacementFolder> folder,
                                                    const std::string& name, int found,
                                                    const struct stat& st, int& error);
+    // The same without making the new file yet (Open makes it): a destination that already
+    // holds what is to be written need not be replaced (HoldsAlready). A destination
+    // written directly is opened at once.
+    static std::unique_ptr<ReplacementFile> Prepare(std::shared_ptr<const ReplacementFolder> folder,
+                                                    const std::string& name, int found,
+                                                    const struct stat& st, int& error);
     ~ReplacementFile();
     ReplacementFile(const ReplacementFile&) = delete;
     ReplacementFile& operator=(const ReplacementFile&) = delete;
 
-    // The descriptor the content is written (and read back) through, open for both.
+    // Makes the new file of a prepared one (nothing when it is made); 0 or the errno.
+    int Open();
+    // The descriptor the content is written (and read back) through, open for both; -1
+    // until the file is made.
     int GetDescriptor() const { return m_fd; }
+    // True when, before the new file is made, the destination is a file of at most `most`
+    // bytes that this file may replace: HoldsAlready may then spare the replacement.
+    bool MayHoldAlready(size_t most) const;
+    // True when, before the new file is made, the destination is a regular file holding
+    // exactly the `size` bytes of `data`: it is then left as it is, its modification time
+    // set to now as a new file's would be, and this file is done (no Open, no Commit).
+    // Writing a file again as it was costs a read instead of making and linking a new one.
+    bool HoldsAlready(const uint8_t* data, size_t size);
     // True for a destination that is written directly (a device, a pipe), false for a new
     // file, which is empty.
     bool WritesDirectly() const { return m_direct; }
@@ -77,6 +96,7 @@ private:
     bool m_exists = false;   // the destination existed when the file was made
     bool m_set_mode = false; // the mode of the replaced file is set at Commit
     mode_t m_mode = 0;
+    off_t m_size = -1; // the size of the replaced file, when it is a regular file
 };
 
 } // namespace plx::Platform

@@ -475,6 +475,17 @@ def group_output_files(d):
     check(sorted(os.listdir(os.path.join(d, "shared"))) == ["p_1.txt", "p_2.txt"] and
           read(os.path.join(d, "shared", "p_1.txt")) ==
           b"\xef\xbb\xbf" + info_line(10, 999, (0, 0, 10, 999)).encode(), "prefix overwrites")
+    # Over those files again: the same pages leave their files as they are, pages of the
+    # same size with other text replace them.
+    write(os.path.join(d, "third.pdf"),
+          flat_doc(["/MediaBox [0 0 30 999]", "/MediaBox [0 0 40 999]"]))
+    for doc, first in (("other.pdf", 10), ("third.pdf", 30), ("third.pdf", 30)):
+        run(["--pageinfo", "-o", "shared", "--prefix", "p", "-a", "1-2", doc], d)
+        check([read(os.path.join(d, "shared", "p_%d.txt" % k)) for k in (1, 2)] ==
+              [b"\xef\xbb\xbf" + info_line(first + 10 * k, 999, (0, 0, first + 10 * k, 999)).encode()
+               for k in (0, 1)] and
+              sorted(os.listdir(os.path.join(d, "shared"))) == ["p_1.txt", "p_2.txt"],
+              "%s over the files of the last run" % doc)
 
 
 def group_non_ascii_names(d):

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -170,6 +172,65 @@ TEST_F(ReplacementFileTest, FileMadeInAnOpenFolderReplacesWhatItsNameHolds) {
         std::vector<std::string> after = before;
         if (after.empty() || (c.link_target && !c.existing)) after = {"out.txt"};
         EXPECT_EQ(after, Listing());
+    }
+}
+
+// A file prepared but not yet made spares the replacement only of a destination that holds
+// exactly its bytes; any other destination is replaced as usual.
+TEST_F(ReplacementFileTest, DestinationThatHoldsTheBytesAlreadyIsKept) {
+    struct Case {
+        const char* name;
+        const char* existing; // the old content of out.txt; null: no such file
+        const char* bytes;    // what is to be written
+        bool kept;
+    };
+    const Case cases[] = {
+        {"the same bytes", "page text", "page text", true},
+        {"empty and empty", "", "", true},
+        {"same size, other bytes", "page text", "page next", false},
+        {"longer", "page text", "page text!", false},
+        {"shorter", "page text", "page tex", false},
+        {"no destination", nullptr, "page text", false},
+    };
+    int error = -1;
+    const auto folder = ReplacementFolder::Open(m_dir.string(), error);
+    ASSERT_TRUE(folder);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(PathOf("out.txt"));
+        struct stat old {};
+        if (c.existing) {
+            Put("out.txt", c.existing);
+            // An hour old, so that the new time shows.
+            const struct timespec times[2] = {{::time(nullptr) - 3600, 0},
+                                              {::time(nullptr) - 3600, 0}};
+            ASSERT_EQ(0, ::utimensat(AT_FDCWD, PathOf("out.txt").c_str(), times, 0));
+            ASSERT_EQ(0, ::stat(PathOf("out.txt").c_str(), &old));
+        }
+        struct stat st {};
+        const int found = folder->Look("out.txt", st);
+        auto file = ReplacementFile::Prepare(folder, "out.txt", found, st, error);
+        ASSERT_TRUE(file);
+        EXPECT_EQ(-1, file->GetDescriptor());
+        EXPECT_EQ(c.existing != nullptr, file->MayHoldAlready(64));
+        const std::string bytes = c.bytes;
+        const bool kept =
+            file->HoldsAlready(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        EXPECT_EQ(c.kept, kept);
+        if (!kept) {
+            ASSERT_EQ(0, file->Open());
+            Write(*file, bytes);
+            ASSERT_EQ(0, file->Commit());
+        }
+        file.reset();
+        EXPECT_EQ(bytes, Get("out.txt"));
+        EXPECT_EQ(std::vector<std::string>{"out.txt"}, Listing());
+        struct stat now {};
+        ASSERT_EQ(0, ::stat(PathOf("out.txt").c_str(), &now));
+        if (c.kept) {
+            EXPECT_EQ(old.st_ino, now.st_ino);
+            EXPECT_GT(now.st_mtim.tv_sec, old.st_mtim.tv_sec);
+        }
     }
 }
 

@@ -36,9 +36,14 @@ std::unique_ptr<PageOutputFile> PageOutputFile::Create(const PageFileTarget& tar
                                                        uint8_t* buffer, size_t size) {
     if (!target.folder) throw OutputWriteError(std::strerror(target.folder_error));
     int error = 0;
-    std::unique_ptr<plx::Platform::ReplacementFile> file = plx::Platform::ReplacementFile::Create(
+    std::unique_ptr<plx::Platform::ReplacementFile> file = plx::Platform::ReplacementFile::Prepare(
         target.folder, target.entry, target.found, target.st, error);
-    if (!file) throw OutputWriteError(std::strerror(error));
+    // A page file written again, as a run over the files of the last one writes it, is
+    // made only once the page is known to differ from it (a page's text fits the buffer
+    // as a rule); any other is made at once, so that a folder that takes no file fails
+    // the page before its text is read.
+    if (file && file->GetDescriptor() < 0 && !file->MayHoldAlready(size)) error = file->Open();
+    if (!file || error != 0) throw OutputWriteError(std::strerror(error));
     return std::make_unique<PageOutputFile>(std::move(file), buffer, size);
 }
 
@@ -48,8 +53,34 @@ PageOutputFile::PageOutputFile(std::unique_ptr<plx::Platform::ReplacementFile> f
 
 PageOutputFile::~PageOutputFile() = default;
 
+void PageOutputFile::MakeFile() {
+    const int error = mp_file->Open();
+    if (error != 0) {
+        SetError(error);
+        PLX_RAISE("Error writing to the file (%s)", std::strerror(error));
+    }
+    SetDescriptor(mp_file->GetDescriptor());
+}
+
+size_t PageOutputFile::Process() {
+    if (mp_file->GetDescriptor() < 0) MakeFile();
+    return StdFile::Process();
+}
+
+void PageOutputFile::Flush() {
+    if (mp_file->GetDescriptor() >= 0) StdFile::Flush();
+}
+
 void PageOutputFile::Close() {
     try {
+        if (mp_file->GetDescriptor() < 0) {
+            if (mp_file->HoldsAlready(mp_buf_begin, static_cast<size_t>(mp_pos - mp_buf_begin))) {
+                mp_pos = mp_buf_begin;
+                m_left = m_buf_size;
+                return;
+            }
+            MakeFile();
+        }
         Flush();
     } catch (const plx::Common::Exception&) {
         mp_file.reset();

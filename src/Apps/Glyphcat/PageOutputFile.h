@@ -57,8 +57,17 @@ public:
     // Writes what is buffered and puts the file in its place; raises OutputWriteError when
     // any of it fails, the file then dropped.
     void Close();
+    // Output: a file made late keeps what it was given in the buffer until it is full or
+    // closed.
+    void Flush() override;
+
+protected:
+    size_t Process() override;
 
 private:
+    // Makes the new file of one made late; raises as StdFile does when a write fails.
+    void MakeFile();
+
     std::unique_ptr<plx::Platform::ReplacementFile> mp_file;
 };
 
