@@ -71,6 +71,11 @@ void PageOutputFile::Flush() {
     if (mp_file->GetDescriptor() >= 0) StdFile::Flush();
 }
 
+void PageOutputFile::Seek(int64_t offset, SeekOrigin origin) {
+    if (mp_file->GetDescriptor() < 0) MakeFile();
+    StdFile::Seek(offset, origin);
+}
+
 void PageOutputFile::Close() {
     try {
         if (mp_file->GetDescriptor() < 0) {

@@ -60,6 +60,8 @@ public:
     // Output: a file made late keeps what it was given in the buffer until it is full or
     // closed.
     void Flush() override;
+    // A file made late is made first: what the buffer holds belongs before the new place.
+    void Seek(int64_t offset, SeekOrigin origin) override;
 
 protected:
     size_t Process() override;
