@@ -901,17 +901,15 @@ def page_forms(d, name, page):
 
 
 # Reading cases that the engine still reads wrong, each with why. A listing's comment column
-# and a column of small print beside a list both look to the row pass like a column of prose
-# beside another, so the gutter between them is kept and each side is read as a block of its
-# own. They are checked to keep failing, so that one that comes right leaves this list.
+# looks to the row pass like a column of prose beside another, so the gutter between them is
+# kept and each side is read as a block of its own. They are checked to keep failing, so that
+# one that comes right leaves this list.
 STILL_MISREAD = {
     "listing C of statements, comments in C",
     "listing H of statements, comments in T",
     "listing C of few comments, comments in C",
     "listing L of few comments, comments in L",
     "listing C of statements, comments drawn after the code",
-    "small print in the left column H, a list of short entries",
-    "small print in the left column T, a list of short entries",
 }
 
 

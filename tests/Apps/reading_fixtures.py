@@ -503,22 +503,23 @@ SHORT_LIST = ["Opening", "Minutes", "Treasurer", "Election", "Budget", "Fees", "
               "Other business"]
 
 
-def small_print_columns(font, right_list=RIGHT_LIST):
-    """Two columns: on the left prose, then four lines of small print at a pitch of its own;
-    on the right a list whose lines meet the small print's baselines."""
+def small_print_columns(font, right_list=RIGHT_LIST, size=10, small=7, pitch=12, drop=4):
+    """Two columns: on the left prose at `size`, then four lines of small print at `small`,
+    `drop` points lower than the prose's pitch goes on; on the right a list at `size` whose
+    lines meet the small print's baselines. Both columns keep `pitch`."""
     content, y = "", 720
     for line in SMALL_LEFT:
-        content += show(font, 10, 72, y, line)
-        y -= 12
-    y -= 4
+        content += show(font, size, 72, y, line)
+        y -= pitch
+    y -= drop
     small_top = y
     for line in SMALL_PRINT:
-        content += show(font, 7, 72, y, line)
-        y -= 12
-    y = small_top + 12 * 4
+        content += show(font, small, 72, y, line)
+        y -= pitch
+    y = small_top + pitch * 4
     for line in right_list:
-        content += show(font, 10, 320, y, line)
-        y -= 12
+        content += show(font, size, 320, y, line)
+        y -= pitch
     return content, SMALL_LEFT + SMALL_PRINT + right_list
 
 
@@ -854,6 +855,11 @@ def _line_cases():
     for font in ("H", "T"):
         cases.append(("small print in the left column %s, a list of short entries" % font,) +
                      small_print_columns(font, SHORT_LIST))
+    for font, size, small, pitch, drop in (("C", 10, 7, 12, 18), ("L", 11, 8, 13, 6),
+                                           ("T", 12, 9, 14, 7)):
+        cases.append(("small print in the left column %s at %g pt beside a list at %g pt" %
+                      (font, small, size),) +
+                     small_print_columns(font, SHORT_LIST, size, small, pitch, drop))
     return cases
 
 

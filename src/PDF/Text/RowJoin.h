@@ -36,8 +36,9 @@ class TPara;
 // them, are a column of text beside a block of something else, as is a paragraph of running
 // text drawn whole, its lines filling a column, that meets short pieces on fewer lines than
 // it has; nor are blocks set side by side that each open with a title drawn with the short
-// lines under it (the boxes of a graph). Pieces of blanks alone show nothing and take no
-// part.
+// lines under it (the boxes of a graph), nor is a column of small print whose lines go on one
+// to the next beside larger text that meets their baselines. Pieces of blanks alone show
+// nothing and take no part.
 //
 // The passes here only measure; whether a gap parts cells is answered by JudgeCellGap
 // (Rules/CellJudge.h) alone, from the gap's evidence and its stack's, and asked again as the
@@ -90,12 +91,20 @@ private:
         uint32_t entries = 0;
         bool sorted = false, counting = false;
     };
+    // The lines down one side of a stack, from its top, while each is the next line of one
+    // paragraph after the one above it, set smaller than the piece across from it.
+    struct SmallPrint {
+        uint32_t last = kWhole; // piece
+        uint32_t lines = 0, going_on = 0;
+        bool ended = false;
+    };
     // Gaps that run down together, by the gap that heads them: their first and last gap and
     // what they show.
     struct Stack {
         uint32_t top, bottom;
         CellStackFacts facts;
         Sequence left, right;
+        SmallPrint small_left, small_right;
     };
     // Pieces [first, end) of `m_order`, left to right, with gaps [first_gap, end_gap).
     struct Row {
@@ -182,6 +191,8 @@ private:
     void Extend(Sequence& sequence, uint32_t piece,
                 const std::vector<std::unique_ptr<Block>>& blocks) const;
     bool Continues(const Stack& stack, const std::vector<std::unique_ptr<Block>>& blocks) const;
+    void FollowSmallPrint(SmallPrint& print, uint32_t piece, uint32_t across,
+                          const std::vector<std::unique_ptr<Block>>& blocks) const;
     bool IsProse(const Piece& piece, const std::vector<std::unique_ptr<Block>>& blocks) const;
     bool IsWide(const Gap& gap) const;
     void CountRunsOn();

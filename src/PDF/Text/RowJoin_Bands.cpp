@@ -4,19 +4,10 @@
 #include <cmath>
 
 #include "PDF/Text/Rules/Thresholds.h"
+#include "PDF/Text/Rules/WordGap.h"
 #include "PDF/Text/TPara.h"
 
 namespace plx::PDF {
-
-namespace {
-
-// A small letter of the Latin, Greek or Cyrillic alphabets: a word that goes on.
-bool IsSmallLetterUnit(char16_t u) {
-    return (u >= 'a' && u <= 'z') || (u >= 0xDF && u <= 0xFF && u != 0xF7) ||
-           (u >= 0x3AC && u <= 0x3CE) || (u >= 0x430 && u <= 0x45F);
-}
-
-} // namespace
 
 // Rows whose cells wrap onto lines of their own set closer than the rows (a term of two
 // lines beside its description, a description beside its price): read line by line across,

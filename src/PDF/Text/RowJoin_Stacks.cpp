@@ -67,12 +67,38 @@ void RowJoin::BuildStacks(const std::vector<std::unique_ptr<Block>>& blocks) {
         facts.prose_right += IsProse(m_pieces[m_gaps[g].right], blocks);
         Extend(stack.left, m_gaps[g].left, blocks);
         Extend(stack.right, m_gaps[g].right, blocks);
+        FollowSmallPrint(stack.small_left, m_gaps[g].left, m_gaps[g].right, blocks);
+        FollowSmallPrint(stack.small_right, m_gaps[g].right, m_gaps[g].left, blocks);
     }
     for (uint32_t g = 0; g < m_gaps.size(); ++g) {
         if (m_gaps[g].stack != g) continue;
-        m_stacks[g].facts.carried += CarriedAbove(m_stacks[g].top, blocks);
-        m_stacks[g].facts.continues = Continues(m_stacks[g], blocks);
+        Stack& stack = m_stacks[g];
+        stack.facts.carried += CarriedAbove(stack.top, blocks);
+        stack.facts.continues = Continues(stack, blocks);
+        const SmallPrint& print = stack.small_left.lines >= stack.small_right.lines
+                                      ? stack.small_left
+                                      : stack.small_right;
+        stack.facts.small_print = print.lines;
+        stack.facts.going_on = print.going_on;
     }
+}
+
+// Adds `piece`, across the next gap down a stack from `across`, to the lines of small print
+// down that side, while it is the next line of their paragraph and set smaller than `across`.
+void RowJoin::FollowSmallPrint(SmallPrint& print, uint32_t piece, uint32_t across,
+                               const std::vector<std::unique_ptr<Block>>& blocks) const {
+    if (print.ended) return;
+    const Piece& line = m_pieces[piece];
+    const bool next = print.lines == 0 || (line.block == m_pieces[print.last].block &&
+                                           line.line == m_pieces[print.last].line + 1);
+    if (line.line == kWhole || !next ||
+        line.height > Rows::kSmallPrintShare * m_pieces[across].height) {
+        print.ended = true;
+        return;
+    }
+    if (print.lines > 0) print.going_on += IsSmallLetterUnit(FirstShownUnit(line, blocks));
+    print.last = piece;
+    ++print.lines;
 }
 
 // The entry of a list that `piece` would be.

@@ -760,6 +760,31 @@ TEST(LayoutBuilderTest, CellsOfRowsReadRowByRowAndColumnsOfProseStay) {
           {u"+----------+---------+", 0, 140}},
          "+----------+---------+\n| Item | Amount |\n+----------+---------+\n| Cash | 12,500 |\n"
          "| Loans | 3,210 |\n+----------+---------+\n"},
+        // Smaller text whose sentences go on from row to row is a column of small print; cells
+        // of smaller text that each start anew are cells of the rows.
+        {"small print beside a list of short entries, its sentences going on from row to row",
+         {{u"* Figures for the last quarter", 0, 200, 0, 0, 7},
+          {u"are provisional and may change", 0, 188, 0, 0, 7},
+          {u"when the final accounts of the", 0, 176, 0, 0, 7},
+          {u"year are approved in March.", 0, 164, 0, 0, 7},
+          {u"Opening", 200, 200},
+          {u"Minutes", 200, 188},
+          {u"Budget", 200, 176},
+          {u"Fees", 200, 164}},
+         "* Figures for the last quarter\nare provisional and may change\n"
+         "when the final accounts of the\nyear are approved in March.\n"
+         "Opening\nMinutes\nBudget\nFees\n"},
+        {"notes in smaller type beside the cells of a table, each starting anew",
+         {{u"Figures for the last quarter", 0, 200, 0, 0, 7},
+          {u"Provisional until the board", 0, 188, 0, 0, 7},
+          {u"Final accounts of the year", 0, 176, 0, 0, 7},
+          {u"Approved by the board in March", 0, 164, 0, 0, 7},
+          {u"Opening", 200, 200},
+          {u"Minutes", 200, 188},
+          {u"Budget", 200, 176},
+          {u"Fees", 200, 164}},
+         "Figures for the last quarter Opening\nProvisional until the board Minutes\n"
+         "Final accounts of the year Budget\nApproved by the board in March Fees\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

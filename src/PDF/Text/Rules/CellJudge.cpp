@@ -64,6 +64,13 @@ CellVerdict JudgeCellGap(const CellGapEvidence& e) {
     // listing whose last row ends in a figure of far larger type").
     if (std::fabs(gap.left_height - gap.right_height) > Rows::kHeightSpread * height)
         return Apart(R::e_heights_differ);
+    // Smaller text whose lines go on one to the next down every row is a column of small print
+    // beside other text, its leading set to meet the other column's baselines: a cell's
+    // text goes on in its own cell, not into the next row's ("small print beside a list of
+    // short entries, its sentences going on from row to row").
+    if (stack.rows >= Rows::kMinSmallPrintRows && stack.small_print == stack.rows &&
+        2 * stack.going_on > stack.rows - 1)
+        return Apart(R::e_small_print);
     // Entries that continue one another down each column and from one column to the next are
     // a list set in columns, read down each column however well they line up across ("a list
     // in sorted columns, drawn row by row").

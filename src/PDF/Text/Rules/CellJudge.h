@@ -23,6 +23,7 @@ enum class CellRule : uint8_t {
     e_beside_text,    // apart: a paragraph of running text beside short pieces
     e_too_wide,       // apart: pages or columns set side by side
     e_heights_differ, // apart: pieces of other sizes
+    e_small_print,    // apart: a column of small print whose sentences go on from row to row
     e_list,           // apart: entries that continue one another down the columns of a list
     e_wrapped_row,    // cells: the row of a cell that wraps at the rows' own pitch
     e_kept_whole,     // apart: a side is a paragraph that stays whole
@@ -56,6 +57,12 @@ struct CellStackFacts {
     uint32_t passed = 0; // rows with text on one side only passed on the way down it
     uint32_t alone = 0;  // lines of running text on one side that run on beyond it alone
     bool titled = false; // it parts blocks that each open with a title over short lines
+    // Its gaps, from the top, whose piece on one side is the next line of one paragraph after
+    // the piece above it, set smaller than the piece across (Rows::kSmallPrintShare) ...
+    uint32_t small_print = 0;
+    // ... and how many of those lines after the first start with a small letter: the sentence
+    // of the line above goes on.
+    uint32_t going_on = 0;
     // The entries on each side, top down, follow one another in the order of their letters or
     // count up by one, and those on the right go on from the last on the left.
     bool continues = false;

@@ -191,6 +191,13 @@ inline constexpr double kFullLine = 0.75;
 inline constexpr double kMaxCellGap = 35.0;
 // Pieces whose heights differ by more than this share of the larger stay apart, as on a line.
 inline constexpr double kHeightSpread = 0.6;
+// Text set at most this share of the size of the text across a gap is small print (notes at
+// 7 or 8 points beside text of 10, 0.7 to 0.8); the sizes of one body of text (a heading a
+// point larger, a cell in bold) differ less ...
+inline constexpr double kSmallPrintShare = 0.85;
+// ... and its lines going on one to the next down this many rows or more show a column of it:
+// two lines may be a cell that wraps.
+inline constexpr uint32_t kMinSmallPrintRows = 3;
 // Text of a neighbouring row that reaches this share of a height into a gap's row fills the
 // gap: the pieces on either side are then not neighbours.
 inline constexpr double kFillsGap = 0.4;

@@ -158,6 +158,13 @@ inline bool IsLetterUnit(char16_t u) {
     return u >= 0xC0 && !(u >= 0x2000 && u <= 0x2BFF) && !(u >= 0xE000 && u <= 0xF8FF);
 }
 
+// A small letter of the Latin, Greek or Cyrillic alphabets: a word that goes on, at the start
+// of a line the sentence of the line before.
+inline bool IsSmallLetterUnit(char16_t u) {
+    return (u >= 'a' && u <= 'z') || (u >= 0xDF && u <= 0xFF && u != 0xF7) ||
+           (u >= 0x3AC && u <= 0x3CE) || (u >= 0x430 && u <= 0x45F);
+}
+
 // True for a digit 0 to 9.
 inline bool IsDigitUnit(char16_t u) {
     return u >= u'0' && u <= u'9';
