@@ -717,18 +717,22 @@ PERSIAN_PLURAL = "\u06a9\u062a\u0627\u0628\u200c\u0647\u0627"
 
 # ---- Vertical Japanese -----------------------------------------------------------------
 
-def vertical_lines(size, x, top, lines, pitch):
+def vertical_lines(size, x, top, lines, pitch, track=0, font="V", path=DROID):
     """`lines` of Japanese set vertically in the Droid font /V (Identity-V), the first at x,
-    each next one `pitch` points to its left. Answers the content and ToUnicode entries."""
-    ttf = program(DROID)
+    each next one `pitch` points to its left, their characters `track` em further apart by
+    character spacing (down the column, so negative); or in another font `font` of Identity-V
+    whose program is `path`. Answers the content and ToUnicode entries."""
+    ttf = program(path)
     out, unicode = "", {}
+    spacing = " %g Tc" % (-track * size) if track else ""
     for k, line in enumerate(lines):
         codes = ""
         for c in line:
             gid = ttf.cmap[ord(c)]
             unicode[gid] = c
             codes += "%04X" % gid
-        out += "BT /V %g Tf %g %g Td <%s> Tj ET\n" % (size, x - k * pitch, top, codes)
+        out += "BT /%s %g Tf%s %g %g Td <%s> Tj ET\n" % (font, size, spacing, x - k * pitch, top,
+                                                           codes)
     return out, unicode
 
 
@@ -739,6 +743,8 @@ GAZETTE_TOP = ["市議会は昨日本会議を開き", "新年度の予算案を
                "ると述べた"]
 GAZETTE_BOTTOM = ["駅前の再開発について", "住民の説明会が来月開か", "れる市は商業施設と住宅",
                   "を合わせた建物を計画し", "ており意見を募っている"]
+
+VERTICAL_TRACKED = ["FINANCIAL", "ANNUAL REPORT", "QUARTER 4", "Little lilies fill"]
 
 
 # ---- The cases -------------------------------------------------------------------------
@@ -864,15 +870,27 @@ def _line_cases():
 
 
 def reading_cases():
-    """The cases as (name, content, lines), with the ToUnicode entries of the Arabic and the
-    vertical font."""
+    """The cases as (name, content, lines), with the ToUnicode entries of the Arabic, the
+    vertical and the vertical Latin font."""
     cases, arabic, vertical = _script_cases()
-    return _cases() + cases + _line_cases(), arabic, vertical
+    latin_cases, latin = _vertical_latin_cases()
+    return _cases() + cases + _line_cases() + latin_cases, arabic, vertical, latin
+
+
+def _vertical_latin_cases():
+    """Latin letters down a column in DejaVu Sans as Identity-V (/W), tracked by character
+    spacing as a heading may be: the cases and the ToUnicode entries of /W."""
+    cases, latin = [], {}
+    for track in (0.15, 0.3):
+        content, unicode = vertical_lines(16, 500, 740, VERTICAL_TRACKED, 40, track, "W", DEJAVU)
+        latin.update(unicode)
+        cases.append(("vertical letters tracked %g em by Tc" % track, content, VERTICAL_TRACKED))
+    return cases, latin
 
 
 def reading_doc():
     """The pages of reading_cases() in one file, and the cases."""
-    cases, arabic, vertical = reading_cases()
+    cases, arabic, vertical, latin = reading_cases()
     n = len(cases)
     fonts = {key: "<< /Type /Font /Subtype /Type1 /BaseFont /%s /Encoding /WinAnsiEncoding >>"
              % name for key, name in (("H", "Helvetica"), ("T", "Times-Roman"), ("C", "Courier"),
@@ -900,7 +918,8 @@ def reading_doc():
     names["L"] = len(objects)
     for key, path, entries, encoding, extra in (
             ("A", DEJAVU, arabic, "Identity-H", ""),
-            ("V", DROID, vertical, "Identity-V", " /DW2 [880 -1000]")):
+            ("V", DROID, vertical, "Identity-V", " /DW2 [880 -1000]"),
+            ("W", DEJAVU, latin, "Identity-V", " /DW2 [880 -1000]")):
         ttf = program(path)
         objects.append(("/Length1 %d" % len(ttf.data), ttf.data))
         objects.append("<< /Type /FontDescriptor /FontName /%sFont /Flags 4"

@@ -117,8 +117,12 @@ void TextExtractorImpl::AppendFragment(std::unique_ptr<TRun>& run, bool upright)
 }
 
 double TextExtractorImpl::PenStop(const LastGlyph& last) {
-    const Box advance = GetAdvanceBox(m_state, last.code, last.x, last.y);
     const Common::Matrix2D& d = m_state.frame.derotated;
+    // Written vertically, the pen moves down the column (along the turned frame's line) by
+    // the glyph's vertical advance.
+    if (!m_state.horizontal)
+        return d.m_a * last.x + d.m_c * (last.y + m_state.GetVerticalAdvance(last.code)) + d.m_h;
+    const Box advance = GetAdvanceBox(m_state, last.code, last.x, last.y);
     return d.m_a * advance.x2 + d.m_c * last.y + d.m_h;
 }
 
@@ -128,15 +132,15 @@ double TextExtractorImpl::PenOrigin(const LastGlyph& last) const {
 }
 
 void TextExtractorImpl::NotePen(TRun& run, const LastGlyph& last) {
+    run.spacing = CharSpacingAlongLine();
     // Only the glyph that makes the run's right edge matters to the gap after the run. The
     // pen stop costs a look-up of the glyph's width: it is found once for both.
-    // Vertical text advances down its column, where the pen stop along a line says nothing.
+    // Vertical text is placed by the squares its glyphs advance over: no ink reaches beyond.
     if (!m_state.horizontal) return;
     const bool overhang = !run.IsEmpty() && last.ink_x2 >= run.box.x2;
     const bool pen = !m_mirror && last.IsSet();
     const double stop = overhang || pen ? PenStop(last) : 0.0;
     if (overhang) run.overhang = std::max(0.0, last.ink_x2 - stop);
-    run.spacing = CharSpacingAlongLine();
     if (pen) run.pen_end = stop;
 }
 
@@ -234,7 +238,9 @@ bool TextExtractorImpl::IsAfterItsLetter(double origin, const Box& placement, do
 }
 
 double TextExtractorImpl::CharSpacingAlongLine() const {
-    return m_state.char_spacing * m_state.frame.derotated.m_a;
+    // Vertical writing spaces its glyphs along y, which the turned frame takes along its line.
+    const Common::Matrix2D& d = m_state.frame.derotated;
+    return m_state.char_spacing * (m_state.horizontal ? d.m_a : d.m_c);
 }
 
 void TextExtractorImpl::HandOnRun(std::unique_ptr<TRun>& run, bool upright,
@@ -367,11 +373,10 @@ struct TextExtractorImpl::StringGap : GapEvidence {
     }
     // True when the pen's stop after the walk's last glyph tells where `glyph` stands from
     // it: that glyph's box ends the fragment (a character mapped to no unit may stand
-    // between), and the text advances along x.
+    // between).
     bool PenTells() const {
         const LastGlyph& last = walk.last;
-        return engine.m_state.horizontal && last.IsSet() &&
-               last.ink_x2 == engine.m_frag.last_box.x2;
+        return last.IsSet() && last.ink_x2 == engine.m_frag.last_box.x2;
     }
 
     bool OpenBlank() {

@@ -77,7 +77,8 @@ bool TextState::Setup(const Element& element, GState& gstate) {
     hscale = std::fabs(hscale);
     // The spacing is not scaled by the font size: a negative size turns the advance round
     // but leaves the spacing's direction, so in the turned space it acts the other way.
-    char_spacing = gstate.GetCharSpacing() * flip_y * hscale;
+    // Down a column the spacing moves glyphs along y, which the horizontal scale leaves alone.
+    char_spacing = gstate.GetCharSpacing() * flip_y * (horizontal ? hscale : 1.0);
     if (flip_x < 0 || flip_y < 0)
         page_matrix = page_matrix * Common::Matrix2D(flip_x, 0, 0, flip_y, 0, 0);
     if (!frame.Set(page_matrix)) return false;
@@ -206,6 +207,13 @@ Box TextState::GetAdvanceBox(uint32_t code, double x, double y) const {
     const double bottom = top + font_size * advance / 1000;
     return {x, std::min(top, bottom), x + hscale * font_size * descendant.GetWidth(cid) / 1000,
             std::max(top, bottom)};
+}
+
+double TextState::GetVerticalAdvance(uint32_t code) const {
+    if (font_type == Font::e_Type3 || font.IsSimple()) return 0;
+    double origin_x = 0, origin_y = 0;
+    return font_size *
+           font.GetDescendant().GetVerticalAdvance(font.MapToCID(code), origin_x, origin_y) / 1000;
 }
 
 } // namespace plx::PDF

@@ -45,6 +45,10 @@ struct TextState {
     // The box, in text space, that the character `code` at text-space position (x, y)
     // advances over, from the font's widths and metrics (never from a glyph procedure).
     Box GetAdvanceBox(uint32_t code, double x, double y) const;
+    // Vertical writing: how far along y in text space the character `code` moves the pen
+    // (down its column, so mostly negative), from the font's vertical metrics, without the
+    // character spacing; 0 for a font that has none.
+    double GetVerticalAdvance(uint32_t code) const;
     // True for a Type 3 glyph whose advance the font does not give (no width, or no
     // vertical metrics): its glyph procedure has to be measured.
     bool NeedsType3Procedure(uint32_t code) const;
@@ -68,8 +72,9 @@ struct TextState {
     // of page_matrix: x is negated when the text advances backwards (a negative font size or
     // a negative horizontal scale, not both), y when the font size is negative.
     double flip_x = 1, flip_y = 1;
-    // The character spacing as it moves each glyph along the text's direction, in the text
-    // space of page_matrix (negative when it draws glyphs together).
+    // The character spacing as it moves each glyph along the text's direction (along y in
+    // vertical writing), in the text space of page_matrix (negative when it draws glyphs
+    // together across a line, positive when it does down a column).
     double char_spacing = 0;
     double run_height = 0;
     double ascent = 0, descent = 0;
