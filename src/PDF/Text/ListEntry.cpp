@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Common/CharMaps.h"
 #include "PDF/Text/Rules/WordGap.h"
 #include "PDF/Text/TRun.h"
 
@@ -9,11 +10,9 @@ namespace plx::PDF {
 
 namespace {
 
-// Lower case of the letters of ASCII and Latin-1, enough to tell a list sorted without
-// regard to case.
+// The simple lower case of `u`, to tell a list sorted without regard to case.
 char16_t Folded(char16_t u) {
-    const bool upper = (u >= 'A' && u <= 'Z') || (u >= 0xC0 && u <= 0xDE && u != 0xD7);
-    return upper ? static_cast<char16_t>(u + 0x20) : u;
+    return static_cast<char16_t>(u - Common::UnicodeLowerCaseDelta(u));
 }
 
 } // namespace
