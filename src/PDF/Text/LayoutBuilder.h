@@ -87,7 +87,8 @@ private:
     uint32_t m_flags = ~0u;
     bool m_mirror = false;
     // The candidates of the merging pass under way, with the reaches of its blocks and the
-    // candidates a block meets; kept to reuse their storage.
+    // candidates a block meets; kept to reuse their storage, but for that of a page of very
+    // many blocks (see OrderLines), as is the row joining's.
     CandidateIndex m_candidates;
     std::vector<CandidateIndex::Reach> m_reaches;
     std::vector<size_t> m_met;

@@ -15,6 +15,9 @@ namespace {
 // Line joining repeats while a pass joins something; each such pass removes at least one
 // block, and ordinary pages settle after two or three.
 constexpr int kMaxJoinPasses = 16;
+// The merging passes and the row joining keep their storage for the next page, as long as
+// the page had at most this many blocks (ordinary pages hold a few thousand).
+constexpr size_t kKeptScratchBlocks = size_t(1) << 16;
 using Reach = CandidateIndex::Reach;
 
 template <class F> void ForEachRun(const Block& block, F&& f) {
@@ -74,7 +77,16 @@ void LayoutBuilder::OrderLines(TextLayout& layout) {
         JoinPass(layout, false);
         if (layout.blocks.size() == before) break;
     }
+    // The row joining takes about as much storage again as the passes before it, in
+    // proportion to the blocks: on a page of very many, theirs goes back before it starts
+    // and its own when it is done, so that no two are held at once.
+    if (m_reaches.capacity() > kKeptScratchBlocks) {
+        m_candidates = CandidateIndex();
+        m_reaches = std::vector<Reach>();
+    }
+    const bool large = layout.blocks.size() > kKeptScratchBlocks;
     if (m_row_join.Join(layout.blocks)) SortBlocks(layout);
+    if (large) m_row_join = RowJoin();
     JoinPass(layout, true);
 }
 
