@@ -573,13 +573,14 @@ struct RunGap : GapEvidence {
 struct SpacedFragments : GapEvidence {
     static constexpr GapSite kSite = GapSite::e_spaced_in_run;
     const TRun& run;
+    double line_spacing; // EmitContext::line_spacing
 
     GapDistances Distances() { return {0, run.height, 0, 0}; }
     double RunSpacing() { return run.spacing; }
     // The spacing of the line's letters; a run that is a line of its own shows its own where
     // it has letters enough.
     double LineLetterSpacing() {
-        if (!std::isnan(run.line_spacing)) return run.line_spacing;
+        if (!std::isnan(line_spacing)) return line_spacing;
         return LetterPairs(run) >= Words::kMinLetterPairs ? run.spacing : TRun::kNoPen;
     }
     bool BlanksPartWords() { return run.blanks_part_words; }
@@ -594,7 +595,7 @@ void TRun::Emit(TextResultBuilder& out, const EmitContext& context) {
     // finds that spacing kept by the letters of the line (without spacing, none is marked).
     bool join_spaced = false;
     if (spacing != 0) {
-        SpacedFragments fragments{{}, *this};
+        SpacedFragments fragments{{}, *this, context.line_spacing};
         join_spaced = !JudgeWordGap(fragments).word;
     }
 
@@ -654,6 +655,7 @@ void TRun::Emit(TextResultBuilder& out, const EmitContext& context) {
 
 void TLine::Emit(TextResultBuilder& out, const EmitContext& context) {
     RunGap::Line line(runs, height, context.mirror);
+    EmitContext run_context = context;
     for (size_t i = 0; i < runs.size(); ++i) {
         if (i + 1 < runs.size() && !runs[i]->IsEmpty() && !runs[i + 1]->IsEmpty()) {
             RunGap gap(line, i);
@@ -663,8 +665,8 @@ void TLine::Emit(TextResultBuilder& out, const EmitContext& context) {
             if (verdict.rule == WordRule::e_tracking && !verdict.word && IsOneFragment(gap.b))
                 line.carried = {&gap.b, gap.tracking};
         }
-        runs[i]->line_spacing = line.spacing.spacing;
-        runs[i]->Emit(out, context);
+        run_context.line_spacing = line.spacing.spacing;
+        runs[i]->Emit(out, run_context);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -39,6 +40,10 @@ struct EmitContext {
     SDF::DocImplCaches* caches = nullptr;
     bool mirror = false;
     const FontFaces* faces = nullptr;
+    // While a line writes its runs: the spacing that the letters of the line keep (see
+    // TLine::Emit); not a number for a run that is a line of its own, whose spacing is its
+    // own.
+    double line_spacing = std::numeric_limits<double>::quiet_NaN();
 };
 
 } // namespace plx::PDF

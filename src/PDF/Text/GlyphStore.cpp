@@ -65,6 +65,7 @@ void GlyphStore::Reverse(uint32_t first, uint32_t end) {
 void GlyphStore::Clear() {
     for (GlyphRecord* chunk : m_chunks) mp_memory->deallocate(chunk, kChunkBytes, alignof(GlyphRecord));
     m_chunks.clear();
+    m_runs.Clear();
     m_y_changes.clear();
     m_size = 0;
     m_glyph_bases.clear();

@@ -10,6 +10,7 @@
 
 #include "Common/Matrix2D.h"
 #include "PDF/Text/BoxGeometry.h"
+#include "PDF/Text/RunPool.h"
 
 namespace plx::PDF {
 
@@ -31,7 +32,7 @@ struct GlyphRecord {
         e_spacing_start = 16,    // on a fragment's first glyph: only the character spacing of
                                  // tracked text parts it from the fragment before; the line
                                  // decides when it is written whether that spacing is a word
-                                 // space (see TRun::line_spacing)
+                                 // space (see EmitContext::line_spacing)
         e_after_its_letter = 32, // a combining mark drawn after the right-to-left letter it
                                  // stands on, the pen moved back onto that letter: in page
                                  // order it follows its letter (see LineReadingOrder::Order)
@@ -46,7 +47,8 @@ struct GlyphRecord {
 // The glyph records of one page in the order they were made, in chunks of a fixed size: the
 // store grows without moving a record and leaves room unused only in its last chunk, so that
 // a page's glyphs take their own size and no more (a vector that doubles holds up to twice
-// that, and three times while it moves). Runs refer to their glyphs by position.
+// that, and three times while it moves). Runs refer to their glyphs by position; the runs
+// made by the engine live in the store's memory too (GetRunPool).
 class GlyphStore {
 public:
     // 4,096 records (160 KB) a chunk.
@@ -56,7 +58,7 @@ public:
     // Chunks come from `memory` (the engine's page storage, which takes them back all at
     // once; by default the heap).
     explicit GlyphStore(std::pmr::memory_resource* memory = std::pmr::get_default_resource())
-        : mp_memory(memory) {}
+        : mp_memory(memory), m_runs(memory) {}
     ~GlyphStore() { Clear(); }
     GlyphStore(const GlyphStore&) = delete;
     GlyphStore& operator=(const GlyphStore&) = delete;
@@ -80,8 +82,10 @@ public:
     // Turns the records from `first` up to `end`, which must be the last ones, round.
     void Reverse(uint32_t first, uint32_t end);
     // Forgets every record and matrix and hands the chunks back to the memory they came
-    // from.
+    // from, the runs' too: every run made in the store must be gone.
     void Clear();
+    // The memory of the runs made in the store (TRun::MakeInStore).
+    RunPool& GetRunPool() { return m_runs; }
 
 private:
     // From record `from` on, up to the next change, the characters' origin is at `y`.
@@ -151,6 +155,7 @@ private:
     }
 
     std::pmr::memory_resource* mp_memory;
+    RunPool m_runs;
     std::vector<Common::Matrix2D> m_glyph_bases;
     std::vector<Common::Matrix2D> m_page_matrices;
     uint64_t m_base_serial = 0;

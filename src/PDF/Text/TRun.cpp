@@ -4,8 +4,6 @@
 #include <cmath>
 #include <memory>
 
-#include <sanitizer/asan_interface.h>
-
 #include "PDF/Text/Rules/LineJudge.h"
 #include "PDF/Text/Rules/ParagraphJudge.h"
 #include "PDF/Text/TPara.h"
@@ -13,65 +11,22 @@
 
 namespace plx::PDF {
 
-namespace {
-
-// The memory of freed runs, kept per thread for the next runs (a run freed on another thread
-// than the one that made it joins that thread's list). At most kMaxKept blocks are kept, so
-// that a page with very many runs does not hold its peak afterwards. A kept block is
-// poisoned for the address sanitizer but for its link, so that a run used after its
-// deletion is still reported.
-class RunMemory {
-public:
-    RunMemory() = default;
-    RunMemory(const RunMemory&) = delete;
-    RunMemory& operator=(const RunMemory&) = delete;
-    ~RunMemory() {
-        while (mp_head) ::operator delete(Take());
-    }
-
-    void* Take() {
-        if (!mp_head) return ::operator new(sizeof(TRun));
-        Link* block = mp_head;
-        mp_head = block->next;
-        --m_kept;
-        ASAN_UNPOISON_MEMORY_REGION(block, sizeof(TRun));
-        return block;
-    }
-    void Give(void* memory) {
-        if (m_kept >= kMaxKept) {
-            ::operator delete(memory);
-            return;
-        }
-        auto* block = static_cast<Link*>(memory);
-        block->next = mp_head;
-        mp_head = block;
-        ++m_kept;
-        ASAN_POISON_MEMORY_REGION(block + 1, sizeof(TRun) - sizeof(Link));
-    }
-
-private:
-    struct Link {
-        Link* next;
-    };
-    static constexpr size_t kMaxKept = 4096;
-    Link* mp_head = nullptr;
-    size_t m_kept = 0;
-};
-
-thread_local RunMemory t_run_memory;
-
-} // namespace
-
-void* TRun::operator new(size_t size) {
-    // TRun is final: only a run of its own size comes here.
-    return size == sizeof(TRun) ? t_run_memory.Take() : ::operator new(size);
+std::unique_ptr<TRun> TRun::MakeInStore(SDF::Obj* font_dict, double run_height, uint8_t red,
+                                        uint8_t green, uint8_t blue, uint64_t index, double base,
+                                        const Common::Matrix2D& page_matrix, GlyphStore& glyphs) {
+    std::unique_ptr<TRun> run(new (glyphs) TRun(font_dict, run_height, red, green, blue, index,
+                                                base, page_matrix, glyphs));
+    run->m_in_store = true;
+    return run;
 }
 
-void TRun::operator delete(void* memory, size_t size) {
-    if (size == sizeof(TRun))
-        t_run_memory.Give(memory);
+void TRun::operator delete(TRun* run, std::destroying_delete_t) {
+    GlyphStore* store = run->m_in_store ? run->mp_glyphs : nullptr;
+    run->~TRun();
+    if (store)
+        store->GetRunPool().Give(run);
     else
-        ::operator delete(memory);
+        ::operator delete(run);
 }
 
 TRun::TRun(SDF::Obj* font_dict, double run_height, uint8_t red, uint8_t green, uint8_t blue,

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <memory>
+#include <new>
 
 #include "Common/Matrix2D.h"
 #include "PDF/Text/Block.h"
@@ -30,10 +32,18 @@ public:
          uint64_t element_index, double baseline, const Common::Matrix2D& page_matrix,
          GlyphStore& glyphs);
 
-    // A page makes and drops runs by the thousand: their memory is kept for the next runs
-    // (see TRun.cpp) instead of going back to the heap each time.
-    static void* operator new(size_t size);
-    static void operator delete(void* memory, size_t size);
+    // A run made in the memory of `glyphs` (its run pool), as the engine makes its runs: a
+    // page makes up to a million, which then cost their own size and no call to the heap.
+    // The run must be gone before the store is cleared.
+    static std::unique_ptr<TRun> MakeInStore(SDF::Obj* font, double height, uint8_t red,
+                                             uint8_t green, uint8_t blue, uint64_t element_index,
+                                             double baseline, const Common::Matrix2D& page_matrix,
+                                             GlyphStore& glyphs);
+    // A run made with `new` lives on the heap; one made in a store goes back to its pool.
+    static void* operator new(size_t size) { return ::operator new(size); }
+    static void operator delete(TRun* run, std::destroying_delete_t);
+    // Only for a constructor that throws.
+    static void operator delete(void* memory) { ::operator delete(memory); }
 
     // Appends `frag`, whose glyphs must follow the run's own in the store, marking its first
     // and last glyph: the first fragment gives the run its box, later ones grow it.
@@ -103,8 +113,17 @@ public:
     bool drop_cap = false;
 
 private:
+    static void* operator new(size_t size, GlyphStore& glyphs) {
+        return glyphs.GetRunPool().Take(size);
+    }
+    static void operator delete(void* memory, GlyphStore& glyphs) {
+        glyphs.GetRunPool().Give(memory);
+    }
+
     // The quad is the union of the glyphs' rather than m_quad_box's corners (see GetQuad).
     bool m_quad_of_glyphs = true;
+    // The run lives in its store's run pool (MakeInStore).
+    bool m_in_store = false;
 
 public:
     // The run's glyphs: glyph_count records of the store from first_glyph.
@@ -137,9 +156,6 @@ public:
     // origin (pen_start) is no farther covers the blank, which then parts no words; kNoPen
     // for none and where pen_start is.
     double blank_cover = kNoPen;
-    // The spacing that the letters of the run's line keep (see TLine::Emit), set before the
-    // run is written; kNoPen for a run that is a line of its own, whose spacing is its own.
-    double line_spacing = kNoPen;
 
 private:
     GlyphStore* mp_glyphs;

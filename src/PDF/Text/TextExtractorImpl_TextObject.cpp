@@ -98,7 +98,7 @@ void TextExtractorImpl::AppendFragment(std::unique_ptr<TRun>& run, bool upright)
     if (m_frag.IsEmpty()) return;
     if (!run) {
         // Glyph quadrilaterals rebuilt from the font's box go where the others went.
-        run = std::make_unique<TRun>(
+        run = TRun::MakeInStore(
             m_state.font_dict, m_state.run_height, m_state.color[0], m_state.color[1],
             m_state.color[2], m_element_count, m_frag.baseline,
             m_mirror ? m_mirror_matrix * m_state.page_matrix : m_state.page_matrix, m_glyphs);
