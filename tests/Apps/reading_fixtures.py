@@ -523,6 +523,37 @@ def small_print_columns(font, right_list=RIGHT_LIST, size=10, small=7, pitch=12,
     return content, SMALL_LEFT + SMALL_PRINT + right_list
 
 
+# A form's head: its number and office in a column on the left, the title beside them, and
+# under both the rows of the form, a part's label joined to its heading by the lines of
+# prose around it.
+FORM_HEAD = [("H", 6.5, 36, 740, "Form"), ("HB", 22, 56, 740, "7004"),
+             ("H", 7, 36, 728, "(Rev. December 2018)"),
+             ("H", 7, 36, 716, "Department of the Treasury"),
+             ("H", 7, 36, 709, "Internal Revenue Service"), ("H", 7, 60, 699, "(99)")]
+FORM_TITLE = [("HB", 11, 150, 745, "Application for Automatic Extension of Time To File"),
+              ("HB", 11, 162, 732, "Certain Business Income Tax and Other Returns"),
+              ("H", 8, 200, 719, "File a separate application for each return.")]
+FORM_ROWS = [("H", 7, 480, 699, "OMB No. 1545-0233"),
+             ("H", 7, 90, 686, "Name of the filer, as shown on the return"),
+             ("H", 7, 90, 672, "Number, street, and room or suite no. (If a P.O. box, see"
+              " instructions.)"),
+             ("H", 8, 36, 640, "Note: File the request for extension by the due date of the"
+              " return. See instructions before completing this form."),
+             ("HB", 8, 41, 628, "Part I"),
+             ("HB", 8, 75, 628, "Automatic Extension for Certain Business Income Tax and Other"
+              " Returns."),
+             ("H", 8, 45, 616, "1 Enter the form code for the return listed below that this"
+              " application is for")]
+
+
+def form_head():
+    """The head of a form, then its rows, drawn top down."""
+    pieces = FORM_HEAD + FORM_TITLE + FORM_ROWS
+    content = "".join(show(*piece) for piece in sorted(pieces, key=lambda p: -p[3]))
+    lines = [piece[-1] for piece in pieces]
+    return content, lines[:-3] + [lines[-3] + " " + lines[-2], lines[-1]]
+
+
 # ---- Tracked text ----------------------------------------------------------------------
 
 PHRASES = ["FINANCIAL HIGHLIGHTS", "ANNUAL REPORT 2024", "1 in 11", "2023", "Little lilies fill",
@@ -866,6 +897,8 @@ def _line_cases():
         cases.append(("small print in the left column %s at %g pt beside a list at %g pt" %
                       (font, small, size),) +
                      small_print_columns(font, SHORT_LIST, size, small, pitch, drop))
+    cases.append(("form head, its title beside the office, a part's label joined to its heading",)
+                 + form_head())
     return cases
 
 

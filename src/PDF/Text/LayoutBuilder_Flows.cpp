@@ -74,7 +74,7 @@ struct Extremes {
 class BlockPool {
 public:
     explicit BlockPool(std::vector<std::unique_ptr<Block>>& blocks)
-        : m_blocks(blocks), m_leaves(1) {
+        : m_blocks(blocks), m_beside(blocks.size(), 0), m_leaves(1) {
         while (m_leaves < blocks.size()) m_leaves *= 2;
         m_tree.assign(2 * m_leaves, Extremes());
         for (size_t at = 0; at < blocks.size(); ++at)
@@ -101,6 +101,12 @@ public:
         return taken;
     }
 
+    // Flows are numbered from 1 as they start; a block stands beside the flow at hand when a
+    // block of it was met with this one wholly to its side (see GetColumnRange).
+    void StartFlow() { ++m_flow; }
+    void MarkBeside(size_t at) { m_beside[at] = m_flow; }
+    bool IsBeside(size_t at) const { return m_beside[at] == m_flow; }
+
     // The first remaining position from `from` up to `to` whose block `test` accepts,
     // looking only below the nodes whose extremes `may` does not rule out; End() when none.
     template <class May, class Test>
@@ -125,6 +131,8 @@ private:
     }
 
     std::vector<std::unique_ptr<Block>>& m_blocks;
+    std::vector<uint32_t> m_beside; // by position: the last flow it stood beside
+    uint32_t m_flow = 0;
     size_t m_first = 0;
     size_t m_leaves;
     std::vector<Extremes> m_tree;
@@ -173,6 +181,26 @@ size_t FindFirstBlock(const BlockPool& pool) {
     return PickAmongOverlapping(pool, pool.First());
 }
 
+// True when a block not yet read that stands beside the flow stands over block `at`: above
+// it, across part of its width. A reader meets the blocks under a neighbouring column after
+// that column: the left column of a form's head, its title beside it, does not go on into
+// the rows that reach under the title, nor a column into the footnote under its neighbour.
+bool StandsUnderUnread(const BlockPool& pool, size_t at) {
+    const Block& b = pool.At(at);
+    // Blocks sort by their tops, so every block over `at` comes before it.
+    const size_t found = pool.Find(
+        pool.First(), at,
+        [&](const Extremes& e) {
+            return e.max_y1 >= b.box.y2 && e.min_x1 < b.box.x2 && e.max_x2 > b.box.x1;
+        },
+        [&](size_t k) {
+            const Block& a = pool.At(k);
+            return pool.IsBeside(k) && a.box.y1 >= b.box.y2 && a.box.x1 < b.box.x2 &&
+                   a.box.x2 > b.box.x1;
+        });
+    return found != pool.End();
+}
+
 size_t FindNextBlock(const BlockPool& pool, const Block& ref, const ColumnRange& range) {
     const double reach = Flows::kMaxFlowStep * ref.height;
     auto ends = [&](const Block& b) { return ref.box.y1 > reach + b.box.y2; };
@@ -186,11 +214,12 @@ size_t FindNextBlock(const BlockPool& pool, const Block& ref, const ColumnRange&
     };
     const size_t at = pool.Find(pool.First(), pool.End(), may,
                                 [&](size_t at) { return ends(pool.At(at)) || fits(pool.At(at)); });
-    if (at == pool.End() || ends(pool.At(at))) return pool.End();
+    // The column stops at a block under an unread neighbour: the blocks below it come later.
+    if (at == pool.End() || ends(pool.At(at)) || StandsUnderUnread(pool, at)) return pool.End();
     return PickAmongOverlapping(pool, at);
 }
 
-ColumnRange GetColumnRange(const BlockPool& pool, size_t a_at, bool limit_right) {
+ColumnRange GetColumnRange(BlockPool& pool, size_t a_at, bool limit_right) {
     const Block& a = pool.At(a_at);
     const bool wild = !IsFinite(a);
     // The walk ends at the first other block that lies wholly below A.
@@ -214,6 +243,7 @@ ColumnRange GetColumnRange(const BlockPool& pool, size_t a_at, bool limit_right)
         if (limit_right && b.box.x1 > a.box.x2 + Flows::kRightReach * a.height) return false;
         if (a.box.x1 > b.box.x1) range.lo = std::max(range.lo, std::min(b.box.x2, a.box.x1));
         if (b.box.x2 > a.box.x2) range.hi = std::min(range.hi, std::max(b.box.x1, a.box.x2));
+        if (b.box.x2 <= a.box.x1 || b.box.x1 >= a.box.x2) pool.MarkBeside(at);
         return false;
     });
     return range;
@@ -227,6 +257,7 @@ FlowChain LayoutBuilder::BuildFlows(TextLayout& layout) {
     BlockPool pool(layout.blocks);
     std::vector<std::pair<const Block*, ColumnRange>> stack;
     while (!pool.Empty()) {
+        pool.StartFlow();
         const size_t first = FindFirstBlock(pool);
         const ColumnRange first_range = GetColumnRange(pool, first, true);
         TextFlow& flow = chain.emplace_back();

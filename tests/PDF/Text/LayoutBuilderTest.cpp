@@ -167,6 +167,23 @@ TEST(LayoutBuilderTest, AFlowStartsInTheTopRowNotBesideATallBlockOfIt) {
     }
 }
 
+TEST(LayoutBuilderTest, AColumnEndsWhereTheBlocksBelowReachUnderTheBlockBesideIt) {
+    // The head of a form: its number and office on the left, its title beside them. The
+    // office column goes on down to a label under it, not into the rows that reach under the
+    // title: the title is read first.
+    FlowChain flows = Assemble({{u"Form 7004", 0, 300},
+                                {u"Rev 2018", 0, 288},
+                                {u"Department", 0, 276},
+                                {u"Application for an Extension of Time", 100, 306},
+                                {u"to File the Returns", 110, 294},
+                                {u"Name", 40, 262},
+                                {u"Number, street and room or suite", 40, 250},
+                                {u"City, town, state and code", 40, 238}});
+    EXPECT_EQ("Form 7004\nRev 2018\nDepartment\nName\nApplication for an Extension of Time\n"
+              "to File the Returns\nNumber, street and room or suite\nCity, town, state and code\n",
+              Render(flows));
+}
+
 TEST(LayoutBuilderTest, EmptyPageGivesNoFlow) {
     LayoutBuilder builder;
     EXPECT_TRUE(builder.FinishPage().empty());
@@ -591,7 +608,7 @@ TEST(LayoutBuilderTest, CellsOfRowsReadRowByRowAndColumnsOfProseStay) {
           {u"41", 325, 159}},
          "Levels of tax\nfor motor fuel\nEURO Current\nFrom 2010\nLevels of tax\nwhen used as\n"
          "used as motor\nfuel for\nindustry\nand farms\nuses\ngasoline 374\n359 359\n"
-         "Diesel 21 21\n302 330 21\nLPG 0 0\n125\n125 41\nLevels of tax\nfor heating\n"},
+         "Levels of tax\nfor heating\nDiesel 21 21\n302 330 21\nLPG 0 0\n125\n125 41\n"},
         // Lines of other cells passed on the way to the next row are no sign of two columns
         // at pitches of their own: the last columns stay in their rows.
         {"rows whose middle cells stand lower, one label wrapping onto a second line",
