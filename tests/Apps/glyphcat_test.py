@@ -900,17 +900,9 @@ def page_forms(d, name, page):
     return got
 
 
-# Reading cases that the engine still reads wrong, each with why. A listing's comment column
-# looks to the row pass like a column of prose beside another, so the gutter between them is
-# kept and each side is read as a block of its own. They are checked to keep failing, so that
-# one that comes right leaves this list.
-STILL_MISREAD = {
-    "listing C of statements, comments in C",
-    "listing H of statements, comments in T",
-    "listing C of few comments, comments in C",
-    "listing L of few comments, comments in L",
-    "listing C of statements, comments drawn after the code",
-}
+# Reading cases that the engine still reads wrong, each with why; none at present. They are
+# checked to keep failing, so that one that comes right leaves this list.
+STILL_MISREAD = set()
 
 
 def group_reading_cases(d):

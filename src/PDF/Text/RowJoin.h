@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -10,6 +11,7 @@
 #include "PDF/Text/BoxGeometry.h"
 #include "PDF/Text/ListEntry.h"
 #include "PDF/Text/Rules/CellJudge.h"
+#include "PDF/Text/Rules/Thresholds.h"
 
 namespace plx::PDF {
 
@@ -105,6 +107,13 @@ private:
         CellStackFacts facts;
         Sequence left, right;
         SmallPrint small_left, small_right;
+        // The places where the lines on its left start, up to Rows::kStructureStarts, the
+        // right edge of those lines, and how many of them end there.
+        std::array<double, Rows::kStructureStarts> starts;
+        uint32_t start_count;
+        double left_edge;
+        uint32_t at_edge;
+        uint32_t marked; // of those lines, the ones that hold marks set apart (operators)
     };
     // Pieces [first, end) of `m_order`, left to right, with gaps [first_gap, end_gap).
     struct Row {
@@ -193,6 +202,9 @@ private:
     bool Continues(const Stack& stack, const std::vector<std::unique_ptr<Block>>& blocks) const;
     void FollowSmallPrint(SmallPrint& print, uint32_t piece, uint32_t across,
                           const std::vector<std::unique_ptr<Block>>& blocks) const;
+    static void AddStart(Stack& stack, const Piece& piece);
+    static bool HoldsMarks(const Piece& piece, const std::vector<std::unique_ptr<Block>>& blocks);
+    void FindIndentedStacks();
     bool IsProse(const Piece& piece, const std::vector<std::unique_ptr<Block>>& blocks) const;
     bool IsWide(const Gap& gap) const;
     void CountRunsOn();

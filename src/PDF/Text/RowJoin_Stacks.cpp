@@ -12,22 +12,50 @@ namespace plx::PDF {
 
 namespace {
 
-// The word fragments of `run`, counted up to `enough`, added to `words`. Scripts without
-// word spaces run their words on unparted, a character or two each: each of their
-// characters counts as a word.
-int CountWords(const TRun& run, int words, int enough) {
-    for (uint32_t k = 0; k < static_cast<uint32_t>(run.glyph_count) && words < enough; ++k) {
-        const GlyphRecord& glyph = run.GetGlyph(k);
-        if (glyph.flags & GlyphRecord::e_fragment_start || IsUnspacedScriptUnit(glyph.unit))
-            ++words;
+// Words counted over the runs of a line, up to Rows::kProseWords: a word fragment counts once
+// it shows a letter, a digit or a character beyond ASCII (a font's private codes stand for
+// letters too). ASCII marks that blanks set apart (the delimiters of a comment, an operator)
+// are no words of prose. Scripts without word spaces run their words on unparted, a
+// character or two each: each of their characters counts as a word.
+struct WordCount {
+    int words = 0;
+    bool shown = true; // the fragment at hand counted already
+
+    void Add(const TRun& run) {
+        for (uint32_t k = 0; k < static_cast<uint32_t>(run.glyph_count) && !Enough(); ++k) {
+            const GlyphRecord& glyph = run.GetGlyph(k);
+            if (glyph.flags & GlyphRecord::e_fragment_start) shown = false;
+            if (IsUnspacedScriptUnit(glyph.unit)) {
+                ++words;
+                shown = true;
+            } else if (!shown && (glyph.unit >= 0x80 || IsTrackedUnit(glyph.unit))) {
+                ++words;
+                shown = true;
+            }
+        }
     }
-    return words;
+    bool Enough() const { return words >= Rows::kProseWords; }
+};
+
+// Whether a word fragment of `run` is made of ASCII marks alone: an operator or a bracket
+// that blanks set apart, as code writes them.
+bool RunHoldsMarks(const TRun& run) {
+    bool marks = false; // the fragment at hand holds marks only, so far
+    for (uint32_t k = 0; k < static_cast<uint32_t>(run.glyph_count); ++k) {
+        const GlyphRecord& glyph = run.GetGlyph(k);
+        if (glyph.flags & GlyphRecord::e_fragment_start) {
+            if (marks) return true;
+            marks = true;
+        }
+        marks &= glyph.unit < 0x80 && glyph.unit > 0x20 && !IsTrackedUnit(glyph.unit);
+    }
+    return marks;
 }
 
 bool HasProseWords(const TLine& line) {
-    int words = 0;
-    for (const auto& run : line.runs) words = CountWords(*run, words, Rows::kProseWords);
-    return words >= Rows::kProseWords;
+    WordCount count;
+    for (const auto& run : line.runs) count.Add(*run);
+    return count.Enough();
 }
 
 // The lines of prose of `para` when its lines but the last are nearly as wide as its widest
@@ -69,6 +97,8 @@ void RowJoin::BuildStacks(const std::vector<std::unique_ptr<Block>>& blocks) {
         Extend(stack.right, m_gaps[g].right, blocks);
         FollowSmallPrint(stack.small_left, m_gaps[g].left, m_gaps[g].right, blocks);
         FollowSmallPrint(stack.small_right, m_gaps[g].right, m_gaps[g].left, blocks);
+        AddStart(stack, m_pieces[m_gaps[g].left]);
+        stack.marked += HoldsMarks(m_pieces[m_gaps[g].left], blocks);
     }
     for (uint32_t g = 0; g < m_gaps.size(); ++g) {
         if (m_gaps[g].stack != g) continue;
@@ -81,6 +111,42 @@ void RowJoin::BuildStacks(const std::vector<std::unique_ptr<Block>>& blocks) {
         stack.facts.small_print = print.lines;
         stack.facts.going_on = print.going_on;
     }
+    FindIndentedStacks();
+}
+
+// Whether the lines on the left of each stack are set by their structure, as code is: they
+// start at Rows::kStructureStarts places or more, most of them end short of their right
+// edge, and half of them or more hold operators or brackets set apart by blanks. Lines of
+// prose start at the column's edge, the first lines of paragraphs at one indent; a justified
+// column ends them at its right edge too, and prose sets few marks apart.
+void RowJoin::FindIndentedStacks() {
+    for (uint32_t g = 0; g < m_gaps.size(); ++g) {
+        Stack& stack = m_stacks[Head(g)];
+        const Piece& left = m_pieces[m_gaps[g].left];
+        if (stack.start_count == Rows::kStructureStarts &&
+            left.box.x2 >= stack.left_edge - Rows::kSameStart * left.height)
+            ++stack.at_edge;
+    }
+    for (uint32_t g = 0; g < m_gaps.size(); ++g) {
+        Stack& stack = m_stacks[g];
+        if (m_gaps[g].stack == g && stack.start_count == Rows::kStructureStarts)
+            stack.facts.indented =
+                2 * stack.at_edge < stack.facts.rows && 2 * stack.marked >= stack.facts.rows;
+    }
+}
+
+// Counts the place where `piece`, on the left of a gap of `stack`, starts, unless a line of
+// the stack's left started there already, and takes in its right end.
+void RowJoin::AddStart(Stack& stack, const Piece& piece) {
+    stack.left_edge =
+        stack.facts.rows == 1 ? piece.box.x2 : std::max(stack.left_edge, piece.box.x2);
+    if (stack.start_count == Rows::kStructureStarts) return;
+    const double x = piece.box.x1;
+    const double slack = Rows::kSameStart * piece.height;
+    const auto end = stack.starts.begin() + stack.start_count;
+    if (std::none_of(stack.starts.begin(), end,
+                     [&](double at) { return std::fabs(at - x) <= slack; }))
+        stack.starts[stack.start_count++] = x;
 }
 
 // Adds `piece`, across the next gap down a stack from `across`, to the lines of small print
@@ -162,11 +228,22 @@ uint32_t RowJoin::CarriedAbove(uint32_t g, const std::vector<std::unique_ptr<Blo
     return carried;
 }
 
+bool RowJoin::HoldsMarks(const Piece& piece, const std::vector<std::unique_ptr<Block>>& blocks) {
+    const Block& b = *blocks[piece.block];
+    if (b.GetKind() == Block::e_run) return RunHoldsMarks(static_cast<const TRun&>(b));
+    const auto& runs = LineOf(piece, blocks).runs;
+    return std::any_of(runs.begin(), runs.end(),
+                       [](const auto& run) { return RunHoldsMarks(*run); });
+}
+
 bool RowJoin::IsProse(const Piece& piece, const std::vector<std::unique_ptr<Block>>& blocks) const {
     if (piece.box.x2 - piece.box.x1 < Rows::kProseWidth * piece.height) return false;
     const Block& b = *blocks[piece.block];
-    if (b.GetKind() == Block::e_run)
-        return CountWords(static_cast<const TRun&>(b), 0, Rows::kProseWords) >= Rows::kProseWords;
+    if (b.GetKind() == Block::e_run) {
+        WordCount count;
+        count.Add(static_cast<const TRun&>(b));
+        return count.Enough();
+    }
     return HasProseWords(LineOf(piece, blocks));
 }
 

@@ -754,6 +754,40 @@ TEST(LayoutBuilderTest, CellsOfRowsReadRowByRowAndColumnsOfProseStay) {
           {u"in the spring of the year before the last one", 0, 176}},
          "the committee heard the reports of its groups\nand cited the minutes of meeting\n"
          "in the spring of the year before the last one\n"},
+        // Code and its trailing comments may each hold words enough to pass for prose; code
+        // starts its lines where its structure indents them, ends them anywhere and sets its
+        // operators apart, a column of prose does not.
+        {"code indented by its structure, comments passing for prose",
+         {{u"for (i = 0; i < n; i++) {", 0, 200},
+          {u"/* every block of the pool */", 220, 200},
+          {u"struct block *b = &pool[i];", 20, 188},
+          {u"/* the block at hand here */", 220, 188},
+          {u"if (b->used == 0 && b->size) {", 40, 176},
+          {u"/* free and not empty too */", 220, 176}},
+         "for (i = 0; i < n; i++) { /* every block of the pool */\n"
+         "struct block *b = &pool[i]; /* the block at hand here */\n"
+         "if (b->used == 0 && b->size) { /* free and not empty too */\n"},
+        {"prose in two columns, the first lines of the left's paragraphs indented",
+         {{u"the first column says this", 10, 200},
+          {u"the second column says that", 200, 200},
+          {u"and goes on with more text", 0, 188},
+          {u"and it also goes on below", 200, 188},
+          {u"until a new paragraph starts", 10, 176},
+          {u"until it has ended as well", 200, 176}},
+         "the first column says this\nand goes on with more text\nuntil a new paragraph starts\n"
+         "the second column says that\nand it also goes on below\nuntil it has ended as well\n"},
+        // Marks that blanks set apart, a comment's delimiters, are no words of prose.
+        {"code with a few comments of two words between their delimiters",
+         {{u"static int sum(int *a, int n)", 0, 200},
+          {u"{", 0, 188},
+          {u"for (int i = 0; i < n; i++)", 20, 176},
+          {u"/* every element */", 200, 176},
+          {u"s += a[i];", 40, 164},
+          {u"return s;", 20, 152},
+          {u"/* the total */", 200, 152},
+          {u"}", 0, 140}},
+         "static int sum(int *a, int n)\n{\nfor (int i = 0; i < n; i++) /* every element */\n"
+         "s += a[i];\nreturn s; /* the total */\n}\n"},
         // A rule drawn in characters across a table parts no cells: its header reads as a
         // row of the table.
         {"a table ruled in characters, its header between rules",

@@ -24,8 +24,11 @@ bool IsStackOfRows(const CellStackFacts& s) {
     // on one baseline").
     if (rows < 2) return false;
     // Lines of prose on both sides of half its rows or more: a gutter between columns of text
-    // ("prose in two columns, lines side by side").
-    if (2 * s.prose_left >= s.rows && 2 * s.prose_right >= s.rows) return false;
+    // ("prose in two columns, lines side by side"), unless the lines on its left are set by
+    // the structure of code, indented, ending anywhere and setting operators apart: code and
+    // its trailing comments may each pass for prose ("code indented by its structure, comments
+    // passing for prose").
+    if (2 * s.prose_left >= s.rows && 2 * s.prose_right >= s.rows && !s.indented) return false;
     // The rows of a table stand in step: passing more rows with text on one side only than
     // it has rows, it parts two columns set at pitches of their own that meet now and then
     // ("two lists at pitches of their own, drawn line by line down the page").

@@ -63,6 +63,10 @@ struct CellStackFacts {
     // ... and how many of those lines after the first start with a small letter: the sentence
     // of the line above goes on.
     uint32_t going_on = 0;
+    // The lines on its left start at Rows::kStructureStarts places or more, most end short of
+    // their right edge, and half or more set operators apart: code, indented by its
+    // structure, not a column of prose.
+    bool indented = false;
     // The entries on each side, top down, follow one another in the order of their letters or
     // count up by one, and those on the right go on from the last on the left.
     bool continues = false;

@@ -215,6 +215,13 @@ inline constexpr size_t kListKeyUnits = 24;
 // Lines of prose just above and below a row, their baselines at most this many heights from
 // its, frame it as a line of their paragraph.
 inline constexpr double kFrameStep = 2.0;
+// Lines down one side of a stack that start at this many places or more, each further than
+// kSameStart heights from the others, that mostly end further than that short of their right
+// edge and set operators apart, are set by their structure (code): a column of prose starts
+// its lines at its edge, its paragraphs' first lines at one indent, and a justified one ends
+// them at its edge.
+inline constexpr uint32_t kStructureStarts = 3;
+inline constexpr double kSameStart = 0.5;
 } // namespace Rows
 
 // What of a page counts.
