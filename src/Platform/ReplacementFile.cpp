@@ -161,8 +161,7 @@ bool ReplacementFile::MayHoldAlready(size_t most) const {
     // The new file would be made in the folder: one the user may not write into is refused
     // as ever, whatever the destination holds.
     return m_fd < 0 && m_exists && !m_direct && m_size >= 0 &&
-           static_cast<uint64_t>(m_size) <= most &&
-           ::faccessat(mp_folder->GetDescriptor(), ".", W_OK | X_OK, AT_EACCESS) == 0;
+           static_cast<uint64_t>(m_size) <= most && mp_folder->TookFiles();
 }
 
 bool ReplacementFile::HoldsAlready(const uint8_t* data, size_t size) {
@@ -188,10 +187,16 @@ bool ReplacementFile::HoldsAlready(const uint8_t* data, size_t size) {
             break;
         }
         done += n;
+        // A regular file reads short only at its end.
+        if (n < sizeof block) {
+            same = done == size;
+            break;
+        }
     }
-    ::close(fd);
     // The file now holds what this run wrote: its time says so, as a new file's would.
-    return same && ::utimensat(dir_fd, m_name.c_str(), nullptr, AT_SYMLINK_NOFOLLOW) == 0;
+    same = same && ::futimens(fd, nullptr) == 0;
+    ::close(fd);
+    return same;
 }
 
 ReplacementFile::~ReplacementFile() {

@@ -50,6 +50,7 @@ std::shared_ptr<const ReplacementFolder> ReplacementFolder::Open(const std::stri
 ReplacementFolder::ReplacementFolder(std::string path, int fd) : m_path(std::move(path)), m_fd(fd) {
     m_euid = ::geteuid();
     m_mask = ReadCreationMask();
+    m_took_files = ::faccessat(m_fd, ".", W_OK | X_OK, AT_EACCESS) == 0;
 }
 
 ReplacementFolder::~ReplacementFolder() {

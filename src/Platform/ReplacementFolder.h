@@ -34,6 +34,8 @@ public:
     // The permissions a file created with `mode` gets (the process's file-creation mask
     // applied); -1 when the mask is not known.
     int CreatedMode(mode_t mode) const;
+    // Whether the calling user could make files in the folder when it was opened.
+    bool TookFiles() const { return m_took_files; }
 
 private:
     ReplacementFolder(std::string path, int fd);
@@ -42,6 +44,7 @@ private:
     int m_fd = -1;
     uid_t m_euid = 0;
     int m_mask = -1; // the file-creation mask, -1 unknown
+    bool m_took_files = false;
 };
 
 } // namespace plx::Platform
