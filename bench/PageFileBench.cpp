@@ -1,0 +1,107 @@
+// The system's part of one file a page: 1,000 files of a short page's text (3,830 bytes)
+// made through ReplacementFile in one folder, as `-o` makes them, without any text
+// extraction. The CPU time (the thread's, the kernel's work in its calls included) is what a
+// page file adds to a page's text at the least.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "Platform/ReplacementFile.h"
+#include "Platform/ReplacementFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using plx::Platform::ReplacementFile;
+using plx::Platform::ReplacementFolder;
+
+constexpr int kFiles = 1000;
+constexpr size_t kPageBytes = 3830;
+
+// A folder of its own under the temporary folder, removed at the end.
+struct Folder {
+    fs::path path = fs::temp_directory_path() / ("plx-page-file-bench-" + std::to_string(getpid()));
+    Folder() { fs::create_directories(path); }
+    ~Folder() { fs::remove_all(path); }
+    void Empty() const {
+        for (const auto& entry : fs::directory_iterator(path)) fs::remove(entry.path());
+    }
+};
+
+std::vector<std::string> Names() {
+    std::vector<std::string> names;
+    for (int k = 1; k <= kFiles; ++k) names.push_back("page_" + std::to_string(k) + ".txt");
+    return names;
+}
+
+// Writes every page file as `-o` does: looked up, then kept when it holds the page already
+// (`keep`), else made, written whole and put in place.
+void WritePages(const std::shared_ptr<const ReplacementFolder>& folder,
+                const std::vector<std::string>& names, const std::string& page, bool keep) {
+    for (const std::string& name : names) {
+        struct stat st {};
+        const int found = folder->Look(name, st);
+        int error = 0;
+        std::unique_ptr<ReplacementFile> file =
+            ReplacementFile::Prepare(folder, name, found, st, error);
+        if (keep && file->MayHoldAlready(page.size()) &&
+            file->HoldsAlready(reinterpret_cast<const uint8_t*>(page.data()), page.size()))
+            continue;
+        file->Open();
+        if (::pwrite(file->GetDescriptor(), page.data(), page.size(), 0) < 0) return;
+        file->Commit();
+    }
+}
+
+// Into an empty folder.
+void BM_PageFilesNew(benchmark::State& state) {
+    const Folder dir;
+    int error = 0;
+    const auto folder = ReplacementFolder::Open(dir.path.string(), error);
+    const std::vector<std::string> names = Names();
+    const std::string page(kPageBytes, 'a');
+    for (auto _ : state) {
+        state.PauseTiming();
+        dir.Empty();
+        state.ResumeTiming();
+        WritePages(folder, names, page, false);
+    }
+    state.SetItemsProcessed(state.iterations() * kFiles);
+}
+BENCHMARK(BM_PageFilesNew)->Unit(benchmark::kMillisecond);
+
+// Over files of the same names that hold other text: each is replaced.
+void BM_PageFilesReplaced(benchmark::State& state) {
+    const Folder dir;
+    int error = 0;
+    const auto folder = ReplacementFolder::Open(dir.path.string(), error);
+    const std::vector<std::string> names = Names();
+    const std::string pages[2] = {std::string(kPageBytes, 'a'), std::string(kPageBytes, 'b')};
+    WritePages(folder, names, pages[1], false);
+    int turn = 0;
+    for (auto _ : state) WritePages(folder, names, pages[turn++ % 2], true);
+    state.SetItemsProcessed(state.iterations() * kFiles);
+}
+BENCHMARK(BM_PageFilesReplaced)->Unit(benchmark::kMillisecond);
+
+// Over the files of the last run, which hold the same text.
+void BM_PageFilesKept(benchmark::State& state) {
+    const Folder dir;
+    int error = 0;
+    const auto folder = ReplacementFolder::Open(dir.path.string(), error);
+    const std::vector<std::string> names = Names();
+    const std::string page(kPageBytes, 'a');
+    WritePages(folder, names, page, false);
+    for (auto _ : state) WritePages(folder, names, page, true);
+    state.SetItemsProcessed(state.iterations() * kFiles);
+}
+BENCHMARK(BM_PageFilesKept)->Unit(benchmark::kMillisecond);
+
+} // namespace
