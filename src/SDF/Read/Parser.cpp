@@ -703,8 +703,11 @@ void Parser::DropDamagedKeys(size_t first) {
     // count says it is a token too many: it goes alone, and a name left without a value at
     // the end goes too.
     const bool in_pairs = (end - first) % 2 == 0;
+    // A number of the store belongs to the parser (its slot is free again once the stack
+    // is empty).
     const auto drop = [this](size_t i) {
-        if (!m_operand_stack[i]->IsIndirect()) delete m_operand_stack[i];
+        Obj* obj = m_operand_stack[i];
+        if (!obj->IsIndirect() && !IsStoredNumber(obj)) delete obj;
     };
     size_t kept = first;
     for (size_t i = first; i < end;) {

@@ -680,6 +680,12 @@ TEST(ParserTest, DamagedKeysAreSkipped) {
             ASSERT_TRUE(f.parser.GetObj());
             EXPECT_EQ(c.expected, Describe(f.parser.GetOperandStack()[0]));
             EXPECT_FALSE(f.parser.GetObj());
+            // The same in content, whose numbers live in the parser's store: a dropped
+            // number is one of the store's, never freed on its own.
+            ChunkFilter input(c.input, chunk);
+            StoreParser store(nullptr, &input);
+            EXPECT_EQ(std::string(c.expected) + " | ", store.ReadOperands());
+            store.ClearStack();
         }
     }
 }
