@@ -25,53 +25,52 @@ using plx::Platform::ReplacementFolder;
 constexpr int kFiles = 1000;
 constexpr size_t kPageBytes = 3830;
 
-// A folder of its own under the temporary folder, removed at the end.
-struct Folder {
+// A folder of its own under the temporary folder, opened as `-o` opens it, with the names of
+// the page files; removed at the end.
+struct PageFolder {
     fs::path path = fs::temp_directory_path() / ("plx-page-file-bench-" + std::to_string(getpid()));
-    Folder() { fs::create_directories(path); }
-    ~Folder() { fs::remove_all(path); }
+    std::shared_ptr<const ReplacementFolder> folder;
+    std::vector<std::string> names;
+
+    PageFolder() {
+        fs::create_directories(path);
+        int error = 0;
+        folder = ReplacementFolder::Open(path.string(), error);
+        for (int k = 1; k <= kFiles; ++k) names.push_back("page_" + std::to_string(k) + ".txt");
+    }
+    ~PageFolder() { fs::remove_all(path); }
     void Empty() const {
         for (const auto& entry : fs::directory_iterator(path)) fs::remove(entry.path());
     }
-};
 
-std::vector<std::string> Names() {
-    std::vector<std::string> names;
-    for (int k = 1; k <= kFiles; ++k) names.push_back("page_" + std::to_string(k) + ".txt");
-    return names;
-}
-
-// Writes every page file as `-o` does: looked up, then kept when it holds the page already
-// (`keep`), else made, written whole and put in place.
-void WritePages(const std::shared_ptr<const ReplacementFolder>& folder,
-                const std::vector<std::string>& names, const std::string& page, bool keep) {
-    for (const std::string& name : names) {
-        struct stat st {};
-        const int found = folder->Look(name, st);
-        int error = 0;
-        std::unique_ptr<ReplacementFile> file =
-            ReplacementFile::Prepare(folder, name, found, st, error);
-        if (keep && file->MayHoldAlready(page.size()) &&
-            file->HoldsAlready(reinterpret_cast<const uint8_t*>(page.data()), page.size()))
-            continue;
-        file->Open();
-        if (::pwrite(file->GetDescriptor(), page.data(), page.size(), 0) < 0) return;
-        file->Commit();
+    // Writes every page file as `-o` does: looked up, then kept when it holds the page
+    // already (`keep`), else made, written whole and put in place.
+    void Write(const std::string& page, bool keep) const {
+        for (const std::string& name : names) {
+            struct stat st {};
+            const int found = folder->Look(name, st);
+            int error = 0;
+            std::unique_ptr<ReplacementFile> file =
+                ReplacementFile::Prepare(folder, name, found, st, error);
+            if (keep && file->MayHoldAlready(page.size()) &&
+                file->HoldsAlready(reinterpret_cast<const uint8_t*>(page.data()), page.size()))
+                continue;
+            file->Open();
+            if (::pwrite(file->GetDescriptor(), page.data(), page.size(), 0) < 0) return;
+            file->Commit();
+        }
     }
-}
+};
 
 // Into an empty folder.
 void BM_PageFilesNew(benchmark::State& state) {
-    const Folder dir;
-    int error = 0;
-    const auto folder = ReplacementFolder::Open(dir.path.string(), error);
-    const std::vector<std::string> names = Names();
+    const PageFolder dir;
     const std::string page(kPageBytes, 'a');
     for (auto _ : state) {
         state.PauseTiming();
         dir.Empty();
         state.ResumeTiming();
-        WritePages(folder, names, page, false);
+        dir.Write(page, false);
     }
     state.SetItemsProcessed(state.iterations() * kFiles);
 }
@@ -79,27 +78,21 @@ BENCHMARK(BM_PageFilesNew)->Unit(benchmark::kMillisecond);
 
 // Over files of the same names that hold other text: each is replaced.
 void BM_PageFilesReplaced(benchmark::State& state) {
-    const Folder dir;
-    int error = 0;
-    const auto folder = ReplacementFolder::Open(dir.path.string(), error);
-    const std::vector<std::string> names = Names();
+    const PageFolder dir;
     const std::string pages[2] = {std::string(kPageBytes, 'a'), std::string(kPageBytes, 'b')};
-    WritePages(folder, names, pages[1], false);
+    dir.Write(pages[1], false);
     int turn = 0;
-    for (auto _ : state) WritePages(folder, names, pages[turn++ % 2], true);
+    for (auto _ : state) dir.Write(pages[turn++ % 2], true);
     state.SetItemsProcessed(state.iterations() * kFiles);
 }
 BENCHMARK(BM_PageFilesReplaced)->Unit(benchmark::kMillisecond);
 
 // Over the files of the last run, which hold the same text.
 void BM_PageFilesKept(benchmark::State& state) {
-    const Folder dir;
-    int error = 0;
-    const auto folder = ReplacementFolder::Open(dir.path.string(), error);
-    const std::vector<std::string> names = Names();
+    const PageFolder dir;
     const std::string page(kPageBytes, 'a');
-    WritePages(folder, names, page, false);
-    for (auto _ : state) WritePages(folder, names, page, true);
+    dir.Write(page, false);
+    for (auto _ : state) dir.Write(page, true);
     state.SetItemsProcessed(state.iterations() * kFiles);
 }
 BENCHMARK(BM_PageFilesKept)->Unit(benchmark::kMillisecond);
