@@ -119,6 +119,10 @@ Obj* Parser::Own(Obj* obj) {
     return IsStoredNumber(obj) ? new Number(obj->GetNumber()) : obj;
 }
 
+void Parser::Release(Obj* obj) {
+    if (obj && !obj->IsIndirect() && !IsStoredNumber(obj)) delete obj;
+}
+
 void Parser::OwnOperands(size_t first) {
     if (!mp_numbers) return;
     for (size_t i = first; i < m_operand_stack.size(); ++i)
@@ -129,12 +133,9 @@ void Parser::Pop() {
     if (m_operand_stack.empty()) return;
     Obj* obj = m_operand_stack.back();
     m_operand_stack.pop_back();
-    if (IsStoredNumber(obj)) {
-        // The last slot handed out is free again; any other only once the stack is empty.
-        if (obj == &mp_numbers[m_numbers_used - 1]) --m_numbers_used;
-    } else if (obj && !obj->IsIndirect()) {
-        delete obj;
-    }
+    // The last slot handed out is free again; any other only once the stack is empty.
+    if (IsStoredNumber(obj) && obj == &mp_numbers[m_numbers_used - 1]) --m_numbers_used;
+    Release(obj);
     if (m_operand_stack.empty()) m_numbers_used = 0;
 }
 
@@ -142,7 +143,7 @@ void Parser::ClearStack() {
     while (!m_operand_stack.empty()) {
         Obj* obj = m_operand_stack.back();
         m_operand_stack.pop_back();
-        if (obj && !IsStoredNumber(obj) && !obj->IsIndirect()) delete obj;
+        Release(obj);
     }
     m_numbers_used = 0;
 }
@@ -703,12 +704,7 @@ void Parser::DropDamagedKeys(size_t first) {
     // count says it is a token too many: it goes alone, and a name left without a value at
     // the end goes too.
     const bool in_pairs = (end - first) % 2 == 0;
-    // A number of the store belongs to the parser (its slot is free again once the stack
-    // is empty).
-    const auto drop = [this](size_t i) {
-        Obj* obj = m_operand_stack[i];
-        if (!obj->IsIndirect() && !IsStoredNumber(obj)) delete obj;
-    };
+    const auto drop = [this](size_t i) { Release(m_operand_stack[i]); };
     size_t kept = first;
     for (size_t i = first; i < end;) {
         if (is_key(m_operand_stack[i]) && i + 1 < end) {

@@ -193,6 +193,10 @@ private:
     bool IsStoredNumber(const Obj* obj) const;
     // `obj` as an object of its own: a stored number is copied.
     Obj* Own(Obj* obj);
+    // Deletes an operand taken off the stack, unless it is not the stack's to delete: an
+    // indirect reference (the document's) or a number of the store (its slot is free again
+    // once the stack is empty).
+    void Release(Obj* obj);
     // Gives the stack's operands from `first` on objects of their own (a container is made
     // of them).
     void OwnOperands(size_t first);
