@@ -160,13 +160,12 @@ int ReplacementFile::Open() {
 bool ReplacementFile::MayHoldAlready(size_t most) const {
     // The new file would be made in the folder: one the user may not write into is refused
     // as ever, whatever the destination holds.
-    return m_fd < 0 && m_exists && !m_direct && m_size >= 0 &&
-           static_cast<uint64_t>(m_size) <= most && mp_folder->TookFiles();
+    return m_fd < 0 && m_size >= 0 && static_cast<uint64_t>(m_size) <= most &&
+           mp_folder->TookFiles();
 }
 
 bool ReplacementFile::HoldsAlready(const uint8_t* data, size_t size) {
-    if (m_fd >= 0 || !m_exists || m_direct || m_size < 0 || static_cast<uint64_t>(m_size) != size)
-        return false;
+    if (m_fd >= 0 || m_size < 0 || static_cast<uint64_t>(m_size) != size) return false;
     const int dir_fd = mp_folder->GetDescriptor();
     // Not blocking: should a pipe have taken the name meanwhile, reading it fails at once.
     const int fd = ::openat(dir_fd, m_name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);

@@ -96,7 +96,7 @@ private:
     bool m_exists = false;   // the destination existed when the file was made
     bool m_set_mode = false; // the mode of the replaced file is set at Commit
     mode_t m_mode = 0;
-    off_t m_size = -1; // the size of the replaced file, when it is a regular file
+    off_t m_size = -1; // the size of the replaced file; -1 unless it is an existing regular file
 };
 
 } // namespace plx::Platform

@@ -80,8 +80,7 @@ void PageOutputFile::Close() {
     try {
         if (mp_file->GetDescriptor() < 0) {
             if (mp_file->HoldsAlready(mp_buf_begin, static_cast<size_t>(mp_pos - mp_buf_begin))) {
-                mp_pos = mp_buf_begin;
-                m_left = m_buf_size;
+                ResetBuffer();
                 return;
             }
             MakeFile();
