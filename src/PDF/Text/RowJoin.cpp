@@ -50,13 +50,14 @@ bool IsTextUnit(char16_t u) {
 
 void RowJoin::CollectPieces(const std::vector<std::unique_ptr<Block>>& blocks) {
     m_pieces.clear();
+    m_pieces.reserve(blocks.size());
     auto add = [&](size_t at, uint32_t line, const Block& b, double baseline) {
         if (!IsFiniteBox(b.box) || !std::isfinite(baseline) || !(b.height > 0) ||
             !std::isfinite(b.height))
             return;
         const auto self = static_cast<uint32_t>(m_pieces.size());
         m_pieces.push_back(
-            {static_cast<uint32_t>(at), line, b.box, baseline, b.height, self, self, false});
+            {static_cast<uint32_t>(at), line, b.box, baseline, b.height, self, self});
     };
     for (size_t at = 0; at < blocks.size(); ++at) {
         const Block& b = *blocks[at];

@@ -70,7 +70,6 @@ private:
         double height;
         uint32_t group;  // the piece that heads its joined row, or itself
         uint32_t column; // union-find link to the entries of its column of a list
-        bool in_row;     // a gap beside it parts cells
     };
     // A gap free of text between two neighbouring pieces of one row, and its link to the gap
     // that continues it in the rows below. What it shows of itself is in `m_facts`, what its
@@ -100,8 +99,14 @@ private:
         uint32_t lines = 0, going_on = 0;
         bool ended = false;
     };
-    // Gaps that run down together, by the gap that heads them: their first and last gap and
-    // what they show.
+    // One side of a stack of gaps.
+    struct Column {
+        uint32_t text;   // the paragraph of running text that stands there
+        uint32_t beside; // the block that the pieces across from it belong to
+    };
+    // Gaps that run down together: their first and last gap and what they show. One record
+    // a stack, not a gap: on a page of a million words in columns the gaps are many and the
+    // stacks few.
     struct Stack {
         uint32_t top, bottom;
         CellStackFacts facts;
@@ -114,6 +119,10 @@ private:
         double left_edge;
         uint32_t at_edge;
         uint32_t marked; // of those lines, the ones that hold marks set apart (operators)
+        uint32_t title;  // its narrowest gap
+        std::array<Column, 2> sides; // its left side and its right
+        bool wrapping;               // its table's cells wrap unevenly
+        uint32_t entry_above;        // in a list, its last gap so far
     };
     // Pieces [first, end) of `m_order`, left to right, with gaps [first_gap, end_gap).
     struct Row {
@@ -131,12 +140,6 @@ private:
         uint32_t first, end;
         uint32_t first_piece, end_piece;
         double wrap;
-    };
-
-    // One side of a stack of gaps.
-    struct Column {
-        uint32_t text;   // the paragraph of running text that stands there
-        uint32_t beside; // the block that the pieces across from it belong to
     };
 
     // A wrapped cell of a band's first row, m_band_order [from, end): whether it reads as
@@ -176,6 +179,9 @@ private:
         return head;
     }
     uint32_t Head(uint32_t gap);
+    // The stack of a gap, once BuildStacks has gathered them.
+    Stack& StackOf(uint32_t gap) { return m_stacks[m_stack_of[gap]]; }
+    const Stack& StackOf(uint32_t gap) const { return m_stacks[m_stack_of[gap]]; }
     double RowReach(const Gap& gap) const;
     static bool IsRunningText(const Piece& piece);
     static bool ShowsLetters(const Piece& piece, const std::vector<std::unique_ptr<Block>>& blocks);
@@ -244,13 +250,15 @@ private:
     std::vector<Row> m_rows;
     std::vector<Gap> m_gaps;
     std::vector<CellGapFacts> m_facts;   // by gap
-    std::vector<Stack> m_stacks;         // by stack head
+    std::vector<Stack> m_stacks;         // in the order of the gaps that head them
+    std::vector<uint32_t> m_stack_of;    // by gap: its stack
     std::vector<CellVerdict> m_verdicts; // by gap: the judge's answer as it stands
-    std::vector<uint32_t> m_titles;      // by stack head: its narrowest gap
-    std::vector<Column> m_columns;       // by stack head, its left side and its right
     std::vector<uint32_t> m_paired;      // gaps between lines of two paragraphs
     std::vector<uint32_t> m_facing;      // by block: its lines with a gap on the right, on the left
     std::vector<uint32_t> m_in_rows;     // by block: its lines that stand in rows
+    // By piece: a gap beside it parts cells. Apart from the pieces, whose records it would
+    // make a word longer.
+    std::vector<uint8_t> m_in_row;
     // Lines that carry a gap on (see CarriesGap), with the gap.
     std::vector<std::pair<uint32_t, uint32_t>> m_carriers;
     std::vector<std::pair<double, double>> m_spans; // runs of a line within a gap
@@ -266,8 +274,6 @@ private:
     std::vector<uint32_t> m_cell_lines;
     std::vector<double> m_cell_from;
     std::vector<std::pair<uint32_t, uint32_t>> m_further;
-    std::vector<uint8_t> m_wrapping; // by stack head: its table's cells wrap unevenly
-    std::vector<uint32_t> m_entry_above; // by stack head: the last gap of it in a list so far
     // By piece heading a column of a list: its entries (empty when the page holds no list),
     // and where Rebuild put its block.
     std::vector<uint32_t> m_column_size;

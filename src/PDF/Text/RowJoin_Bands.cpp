@@ -20,13 +20,15 @@ namespace plx::PDF {
 // that shows cells wrapping onto different numbers of lines elsewhere, or where their
 // further lines go on with the words of their cells.
 void RowJoin::FindBands(const std::vector<std::unique_ptr<Block>>& blocks) {
-    m_wrapping.assign(m_gaps.size(), 0);
+    for (Stack& stack : m_stacks) stack.wrapping = false;
     for (const bool even : {false, true}) {
         m_bands.clear();
         m_band_order.clear();
         for (uint32_t r = 0; r + 1 < m_rows.size();)
             r = OpensBand(r, even, blocks) ? m_bands.back().end : r + 1;
-        if (std::find(m_wrapping.begin(), m_wrapping.end(), 1) == m_wrapping.end()) return;
+        if (std::none_of(m_stacks.begin(), m_stacks.end(),
+                         [](const Stack& stack) { return stack.wrapping; }))
+            return;
     }
 }
 
@@ -51,11 +53,11 @@ bool RowJoin::OpensBand(uint32_t r, bool even, const std::vector<std::unique_ptr
     if (!next && !FollowsRows(r, wrap)) return false;
     MeasureCellEdges(top);
     if (!GatherFurtherLines(r, end)) return false;
-    const uint32_t head = Head(top.first_gap);
+    Stack& stack = StackOf(top.first_gap);
     const bool uneven = std::any_of(m_cell_lines.begin(), m_cell_lines.end(),
                                     [&](uint32_t n) { return n != m_cell_lines.front(); });
     const bool go_on = FurtherLinesGoOn(blocks);
-    if (!uneven && !(even && m_wrapping[head]) && !go_on) return false;
+    if (!uneven && !(even && stack.wrapping) && !go_on) return false;
     // The further lines cell by cell, each cell's top down.
     std::stable_sort(m_further.begin(), m_further.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -82,7 +84,7 @@ bool RowJoin::OpensBand(uint32_t r, bool even, const std::vector<std::unique_ptr
         m_band_order.resize(first_piece);
         return false;
     }
-    if (uneven && !even) m_wrapping[head] = 1;
+    if (uneven && !even) stack.wrapping = true;
     m_bands.push_back({r, end, first_piece, static_cast<uint32_t>(m_band_order.size()), wrap});
     return true;
 }
@@ -142,17 +144,16 @@ bool RowJoin::IsRowStep(const Row& top, double wrap, double pitch) const {
 bool RowJoin::GoesOnBelow(uint32_t r, uint32_t end, double wrap) {
     const Row& top = m_rows[r];
     if (end == m_rows.size() || !IsRowStep(top, wrap, Step(end))) return false;
-    const uint32_t head = Head(top.first_gap);
+    const uint32_t stack = m_stack_of[top.first_gap];
     for (uint32_t g = m_rows[end].first_gap; g < m_rows[end].end_gap; ++g)
-        if (Head(g) == head) return true;
+        if (m_stack_of[g] == stack) return true;
     return false;
 }
 
 // True when row `r` stands a row's step below the row before and its table began above it.
 bool RowJoin::FollowsRows(uint32_t r, double wrap) {
     const Row& top = m_rows[r];
-    return r > 0 && IsRowStep(top, wrap, Step(r)) &&
-           m_gaps[m_stacks[Head(top.first_gap)].top].row < r;
+    return r > 0 && IsRowStep(top, wrap, Step(r)) && m_gaps[StackOf(top.first_gap).top].row < r;
 }
 
 // By cell of row `top`: the least left edge, less an indent, of it and the cells after it.
@@ -233,10 +234,10 @@ RowJoin::MeasureWrappedCell(uint32_t from,
 bool RowJoin::FindListColumns() {
     bool found = false;
     m_column_size.clear();
-    m_entry_above.assign(m_gaps.size(), kWhole);
+    for (Stack& stack : m_stacks) stack.entry_above = kWhole;
     for (uint32_t g = 0; g < m_gaps.size(); ++g) {
         if (m_verdicts[g].rule != CellRule::e_list) continue;
-        uint32_t& above = m_entry_above[Head(g)];
+        uint32_t& above = StackOf(g).entry_above;
         if (above != kWhole) {
             for (const bool left : {true, false}) {
                 const uint32_t a = ColumnHead(left ? m_gaps[above].left : m_gaps[above].right);

@@ -79,12 +79,20 @@ CellFact FactOf(bool yes) {
 
 } // namespace
 
-// Gathers each stack at its head: its first and last gap, its rows, the rows passed and
-// carried on the way down it and above its top, and the prose on either side.
+// Gathers the stacks, one record each in the order of the gaps that head them, and gives
+// every gap its stack. A stack's record holds its first and last gap, its rows, the rows
+// passed and carried on the way down it and above its top, and the prose on either side.
 void RowJoin::BuildStacks(const std::vector<std::unique_ptr<Block>>& blocks) {
-    m_stacks.assign(m_gaps.size(), Stack{});
+    m_stacks.clear();
+    m_stack_of.resize(m_gaps.size());
     for (uint32_t g = 0; g < m_gaps.size(); ++g) {
-        Stack& stack = m_stacks[Head(g)];
+        if (Head(g) != g) continue;
+        m_stack_of[g] = static_cast<uint32_t>(m_stacks.size());
+        m_stacks.push_back(Stack{});
+    }
+    for (uint32_t g = 0; g < m_gaps.size(); ++g) {
+        m_stack_of[g] = m_stack_of[Head(g)];
+        Stack& stack = StackOf(g);
         CellStackFacts& facts = stack.facts;
         if (facts.rows == 0) stack.top = g;
         stack.bottom = g;
@@ -100,9 +108,7 @@ void RowJoin::BuildStacks(const std::vector<std::unique_ptr<Block>>& blocks) {
         AddStart(stack, m_pieces[m_gaps[g].left]);
         stack.marked += HoldsMarks(m_pieces[m_gaps[g].left], blocks);
     }
-    for (uint32_t g = 0; g < m_gaps.size(); ++g) {
-        if (m_gaps[g].stack != g) continue;
-        Stack& stack = m_stacks[g];
+    for (Stack& stack : m_stacks) {
         stack.facts.carried += CarriedAbove(stack.top, blocks);
         stack.facts.continues = Continues(stack, blocks);
         const SmallPrint& print = stack.small_left.lines >= stack.small_right.lines
@@ -121,15 +127,14 @@ void RowJoin::BuildStacks(const std::vector<std::unique_ptr<Block>>& blocks) {
 // column ends them at its right edge too, and prose sets few marks apart.
 void RowJoin::FindIndentedStacks() {
     for (uint32_t g = 0; g < m_gaps.size(); ++g) {
-        Stack& stack = m_stacks[Head(g)];
+        Stack& stack = StackOf(g);
         const Piece& left = m_pieces[m_gaps[g].left];
         if (stack.start_count == Rows::kStructureStarts &&
             left.box.x2 >= stack.left_edge - Rows::kSameStart * left.height)
             ++stack.at_edge;
     }
-    for (uint32_t g = 0; g < m_gaps.size(); ++g) {
-        Stack& stack = m_stacks[g];
-        if (m_gaps[g].stack == g && stack.start_count == Rows::kStructureStarts)
+    for (Stack& stack : m_stacks) {
+        if (stack.start_count == Rows::kStructureStarts)
             stack.facts.indented =
                 2 * stack.at_edge < stack.facts.rows && 2 * stack.marked >= stack.facts.rows;
     }
@@ -259,14 +264,13 @@ bool RowJoin::IsWide(const Gap& gap) const {
 // a short block of something else on a few baselines by chance (a heading and the line
 // below it beside the headings of a form's boxes).
 void RowJoin::CountRunsOn() {
-    for (uint32_t g = 0; g < m_gaps.size(); ++g) {
-        if (m_gaps[g].stack != g) continue;
-        CellStackFacts& head = m_stacks[g].facts;
+    for (Stack& stack : m_stacks) {
+        CellStackFacts& head = stack.facts;
         if (head.rows < 2) continue;
         const bool left = head.prose_left == head.rows && head.prose_right == 0;
         if (!left && !(head.prose_right == head.rows && head.prose_left == 0)) continue;
-        const Gap& top = m_gaps[m_stacks[g].top];
-        const Gap& bottom = m_gaps[m_stacks[g].bottom];
+        const Gap& top = m_gaps[stack.top];
+        const Gap& bottom = m_gaps[stack.bottom];
         if (!IsWide(top) || !IsWide(bottom) ||
             !IsRunningText(m_pieces[left ? top.left : top.right]) ||
             !IsRunningText(m_pieces[left ? bottom.left : bottom.right]))
@@ -308,13 +312,13 @@ void RowJoin::FindTextBeside(const std::vector<std::unique_ptr<Block>>& blocks) 
     auto same = [](uint32_t& seen, uint32_t block) {
         seen = seen == kWhole || seen == block ? block : kMixed;
     };
-    m_columns.assign(2 * m_gaps.size(), {kWhole, kWhole});
+    for (Stack& stack : m_stacks) stack.sides.fill({kWhole, kWhole});
     for (uint32_t g = 0; g < m_gaps.size(); ++g) {
-        const uint32_t h = Head(g);
+        Stack& stack = StackOf(g);
         for (const bool left : {true, false}) {
             const Piece& piece = m_pieces[left ? m_gaps[g].left : m_gaps[g].right];
             const Piece& other = m_pieces[left ? m_gaps[g].right : m_gaps[g].left];
-            Column& column = m_columns[2 * h + !left];
+            Column& column = stack.sides[!left];
             same(column.text, piece.line != kWhole && !IsRunningText(other) ? piece.block : kMixed);
             same(column.beside, other.line != kWhole ? other.block : kMixed);
         }
@@ -322,11 +326,10 @@ void RowJoin::FindTextBeside(const std::vector<std::unique_ptr<Block>>& blocks) 
     // A paragraph of running text, not a cell whose text wraps beside a cell of a table that
     // wraps too (a term and its description): the pieces beside it are not all lines of
     // one block.
-    for (uint32_t g = 0; g < m_gaps.size(); ++g) {
-        if (m_gaps[g].stack != g) continue;
-        const CellStackFacts& head = m_stacks[g].facts;
+    for (Stack& stack : m_stacks) {
+        const CellStackFacts& head = stack.facts;
         for (const bool left : {true, false}) {
-            Column& column = m_columns[2 * g + !left];
+            Column& column = stack.sides[!left];
             if (column.text >= kMixed) continue;
             if (head.rows < 2 || (left ? head.prose_left : head.prose_right) < head.rows ||
                 column.beside != kMixed ||
@@ -335,9 +338,8 @@ void RowJoin::FindTextBeside(const std::vector<std::unique_ptr<Block>>& blocks) 
         }
     }
     for (uint32_t g = 0; g < m_gaps.size(); ++g) {
-        const uint32_t h = Head(g);
-        m_facts[g].beside_text =
-            m_columns[2 * h].text < kMixed || m_columns[2 * h + 1].text < kMixed;
+        const Stack& stack = StackOf(g);
+        m_facts[g].beside_text = stack.sides[0].text < kMixed || stack.sides[1].text < kMixed;
     }
 }
 
@@ -345,26 +347,25 @@ void RowJoin::FindTextBeside(const std::vector<std::unique_ptr<Block>>& blocks) 
 // boxes of a graph): the titles nearly meet across the stack's narrowest gap while the
 // lines under them stand far apart. Read line by line across, each block would be cut up.
 void RowJoin::FindTitledBlocks(const std::vector<std::unique_ptr<Block>>& blocks) {
-    m_titles.assign(m_gaps.size(), kWhole);
+    for (Stack& stack : m_stacks) stack.title = kWhole;
     for (uint32_t g = 0; g < m_gaps.size(); ++g) {
-        const uint32_t h = Head(g);
-        const uint32_t t = m_titles[h];
+        Stack& stack = StackOf(g);
+        const uint32_t t = stack.title;
         if (t == kWhole || m_gaps[g].hi - m_gaps[g].lo < m_gaps[t].hi - m_gaps[t].lo)
-            m_titles[h] = g;
+            stack.title = g;
     }
-    for (uint32_t g = 0; g < m_gaps.size(); ++g) {
-        if (m_gaps[g].stack != g) continue;
-        Stack& head = m_stacks[g];
+    for (uint32_t s = 0; s < m_stacks.size(); ++s) {
+        Stack& head = m_stacks[s];
         if (head.facts.rows < 3 || head.facts.prose_left != 1 || head.facts.prose_right != 1)
             continue;
-        const Gap& title = m_gaps[m_titles[g]];
+        const Gap& title = m_gaps[head.title];
         const Piece& left = m_pieces[title.left];
         const Piece& right = m_pieces[title.right];
         if (left.line != 0 || right.line != 0 || !IsProse(left, blocks) || !IsProse(right, blocks))
             continue;
         bool apart = true;
         for (uint32_t k = head.top; k <= head.bottom && apart; ++k)
-            if (k != m_titles[g] && Head(k) == g)
+            if (k != head.title && m_stack_of[k] == s)
                 apart = 2 * (title.hi - title.lo) < m_gaps[k].hi - m_gaps[k].lo;
         head.facts.titled = apart;
     }
@@ -372,10 +373,9 @@ void RowJoin::FindTitledBlocks(const std::vector<std::unique_ptr<Block>>& blocks
 
 // Marks the pieces on either side of a gap that parts cells, by the judge's answers.
 void RowJoin::MarkPiecesInRows() {
-    for (Piece& piece : m_pieces) piece.in_row = false;
+    m_in_row.assign(m_pieces.size(), 0);
     for (uint32_t g = 0; g < m_gaps.size(); ++g)
-        if (m_verdicts[g].cells)
-            m_pieces[m_gaps[g].left].in_row = m_pieces[m_gaps[g].right].in_row = true;
+        if (m_verdicts[g].cells) m_in_row[m_gaps[g].left] = m_in_row[m_gaps[g].right] = 1;
 }
 
 // Whether rows of cells read whole across a stack just above its top and just below its
@@ -390,7 +390,7 @@ void RowJoin::FindShutStacks() {
     MarkPiecesInRows();
     for (uint32_t g = 0; g < m_gaps.size(); ++g) {
         if (m_verdicts[g].rule != CellRule::e_unproven) continue;
-        Stack& stack = m_stacks[Head(g)];
+        Stack& stack = StackOf(g);
         if (stack.facts.shut != CellFact::e_unknown) continue;
         const Gap& top = m_gaps[stack.top];
         const Gap& bottom = m_gaps[stack.bottom];
@@ -411,7 +411,7 @@ bool RowJoin::RowCrosses(const Gap& gap, uint32_t at) const {
     for (uint32_t k = row.first; k < row.end; ++k) {
         const Piece& p = m_pieces[m_order[k]];
         if (p.box.x1 >= left.box.x2) break;
-        if (p.in_row && p.box.x2 > right.box.x1) return true;
+        if (m_in_row[m_order[k]] && p.box.x2 > right.box.x1) return true;
     }
     return false;
 }
@@ -424,9 +424,9 @@ void RowJoin::FindWholeParagraphs(const std::vector<std::unique_ptr<Block>>& blo
     MarkPiecesInRows();
     // A line that carries a gap of cells on is a row already.
     for (const auto& [piece, gap] : m_carriers)
-        if (m_verdicts[gap].cells) m_pieces[piece].in_row = true;
-    for (const Piece& piece : m_pieces)
-        if (piece.in_row && piece.line != kWhole) ++m_in_rows[piece.block];
+        if (m_verdicts[gap].cells) m_in_row[piece] = 1;
+    for (uint32_t p = 0; p < m_pieces.size(); ++p)
+        if (m_in_row[p] && m_pieces[p].line != kWhole) ++m_in_rows[m_pieces[p].block];
     auto loose = [&](const Piece& piece) {
         if (piece.line == kWhole) return false;
         const size_t lines = static_cast<const TPara&>(*blocks[piece.block]).lines.size();
@@ -476,7 +476,7 @@ void RowJoin::FindWrappedRows() {
 }
 
 CellVerdict RowJoin::Ask(uint32_t g) {
-    return JudgeCellGap({m_facts[g], m_stacks[Head(g)].facts});
+    return JudgeCellGap({m_facts[g], StackOf(g).facts});
 }
 
 void RowJoin::AskAll() {

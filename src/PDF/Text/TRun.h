@@ -99,18 +99,19 @@ public:
     Block* Join(Block* other) override;
     void Emit(TextResultBuilder& out, const EmitContext& context) override;
 
-    // The small members first: they share a word with the end of the block.
+    // The small members first: they share a word with the end of the block (the flags one
+    // byte, so that the positions of the glyphs that follow share it too).
     uint8_t color[3];
     // Every glyph of the run is a combining mark: drawn on its own over or under a letter of
     // another run, with offsets of its own.
-    bool marks_only = false;
+    bool marks_only : 1 = false;
     // A blank of the run's text element parts two of its fragments: the run sets its words
     // apart with blanks.
-    bool blanks_part_words = false;
+    bool blanks_part_words : 1 = false;
     // A drop cap set into its first line (see JudgeSameLine): it counts along the line only,
     // standing on the line's baseline, the line keeping the height and the band across of
     // its own text.
-    bool drop_cap = false;
+    bool drop_cap : 1 = false;
 
 private:
     static void* operator new(size_t size, GlyphStore& glyphs) {

@@ -32,14 +32,15 @@ enum class CellRule : uint8_t {
     e_unproven,       // apart: nothing shows it a cell gap
 };
 
-// What a gap shows of itself. Heights and widths are in points.
+// What a gap shows of itself. Heights and widths are in points. (The measures first: a page
+// keeps a record for each of up to a million gaps, and the flags then share a word.)
 struct CellGapFacts {
+    double width = 0;
+    double left_height = 0, right_height = 0; // of the pieces on either side
     bool filled = false;      // text of a neighbouring row stands in it
     bool out_of_step = false; // it parts lines of two paragraphs that do not pair up
     // Its stack parts a paragraph of running text, drawn whole, from pieces beside it.
     bool beside_text = false;
-    double width = 0;
-    double left_height = 0, right_height = 0; // of the pieces on either side
     // Measured from the judge's answers after the stacks' ends are known: a side is a
     // paragraph of a few lines or more of which fewer than half stand in rows.
     CellFact kept_whole = CellFact::e_unknown;
