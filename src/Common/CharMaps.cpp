@@ -34,6 +34,8 @@ int UnicodeToPDFDoc(char16_t unit) {
 }
 
 int32_t UnicodeLowerCaseDelta(char32_t cp) {
+    // Most text is ASCII, whose capitals are the table's one run below 0x80: no search.
+    if (cp < 0x80) return cp >= 'A' && cp <= 'Z' ? 'A' - 'a' : 0;
     const LowerCaseRun* end = kLowerCaseRuns + kLowerCaseRunCount;
     // The last run whose first code point is not above cp.
     const LowerCaseRun* run = std::upper_bound(

@@ -66,6 +66,19 @@ TEST(CharMapsTest, LowerCaseDeltaFollowsUnicode7) {
     }
 }
 
+// ASCII is answered without the table: the answers must be the table's.
+TEST(CharMapsTest, LowerCaseDeltaOfAsciiIsTheTables) {
+    for (char32_t cp = 0; cp < 0x80; ++cp) {
+        int32_t delta = 0;
+        for (size_t k = 0; k < kLowerCaseRunCount; ++k) {
+            const LowerCaseRun& run = kLowerCaseRuns[k];
+            if (cp >= run.first && cp <= run.last && (cp - run.first) % run.step == 0)
+                delta = run.delta;
+        }
+        EXPECT_EQ(delta, UnicodeLowerCaseDelta(cp)) << static_cast<uint32_t>(cp);
+    }
+}
+
 TEST(CharMapsTest, CombiningMarksAreTheNonspacingAndEnclosingMarks) {
     struct Case {
         char16_t unit;
