@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Writes the pages that bench/hostile.sh measures: forty levels of forms each drawing the
 next twice (a small file that asks for 2^40 form draws), a page of a million runs (each word
-shown by its own Tj) and a grid of 300 x 300 cells.
+shown by its own Tj, set far apart), a page of a million letters each shown by its own Tj
+(running text, as some producers write it) and a grid of 300 x 300 cells.
 
-  bench/hostile_pages.py FOLDER     writes FOLDER/nesting.pdf, million-runs.pdf, grid.pdf
+  bench/hostile_pages.py FOLDER     writes FOLDER/nesting.pdf, million-runs.pdf,
+                                    million-letters.pdf, grid.pdf
 """
 
 import os
@@ -49,6 +51,30 @@ def million_runs():
     return page(b"\n".join(lines), 1300)
 
 
+# Helvetica's advances of the small letters, in thousandths of the size.
+ADVANCES = dict(zip(b"abcdefghijklmnopqrstuvwxyz",
+                    [556, 556, 500, 556, 556, 278, 556, 556, 222, 222, 500, 222, 833, 556, 556,
+                     556, 556, 333, 500, 278, 556, 500, 722, 500, 500, 500]))
+
+
+def million_letters():
+    # 1000 lines of 200 words of five letters in 1-point type, each letter its own string set
+    # at its advance, a space's advance between words.
+    lines = [b"BT /F1 1 Tf 4 1296 Td"]
+    for i in range(1000):
+        line, x = [], 0
+        for k in range(200):
+            for j in range(5):
+                letter = 97 + (i + 3 * k + j) % 26
+                line.append(b"(%c) Tj %g 0 Td" % (letter, ADVANCES[letter] / 1000))
+                x += ADVANCES[letter]
+            line.append(b"0.278 0 Td")
+            x += 278
+        lines.append(b" ".join(line) + b" %g -1.25 Td" % (-x / 1000))
+    lines.append(b"ET")
+    return page(b"\n".join(lines), 1300)
+
+
 def grid(n=300):
     # n rows of n cells, each cell a number placed on its own.
     cells = [b"BT /F1 2 Tf %g %g Td (%d) Tj ET" % (4 + 4.2 * c, 1290 - 4.2 * r, (r * n + c) % 997)
@@ -63,6 +89,7 @@ def main():
     os.makedirs(folder, exist_ok=True)
     write_pdf(os.path.join(folder, "nesting.pdf"), nesting())
     write_pdf(os.path.join(folder, "million-runs.pdf"), million_runs())
+    write_pdf(os.path.join(folder, "million-letters.pdf"), million_letters())
     write_pdf(os.path.join(folder, "grid.pdf"), grid())
 
 
