@@ -86,7 +86,13 @@ void RowJoin::CollectPieces(const std::vector<std::unique_ptr<Block>>& blocks) {
 void RowJoin::FormRows() {
     m_order.resize(m_pieces.size());
     for (uint32_t k = 0; k < m_order.size(); ++k) m_order[k] = k;
-    std::sort(m_order.begin(), m_order.end(), [&](uint32_t a, uint32_t b) {
+    // The blocks come sorted top down, and the pieces of a row mostly left to right: a look
+    // at whether they are in order already costs one pass. (Both orders are total: no two
+    // pieces compare equal.)
+    const auto sort = [](auto first, auto last, auto before) {
+        if (!std::is_sorted(first, last, before)) std::sort(first, last, before);
+    };
+    sort(m_order.begin(), m_order.end(), [&](uint32_t a, uint32_t b) {
         const Piece& p = m_pieces[a];
         const Piece& q = m_pieces[b];
         if (p.baseline != q.baseline) return p.baseline > q.baseline;
@@ -104,13 +110,13 @@ void RowJoin::FormRows() {
                 break;
             ++end;
         }
-        std::sort(m_order.begin() + static_cast<std::ptrdiff_t>(first),
-                  m_order.begin() + static_cast<std::ptrdiff_t>(end), [&](uint32_t a, uint32_t b) {
-                      const Box& p = m_pieces[a].box;
-                      const Box& q = m_pieces[b].box;
-                      if (p.x1 != q.x1) return p.x1 < q.x1;
-                      return a < b;
-                  });
+        sort(m_order.begin() + static_cast<std::ptrdiff_t>(first),
+             m_order.begin() + static_cast<std::ptrdiff_t>(end), [&](uint32_t a, uint32_t b) {
+                 const Box& p = m_pieces[a].box;
+                 const Box& q = m_pieces[b].box;
+                 if (p.x1 != q.x1) return p.x1 < q.x1;
+                 return a < b;
+             });
         Row row{static_cast<uint32_t>(first),
                 static_cast<uint32_t>(end),
                 static_cast<uint32_t>(m_gaps.size()),
