@@ -47,7 +47,7 @@ bool BlankBetween(const TRun& a, const TRun& b) {
 
 // The gap from where the pen stops after run `a` to run `b`.
 double GapBetween(const TRun& a, const TRun& b) {
-    return b.box.x1 - (a.box.x2 - a.overhang);
+    return b.box.x1 - (a.box.x2 - a.GetOverhang());
 }
 
 // True when the first word fragment of `run` holds two characters or more.
@@ -86,7 +86,7 @@ constexpr double kNoneShown = -1;
 // The spacing that the letters of a fragment of `run` keep: the run's tracking when the
 // fragment holds two characters or more (`has_letters`), else kNoneShown.
 double ShownTracking(const TRun& run, bool has_letters) {
-    return has_letters ? Tracking(run.spacing, run.height) : kNoneShown;
+    return has_letters ? Tracking(run.GetSpacing(), run.height) : kNoneShown;
 }
 
 // The tracking that the letters on both sides of the gap between runs `a` and `b` keep, the
@@ -132,8 +132,8 @@ bool BlankCoveredBetween(const TRun& a, const TRun& b) {
     // The pens of runs placed in other frames do not compare: on the page, `b` must go on
     // from the last glyph of `a`.
     return b.prev == &a &&
-           CoversBlank(b.pen_start, b.blank_cover, a.pen_start, std::fabs(a.baseline - b.baseline),
-                       b.height) &&
+           CoversBlank(b.pen_start, b.GetBlankCover(), a.pen_start,
+                       std::fabs(a.baseline - b.baseline), b.height) &&
            b.box.x1 >= a.box.x2 - (a.box.x2 - a.box.x1) / a.glyph_count;
 }
 
@@ -348,7 +348,7 @@ SpacingOfLetters MeasureLineSpacing(const TLine::Runs& runs, double height) {
     // space. Most lines are such, and their glyphs need not be read.
     bool spaced = false, side_by_side = false;
     for (const auto& run : runs) {
-        spaced = spaced || run->spacing != 0;
+        spaced = spaced || run->GetSpacing() != 0;
         side_by_side = side_by_side || run->glyph_count > 1;
     }
     if (!spaced && side_by_side) return {};
@@ -363,11 +363,11 @@ SpacingOfLetters MeasureLineSpacing(const TLine::Runs& runs, double height) {
         const TRun& run = *runs[i];
         if (run.IsEmpty()) continue;
         if (run.glyph_count > 1) {
-            if (run.spacing == 0) {
+            if (run.GetSpacing() == 0) {
                 zero_pairs += run.glyph_count - 1.0;
             } else if (const double pairs = LetterPairs(run); pairs > 0) {
-                in_runs.push_back({run.spacing, pairs});
-                shown = shown || IsLineTracking(run.spacing, height);
+                in_runs.push_back({run.GetSpacing(), pairs});
+                shown = shown || IsLineTracking(run.GetSpacing(), height);
             }
         }
         if (i + 1 < runs.size() && !runs[i + 1]->IsEmpty()) {
@@ -446,10 +446,10 @@ double MeasureUnspacedSpacing(const TLine::Runs& runs) {
         const double pairs = PairsOf(run, [](char16_t before, char16_t u) {
             return IsUnspacedScriptUnit(before) && IsUnspacedScriptUnit(u);
         });
-        if (run.spacing == 0)
+        if (run.GetSpacing() == 0)
             zero_pairs += pairs;
         else if (pairs > 0)
-            samples.push_back({run.spacing, pairs});
+            samples.push_back({run.GetSpacing(), pairs});
         total += pairs;
         if (i + 1 < runs.size() && !runs[i + 1]->IsEmpty() && MeetUnspaced(run, *runs[i + 1]) &&
             !BlankBetween(run, *runs[i + 1])) {
@@ -553,7 +553,7 @@ struct RunGap : GapEvidence {
     bool LineTracked() { return line.spacing.tracked; }
     double LineSpacing() { return line.spacing.spacing; }
     double PenGap() { return ::plx::PDF::PenGap(a, b); }
-    double SpacingBefore() { return a.spacing; }
+    double SpacingBefore() { return a.GetSpacing(); }
     bool LettersBothSides() { return AreTrackedAlike(a.GetLastGlyph().unit, b.GetGlyph(0).unit); }
     double UnspacedSpacing() {
         if (line.mirror || !::plx::PDF::MeetUnspaced(a, b)) return TRun::kNoPen;
@@ -576,12 +576,12 @@ struct SpacedFragments : GapEvidence {
     double line_spacing; // EmitContext::line_spacing
 
     GapDistances Distances() { return {0, run.height, 0, 0}; }
-    double RunSpacing() { return run.spacing; }
+    double RunSpacing() { return run.GetSpacing(); }
     // The spacing of the line's letters; a run that is a line of its own shows its own where
     // it has letters enough.
     double LineLetterSpacing() {
         if (!std::isnan(line_spacing)) return line_spacing;
-        return LetterPairs(run) >= Words::kMinLetterPairs ? run.spacing : TRun::kNoPen;
+        return LetterPairs(run) >= Words::kMinLetterPairs ? run.GetSpacing() : TRun::kNoPen;
     }
     bool BlanksPartWords() { return run.blanks_part_words; }
 };
@@ -594,7 +594,7 @@ void TRun::Emit(TextResultBuilder& out, const EmitContext& context) {
     // Fragments that only the character spacing parted stay one word where the word judge
     // finds that spacing kept by the letters of the line (without spacing, none is marked).
     bool join_spaced = false;
-    if (spacing != 0) {
+    if (GetSpacing() != 0) {
         SpacedFragments fragments{{}, *this, context.line_spacing};
         join_spaced = !JudgeWordGap(fragments).word;
     }

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory_resource>
 #include <new>
 #include <utility>
@@ -10,6 +11,7 @@
 
 #include "Common/Matrix2D.h"
 #include "PDF/Text/BoxGeometry.h"
+#include "PDF/Text/ChunkedArray.h"
 #include "PDF/Text/RunPool.h"
 
 namespace plx::PDF {
@@ -42,6 +44,14 @@ struct GlyphRecord {
     uint32_t char_index = 0; // the page's character counter before this character
     char16_t unit = 0;
     uint8_t flags = 0;
+};
+
+// Facts of a run that most runs lack, each then its value here (see TRun::GetOverhang):
+// the store keeps them only for the runs that have them.
+struct RunExtras {
+    double overhang = 0;
+    double spacing = 0;
+    double blank_cover = std::numeric_limits<double>::quiet_NaN();
 };
 
 // The glyph records of one page in the order they were made, in chunks of a fixed size: the
@@ -132,6 +142,14 @@ public:
     }
     const Common::Matrix2D& GetPageMatrix(uint32_t i) const { return m_page_matrices[i]; }
 
+    // The text-space boxes of runs' quads (TRun::SetQuadBox), and the rarer facts of runs
+    // (RunExtras), by position counted from 1.
+    uint32_t KeepQuadBox(const Box& box) { return m_quad_boxes.push_back(box) + 1; }
+    const Box& GetQuadBox(uint32_t at) const { return m_quad_boxes[at - 1]; }
+    uint32_t AddRunExtras() { return m_run_extras.push_back(RunExtras{}) + 1; }
+    RunExtras& GetRunExtras(uint32_t at) { return m_run_extras[at - 1]; }
+    const RunExtras& GetRunExtras(uint32_t at) const { return m_run_extras[at - 1]; }
+
 private:
     static constexpr uint32_t kIndexMask = kChunkSize - 1;
     static constexpr size_t kChunkBytes = sizeof(GlyphRecord) * kChunkSize;
@@ -158,6 +176,8 @@ private:
     RunPool m_runs;
     std::vector<Common::Matrix2D> m_glyph_bases;
     std::vector<Common::Matrix2D> m_page_matrices;
+    ChunkedArray<Box, 10> m_quad_boxes;
+    ChunkedArray<RunExtras, 8> m_run_extras;
     uint64_t m_base_serial = 0;
     std::vector<GlyphRecord*> m_chunks;
     // In ascending order of `from`, the first one from 0 once a record is kept.

@@ -36,6 +36,11 @@ TRun::TRun(SDF::Obj* font_dict, double run_height, uint8_t red, uint8_t green, u
     height = run_height;
 }
 
+RunExtras& TRun::TakeExtras() {
+    if (m_extras_at == 0) m_extras_at = mp_glyphs->AddRunExtras();
+    return mp_glyphs->GetRunExtras(m_extras_at);
+}
+
 void TRun::AddFragment(const WordFrag& frag) {
     if (IsEmpty()) {
         box = frag.box;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -54,14 +55,19 @@ public:
     // They are the corners of the box given to SetQuadBox, or else the union of the glyphs'
     // (GetGlyphQuadUnion).
     Common::Quad GetQuad() const {
-        return m_quad_of_glyphs ? GetGlyphQuadUnion()
-                                : MappedCorners(m_quad_box, GetPageMatrix());
+        if (!m_quad_of_glyphs)
+            return MappedCorners(mp_glyphs->GetQuadBox(m_quad_box_at), GetPageMatrix());
+        // A lone glyph's quad is the union of one.
+        return glyph_count == 1 ? GetPageQuad(GetGlyph(0)) : GetGlyphQuadUnion();
     }
     // Makes the run's quad the corners of `text_box`, a box in text space (most runs take
-    // their text element's box, so that no glyph loop unites quads).
+    // their text element's box, so that no glyph loop unites quads). The box of a run of
+    // one glyph is mostly that glyph's own, whose corners the run has already: only another
+    // box is kept, in the store.
     void SetQuadBox(const Box& text_box) {
-        m_quad_box = text_box;
-        m_quad_of_glyphs = false;
+        // GetQuad maps a lone glyph's box as it would map this one.
+        m_quad_of_glyphs = glyph_count == 1 && SameBox(text_box, GetGlyph(0).text_box);
+        if (!m_quad_of_glyphs) m_quad_box_at = mp_glyphs->KeepQuadBox(text_box);
     }
     // The union of the glyphs' quadrilaterals on the page: each fragment's in turn, then the
     // fragments' (UnionQuads of rotated text depends on that order), glyphs in the order of
@@ -140,28 +146,60 @@ public:
     const TRun* prev = nullptr;
     uint64_t element_index;
     double baseline;
-    // How far the ink of the run's last glyph reaches beyond where the pen stops after it
-    // (an italic f), when that glyph makes the run's right edge; 0 otherwise. Word spaces
-    // after the run are measured from the pen.
-    double overhang = 0;
-    // The character spacing of the run's text along its line (none for vertical text): word
-    // spaces after and before the run are judged against it where it tracks the letters.
-    double spacing = 0;
     // Where the pen stood at the run's first glyph and where it stopped after its last one,
     // along the line in the frame of the text (without the character spacing); kNoPen for
     // vertical text, in mirrored mode, and when unknown. A gap between runs drawn one after
     // the other is measured from them where the line's letters are tracked.
     static constexpr double kNoPen = std::numeric_limits<double>::quiet_NaN();
     double pen_start = kNoPen, pen_end = kNoPen;
+
+    // Facts that most runs lack (each then its value of RunExtras), kept in the store for
+    // the runs that have them: a page holds up to a million runs.
+    //
+    // How far the ink of the run's last glyph reaches beyond where the pen stops after it
+    // (an italic f), when that glyph makes the run's right edge; 0 otherwise. Word spaces
+    // after the run are measured from the pen.
+    double GetOverhang() const { return GetExtras().overhang; }
+    void SetOverhang(double overhang) {
+        if (m_extras_at != 0 || !SameBits(overhang, RunExtras{}.overhang))
+            TakeExtras().overhang = overhang;
+    }
+    // The character spacing of the run's text along its line (none for vertical text): word
+    // spaces after and before the run are judged against it where it tracks the letters.
+    double GetSpacing() const { return GetExtras().spacing; }
+    void SetSpacing(double spacing) {
+        if (m_extras_at != 0 || !SameBits(spacing, RunExtras{}.spacing))
+            TakeExtras().spacing = spacing;
+    }
     // Where a blank just before the run's first glyph ends on the line: a first glyph whose
     // origin (pen_start) is no farther covers the blank, which then parts no words; kNoPen
     // for none and where pen_start is.
-    double blank_cover = kNoPen;
+    double GetBlankCover() const { return GetExtras().blank_cover; }
+    void SetBlankCover(double cover) {
+        if (m_extras_at != 0 || !SameBits(cover, RunExtras{}.blank_cover))
+            TakeExtras().blank_cover = cover;
+    }
 
 private:
+    const RunExtras& GetExtras() const {
+        static constexpr RunExtras kNone{};
+        return m_extras_at == 0 ? kNone : mp_glyphs->GetRunExtras(m_extras_at);
+    }
+    // The run's extras, made for it on first use. Out of line: few runs come here.
+    RunExtras& TakeExtras();
+    static bool SameBits(double a, double b) {
+        return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
+    }
+    static bool SameBox(const Box& a, const Box& b) {
+        return SameBits(a.x1, b.x1) && SameBits(a.y1, b.y1) && SameBits(a.x2, b.x2) &&
+               SameBits(a.y2, b.y2);
+    }
+
+    // The run's box in text space whose corners make the quad, in the store (see
+    // SetQuadBox), and its facts of RunExtras there (0 for none).
+    uint32_t m_quad_box_at = 0;
+    uint32_t m_extras_at = 0;
     GlyphStore* mp_glyphs;
-    // The box in text space whose corners make the quad (see SetQuadBox).
-    Box m_quad_box;
 };
 
 } // namespace plx::PDF

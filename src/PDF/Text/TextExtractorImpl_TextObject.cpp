@@ -106,7 +106,7 @@ void TextExtractorImpl::AppendFragment(std::unique_ptr<TRun>& run, bool upright)
         run->upright = upright;
         if (!m_mirror && m_state.horizontal) {
             run->pen_start = m_frag.pen_x;
-            if (m_frag.flags & GlyphRecord::e_blank_before) run->blank_cover = m_frag.blank_cover;
+            if (m_frag.flags & GlyphRecord::e_blank_before) run->SetBlankCover(m_frag.blank_cover);
         }
     }
     // Read backwards, every glyph goes to the front of its fragment: gathered in drawing
@@ -132,7 +132,7 @@ double TextExtractorImpl::PenOrigin(const LastGlyph& last) const {
 }
 
 void TextExtractorImpl::NotePen(TRun& run, const LastGlyph& last) {
-    run.spacing = CharSpacingAlongLine();
+    run.SetSpacing(CharSpacingAlongLine());
     // Only the glyph that makes the run's right edge matters to the gap after the run. The
     // pen stop costs a look-up of the glyph's width: it is found once for both.
     // Vertical text is placed by the squares its glyphs advance over: no ink reaches beyond.
@@ -140,7 +140,7 @@ void TextExtractorImpl::NotePen(TRun& run, const LastGlyph& last) {
     const bool overhang = !run.IsEmpty() && last.ink_x2 >= run.box.x2;
     const bool pen = !m_mirror && last.IsSet();
     const double stop = overhang || pen ? PenStop(last) : 0.0;
-    if (overhang) run.overhang = std::max(0.0, last.ink_x2 - stop);
+    if (overhang) run.SetOverhang(std::max(0.0, last.ink_x2 - stop));
     if (pen) run.pen_end = stop;
 }
 
@@ -661,7 +661,7 @@ inline void TextExtractorImpl::ElementWalk::End() {
                           engine.m_state.frame.angle_code,
                           last.baseline,
                           last.x1,
-                          last.ink_x2 - run->overhang + engine.CharSpacingAlongLine(),
+                          last.ink_x2 - run->GetOverhang() + engine.CharSpacingAlongLine(),
                           run->first_glyph + static_cast<uint32_t>(run->glyph_count) - 1};
     engine.AddToRun(std::move(run));
 }

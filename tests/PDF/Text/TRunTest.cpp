@@ -1,0 +1,108 @@
+#include "PDF/Text/TRun.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "PDF/Text/BoxGeometry.h"
+#include "PDF/Text/GlyphStore.h"
+#include "PDF/Text/WordFrag.h"
+
+namespace plx::PDF {
+namespace {
+
+// Text space to the page: scaled and moved, so that a box's corners differ from the box.
+const Common::Matrix2D kPage(2, 0, 0, 3, 50, 700);
+
+// A run in `store` of glyphs with these text-space boxes, as one fragment.
+std::unique_ptr<TRun> MakeRunOf(GlyphStore& store, const std::vector<Box>& boxes) {
+    std::unique_ptr<TRun> run = TRun::MakeInStore(nullptr, 10, 0, 0, 0, 0, 0, kPage, store);
+    WordFrag frag(store);
+    for (const Box& box : boxes) {
+        GlyphRecord glyph;
+        glyph.text_box = box;
+        glyph.unit = u'a';
+        frag.AddGlyph(glyph, box.y1, box, box.y1);
+    }
+    run->AddFragment(frag);
+    return run;
+}
+
+void ExpectQuad(const Common::Quad& expected, const Common::Quad& quad) {
+    for (size_t k = 0; k < expected.size(); ++k) EXPECT_DOUBLE_EQ(expected[k], quad[k]) << k;
+}
+
+TEST(TRunTest, QuadIsTheCornersOfTheBoxGivenWhereverTheStoreKeepsIt) {
+    struct Case {
+        const char* name;
+        std::vector<Box> glyphs;
+        Box element; // the box given to SetQuadBox
+    };
+    const Box a{0, 0, 5, 8};
+    const Case cases[] = {
+        // Not kept again: the lone glyph's corners are the run's.
+        {"one glyph, its own box", {a}, a},
+        // A copy drawn over the glyph widened the element, not the glyph.
+        {"one glyph, a wider element", {a}, {0, -1, 6, 9}},
+        {"two glyphs", {a, {5, 0, 10, 8}}, {0, 0, 10, 8}},
+    };
+    GlyphStore store;
+    std::vector<std::unique_ptr<TRun>> runs;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        runs.push_back(MakeRunOf(store, c.glyphs));
+        runs.back()->SetQuadBox(c.element);
+    }
+    // Checked once all are made: each keeps its own box among the others'.
+    for (size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        ExpectQuad(MappedCorners(cases[i].element, kPage), runs[i]->GetQuad());
+    }
+    // More boxes than the store keeps in one chunk.
+    std::vector<std::unique_ptr<TRun>> many;
+    for (int i = 0; i < 1100; ++i) {
+        many.push_back(MakeRunOf(store, {a, {5, 0, 10, 8}}));
+        many.back()->SetQuadBox({double(i), 0, i + 10.0, 8});
+    }
+    for (int i = 0; i < 1100; ++i)
+        ExpectQuad(MappedCorners({double(i), 0, i + 10.0, 8}, kPage), many[i]->GetQuad());
+    many.clear();
+    // Without a box given, the quad unites the glyphs' own.
+    std::unique_ptr<TRun> plain = MakeRunOf(store, {a});
+    ExpectQuad(MappedCorners(a, kPage), plain->GetQuad());
+    runs.clear();
+    plain.reset();
+    store.Clear();
+}
+
+TEST(TRunTest, RareFactsReadAsSetAndDefaultWhereNeverSet) {
+    GlyphStore store;
+    std::unique_ptr<TRun> bare = MakeRunOf(store, {{0, 0, 5, 8}});
+    std::unique_ptr<TRun> tracked = MakeRunOf(store, {{0, 0, 5, 8}});
+    std::unique_ptr<TRun> signed_zero = MakeRunOf(store, {{0, 0, 5, 8}});
+    bare->SetSpacing(0);
+    bare->SetOverhang(0);
+    tracked->SetSpacing(1.5);
+    tracked->SetOverhang(0.25);
+    tracked->SetBlankCover(42);
+    // Spacing of -0 is kept as it is: later sums keep its sign.
+    signed_zero->SetSpacing(-0.0);
+
+    EXPECT_EQ(0, bare->GetSpacing());
+    EXPECT_EQ(0, bare->GetOverhang());
+    EXPECT_TRUE(std::isnan(bare->GetBlankCover()));
+    EXPECT_EQ(1.5, tracked->GetSpacing());
+    EXPECT_EQ(0.25, tracked->GetOverhang());
+    EXPECT_EQ(42, tracked->GetBlankCover());
+    EXPECT_TRUE(std::signbit(signed_zero->GetSpacing()));
+    EXPECT_EQ(0, signed_zero->GetOverhang());
+    bare.reset();
+    tracked.reset();
+    signed_zero.reset();
+    store.Clear();
+}
+
+} // namespace
+} // namespace plx::PDF
