@@ -98,6 +98,10 @@ TEST_F(ElementTextTest, TextArrayOperandsOfEveryShapeShowTheirStringsAndNumbers)
         {"[(a)] Tj (b) Tj", {{"b", 0}}},
         {"[(a)] (x) TJ (b) Tj", {{"b", 0}}},
         {"TJ (b) Tj", {{"b", 0}}},
+        {"5 Tj (b) Tj", {{"b", 0}}},
+        // So for the quote operators, whose string shows after the line moves on.
+        {"[(a)] ' (b) Tj", {{"b", 0}}},
+        {"1 2 3 \" (b) Tj", {{"b", 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.content);

@@ -126,6 +126,9 @@ bool ElementBuilderImpl::NextTextArrayRun() {
 }
 
 bool ElementBuilderImpl::NextLineShowText(SDF::OwnedObj str) {
+    // The string shows only once the line has moved on, after the operator is done: one of
+    // another type is refused now, which drops the operator as it drops a Tj's.
+    if (!str->IsString()) str->IllegalFunctionException("GetBuffer");
     mp_text_obj = std::move(str);
     SetObjectRun(mp_text_obj.get());
     m_tj_count = m_tj_index = 0;
@@ -135,6 +138,7 @@ bool ElementBuilderImpl::NextLineShowText(SDF::OwnedObj str) {
 }
 
 bool ElementBuilderImpl::NextLineShowTextSpaced(SDF::OwnedObj str, double aw, double ac) {
+    if (!str->IsString()) str->IllegalFunctionException("GetBuffer");
     State().SetWordSpacing(aw);
     State().SetCharSpacing(ac);
     return NextLineShowText(std::move(str));
