@@ -4,6 +4,7 @@
 // page file adds to a page's text at the least.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -60,21 +61,45 @@ struct PageFolder {
             file->Commit();
         }
     }
+    void WriteUnguarded(const std::string& page) const {
+        for (const std::string& name : names) {
+            const int fd = ::openat(folder->GetDescriptor(), name.c_str(),
+                                    O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+            if (fd < 0) return;
+            const bool written = ::pwrite(fd, page.data(), page.size(), 0) >= 0;
+            ::close(fd);
+            if (!written) return;
+        }
+    }
 };
 
-// Into an empty folder.
-void BM_PageFilesNew(benchmark::State& state) {
+// Into an empty folder: as `-o` makes its files (`guarded`), or made under their own names,
+// written and closed, with none of the guarantees (a reader may see a file partly written,
+// and a run killed on the way leaves it so). The latter, for reference, is the least a new
+// file costs any program: what the kernel takes there bounds how close `-o` into a fresh
+// folder can come to the console.
+void WriteNewFiles(benchmark::State& state, bool guarded) {
     const PageFolder dir;
     const std::string page(kPageBytes, 'a');
     for (auto _ : state) {
         state.PauseTiming();
         dir.Empty();
         state.ResumeTiming();
-        dir.Write(page, false);
+        if (guarded)
+            dir.Write(page, false);
+        else
+            dir.WriteUnguarded(page);
     }
     state.SetItemsProcessed(state.iterations() * kFiles);
 }
+void BM_PageFilesNew(benchmark::State& state) {
+    WriteNewFiles(state, true);
+}
 BENCHMARK(BM_PageFilesNew)->Unit(benchmark::kMillisecond);
+void BM_PageFilesUnguarded(benchmark::State& state) {
+    WriteNewFiles(state, false);
+}
+BENCHMARK(BM_PageFilesUnguarded)->Unit(benchmark::kMillisecond);
 
 // Over files of the same names that hold other text: each is replaced.
 void BM_PageFilesReplaced(benchmark::State& state) {
