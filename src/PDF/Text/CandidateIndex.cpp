@@ -145,7 +145,7 @@ void CandidateIndex::SetLimit(size_t at, double limit) {
 void CandidateIndex::Collect(size_t at, std::vector<size_t>& out) const {
     out.clear();
     if (m_wild_reach[at]) {
-        for (size_t p = m_live.size(); p-- > 0;)
+        for (size_t p = m_live.size(); p-- > 0 && out.size() < kMostMet;)
             if (m_live[p]) out.push_back(p);
         return;
     }
@@ -156,12 +156,25 @@ void CandidateIndex::Collect(size_t at, std::vector<size_t>& out) const {
         std::upper_bound(m_slot_lo.begin(), m_slot_lo.end(), reach.hi) - m_slot_lo.begin());
     CollectSlots(1, 0, m_slot_leaves, end, reach.lo, out);
     out.insert(out.end(), m_wild.begin(), m_wild.end());
+    if (out.size() > kMostMet) return CollectLatest(reach, out);
     std::sort(out.begin(), out.end(), std::greater<>());
+}
+
+void CandidateIndex::CollectLatest(const Reach& reach, std::vector<size_t>& out) const {
+    out.clear();
+    // The same test as the slots' (a lower end at most the reach's upper end, an upper end
+    // at least its lower end), position by position from the latest.
+    for (size_t p = m_live.size(); p-- > 0 && out.size() < kMostMet;) {
+        if (!m_live[p]) continue;
+        const Reach& other = m_reach[p];
+        if (m_wild_reach[p] || (other.lo <= reach.hi && other.hi >= reach.lo)) out.push_back(p);
+    }
 }
 
 void CandidateIndex::CollectSlots(size_t node, size_t lo, size_t hi, size_t end, double from,
                                   std::vector<size_t>& out) const {
-    if (lo >= end || !(m_max_hi[node] >= from)) return;
+    // Past kMostMet, CollectLatest takes over: one more tells that it must.
+    if (lo >= end || !(m_max_hi[node] >= from) || out.size() > kMostMet) return;
     if (hi - lo == 1) {
         out.push_back(m_in_slot[lo]);
         return;
