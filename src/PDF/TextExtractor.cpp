@@ -152,6 +152,9 @@ void TextExtractor::GetAsText(UString& out, bool dehyphenate) const {
     std::u16string result(text.size(), u'\0');
     char16_t* w = result.data();
     const size_t n = text.size();
+    // A hyphen that ends the page's text splits no word: no line follows to join it to.
+    size_t text_end = n;
+    while (text_end > 0 && (IsBlank(text[text_end - 1]) || text[text_end - 1] == u'\n')) --text_end;
     bool joined = false;
     for (size_t i = 0; i < n; ++i) {
         const char16_t c = text[i];
@@ -166,7 +169,8 @@ void TextExtractor::GetAsText(UString& out, bool dehyphenate) const {
             while (j > 0 && IsBlank(text[j - 1])) --j;
             if (j == 0) continue; // nothing but white space before it
             const size_t last = j - 1;
-            if (IsHyphen(text[last]) && last > 0 && SplitsWordAfter(text[last - 1])) {
+            if (IsHyphen(text[last]) && last > 0 && last + 1 < text_end &&
+                SplitsWordAfter(text[last - 1])) {
                 joined = true;
                 continue;
             }
@@ -184,7 +188,8 @@ void TextExtractor::GetAsText(UString& out, bool dehyphenate) const {
             }
         } else if (IsHyphen(c)) {
             const bool at_line_end = i + 1 < n && text[i + 1] == u'\n';
-            if (!(at_line_end && i > 0 && SplitsWordAfter(text[i - 1]))) *w++ = c;
+            if (!(at_line_end && i > 0 && i + 1 < text_end && SplitsWordAfter(text[i - 1])))
+                *w++ = c;
         } else {
             *w++ = c;
         }

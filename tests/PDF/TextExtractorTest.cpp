@@ -92,6 +92,9 @@ TEST(TextExtractorTest, DehyphenationJoinsWordsBrokenAtLineEnds) {
          {{u"exam-"}, {u"ple\u200Cs", u"word"}},
          u"example\u200Cs\nword\n"},
         {"joined word alone on its line", {{u"exam-"}, {u"ple"}}, u"example\n"},
+        // Nothing follows to join: the hyphen and the line's end stay.
+        {"hyphen ending the page", {{u"one"}, {u"exam-"}}, u"one\nexam-\n"},
+        {"soft hyphen ending the page", {{u"exam\u00AD"}}, u"exam\u00AD\n"},
         {"joined word alone on its line, a whole line after it",
          {{u"exam-"}, {u"ple"}, {u"one", u"two"}},
          u"example\none two\n"},
