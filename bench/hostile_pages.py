@@ -2,10 +2,12 @@
 """Writes the pages that bench/hostile.sh measures: forty levels of forms each drawing the
 next twice (a small file that asks for 2^40 form draws), a page of a million runs (each word
 shown by its own Tj, set far apart), a page of a million letters each shown by its own Tj
-(running text, as some producers write it) and a grid of 300 x 300 cells.
+(running text, as some producers write it), a grid of 300 x 300 cells and 20,000 runs drawn
+at one point (what a damaged stream leaves whose numbers fail, so that every Tm puts its run
+at the place of the last one read).
 
   bench/hostile_pages.py FOLDER     writes FOLDER/nesting.pdf, million-runs.pdf,
-                                    million-letters.pdf, grid.pdf
+                                    million-letters.pdf, grid.pdf, one-point.pdf
 """
 
 import os
@@ -82,6 +84,12 @@ def grid(n=300):
     return page(b"\n".join(cells), 1300)
 
 
+def one_point(n=20000):
+    # n runs, each its own text, all set at one point.
+    runs = [b"1 0 0 1 650 650 Tm (a%d) Tj" % i for i in range(n)]
+    return page(b"BT /F1 10 Tf\n" + b"\n".join(runs) + b"\nET", 1300)
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
@@ -91,6 +99,7 @@ def main():
     write_pdf(os.path.join(folder, "million-runs.pdf"), million_runs())
     write_pdf(os.path.join(folder, "million-letters.pdf"), million_letters())
     write_pdf(os.path.join(folder, "grid.pdf"), grid())
+    write_pdf(os.path.join(folder, "one-point.pdf"), one_point())
 
 
 if __name__ == "__main__":
