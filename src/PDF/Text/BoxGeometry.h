@@ -1,7 +1,9 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "Common/Matrix2D.h"
 #include "Common/Quad.h"
@@ -13,6 +15,20 @@ struct Box {
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     bool operator==(const Box&) const = default;
 };
+
+// Equal to the bit: what is kept once for many (a matrix, a box) then gives each of them the
+// very numbers it had, a zero its sign.
+inline bool SameBits(double a, double b) {
+    return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
+}
+inline bool SameBits(const Box& a, const Box& b) {
+    return SameBits(a.x1, b.x1) && SameBits(a.y1, b.y1) && SameBits(a.x2, b.x2) &&
+           SameBits(a.y2, b.y2);
+}
+inline bool SameBits(const Common::Matrix2D& a, const Common::Matrix2D& b) {
+    return SameBits(a.m_a, b.m_a) && SameBits(a.m_b, b.m_b) && SameBits(a.m_c, b.m_c) &&
+           SameBits(a.m_d, b.m_d) && SameBits(a.m_h, b.m_h) && SameBits(a.m_v, b.m_v);
+}
 
 // The operations below run several times per glyph: they are inline so that the glyph loop
 // pays no call for them.

@@ -144,11 +144,8 @@ void CandidateIndex::SetLimit(size_t at, double limit) {
 
 void CandidateIndex::Collect(size_t at, std::vector<size_t>& out) const {
     out.clear();
-    if (m_wild_reach[at]) {
-        for (size_t p = m_live.size(); p-- > 0 && out.size() < kMostMet;)
-            if (m_live[p]) out.push_back(p);
-        return;
-    }
+    // A block of no finite place meets every candidate.
+    if (m_wild_reach[at]) return CollectLatest({kNothing, -kNothing}, out);
     const Reach& reach = m_reach[at];
     // The slots whose lower end is at most the reach's upper end, and of them those whose
     // upper end is at least its lower end.

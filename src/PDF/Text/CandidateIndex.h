@@ -75,8 +75,8 @@ private:
     void SetLimit(size_t at, double limit);
     void CollectSlots(size_t node, size_t lo, size_t hi, size_t end, double from,
                       std::vector<size_t>& out) const;
-    // Collect where more than kMostMet candidates meet `reach`: the latest ones, found by
-    // position.
+    // Collect where more than kMostMet candidates meet `reach`, or for a block of no finite
+    // place (a reach from -inf to inf): the latest ones, found by position.
     void CollectLatest(const Reach& reach, std::vector<size_t>& out) const;
     void DropLimits(size_t node, size_t lo, size_t hi, size_t from, double top);
 

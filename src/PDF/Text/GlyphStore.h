@@ -162,15 +162,6 @@ private:
     void AddPageMatrix(const Common::Matrix2D& m);
     // The position in m_y_changes of the first change after record `i`.
     size_t ChangeAfter(uint32_t i) const;
-    // Equal to the bit, so that a kept base maps boxes as its run's own would (a zero keeps
-    // its sign).
-    static bool SameBits(double a, double b) {
-        return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
-    }
-    static bool SameBits(const Common::Matrix2D& a, const Common::Matrix2D& b) {
-        return SameBits(a.m_a, b.m_a) && SameBits(a.m_b, b.m_b) && SameBits(a.m_c, b.m_c) &&
-               SameBits(a.m_d, b.m_d) && SameBits(a.m_h, b.m_h) && SameBits(a.m_v, b.m_v);
-    }
 
     std::pmr::memory_resource* mp_memory;
     RunPool m_runs;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -66,7 +65,7 @@ public:
     // box is kept, in the store.
     void SetQuadBox(const Box& text_box) {
         // GetQuad maps a lone glyph's box as it would map this one.
-        m_quad_of_glyphs = glyph_count == 1 && SameBox(text_box, GetGlyph(0).text_box);
+        m_quad_of_glyphs = glyph_count == 1 && SameBits(text_box, GetGlyph(0).text_box);
         if (!m_quad_of_glyphs) m_quad_box_at = mp_glyphs->KeepQuadBox(text_box);
     }
     // The union of the glyphs' quadrilaterals on the page: each fragment's in turn, then the
@@ -160,25 +159,16 @@ public:
     // (an italic f), when that glyph makes the run's right edge; 0 otherwise. Word spaces
     // after the run are measured from the pen.
     double GetOverhang() const { return GetExtras().overhang; }
-    void SetOverhang(double overhang) {
-        if (m_extras_at != 0 || !SameBits(overhang, RunExtras{}.overhang))
-            TakeExtras().overhang = overhang;
-    }
+    void SetOverhang(double overhang) { SetExtra(&RunExtras::overhang, overhang); }
     // The character spacing of the run's text along its line (none for vertical text): word
     // spaces after and before the run are judged against it where it tracks the letters.
     double GetSpacing() const { return GetExtras().spacing; }
-    void SetSpacing(double spacing) {
-        if (m_extras_at != 0 || !SameBits(spacing, RunExtras{}.spacing))
-            TakeExtras().spacing = spacing;
-    }
+    void SetSpacing(double spacing) { SetExtra(&RunExtras::spacing, spacing); }
     // Where a blank just before the run's first glyph ends on the line: a first glyph whose
     // origin (pen_start) is no farther covers the blank, which then parts no words; kNoPen
     // for none and where pen_start is.
     double GetBlankCover() const { return GetExtras().blank_cover; }
-    void SetBlankCover(double cover) {
-        if (m_extras_at != 0 || !SameBits(cover, RunExtras{}.blank_cover))
-            TakeExtras().blank_cover = cover;
-    }
+    void SetBlankCover(double cover) { SetExtra(&RunExtras::blank_cover, cover); }
 
 private:
     const RunExtras& GetExtras() const {
@@ -187,12 +177,10 @@ private:
     }
     // The run's extras, made for it on first use. Out of line: few runs come here.
     RunExtras& TakeExtras();
-    static bool SameBits(double a, double b) {
-        return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
-    }
-    static bool SameBox(const Box& a, const Box& b) {
-        return SameBits(a.x1, b.x1) && SameBits(a.y1, b.y1) && SameBits(a.x2, b.x2) &&
-               SameBits(a.y2, b.y2);
+    // Sets one of the facts of RunExtras, keeping it in the store only where it is not the
+    // default (to the bit: a spacing of -0 is kept).
+    void SetExtra(double RunExtras::*fact, double value) {
+        if (m_extras_at != 0 || !SameBits(value, RunExtras{}.*fact)) TakeExtras().*fact = value;
     }
 
     // The run's box in text space whose corners make the quad, in the store (see
