@@ -218,12 +218,22 @@ int ReplacementFile::CreateUnderHiddenName(mode_t mode) {
 }
 
 int ReplacementFile::LinkAs(const std::string& name) {
+    const int dir_fd = mp_folder->GetDescriptor();
+    // Through its own descriptor the file is linked without a path to look up. A system that
+    // allows that only to a user with the right to link any open file refuses it (as if the
+    // file were missing): the file is then linked through its entry in /proc, as it is from
+    // then on in this process.
+    static std::atomic<bool> by_descriptor{true};
+    const bool tried = by_descriptor.load(std::memory_order_relaxed);
+    if (tried) {
+        if (::linkat(m_fd, "", dir_fd, name.c_str(), AT_EMPTY_PATH) == 0) return 0;
+        if (errno != ENOENT && errno != EPERM) return errno;
+    }
     char self[32];
     std::snprintf(self, sizeof self, "/proc/self/fd/%d", m_fd);
-    return ::linkat(AT_FDCWD, self, mp_folder->GetDescriptor(), name.c_str(), AT_SYMLINK_FOLLOW) ==
-                   0
-               ? 0
-               : errno;
+    if (::linkat(AT_FDCWD, self, dir_fd, name.c_str(), AT_SYMLINK_FOLLOW) != 0) return errno;
+    if (tried) by_descriptor.store(false, std::memory_order_relaxed);
+    return 0;
 }
 
 int ReplacementFile::LinkUnderHiddenName() {
