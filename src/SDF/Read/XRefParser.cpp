@@ -164,6 +164,8 @@ void XRefParser::Parse(uint32_t shift) {
     if (shift == 0 && recorded != 0) {
         AddIssue(e_issue_malformed_structure);
         ClearStack();
+        // The older trailer's references lead into the table: it goes first.
+        later.reset();
         m_doc.GetXRef().Clear();
         Parse(recorded);
         return;

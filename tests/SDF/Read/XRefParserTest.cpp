@@ -138,6 +138,19 @@ TEST(XRefParserTest, ClassicSubsectionsAreRenumberedWhenTheTableStartsAboveZero)
     EXPECT_TRUE(doc->GetObj(6)->IsString());
 }
 
+// An update over a table that starts above zero: the chain is read again renumbered, the
+// older section's trailer let go before the table it refers into is emptied.
+TEST(XRefParserTest, UpdateOverATableThatStartsAboveZeroIsReadRenumbered) {
+    PdfBuilder b;
+    std::string base = ThreeObjects(b);
+    base.replace(base.find("xref\n0 "), 7, "xref\n1 ");
+    const std::string pdf =
+        AppendUpdate(base, {{3, "(newer)"}}, "/Size 4 /Root 1 0 R", StartXRef(base));
+    auto doc = OpenDoc(pdf, 1);
+    EXPECT_FALSE(doc->IsRepaired());
+    EXPECT_TRUE(doc->GetIssueRecorder().HasIssue(e_issue_malformed_structure));
+}
+
 TEST(XRefParserTest, ReferenceInTrailerBeyondTheTableGrowsItWithAPlaceholder) {
     PdfBuilder b;
     b.Add("<< /Type /Catalog >>");
