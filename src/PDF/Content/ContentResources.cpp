@@ -11,6 +11,15 @@
 
 namespace plx::PDF {
 
+namespace {
+
+// Whether names can be looked up in `obj` (a dictionary, or a stream's dictionary).
+bool HoldsEntries(const SDF::Obj* obj) {
+    return obj && (obj->IsDict() || obj->IsStream());
+}
+
+} // namespace
+
 void ContentResources::Push(SDF::Obj* resources) {
     m_dicts.push_back(resources);
     if (m_memos.size() < m_dicts.size()) m_memos.resize(m_dicts.size());
@@ -35,10 +44,12 @@ SDF::Obj* ContentResources::Search(SDF::PredefinedName category, const char* nam
     const SDF::Name cat(category);
     const SDF::Name key(name, std::strlen(name));
     for (size_t i = m_dicts.size(); i-- > 0;) {
+        // A level or category whose entry is no dictionary defines nothing: the names are
+        // looked for further out, as where it is missing.
         SDF::Obj* dict = m_dicts[i];
-        if (!dict) continue;
+        if (!HoldsEntries(dict)) continue;
         SDF::Obj* entries = dict->FindObj(cat);
-        if (!entries) continue;
+        if (!HoldsEntries(entries)) continue;
         if (SDF::Obj* value = entries->FindObj(key)) {
             level = static_cast<int32_t>(i);
             return value;

@@ -46,7 +46,7 @@ public:
 
     // The resource `name` of `category` (Font, XObject, ...), innermost dictionary first, or
     // null. `level` receives the index of the dictionary that holds it, -1 when none does.
-    // A dictionary or category entry that is no dictionary raises the object model's error.
+    // A dictionary or category entry that is no dictionary is passed over, as a missing one.
     SDF::Obj* Find(SDF::PredefinedName category, const char* name, int32_t* level = nullptr);
 
     // The font dictionary of a Tf operand: the resource, else the document's default font.

@@ -76,6 +76,11 @@ int32_t ResourceSpaceComponents(const SDF::Obj* space) {
     return 1;
 }
 
+// Decoders that read their input while they are made (the image's header).
+bool ReadsInputAsMade(const char* name) {
+    return std::strcmp(name, "JPXDecode") == 0 || std::strcmp(name, "PNGCompress") == 0;
+}
+
 bool IsStandardInlineFilter(const char* name) {
     static constexpr const char* kNames[] = {
         "FlateDecode",     "Fl", "ASCIIHexDecode", "AHx", "ASCII85Decode", "A85",
@@ -170,10 +175,8 @@ bool ElementReaderImpl::InlineImage() {
 
     const bool has_filter =
         filter && (filter->IsName() || (filter->IsArray() && filter->Size() != 0));
-    if (!has_filter) {
-        el.SetInlineImage(width, height, bpc, comps, m_stream, res_cs, std::move(owned_cs), nullptr,
-                          std::move(owned_decode), image_mask, interpolate, intent);
-    } else {
+    std::unique_ptr<Filters::Filter> chain;
+    if (has_filter) {
         const bool record = mp_docbase && mp_docbase->GetIssueLevel() != 0;
         const auto check = [&](const SDF::Obj* name_obj, const char* cond) {
             const char* name = name_obj->GetName();
@@ -187,8 +190,11 @@ bool ElementReaderImpl::InlineImage() {
             }
             PLX_VERIFY_AS(std::strcmp(name, "JBIG2Decode") != 0, cond,
                           "JBIG2 filter is not allowed for inline images.");
+            // The content's input is lent to the chain once it is made: a decoder that
+            // reads its input as it is made would find none.
+            PLX_VERIFY_AS(!ReadsInputAsMade(name), "!ReadsInputAsMade(name)",
+                          "%s filter is not allowed for inline images.", name);
         };
-        std::unique_ptr<Filters::Filter> chain;
         if (filter->IsName()) {
             check(filter, "strcmp(inline_filter->GetName(), \"JBIG2Decode\")");
             chain = SDF::StreamCreateDecodeFilter(*filter, decode_parms, nullptr, nullptr);
@@ -204,7 +210,13 @@ bool ElementReaderImpl::InlineImage() {
                 chain = SDF::StreamCreateDecodeFilter(*name, parms, std::move(chain), nullptr);
             }
         }
-
+    }
+    // Filters that leave the data as it is (a crypt filter: the content is decrypted
+    // already) make no chain.
+    if (!chain) {
+        el.SetInlineImage(width, height, bpc, comps, m_stream, res_cs, std::move(owned_cs), nullptr,
+                          std::move(owned_decode), image_mask, interpolate, intent);
+    } else {
         // The content's own input is lent to the chain while the samples are read and
         // comes back, on failure too, standing right after the bytes the chain used.
         Filters::Filter* bottom = chain->GetSourceFilter();

@@ -60,9 +60,7 @@ bool FormXObj::ReadMatrix(const SDF::Obj* form, Common::Matrix2D& matrix) {
     matrix = Common::Matrix2D();
     const SDF::Obj* entry = form ? form->FindObj(SDF::e_Matrix) : nullptr;
     if (!entry) return true;
-    if (!entry->IsArray() || entry->Size() < 6) return false;
-    for (size_t i = 0; i < 6; ++i)
-        if (!entry->GetAt(i)->IsNumber()) return false;
+    if (!SDF::IsMatrixArray(entry)) return false;
     matrix = SDF::MatrixFromObj(entry);
     return true;
 }

@@ -83,9 +83,10 @@ FontSupport::SystemFontRequest FindSystemFont(FontImpl& font) {
     int weight = 0;
     if (const SDF::Obj* descriptor = font.GetDescriptor()) {
         family = TextOf(descriptor->FindObj(SDF::Name(SDF::e_FontFamily)));
-        if (const SDF::Obj* w = descriptor->FindObj(SDF::Name(SDF::e_FontWeight))) {
-            weight = std::clamp(SDF::ToInt32(w->GetNumber()), 100, 900);
-        }
+        // A weight that is no number says nothing: raising here would cost the text drawn
+        // in the font, for a hint the style words and the flags give as well.
+        const SDF::Obj* w = descriptor->FindObj(SDF::Name(SDF::e_FontWeight));
+        if (w && w->IsNumber()) weight = std::clamp(SDF::ToInt32(w->GetNumber()), 100, 900);
     } else {
         family = base_name;
     }

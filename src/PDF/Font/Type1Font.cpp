@@ -80,8 +80,13 @@ Type1Font::Type1Font(SDF::Obj* font_dict) : SimpleFont(font_dict) {
 Type1Font::~Type1Font() = default;
 
 void Type1Font::ReadProgramEncoding() {
-    // A program that does not open leaves every code unnamed, for /Differences to fill.
-    if (!LoadFontProgram()) return;
+    // A program that does not open gives no names of its own: its codes read as the standard
+    // encoding, as those of a program that fails while it is read do, and /Differences
+    // applies on top.
+    if (!LoadFontProgram()) {
+        std::copy(kStandardEncoding.begin(), kStandardEncoding.end(), m_encoding.begin());
+        return;
+    }
     m_encoding.fill(nullptr);
     FT_Face face = GetFace();
     FTGuard ft(FT::GetFreeTypeMutex());

@@ -43,19 +43,25 @@ uint32_t Type3Font::GetEmbeddedFontBufSize() {
 }
 
 Common::Matrix2D Type3Font::GetType3FontMatrix() {
-    return SDF::MatrixFromObj(mp_font_dict->Get(SDF::e_FontMatrix).Value());
+    // Without a matrix of six numbers no glyph of the font would have a place: glyph space
+    // then takes the thousand units to the text space unit that Type 3 fonts mostly use.
+    const SDF::Obj* matrix = mp_font_dict->FindObj(SDF::e_FontMatrix);
+    if (!SDF::IsMatrixArray(matrix)) return Common::Matrix2D(0.001, 0, 0, 0.001, 0, 0);
+    return SDF::MatrixFromObj(matrix);
 }
 
 SDF::Obj* Type3Font::GetType3GlyphStream(uint32_t char_code) {
     if (!m_procs_built.load(std::memory_order_acquire)) {
         std::lock_guard<std::mutex> lock(m_procs_mutex);
         if (!m_procs_built.load(std::memory_order_relaxed)) {
-            // /CharProcs that is no dictionary gives no glyph a procedure.
+            // /CharProcs that is no dictionary gives no glyph a procedure, nor does an entry
+            // that is no stream.
             const bool procs = mp_char_procs && mp_char_procs->IsDict();
             for (size_t code = 0; code < 256; ++code) {
-                m_procs[code] = procs && m_encoding[code]
-                                    ? mp_char_procs->FindObj(SDF::Name(m_encoding[code]))
-                                    : nullptr;
+                SDF::Obj* procedure = procs && m_encoding[code]
+                                          ? mp_char_procs->FindObj(SDF::Name(m_encoding[code]))
+                                          : nullptr;
+                m_procs[code] = procedure && procedure->IsStream() ? procedure : nullptr;
             }
             m_procs_built.store(true, std::memory_order_release);
         }

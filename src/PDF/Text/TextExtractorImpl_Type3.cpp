@@ -57,7 +57,11 @@ bool TextExtractorImpl::MeasureType3Glyph(SDF::Obj* font_dict, SDF::Obj* procedu
     Box result;
     bool painted = false;
     ElementReader reader;
-    reader.Begin(procedure, font_dict ? font_dict->FindObj(SDF::e_Resources) : nullptr);
+    try {
+        reader.Begin(procedure, font_dict ? font_dict->FindObj(SDF::e_Resources) : nullptr);
+    } catch (const Common::Exception&) {
+        return false; // a procedure that cannot be read paints nothing
+    }
     std::vector<SDF::Obj*> forms;
     WalkType3Glyph(reader, clips, result, painted, forms);
     reader.End();

@@ -1,6 +1,7 @@
 #include "SDF/Objects/MatrixFromObj.h"
 
 #include "SDF/Objects/ArrayValues.h"
+#include "SDF/Objects/Obj.h"
 
 namespace plx::SDF {
 
@@ -9,6 +10,13 @@ Common::Matrix2D MatrixFromObj(const Obj* array) {
     double m[6];
     ReadNumbers(*array, m, 6);
     return Common::Matrix2D(m[0], m[1], m[2], m[3], m[4], m[5]);
+}
+
+bool IsMatrixArray(const Obj* entry) {
+    if (!entry || !entry->IsArray() || entry->Size() < 6) return false;
+    for (size_t i = 0; i < 6; ++i)
+        if (!entry->GetAt(i)->IsNumber()) return false;
+    return true;
 }
 
 } // namespace plx::SDF

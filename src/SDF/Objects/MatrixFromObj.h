@@ -12,4 +12,8 @@ class Obj;
 // number (or an object that is no array) raises the object model's type error.
 Common::Matrix2D MatrixFromObj(const Obj* array);
 
+// True when `entry` is an array whose first six elements are numbers, which MatrixFromObj
+// reads without raising.
+bool IsMatrixArray(const Obj* entry);
+
 } // namespace plx::SDF

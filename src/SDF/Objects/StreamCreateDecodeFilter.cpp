@@ -46,7 +46,8 @@ struct GlobalsNestingGuard {
     ~GlobalsNestingGuard() { --t_globals_nesting; }
 };
 
-// Reads the parameters of one decoder: a dictionary, or nothing (every default).
+// Reads the parameters of one decoder: a dictionary, or nothing (every default). A value
+// of the wrong kind counts as missing.
 class Parms {
 public:
     explicit Parms(const Obj* parms) : mp_dict(parms && parms->IsDict() ? parms : nullptr) {}
@@ -55,11 +56,11 @@ public:
     const Obj* Find(PredefinedName key) const { return mp_dict ? mp_dict->FindObj(key) : nullptr; }
     int32_t Int(PredefinedName key, int32_t fallback) const {
         const Obj* value = Find(key);
-        return value ? ToInt32(value->GetNumber()) : fallback;
+        return value && value->IsNumber() ? ToInt32(value->GetNumber()) : fallback;
     }
     bool Bool(PredefinedName key, bool fallback) const {
         const Obj* value = Find(key);
-        return value ? value->GetBool() : fallback;
+        return value && value->IsBool() ? value->GetBool() : fallback;
     }
 
 private:
@@ -161,6 +162,8 @@ void SetJPXDecodeParamsProvider(JPXDecodeParamsProvider provider) {
 
 std::unique_ptr<Filter> StreamCreateDecodeFilter(const Obj& filter_name, const Obj* decode_parms,
                                                  std::unique_ptr<Filter> input, const Obj* stream) {
+    // A filter entry that is no name names no decoder: the data passes as it is.
+    if (!filter_name.IsName()) return input;
     const char* name = filter_name.GetName();
     const Parms parms(decode_parms);
     // The standard filters are predefined names, compared by identity.
@@ -190,7 +193,8 @@ std::unique_ptr<Filter> StreamCreateDecodeFilter(const Obj& filter_name, const O
             fax.black_is_1, fax.damaged_rows);
     }
     if (is(e_LZWDecode, e_LZW)) {
-        const auto early_change = static_cast<uint32_t>(parms.Int(e_EarlyChange, 1));
+        // Any value but 0 is the default, early change.
+        const uint32_t early_change = parms.Int(e_EarlyChange, 1) != 0 ? 1 : 0;
         return WithPredictor(parms, decode_parms,
                              std::make_unique<Filters::LZWDecode>(std::move(input), early_change));
     }

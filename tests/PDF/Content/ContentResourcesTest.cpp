@@ -7,6 +7,7 @@
 #include "PDF/PdfFile.h"
 #include "SDF/DocImpl.h"
 #include "SDF/Objects/Name.h"
+#include "SDF/Objects/Number.h"
 #include "SDF/Objects/Indirect.h"
 #include "SDF/Objects/Obj.h"
 #include "SDF/SDFDoc.h"
@@ -85,10 +86,15 @@ TEST_F(ContentResourcesTest, MissingFontFallsBackToTheDocumentDefault) {
     EXPECT_RAISES(no_doc.GetFont("F9"), "res", "Missing resource");
 }
 
-TEST_F(ContentResourcesTest, CategoryThatIsNoDictionaryRaises) {
-    m_res.Push(Obj(4));
-    EXPECT_RAISES_MSG(m_res.Find(plx::SDF::e_Properties, "MC0"),
-                      "FindObj() can't be invoked on Obj of this type.");
+// A resource dictionary or category that is no dictionary defines nothing: the names are
+// looked for further out.
+TEST_F(ContentResourcesTest, LevelOrCategoryThatIsNoDictionaryIsPassedOver) {
+    m_res.Push(Obj(3));
+    m_res.Push(Obj(4)); // its /Properties is a number
+    EXPECT_EQ(nullptr, m_res.Find(plx::SDF::e_Properties, "MC0"));
+    plx::SDF::Number five(5);
+    m_res.Push(&five); // a number where a resource dictionary should be
+    EXPECT_TRUE(Obj(7)->IsIdentical(m_res.GetXObject("Im0")));
 }
 
 } // namespace

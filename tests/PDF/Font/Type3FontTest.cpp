@@ -111,8 +111,8 @@ TEST(Type3FontTest, RefusalsAndMissingEntries) {
                   "GetEmbeddedFont() can't be applied to Type3 font.");
     EXPECT_RAISES(font.GetEmbeddedFontBufSize(), "false",
                   "GetEmbeddedFontBufSize() can't be applied to Type3 font.");
-    EXPECT_RAISES(font.GetType3FontMatrix(), "false",
-                  "The dictionary does not contain required key: FontMatrix");
+    // Without /FontMatrix glyph space takes the usual thousand units to the unit.
+    EXPECT_EQ(plx::Common::Matrix2D(0.001, 0, 0, 0.001, 0, 0), font.GetType3FontMatrix());
     EXPECT_EQ("", font.GetName());
 
     PdfBuilder b;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -193,6 +195,111 @@ TEST_F(ElementFailureTest, AnElementThatFailsCostsItselfOnly) {
                        Ref(missing) + " >> >>");
         EXPECT_EQ(c.expected, Extract());
         EXPECT_EQ("", Notes(ContentNote::e_content_cut));
+    }
+}
+
+// Damage that a font, a resource dictionary or a filter entry shows only to the text drawn
+// through it: that text is read as the other tools read it.
+TEST_F(ElementFailureTest, DamagedFontsResourcesAndFiltersCostNoText) {
+    const std::string middle = "BT /H 12 Tf 72 650 Td (middle) Tj ET";
+    const std::string form = "/Type /XObject /Subtype /Form /BBox [0 0 612 792] ";
+    const std::string widths = "/FirstChar 32 /LastChar 126 /Widths [" +
+                               [] {
+                                   std::string w;
+                                   for (int c = 32; c <= 126; ++c) w += " 600";
+                                   return w;
+                               }() +
+                               "] /FontDescriptor << /Type /FontDescriptor /Flags 32 "
+                               "/FontBBox [0 0 1000 1000] /ItalicAngle 0 /Ascent 700 "
+                               "/Descent -200 /StemV 80 ";
+    // A Type 3 font that shows "middle", each glyph drawn by `procedure`.
+    const auto type3 = [](const std::string& procedure, const std::string& rest) {
+        std::string procs;
+        for (const char* name : {"d", "e", "i", "l", "m"})
+            procs += std::string(" /") + name + " " + procedure;
+        return "/Subtype /Type3 /FontBBox [0 0 1000 1000] /CharProcs <<" + procs +
+               " >> /Encoding << /Differences [100 /d /e 105 /i 108 /l /m] >> /FirstChar 100 "
+               "/LastChar 109 /Widths [600 600 600 600 600 600 600 600 600 600] " +
+               rest;
+    };
+    const std::string matrix = "/FontMatrix [0.001 0 0 0.001 0 0]";
+    struct Case {
+        const char* name;
+        // Adds what the case needs to m_doc; gives the page's middle content, its font
+        // entries and its other resource entries.
+        std::function<std::array<std::string, 3>(plx::test::ContentDoc&)> make;
+    };
+    const auto font_case = [&](const std::string& font) {
+        return [&, font](plx::test::ContentDoc& doc) -> std::array<std::string, 3> {
+            const int f = doc.Add("<< /Type /Font " + font + " >>");
+            return {"BT /D 12 Tf 72 650 Td (middle) Tj ET", "/D " + Ref(f), ""};
+        };
+    };
+    const auto glyph = [](plx::test::ContentDoc& doc, const std::string& entries) {
+        return Ref(doc.AddStream(entries, "600 0 0 0 500 500 d1 0 0 500 500 re f"));
+    };
+    const Case cases[] = {
+        {"a Type 3 font whose procedures are no streams", font_case(type3("5", matrix))},
+        {"a Type 3 font without /FontMatrix",
+         [&](plx::test::ContentDoc& doc) { return font_case(type3(glyph(doc, ""), ""))(doc); }},
+        {"a Type 3 font whose /FontMatrix has five numbers",
+         [&](plx::test::ContentDoc& doc) {
+             return font_case(type3(glyph(doc, ""), "/FontMatrix [0.001 0 0 0.001 0]"))(doc);
+         }},
+        {"a Type 3 font whose /Resources is no dictionary",
+         [&](plx::test::ContentDoc& doc) {
+             return font_case(type3(glyph(doc, ""), matrix + " /Resources 5"))(doc);
+         }},
+        {"a Type 3 procedure that cannot be decoded",
+         [&](plx::test::ContentDoc& doc) {
+             return font_case(type3(glyph(doc, "/Filter /NoSuchFilter"), matrix))(doc);
+         }},
+        {"a font whose /FontWeight is a name",
+         font_case("/Subtype /TrueType /BaseFont /NoSuchSans " + widths +
+                   "/FontName /NoSuchSans /FontWeight /Bold >>")},
+        {"an embedded Type 1 program that does not open, without /Encoding",
+         [&](plx::test::ContentDoc& doc) {
+             const int program = doc.AddStream("", "not a font program at all");
+             return font_case("/Subtype /Type1 /BaseFont /Junk " + widths +
+                              "/FontName /Junk /FontFile " + Ref(program) + " >>")(doc);
+         }},
+        {"a form whose /Resources is no dictionary",
+         [&](plx::test::ContentDoc& doc) {
+             const int f = doc.AddStream(form + "/Resources 5", middle);
+             return std::array<std::string, 3>{"/Fm Do", "", "/XObject << /Fm " + Ref(f) + " >>"};
+         }},
+        {"a page whose /ColorSpace is no dictionary",
+         [&](plx::test::ContentDoc&) {
+             return std::array<std::string, 3>{middle, "", "/ColorSpace 5"};
+         }},
+        {"a form whose /Filter is no name",
+         [&](plx::test::ContentDoc& doc) {
+             const int f = doc.AddStream(form + "/Filter 5", middle);
+             return std::array<std::string, 3>{"/Fm Do", "", "/XObject << /Fm " + Ref(f) + " >>"};
+         }},
+        {"a /DecodeParms value of the wrong kind",
+         [&](plx::test::ContentDoc& doc) {
+             const int f = doc.AddStream(
+                 form + "/Filter /FlateDecode /DecodeParms << /Predictor (x) >>", Deflated(middle));
+             return std::array<std::string, 3>{"/Fm Do", "", "/XObject << /Fm " + Ref(f) + " >>"};
+         }},
+        {"an inline image whose filter is a crypt filter",
+         [&](plx::test::ContentDoc&) {
+             return std::array<std::string, 3>{
+                 "BI /W 1 /H 1 /BPC 8 /CS /G /F /Crypt ID \x80 EI " + middle, "", ""};
+         }},
+        {"an inline image whose decoder reads as it is made",
+         [&](plx::test::ContentDoc&) {
+             return std::array<std::string, 3>{
+                 "BI /W 1 /H 1 /BPC 8 /CS /G /F [/AHx /JPXDecode] ID 00> EI " + middle, "", ""};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_doc = plx::test::ContentDoc();
+        const std::array<std::string, 3> page = c.make(m_doc);
+        Open(kBefore + page[0] + kAfter, page[1], page[2]);
+        EXPECT_EQ(u"before\nmiddle\nafter\n", Extract());
     }
 }
 

@@ -169,10 +169,12 @@ TEST(StreamCreateDecodeFilterTest, UnknownNamesRaiseAndCaseMatters) {
         EXPECT_RAISES_IN(Decode(name, nullptr, "x"), "false", "Unknown filter",
                          "plx::SDF::StreamCreateDecodeFilter");
     }
+    // An entry that is no name names no decoder: the data passes as it is.
     Number not_a_name(3);
-    EXPECT_RAISES_MSG(
-        StreamCreateDecodeFilter(not_a_name, nullptr, plx::test::MakeSource("x"), nullptr),
-        "GetName() can't be invoked on Obj of this type.");
+    auto passed =
+        StreamCreateDecodeFilter(not_a_name, nullptr, plx::test::MakeSource("x"), nullptr);
+    ASSERT_NE(nullptr, passed);
+    EXPECT_EQ("x", ReadAllText(*passed));
 }
 
 TEST(StreamCreateDecodeFilterTest, PredictorFollowsFlateAndLZWParameters) {
@@ -222,9 +224,10 @@ TEST(StreamCreateDecodeFilterTest, PredictorFollowsFlateAndLZWParameters) {
         EXPECT_RAISES(Decode("LZWDecode", parms.get(), ""), "false", "Unknown predictor function.");
     }
 
+    // A parameter of the wrong kind takes its default: no predictor, and early change for
+    // any /EarlyChange but 0.
     auto wrong_type = Parms([](Dict& d) { d.PutName(e_Predictor, "Up"); });
-    EXPECT_RAISES_MSG(Decode("FlateDecode", wrong_type.get(), Deflated(predicted)),
-                      "GetNumber() can't be invoked on Obj of this type.");
+    EXPECT_EQ(predicted, Decode("FlateDecode", wrong_type.get(), Deflated(predicted)));
 }
 
 TEST(StreamCreateDecodeFilterTest, ParametersThatAreNotADictionaryGiveDefaults) {
