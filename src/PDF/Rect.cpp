@@ -10,10 +10,7 @@
 namespace plx::PDF {
 
 bool Rect::IsRectArray(const SDF::Obj* array) {
-    if (!array || !array->IsArray() || array->Size() < 4) return false;
-    for (size_t i = 0; i < 4; ++i)
-        if (!array->GetAt(i)->IsNumber()) return false;
-    return true;
+    return SDF::StartsWithNumbers(array, 4);
 }
 
 bool Rect::Attach(SDF::Obj* array) {

@@ -17,6 +17,13 @@ void ReadNumbers(const Obj& array, double* out, size_t n) {
     for (size_t i = 0; i < n; ++i) out[i] = array.GetAt(i)->GetNumber();
 }
 
+bool StartsWithNumbers(const Obj* array, size_t n) {
+    if (!array || !array->IsArray() || array->Size() < n) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (!array->GetAt(i)->IsNumber()) return false;
+    return true;
+}
+
 size_t ReadNumbersUpTo(const Obj* array, double* out, size_t room) {
     if (!array || !array->IsArray()) return 0;
     const size_t n = std::min(array->Size(), room);

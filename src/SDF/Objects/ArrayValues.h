@@ -21,4 +21,8 @@ void ReadNumbers(const Obj& array, double* out, size_t n);
 // is null or not an array. An element that is not a number still raises.
 size_t ReadNumbersUpTo(const Obj* array, double* out, size_t room);
 
+// True when `array` is an array whose first `n` elements are numbers: ReadNumbers reads
+// them without raising. Raises nothing.
+bool StartsWithNumbers(const Obj* array, size_t n);
+
 } // namespace plx::SDF

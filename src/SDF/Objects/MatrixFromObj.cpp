@@ -1,7 +1,6 @@
 #include "SDF/Objects/MatrixFromObj.h"
 
 #include "SDF/Objects/ArrayValues.h"
-#include "SDF/Objects/Obj.h"
 
 namespace plx::SDF {
 
@@ -13,10 +12,7 @@ Common::Matrix2D MatrixFromObj(const Obj* array) {
 }
 
 bool IsMatrixArray(const Obj* entry) {
-    if (!entry || !entry->IsArray() || entry->Size() < 6) return false;
-    for (size_t i = 0; i < 6; ++i)
-        if (!entry->GetAt(i)->IsNumber()) return false;
-    return true;
+    return StartsWithNumbers(entry, 6);
 }
 
 } // namespace plx::SDF
