@@ -23,36 +23,20 @@ bool HasEncryptKey(const Obj* trailer) {
     return false;
 }
 
-// A crypt filter's /Length: many files give it in bytes (16) where the format speaks of
-// bits, so a value below the smallest key of 40 bits counts bytes.
-int CryptFilterBits(const Obj* crypt_filter) {
-    const Obj* length = crypt_filter->FindObj(e_Length);
-    if (!length || !length->IsNumber()) return 128;
-    const int value = ToInt32(length->GetNumber());
-    return value < 40 ? value * 8 : value;
-}
-
-// The key length of an /Encrypt dictionary without /Length: /V 5 always has 256 bits, and
-// /V 4 the length of the crypt filter that its streams (else its strings) use, which is
-// 128 bits for AESV2.
-int DefaultKeyLength(const Obj* encrypt, int v) {
-    if (v == 5) return 256;
-    if (v != 4) return 40;
-    const Obj* cf = encrypt->FindObj(e_CF);
-    cf = cf ? cf->Resolve() : nullptr;
-    if (!cf || !cf->IsDict()) return 128;
-    for (PredefinedName key : {e_StmF, e_StrF}) {
-        const Obj* name = encrypt->FindObj(key);
-        name = name ? name->Resolve() : nullptr;
-        if (!name || !name->IsName() || name->IsName(e_Identity)) continue;
-        const Obj* filter = cf->FindObj(Name(name->GetName()));
-        filter = filter ? filter->Resolve() : nullptr;
-        if (!filter || !filter->IsDict()) continue;
-        const Obj* method = filter->FindObj(e_CFM);
-        if (method && method->IsName(e_AESV2)) return 128;
-        return CryptFilterBits(filter);
+// /V 1, 4 and 5 fix the key length (40, 128 and 256 bits); a /Length beside them that says
+// otherwise is a writer's slip, which other readers pass over, so it must not refuse the file.
+// Only /V 2 and 3 take the length from /Length.
+int FixedKeyLength(int v) {
+    switch (v) {
+    case 1:
+        return 40;
+    case 4:
+        return 128;
+    case 5:
+        return 256;
+    default:
+        return 0;
     }
-    return 128;
 }
 
 } // namespace
@@ -80,8 +64,10 @@ bool DocImpl::GetDocSecHdlrInfo(Obj** encrypt_dict, const char** filter, int* v,
     *encrypt_dict = out_encrypt_dict;
     *filter = name->GetName();
     *v = v_obj && v_obj->IsNumber() ? ToInt32(v_obj->GetNumber()) : 0;
-    *length = length_obj && length_obj->IsNumber() ? ToInt32(length_obj->GetNumber())
-                                                   : DefaultKeyLength(out_encrypt_dict, *v);
+    const int fixed = FixedKeyLength(*v);
+    *length = fixed                                  ? fixed
+              : length_obj && length_obj->IsNumber() ? ToInt32(length_obj->GetNumber())
+                                                     : 40;
     m_encrypt_obj_num = found->IsIndirect() ? found->GetObjNum() : 0;
     return true;
 }

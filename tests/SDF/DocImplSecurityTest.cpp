@@ -151,9 +151,10 @@ std::string Patched(std::string pdf, const std::string& from, const std::string&
     return pdf;
 }
 
-// /Length is optional in /Encrypt where the cipher fixes the key (AES-128 through its crypt
-// filter, AES-256 always); a /Length that is given and wrong still refuses the document.
-TEST(DocImplSecurityTest, AESWithoutLengthOpensAndAWrongLengthIsRefused) {
+// /Length is optional in /Encrypt where the version fixes the key (40 bits for /V 1, AES-128
+// for /V 4, AES-256 for /V 5), and a /Length there that says otherwise is passed over; only
+// /V 2 and 3 take their length from it.
+TEST(DocImplSecurityTest, KeyLengthComesFromTheVersionWhereTheVersionFixesIt) {
     struct Case {
         const char* fixture;
         const char* length;   // the /Encrypt entry qpdf wrote
@@ -166,19 +167,60 @@ TEST(DocImplSecurityTest, AESWithoutLengthOpensAndAWrongLengthIsRefused) {
         // The crypt filter's /Length in bits gives the same AES-128 key.
         {"r4_user", "/AESV2 /Length 16 >> >> /Filter /Standard /Length 128",
          "/AESV2 /Length 128 >> >> /Filter /Standard", true},
-        {"r4_user", "/Standard /Length 128", "/Standard /Length 40", false},
-        {"r6_user", "/Standard /Length 256", "/Standard /Length 128", false},
+        {"r2_user", "/Length 40 /O", "/Length 128/O", true},
+        {"r4_user", "/Standard /Length 128", "/Standard /Length 40", true},
+        {"r4_user", "/Standard /Length 128", "/Standard /Length 7", true},
+        {"r4_user", "/Standard /Length 128", "/Standard /Length -99", true},
+        {"r6_user", "/Standard /Length 256", "/Standard /Length 128", true},
+        {"r6_user", "/Standard /Length 256", "/Standard /Length 8", true},
+        {"r3_user", "/Standard /Length 128", "/Standard /Length 32", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.fixture) + ": " + c.replaced);
         auto doc = plx::test::OpenDoc(Patched(Fixture(c.fixture), c.length, c.replaced));
         if (!c.opens) {
             EXPECT_RAISES_MSG(doc->InitStdSecurityHandler(UString("user")),
-                              "Invalid key length for AES encryption.");
+                              "Invalid key length for V=2 encryption.");
             continue;
         }
         ASSERT_TRUE(doc->InitStdSecurityHandler(UString("user")));
         EXPECT_EQ(plx::test::StreamText(*doc, 4), "BT /F1 12 Tf 10 10 Td (Hello secret) Tj ET");
+    }
+}
+
+// Of AES-256's three extra strings, /OE serves only the owner password and /UE only the user
+// password, and /Perms neither: one of the wrong size refuses its own password at most.
+TEST(DocImplSecurityTest, DamagedOEUEOrPermsRefuseOnlyTheirOwnPassword) {
+    const std::string pdf = Fixture("r6_user");
+    struct Case {
+        const char* key;
+        const char* value;
+        bool user_opens;
+        bool owner_opens;
+    };
+    const Case cases[] = {
+        {"/Perms <", "<>", true, true},
+        {"/Perms <", "<6277>", true, true},
+        {"/OE <", "<40>", true, false},
+        {"/UE <", "()", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + c.value);
+        const size_t at = pdf.find(c.key);
+        ASSERT_NE(at, std::string::npos);
+        const size_t value = at + std::string(c.key).size() - 1;
+        const std::string entry = pdf.substr(value, pdf.find('>', value) + 1 - value);
+        const std::string damaged = Patched(pdf, entry, c.value);
+        for (const char* password : {"user", "owner"}) {
+            SCOPED_TRACE(password);
+            const bool opens = std::string(password) == "user" ? c.user_opens : c.owner_opens;
+            auto doc = plx::test::OpenDoc(damaged);
+            ASSERT_EQ(doc->InitStdSecurityHandler(UString(password)), opens);
+            if (opens) {
+                EXPECT_EQ(plx::test::StreamText(*doc, 4),
+                          "BT /F1 12 Tf 10 10 Td (Hello secret) Tj ET");
+            }
+        }
     }
 }
 

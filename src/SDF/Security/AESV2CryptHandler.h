@@ -25,6 +25,11 @@ public:
     void DecryptString(std::vector<uint8_t>& bytes, uint32_t obj_num, uint16_t gen_num) override;
     SecurityHandler* Clone() const override { return new AESV2CryptHandler(*this); }
 
+protected:
+    // AES-128 has one key length: a /Length that says otherwise is a writer's slip, and
+    // taking it would make a key that opens nothing.
+    bool ReadsLength() const override { return false; }
+
 private:
     std::array<uint8_t, 16> m_key{};
 };

@@ -46,13 +46,13 @@ void CopyString(const Obj* encrypt, PredefinedName key, std::array<uint8_t, N>& 
         std::memcpy(out.data(), str->GetBuffer(), size);
 }
 
+// Copies a string of exactly N bytes into `out`; whether it was one.
 template <size_t N>
-void CopyExact(const Obj* encrypt, PredefinedName key, std::array<uint8_t, N>& out,
-               const char* message) {
+bool CopyExact(const Obj* encrypt, PredefinedName key, std::array<uint8_t, N>& out) {
     const Obj* str = Lookup(encrypt, key);
-    PLX_VERIFY_AS(str && str->IsString() && str->Size() == N,
-                  N == 32 ? "str->Size()==32" : "str->Size()==16", "%s", message);
+    if (!str || !str->IsString() || str->Size() != N) return false;
     std::memcpy(out.data(), str->GetBuffer(), N);
+    return true;
 }
 
 // /P as a signed 32-bit value. Some producers write the unsigned form of a negative
@@ -82,10 +82,10 @@ StdSecurityHandler::StdSecurityHandler(int32_t key_length_bits, int32_t version,
 StdSecurityHandler::StdSecurityHandler(const StdSecurityHandler& other)
     : SecurityHandler(other), mp_encrypt(other.mp_encrypt), m_rev_num(other.m_rev_num),
       m_permissions(other.m_permissions), m_u(other.m_u), m_o(other.m_o), m_oe(other.m_oe),
-      m_ue(other.m_ue), m_perms(other.m_perms), m_file_id(other.m_file_id),
-      m_doc_open_filters(other.m_doc_open_filters), m_encrypt_metadata(other.m_encrypt_metadata),
-      m_user_password(other.m_user_password), m_owner_password(other.m_owner_password),
-      m_file_key(other.m_file_key) {
+      m_ue(other.m_ue), m_perms(other.m_perms), m_has_oe(other.m_has_oe), m_has_ue(other.m_has_ue),
+      m_file_id(other.m_file_id), m_doc_open_filters(other.m_doc_open_filters),
+      m_encrypt_metadata(other.m_encrypt_metadata), m_user_password(other.m_user_password),
+      m_owner_password(other.m_owner_password), m_file_key(other.m_file_key) {
     for (const auto& [name, handler] : other.m_crypt_filters) {
         std::unique_ptr<SecurityHandler> copy(handler->Clone());
         // The copy belongs to this handler: it must not reach back into the source, which
@@ -128,9 +128,12 @@ void StdSecurityHandler::Initialize(DocBase* doc, Obj* encrypt_dict, SecurityHan
     const Obj* em = Lookup(encrypt_dict, e_EncryptMetadata);
     if (m_rev_num >= 4 && em && em->IsBool()) m_encrypt_metadata = em->GetBool();
     if (m_rev_num >= 5) {
-        CopyExact(encrypt_dict, e_OE, m_oe, "Invalid OE size");
-        CopyExact(encrypt_dict, e_UE, m_ue, "Invalid UE size");
-        CopyExact(encrypt_dict, e_Perms, m_perms, "Invalid Perms size");
+        // /OE serves only the owner password and /UE only the user password: a damaged one
+        // refuses its own password, not the other. /Perms only repeats /P and is written
+        // again on saving, so reading does without it.
+        m_has_oe = CopyExact(encrypt_dict, e_OE, m_oe);
+        m_has_ue = CopyExact(encrypt_dict, e_UE, m_ue);
+        CopyExact(encrypt_dict, e_Perms, m_perms);
     }
     ReadCryptFilters(doc, encrypt_dict);
 }

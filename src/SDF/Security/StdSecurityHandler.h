@@ -144,6 +144,9 @@ private:
     std::array<uint8_t, 32> m_oe{};
     std::array<uint8_t, 32> m_ue{};
     std::array<uint8_t, 16> m_perms{};
+    // Whether /OE and /UE were read at their size (or made for saving).
+    bool m_has_oe = false;
+    bool m_has_ue = false;
     std::vector<uint8_t> m_file_id;
     SecurityHandler* mp_string_crypt = nullptr;
     SecurityHandler* mp_stream_crypt = nullptr;

@@ -145,12 +145,12 @@ bool StdSecurityHandler::AuthenticateR6(bool user_fallback, const std::vector<ui
     const uint8_t* pw = password.data();
     uint8_t hash[32];
     ComputeHashR6(pw, len, m_o.data() + 32, m_u.data(), revision6, hash);
-    if (std::memcmp(hash, m_o.data(), 32) == 0) {
+    if (m_has_oe && std::memcmp(hash, m_o.data(), 32) == 0) {
         ComputeHashR6(pw, len, m_o.data() + 40, m_u.data(), revision6, hash);
         AES256DecryptNoIV(hash, m_oe.data(), key_out, 32);
         return true;
     }
-    if (!user_fallback) return false;
+    if (!user_fallback || !m_has_ue) return false;
     ComputeHashR6(pw, len, m_u.data() + 32, nullptr, revision6, hash);
     if (std::memcmp(hash, m_u.data(), 32) != 0) return false;
     ComputeHashR6(pw, len, m_u.data() + 40, nullptr, revision6, hash);

@@ -97,12 +97,14 @@ void StdSecurityHandler::FillPasswordsR6(Obj* encrypt) {
     ComputeHashR6(user.data(), user.size(), m_u.data() + 32, nullptr, r6, m_u.data());
     ComputeHashR6(user.data(), user.size(), m_u.data() + 40, nullptr, r6, hash);
     AES256EncryptNoIV(hash, m_file_key.data(), m_ue.data(), 32);
+    m_has_ue = true;
 
     // /O and /OE likewise, over the owner password and the 48 bytes of /U.
     Random(m_o.data() + 32, 16);
     ComputeHashR6(owner.data(), owner.size(), m_o.data() + 32, m_u.data(), r6, m_o.data());
     ComputeHashR6(owner.data(), owner.size(), m_o.data() + 40, m_u.data(), r6, hash);
     AES256EncryptNoIV(hash, m_file_key.data(), m_oe.data(), 32);
+    m_has_oe = true;
 
     // /Perms: the permissions, FF FF FF FF, the metadata flag and "adb", one AES block.
     uint8_t perms[16];

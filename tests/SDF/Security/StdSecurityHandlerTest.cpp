@@ -243,13 +243,11 @@ TEST(StdSecurityHandlerTest, MalformedDictionariesRaise) {
         const char* cond;
         const char* message;
     };
-    const std::string oe32 = std::string(64, 'a');
     const Case cases[] = {
         {"<< /R 7 /O <00> /U <00> /P -4 >>", "m_rev_num>1 && m_rev_num<=6",
          "Invalid revision number"},
         {"<< /R 1 /O <00> /U <00> /P -4 >>", "m_rev_num>1 && m_rev_num<=6",
          "Invalid revision number"},
-        {"<< /R 6 /V 5 /O <00> /U <00> /P -4 /OE <aa> >>", "str->Size()==32", "Invalid OE size"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dict);
@@ -257,11 +255,6 @@ TEST(StdSecurityHandlerTest, MalformedDictionariesRaise) {
         auto encrypt = ParseObj(c.dict);
         EXPECT_RAISES(h.Initialize(nullptr, encrypt.get(), nullptr), c.cond, c.message);
     }
-    StdSecurityHandler h(256, 5);
-    auto encrypt = ParseObj("<< /R 6 /V 5 /O <00> /U <00> /P -4 /OE <" + oe32 + "> /UE <" +
-                            std::string(62, 'b') + "> /Perms <00> >>");
-    EXPECT_RAISES(h.Initialize(nullptr, encrypt.get(), nullptr), "str->Size()==32",
-                  "Invalid UE size");
 }
 
 TEST(StdSecurityHandlerTest, ConstructorRejectsKeyLengthsThatDoNotFitTheVersion) {
