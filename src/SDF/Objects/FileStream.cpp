@@ -63,8 +63,8 @@ void FileStream::SetLength(uint64_t length) {
 }
 
 uint64_t FileStream::GetRawStreamLength() const {
-    if (const Obj* length = FindObj(e_Length); length && length->IsNumber())
-        return ToUInt64(length->GetNumber());
+    const Obj* length = m_length_checked || m_is_new ? FindObj(e_Length) : nullptr;
+    if (length && length->IsNumber()) return ToUInt64(length->GetNumber());
     GetRawStream(false).reset();
     return ToUInt64(Get(e_Length).Value()->GetNumber());
 }
@@ -84,9 +84,23 @@ std::unique_ptr<Filter> FileStream::GetRawStream(bool decrypt) const {
     PLX_VERIFY_AS(input, "m_obj_parser.get() != NULL", "Document is not attached to a file");
     input->Seek(static_cast<int64_t>(m_data_offset), Filter::e_begin);
     uint64_t length = 0;
-    if (const Obj* value = FindObj(e_Length); value && value->IsNumber()) {
+    if (const Obj* value = GivenLength(); value && value->IsNumber()) {
         length = ToUInt64(value->GetNumber());
+        if (!m_is_new && !m_length_checked) {
+            m_length_checked = true;
+            // A /Length that does not end at "endstream" is a writer's slip (zero, short,
+            // counted before compression): the data is found by its end as when /Length is
+            // missing. Where no end can be found the given length is all there is.
+            if (!EndsAfter(*input, length)) {
+                try {
+                    length = CalcStmLength(*input);
+                } catch (const Common::Exception&) {
+                }
+            }
+            input->Seek(static_cast<int64_t>(m_data_offset), Filter::e_begin);
+        }
     } else {
+        m_length_checked = true;
         length = CalcStmLength(*input);
         input->Seek(static_cast<int64_t>(m_data_offset), Filter::e_begin);
     }
@@ -115,6 +129,25 @@ std::unique_ptr<Filter> FileStream::GetDecodedStream(bool skip_last) const {
         chain = StreamCreateDecodeFilter(*filter->GetAt(i), filter_parms, std::move(chain), this);
     }
     return chain;
+}
+
+const Obj* FileStream::GivenLength() const {
+    // A /Length whose reference cannot be read gives no length; the data's end still does.
+    try {
+        const Obj* value = FindObj(e_Length);
+        return value && value->IsNumber() ? value : nullptr;
+    } catch (const Common::Exception&) {
+        return nullptr;
+    }
+}
+
+bool FileStream::EndsAfter(Filter& input, uint64_t length) const {
+    if (length > static_cast<uint64_t>(INT64_MAX) - m_data_offset) return false;
+    FilterReader reader(&input);
+    reader.Seek(static_cast<int64_t>(m_data_offset + length), Filter::e_begin);
+    const bool ends = EndstreamFollows(reader);
+    reader.Seek(static_cast<int64_t>(m_data_offset), Filter::e_begin);
+    return ends;
 }
 
 uint64_t FileStream::CalcStmLength(Filter& input) const {
@@ -294,6 +327,7 @@ void FileStream::MoveData(uint64_t data_offset, uint32_t obj_num, uint16_t gen_n
     m_obj_num = obj_num;
     m_gen_num = gen_num;
     m_is_new = false;
+    m_length_checked = true;
 }
 
 } // namespace plx::SDF

@@ -93,6 +93,11 @@ public:
 
 private:
     void SetLength(uint64_t length);
+    // /Length when it is a number (or a reference that reads as one), else null.
+    const Obj* GivenLength() const;
+    // Whether "endstream" follows `length` bytes of data (white space between); leaves
+    // `input` at the start of the data.
+    bool EndsAfter(Filters::Filter& input, uint64_t length) const;
     // Write, or with `count_only` its count: the data's bytes are counted, not read.
     void WriteStream(Filters::FilterWriter& writer, bool count_only);
 
@@ -100,6 +105,9 @@ private:
     uint32_t m_obj_num;
     uint16_t m_gen_num;
     bool m_is_new;
+    // Whether /Length was checked against the data's end (or found by it), which a stream
+    // read from the file needs once.
+    mutable bool m_length_checked = false;
 };
 
 } // namespace plx::SDF

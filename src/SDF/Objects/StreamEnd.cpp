@@ -64,6 +64,13 @@ bool SkipPastKeyword(Filters::FilterReader& reader, const char* keyword, size_t 
     }
 }
 
+bool EndstreamFollows(Filters::FilterReader& reader) {
+    for (int c = reader.Peek(); c != -1 && CharClass::IsWhite(static_cast<uint8_t>(c));
+         c = reader.Peek())
+        reader.Get();
+    return MatchText(reader, "endstream");
+}
+
 bool FindStreamEnd(Filters::FilterReader& reader, int64_t start, uint64_t& result) {
     for (;;) {
         if (!SkipPastKeyword(reader, "endstream", 9)) return false;

@@ -16,6 +16,9 @@ void SkipSpaceAndComments(Filters::FilterReader& reader);
 // at the end of the input, when there is none. Searches the reader's window with memchr.
 bool SkipPastKeyword(Filters::FilterReader& reader, const char* keyword, size_t length);
 
+// Whether "endstream" comes next, after white space. Moves `reader` on.
+bool EndstreamFollows(Filters::FilterReader& reader);
+
 // Finds where the data of a stream that begins at `start` ends: at the first "endstream"
 // that only white space and comments separate from "endobj". Leaves the reader just behind
 // that "endobj" and sets `length` to the length of the data: up to the keyword, less the

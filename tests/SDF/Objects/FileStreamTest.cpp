@@ -117,25 +117,64 @@ TEST(FileStreamTest, ScanWithoutClosingKeywordsRaises) {
     }
 }
 
-TEST(FileStreamTest, NumericLengthIsTrustedAndReferencesAreFollowed) {
+// A /Length is taken where "endstream" follows it; one that does not end there (zero, short,
+// long, huge, negative) gives way to the data's end, found as for a missing /Length. Where no
+// end can be found the given length is all there is.
+TEST(FileStreamTest, NumericLengthIsTakenWhereEndstreamFollowsIt) {
+    struct Case {
+        const char* name;
+        double length;
+        const char* tail; // after the data
+        const char* raw;
+        bool found; // /Length was replaced by the one found
+    };
+    const Case cases[] = {
+        {"exact", 10, "\nendstream\nendobj\n", "0123456789", false},
+        {"counting the end of line", 11, "\nendstream\nendobj\n", "0123456789\n", false},
+        {"white space before the keyword", 10, " \r\n endstream endobj", "0123456789", false},
+        {"zero", 0, "\nendstream\nendobj\n", "0123456789", true},
+        {"short", 4, "\nendstream\nendobj\n", "0123456789", true},
+        {"long", 14, "\nendstream\nendobj\n", "0123456789", true},
+        {"huge", 1e300, "\nendstream\nendobj\n", "0123456789", true},
+        {"negative", -5, "\nendstream\nendobj\n", "0123456789", true},
+        {"no end in the file", 4, "\nend", "0123", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDoc doc;
+        StreamFile file;
+        const uint64_t at = file.Append(1, "0123456789", c.tail);
+        doc.SetFile(file.Text());
+        Indirect* stm =
+            AddFileStream(doc, 1, at, DictWith([&](Dict& d) { d.PutNumber(e_Length, c.length); }));
+        EXPECT_EQ(c.raw, Raw(*stm));
+        EXPECT_EQ(c.found, stm->IsModified());
+        EXPECT_EQ(std::string(c.raw).size(), stm->GetRawStreamLength());
+        // Checked once: a second read takes the same bytes.
+        EXPECT_EQ(c.raw, Raw(*stm));
+    }
+}
+
+TEST(FileStreamTest, LengthReferencesAreFollowedAndOneThatCannotBeReadIsFound) {
     TestDoc doc;
     StreamFile file;
-    const uint64_t a = file.Append(1, "0123456789");
-    const uint64_t b = file.Append(2, "abcdef");
+    const uint64_t a = file.Append(1, "abcdef");
+    const uint64_t b = file.Append(2, "uvwxyz");
+    const uint64_t c = file.Append(3, "012345");
     doc.SetFile(file.Text());
-    Indirect* wrong = AddFileStream(doc, 1, a, DictWith([](Dict& d) { d.PutNumber(e_Length, 4); }));
     Indirect* by_ref = AddFileStream(
-        doc, 2, b, DictWith([&](Dict& d) { d.Put(e_Length, doc.Add(3, new Number(3))); }));
-    EXPECT_EQ("0123", Raw(*wrong));
-    EXPECT_EQ(4u, wrong->GetRawStreamLength());
-    EXPECT_EQ("abc", Raw(*by_ref));
-    EXPECT_FALSE(wrong->IsModified());
-
-    // A huge or negative /Length only bounds reading: the file's end comes first.
-    wrong->FindObj(e_Length)->SetNumber(1e300);
-    EXPECT_EQ(file.Text().substr(a), Raw(*wrong));
-    wrong->FindObj(e_Length)->SetNumber(-5);
-    EXPECT_EQ("", Raw(*wrong));
+        doc, 1, a, DictWith([&](Dict& d) { d.Put(e_Length, doc.Add(4, new Number(6))); }));
+    Indirect* ref = doc.Add(5, new Number(3));
+    Indirect* wrong_ref =
+        AddFileStream(doc, 2, b, DictWith([&](Dict& d) { d.Put(e_Length, ref); }));
+    // Object 6 cannot be loaded.
+    Indirect* unreadable =
+        AddFileStream(doc, 3, c, DictWith([&](Dict& d) { d.Put(e_Length, doc.Add(6, nullptr)); }));
+    EXPECT_EQ("abcdef", Raw(*by_ref));
+    EXPECT_FALSE(by_ref->IsModified());
+    EXPECT_EQ("uvwxyz", Raw(*wrong_ref));
+    EXPECT_EQ(3, ref->GetNumber()); // the referenced object is left alone
+    EXPECT_EQ("012345", Raw(*unreadable));
 }
 
 TEST(FileStreamTest, RawStreamsAreIndependentAndDecryptedOnlyWhenAsked) {

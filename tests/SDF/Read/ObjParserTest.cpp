@@ -173,7 +173,6 @@ TEST(ObjParserTest, ObjectStreamWhoseEntriesAreInsideItselfIsRefused) {
         const char* name;
         std::string entries;
     } cases[] = {
-        {"/Length", "/N 3 /First 12 /Length 2 0 R"},
         {"/N", "/N 2 0 R /First 12 /Length " + length},
         {"/First", "/N 3 /First 2 0 R /Length " + length},
         {"/Filter", "/N 3 /First 12 /Filter 3 0 R /Length " + length},
@@ -188,6 +187,11 @@ TEST(ObjParserTest, ObjectStreamWhoseEntriesAreInsideItselfIsRefused) {
         EXPECT_RAISES(doc->GetObj(4)->GetType(), "!loading", "Bad obj stream");
         EXPECT_FALSE(doc->GetObj(2)->IsLoaded());
     }
+    // A /Length that cannot be read yet is not needed: the data ends at "endstream".
+    auto doc = OpenDoc(ObjStmFile("<< /Type /ObjStm /N 3 /First 12 /Length 2 0 R >>\nstream\n" +
+                                  data + "\nendstream"));
+    EXPECT_TRUE(doc->GetObj(4)->IsDict());
+    EXPECT_EQ(12, doc->GetObj(2)->GetNumber());
 }
 
 TEST(ObjParserTest, MemberOfAnotherObjectStreamIsNotTaken) {
