@@ -73,6 +73,7 @@ DocImpl::~DocImpl() {
     m_sec_hdlr.reset();
     m_sec_hdlr_in_use.reset();
     m_obj_parser.reset();
+    m_header_index.reset();
     m_input.reset();
     m_xref.Clear();
 }
@@ -155,7 +156,36 @@ void DocImpl::LoadObj(Indirect& entry) {
                   "Attempt to load a free object");
     PLX_VERIFY_AS(m_obj_parser.get() != nullptr, "m_obj_parser.get() != NULL",
                   "Document is not attached to a file");
-    m_obj_parser->GetObj(entry);
+    try {
+        m_obj_parser->GetObj(entry);
+        return;
+    } catch (const Common::Exception&) {
+    }
+    // Not where the table says, or another object's header there: the object's own header
+    // elsewhere in the file is taken. Without one, what stands at the listed place is read
+    // whatever number its header gives (or fails as it fails).
+    const uint64_t listed = entry.GetOffset();
+    if (RelocateObj(entry)) {
+        try {
+            m_obj_parser->GetObj(entry);
+            return;
+        } catch (const Common::Exception&) {
+        }
+        entry.SetOffset(listed);
+    }
+    m_obj_parser->GetObj(entry, true);
+}
+
+bool DocImpl::RelocateObj(Indirect& entry) {
+    if (entry.GetEntryType() != Indirect::e_in_use || !m_input) return false;
+    if (!m_header_index) {
+        std::unique_ptr<Filters::Filter> view = m_input->CreateInputIterator();
+        m_header_index = std::make_unique<ObjHeaderIndex>(*view);
+    }
+    const uint64_t offset = m_header_index->Find(entry.GetObjNum());
+    if (offset == UINT64_MAX || offset == entry.GetOffset()) return false;
+    entry.SetOffset(offset);
+    return true;
 }
 
 std::unique_ptr<Filters::Filter> DocImpl::CreateInputIterator() {
@@ -274,6 +304,15 @@ void DocImpl::Swap(uint32_t a, uint32_t b) {
                   "&& !ind2->IsFree()",
                   "Swap operation failed.");
     if (a == b) return;
+    // Both values are loaded first: read later under the other number, an object would
+    // find its header naming the other one and be looked for by its own. One that cannot be
+    // loaded moves as its place in the file.
+    for (Indirect* entry : {ind1, ind2}) {
+        try {
+            entry->GetObj();
+        } catch (const Common::Exception&) {
+        }
+    }
     Obj* v1 = ind1->Resolve(false);
     Obj* v2 = ind2->Resolve(false);
     const uint8_t type1 = ind1->GetEntryType();

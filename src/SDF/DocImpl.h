@@ -13,6 +13,7 @@
 #include "SDF/DocImplCaches.h"
 #include "SDF/DocBase.h"
 #include "SDF/Write/JBIG2Queue.h"
+#include "SDF/Read/ObjHeaderIndex.h"
 #include "SDF/Read/ObjStmCache.h"
 #include "SDF/SharedResourceCache.h"
 #include "SDF/Security/SigDictTracker.h"
@@ -308,6 +309,9 @@ private:
                                         Obj* encrypt_dict);
     // Reads the object streams a repair could not read, once.
     void ReadUnreadObjStms();
+    // Points `entry`, which could not be read where the table says, at the last header of
+    // its number in the file; false when there is no other place to look.
+    bool RelocateObj(Indirect& entry);
 
     SDFDoc* mp_owner;
     bool m_xref_streams = false;
@@ -323,6 +327,8 @@ private:
     bool m_use_temp_file = true;
     std::unique_ptr<Filters::Filter> m_input;
     std::unique_ptr<ObjParser> m_obj_parser;
+    // Made when an object is first found not where the table says; it reads m_input.
+    std::unique_ptr<ObjHeaderIndex> m_header_index;
     // Destroyed before the parser and the table: they borrow the /Encrypt dictionary.
     std::unique_ptr<SecurityHandler> m_sec_hdlr_in_use;
     std::unique_ptr<SecurityHandler> m_sec_hdlr;

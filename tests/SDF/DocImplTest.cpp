@@ -137,6 +137,45 @@ TEST(DocImplTest, SwapExchangesValuesAndEntries) {
     EXPECT_TRUE(first->IsModified());
 }
 
+// An object that is not where the table says (the table opened cleanly) is found by its
+// header, as a repair would find it: an offset into another object, onto another object's
+// header, a few bytes off, past the end. Streams take their data from where they are
+// found. Without a header of its own, what stands at the listed place is read as before.
+TEST(DocImplTest, ObjectNotWhereTheTableSaysIsFoundByItsHeader) {
+    PdfBuilder b;
+    b.Add("<< /Type /Catalog /Pages 2 0 R >>");
+    b.Add("<< /Type /Pages /Kids [] /Count 0 >>");
+    b.Add("(three)");
+    b.AddStream("", "BT (hello) Tj ET");
+    const std::string pdf = b.Build("/Root 1 0 R");
+    const int64_t two = b.OffsetOf(2), three = b.OffsetOf(3), four = b.OffsetOf(4);
+    // Lists `offset` for object `num` in the table.
+    const auto listing = [&](int num, int64_t offset) {
+        char entry[32];
+        std::snprintf(entry, sizeof entry, "%010lld 00000 n", static_cast<long long>(offset));
+        std::string out = pdf;
+        const size_t table = out.rfind("xref\n0 ");
+        const size_t line = out.find('\n', out.find('\n', table) + 1) + 1 + 20 * num;
+        out.replace(line, 18, entry);
+        return out;
+    };
+    for (const int64_t wrong : {three + 1, three - 3, two, two + 12, int64_t{1} << 40}) {
+        SCOPED_TRACE(wrong);
+        auto doc = OpenDoc(listing(3, wrong));
+        EXPECT_EQ("three", Text(doc->GetObj(3)->GetObj()));
+        EXPECT_FALSE(doc->IsRepaired());
+        EXPECT_STREQ("Pages", doc->GetObj(2)->FindObj(e_Type)->GetName());
+    }
+    for (const int64_t wrong : {four + 5, three}) {
+        SCOPED_TRACE(wrong);
+        auto doc = OpenDoc(listing(4, wrong));
+        EXPECT_EQ("BT (hello) Tj ET", StreamText(*doc, 4));
+    }
+    std::string renamed = pdf;
+    renamed.replace(renamed.find("3 0 obj"), 7, "9 0 obj");
+    EXPECT_EQ("three", Text(OpenDoc(renamed)->GetObj(3)->GetObj()));
+}
+
 TEST(DocImplTest, InputThatCannotSeekIsCopiedIntoMemory) {
     const std::string pdf = SimpleFile();
     auto doc = std::make_unique<DocImpl>(nullptr, MakeSource(pdf, 7), false, 0);

@@ -40,7 +40,7 @@ ObjParser::ObjParser(DocImpl& doc, Filters::Filter* input) : Parser(&doc, input)
 
 ObjParser::~ObjParser() = default;
 
-void ObjParser::GetObj(Indirect& entry) {
+void ObjParser::GetObj(Indirect& entry, bool any_number) {
     if (entry.GetEntryType() == Indirect::e_compressed) return LoadFromObjStm(entry);
     if (entry.GetEntryType() != Indirect::e_in_use) PLX_RAISE("Unknown object type");
     // A placeholder stands for a reference that the file never defines: the null object.
@@ -61,9 +61,12 @@ void ObjParser::GetObj(Indirect& entry) {
     PLX_VERIFY_AS(std::strncmp(GetToken(), "obj", 3) == 0, "false", "Object header not found");
     PLX_VERIFY_AS(m_operand_stack.size() == 2, "m_operand_stack.size() == 2",
                   "Operator obj expects two arguments");
-    // The header's numbers are not compared with the entry's: they only key decryption.
+    // A header of another object may mean that the table points wrong (the document then
+    // looks for the object by its header). The generation is not compared: damaged files
+    // get it wrong more often than the place, and it only keys decryption.
     m_obj_num = ToUInt32(m_operand_stack[0]->GetNumber());
     m_gen_num = static_cast<uint16_t>(ToUInt32(m_operand_stack[1]->GetNumber()));
+    PLX_VERIFY_AS(any_number || m_obj_num == entry.GetObjNum(), "false", "Object header not found");
 
     ClearStack();
     if (Parser::GetObj()) {

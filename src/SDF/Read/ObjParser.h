@@ -25,8 +25,9 @@ public:
 
     // Parses the value of `entry` and makes it the entry's value. Raises "Unknown object
     // type", "Bad obj stream", "Object header not found" and the parser's errors; the entry
-    // then stays unloaded.
-    void GetObj(Indirect& entry);
+    // then stays unloaded. A header that names another number counts as not found unless
+    // `any_number`.
+    void GetObj(Indirect& entry, bool any_number = false);
     // Loads, in one pass over the object stream `stm` (its entry, or the stream value a
     // repair found), each of its objects whose entry still names it and is not loaded.
     // With `rebuild` (during a repair, while the table is still being built) a reference to

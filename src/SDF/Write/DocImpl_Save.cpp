@@ -247,6 +247,7 @@ void DocImpl::ReOpen(std::unique_ptr<Filters::Filter> input) {
     m_obj_parser.reset();
     if (input) m_obj_parser = std::make_unique<ObjParser>(*this, input.get());
     m_input = std::move(input);
+    m_header_index.reset();
     if (m_input) ApplyWrittenStreams();
 }
 
