@@ -165,8 +165,7 @@ bool TextExtractorImpl::ProcessElement(Element& element, std::vector<SDF::Obj*>&
     const bool hidden = Given(m_flags, e_remove_hidden_text);
     switch (element.GetType()) {
     case Element::e_text_begin:
-        ProcessTextElement(cancel);
-        break;
+        return ProcessTextElement(forms, cancel);
     case Element::e_form:
         return ProcessForm(element, forms, cancel);
     case Element::e_path: {

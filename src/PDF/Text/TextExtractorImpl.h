@@ -117,8 +117,9 @@ private:
     void ProcessImageElement(Element& image);
 
     // Text objects: the elements up to the text object's end, the level's end or a set
-    // `cancel`.
-    void ProcessTextElement(const std::atomic<uint8_t>* cancel);
+    // `cancel`; a form drawn inside the text object is entered as ProcessForm enters it.
+    // False when the walk of the current level must end (a form that draws itself).
+    bool ProcessTextElement(std::vector<SDF::Obj*>& forms, const std::atomic<uint8_t>* cancel);
     // The glyph loop: every character of a text element becomes glyphs of word fragments,
     // the fragments a run for the line assembly. It measures; the word judge decides where
     // words break (see StringGap).

@@ -63,14 +63,26 @@ bool IsUpright(const Common::Matrix2D& m) {
 
 } // namespace
 
-void TextExtractorImpl::ProcessTextElement(const std::atomic<uint8_t>* cancel) {
+bool TextExtractorImpl::ProcessTextElement(std::vector<SDF::Obj*>& forms,
+                                           const std::atomic<uint8_t>* cancel) {
     while (!IsCancelled(cancel)) {
         Element* element = mp_reader->Next();
-        if (!element) return;
+        if (!element) return true;
         ++m_element_count;
-        if (!m_budget.TakeElement()) return;
+        if (!m_budget.TakeElement()) return true;
         const Element::Type type = element->GetType();
-        if (type == Element::e_text_end) return;
+        if (type == Element::e_text_end) return true;
+        // Viewers draw a form painted inside a text object all the same; its text is read
+        // and the text object goes on after it.
+        if (type == Element::e_form) {
+            try {
+                if (!ProcessForm(*element, forms, cancel)) return false;
+            } catch (const Common::Exception&) {
+                // A form that cannot be entered costs itself only, as on the level.
+            }
+            if (IsCancelled(cancel) || m_budget.IsSpent()) return true;
+            continue;
+        }
         if (type != Element::e_text) continue;
         try {
             ProcessTextRun(*element);
@@ -79,8 +91,9 @@ void TextExtractorImpl::ProcessTextElement(const std::atomic<uint8_t>* cancel) {
             // word in progress goes, and the next elements of the text object are read.
             m_frag.Clear();
         }
-        if (IsCancelled(cancel)) return;
+        if (IsCancelled(cancel)) return true;
     }
+    return true;
 }
 
 bool TextExtractorImpl::IsOutsideClip(const Box& b) const {

@@ -410,6 +410,31 @@ TEST_F(TextExtractorImplTest, FormsThatRecurseOrNestWithoutEndAreBounded) {
     EXPECT_EQ(u"after\n", std::u16string(text.CStr(), text.GetLength()));
 }
 
+// A form drawn inside a text object (as some producers write it) is read as anywhere else,
+// and the text object goes on after it where it was.
+TEST_F(TextExtractorImplTest, AFormDrawnInsideATextObjectIsReadAndTheTextObjectGoesOn) {
+    struct Case {
+        const char* name;
+        std::string form;
+        std::u16string expected;
+    };
+    const Case cases[] = {
+        {"a form with its own text object", "BT /R 10 Tf 100 550 Td (form) Tj ET",
+         u"LEFT\nFORM\nUNDER\n"},
+        {"a form that draws itself inside its text object",
+         "BT /R 10 Tf 100 550 Td (form) Tj /F Do ET", u"LEFT\nFORM\nUNDER\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_doc = plx::test::ContentDoc();
+        const int form =
+            m_doc.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 612 792]", c.form);
+        Open("BT /R 10 Tf 100 600 Td (left) Tj /F Do 0 -100 Td (under) Tj ET",
+             "/XObject << /F " + FontRef(form) + " >>");
+        EXPECT_EQ(c.expected, Extract());
+    }
+}
+
 namespace {
 
 // A page of `content` whose resources hold Helvetica as /H, forms that each draw the next
