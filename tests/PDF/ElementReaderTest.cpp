@@ -91,6 +91,53 @@ TEST_F(ElementReaderTest, TextArrayAtTheEndOfAPartShowsThroughTheNextPart) {
     EXPECT_EQ(expected, Types());
 }
 
+// The parts of /Contents are one content stream: a string that a boundary cuts is read
+// whole, while the boundary still parts the tokens on either side of it; a part that cannot
+// be decoded gives nothing, and the parts after it are read.
+TEST_F(ElementReaderTest, ContentsPartsJoinCutStringsAndSkipUndecodableParts) {
+    struct Part {
+        std::string entries;
+        std::string data;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Part> parts;
+        std::vector<std::string> shown; // the strings of the text elements
+    };
+    const std::string bt = "BT /F1 10 Tf ";
+    const Part undecodable{"/Filter /FooDecode", "xx"};
+    const Case cases[] = {
+        {"a literal string", {{"", bt + "(a"}, {"", "b) Tj ET"}}, {"ab"}},
+        {"an escape", {{"", bt + "(a\\"}, {"", "nb) Tj ET"}}, {"a\nb"}},
+        {"a hexadecimal string", {{"", bt + "<61"}, {"", "62> Tj ET"}}, {"ab"}},
+        {"operators either side", {{"", bt + "(a) Tj"}, {"", "ET " + bt + "(b)Tj ET"}}, {"a", "b"}},
+        {"an undecodable part between two",
+         {{"", bt + "(a) Tj ET"}, undecodable, {"", bt + "(b) Tj ET"}},
+         {"a", "b"}},
+        {"an undecodable first part", {undecodable, {"", bt + "(b) Tj ET"}}, {"b"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_doc = plx::test::ContentDoc();
+        std::string refs;
+        for (const Part& part : c.parts)
+            refs += std::to_string(m_doc.AddStream(part.entries, part.data)) + " 0 R ";
+        m_doc.Open("",
+                   "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>",
+                   "/Contents [" + refs + "]");
+        m_reader.Begin(m_doc.Page());
+        std::vector<std::string> shown;
+        Types([&shown](Element& el) {
+            if (el.GetType() == Element::e_text)
+                shown.emplace_back(reinterpret_cast<const char*>(el.GetTextData()),
+                                   el.GetTextDataSize());
+        });
+        EXPECT_EQ(c.shown, shown);
+        for (const ContentNote& note : m_reader.GetNotes())
+            EXPECT_NE(ContentNote::e_content_cut, note.kind) << note.text;
+    }
+}
+
 TEST_F(ElementReaderTest, UnterminatedTextArrayIsClosedAtItsOperator) {
     Read("BT /F1 10 Tf [(a) (b) TJ ET",
          "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>");

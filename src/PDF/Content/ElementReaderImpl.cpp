@@ -156,19 +156,25 @@ void ElementReaderImpl::Begin(Page page, OCContext* context) {
         m_content_end = true;
         return;
     }
-    SDF::Obj* first = nullptr;
+    std::unique_ptr<Filters::Filter> first;
     if (mp_contents->IsStream()) {
-        first = mp_contents;
+        first = mp_contents->GetDecodedStream();
     } else {
         PLX_VERIFY_AS(mp_contents->IsArray(), "mp_contents->IsArray() == true", "Bad page");
         m_part_count = static_cast<uint32_t>(mp_contents->Size());
         first = OpenNextContentPart();
         if (!first) {
+            // Parts none of which can be decoded leave the page unreadable, as a lone stream
+            // that cannot be decoded does: the first of them raises again.
+            for (uint32_t i = 0; i < m_part_count; ++i) {
+                SDF::Obj* part = mp_contents->GetAt(i);
+                if (part && part->IsStream()) part->GetDecodedStream();
+            }
             m_content_end = true;
             return;
         }
     }
-    m_filters.push_back(first->GetDecodedStream());
+    m_filters.push_back(std::move(first));
     SetInput(m_filters.back().get());
 
     m_resources.Push(IMPL_PLX_PageFindInheritedAttribute(page_dict, "Resources"));
@@ -389,10 +395,22 @@ bool ElementReaderImpl::GetOperand() {
     }
 }
 
-SDF::Obj* ElementReaderImpl::OpenNextContentPart() {
+std::unique_ptr<Filters::Filter> ElementReaderImpl::OpenNextContentPart() {
     while (m_part_index < m_part_count) {
         SDF::Obj* part = mp_contents->GetAt(m_part_index++);
-        if (part && part->IsStream()) return part;
+        if (part && part->IsStream()) {
+            try {
+                return part->GetDecodedStream();
+            } catch (const Common::Exception& e) {
+                // A part that cannot be decoded at all (an unknown filter) gives nothing, as
+                // one whose data is damaged: the parts after it are read.
+                AddNote({ContentNote::e_read_around,
+                         "Part " + std::to_string(m_part_index) +
+                             " of the page's content (object " +
+                             std::to_string(ContentNote::ObjectNumber(part)) +
+                             ") cannot be decoded (" + e.GetMessage() + "); it is skipped"});
+            }
+        }
         if (mp_docbase && mp_docbase->GetIssueLevel() != 0)
             mp_docbase->GetIssueRecorder().AddIssue(SDF::e_issue_malformed_content);
     }
@@ -400,12 +418,19 @@ SDF::Obj* ElementReaderImpl::OpenNextContentPart() {
 }
 
 bool ElementReaderImpl::SwitchToNextPart() {
-    SDF::Obj* part = OpenNextContentPart();
-    if (!part) return false;
-    std::unique_ptr<Filters::Filter> next = part->GetDecodedStream();
+    std::unique_ptr<Filters::Filter> next = OpenNextContentPart();
+    if (!next) return false;
     SetInput(next.get());
     m_filters.back() = std::move(next);
     return true;
+}
+
+bool ElementReaderImpl::ContinueInput() {
+    // The parts of /Contents are one content stream: a string that one part ends inside
+    // goes on in the next part, as if they were one.
+    if (m_part_count == 0 || m_filters.size() != 1) return false;
+    NoteDamagedInput();
+    return SwitchToNextPart();
 }
 
 bool ElementReaderImpl::ContainerOperator(const char* keyword) {

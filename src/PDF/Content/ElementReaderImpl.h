@@ -36,7 +36,9 @@ class ElementBuilderImpl;
 // same depth), a decoded input filter, a resource dictionary and a content dictionary; the
 // content dictionaries of the open levels serve to refuse recursion (a form that draws
 // itself, a pattern used inside its own cell, a soft mask applied inside its own group).
-// The page's /Contents array is read part by part as one stream, never concatenated.
+// The page's /Contents array is read part by part as one stream, never concatenated: a
+// string that a part's end cuts goes on in the next part, a part's end parts other tokens
+// as white space does, and a part that cannot be decoded gives nothing.
 //
 // An operator that raises costs only itself: it is dropped (issue 12) and reading goes on
 // after it. A content whose data cannot be read on (a damaged or oversized stream) ends
@@ -133,8 +135,11 @@ private:
     // the next token may be the TJ that shows it.
     bool GetOperand();
     void ClearOperands();
-    SDF::Obj* OpenNextContentPart();
+    // The decoded stream of the next part of /Contents that has one; parts that are no
+    // stream or cannot be decoded are passed over (noted and recorded). Null after the last.
+    std::unique_ptr<Filters::Filter> OpenNextContentPart();
     bool SwitchToNextPart();
+    bool ContinueInput() override;
     bool InlineImage();
     void AddContentIssue(int32_t code);
     // Ends the current level's content where its data failed; false, as at its end.

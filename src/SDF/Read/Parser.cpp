@@ -84,6 +84,10 @@ bool Parser::ContainerOperator(const char*) {
 
 void Parser::DecryptString(std::vector<uint8_t>&) {}
 
+bool Parser::ContinueInput() {
+    return false;
+}
+
 void Parser::Push(Obj* obj) {
     if (m_operand_stack.size() >= m_max_operands) [[unlikely]] {
         if (obj && !obj->IsIndirect()) delete obj;
@@ -433,7 +437,7 @@ void Parser::LexLiteralString() {
         const uint8_t* p = m_stream.Current();
         const uint8_t* end = m_stream.End();
         if (p == end) {
-            if (m_stream.NextWindow() == 0) PLX_RAISE("Corrupt string");
+            if (m_stream.NextWindow() == 0 && !ContinueInput()) PLX_RAISE("Corrupt string");
             continue;
         }
         const uint8_t* q = p;
@@ -454,7 +458,8 @@ void Parser::LexLiteralString() {
             m_token.push_back('\n');
             if (m_stream.Peek() == '\n') m_stream.Get();
         } else {
-            const int e = m_stream.Get();
+            int e = m_stream.Get();
+            while (e < 0 && ContinueInput()) e = m_stream.Get();
             switch (e) {
             case -1:
                 PLX_RAISE("Corrupt string");
@@ -512,7 +517,7 @@ void Parser::LexHexString() {
         const uint8_t* p = m_stream.Current();
         const uint8_t* end = m_stream.End();
         if (p == end) {
-            if (m_stream.NextWindow() == 0) PLX_RAISE("Bad String");
+            if (m_stream.NextWindow() == 0 && !ContinueInput()) PLX_RAISE("Bad String");
             continue;
         }
         const uint8_t* q = p;

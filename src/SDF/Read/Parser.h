@@ -37,9 +37,10 @@ class Obj;
 // (UseNumberStore): they are then made without the heap and belong to the parser, which
 // hands out a Number of their own to whoever takes one (TakeTop, TakeAt, a container).
 //
-// Subclasses specialise two hooks: ContainerOperator sees every keyword met inside an
-// array or dictionary (the object parsers turn "R" into a reference there), and
-// DecryptString may rewrite the bytes of every string before its object is made.
+// Subclasses specialise three hooks: ContainerOperator sees every keyword met inside an
+// array or dictionary (the object parsers turn "R" into a reference there), DecryptString
+// may rewrite the bytes of every string before its object is made, and ContinueInput may
+// carry a string on into a further input (the next part of a content stream).
 //
 // A parser is used by one thread at a time and takes no lock.
 class Parser {
@@ -68,6 +69,10 @@ public:
     // Sees the bytes of every string just read, before its Str is made; may rewrite (and
     // resize) them in place.
     virtual void DecryptString(std::vector<uint8_t>& bytes);
+    // Asked when the input ends inside a string. True means the hook put the input that
+    // continues it in place (SetInput), so that the string is read on there; false, the
+    // default, leaves the string cut, which raises.
+    virtual bool ContinueInput();
 
     // Reads one token. True: an object was pushed. False: the token (GetToken) is not an
     // object; nothing was pushed, except that an array closed early by a keyword that the
