@@ -145,4 +145,14 @@ TEST_F(InlineImageTest, SamplesRunningIntoEIAndReadingOnAfterIt) {
     EXPECT_EQ(Element::e_path, NextElement().GetType());
 }
 
+TEST_F(InlineImageTest, DamagedCompressedSamplesEndAtTheEIWithinThem) {
+    // Flate data cut short: inflate reads on through "EI Q 0 0 m" and fails there. The
+    // samples end at the EI, and the operators after it are read.
+    const std::string cut{'x', '\x9c', 'c', '`', '\x18', '\x05', '4'};
+    Read("q BI /W 27 /H 13 /BPC 8 /CS /RGB /F /Fl ID " + cut + "EI Q 0 0 m S");
+    const std::vector<Element::Type> expected = {Element::e_group_begin, Element::e_inline_image,
+                                                 Element::e_group_end, Element::e_path};
+    EXPECT_EQ(expected, Types());
+}
+
 } // namespace

@@ -1,7 +1,10 @@
 #include "PDF/Content/ElementReaderImpl.h"
 
+#include <cstddef>
 #include <cstring>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "Common/Exception.h"
 #include "Filters/DecodeLimit.h"
@@ -79,6 +82,98 @@ int32_t ResourceSpaceComponents(const SDF::Obj* space) {
 // Decoders that read their input while they are made (the image's header).
 bool ReadsInputAsMade(const char* name) {
     return std::strcmp(name, "JPXDecode") == 0 || std::strcmp(name, "PNGCompress") == 0;
+}
+
+// The content's input while an inline image's decoders read it, and after them. It keeps a
+// copy of what the decoders take, so that samples found damaged can end at the EI among
+// them; the bytes after that EI are handed out again, before the rest of the content.
+// Owns the content's input; passes its windows on as they are.
+class InlineDataInput final : public Filters::Filter {
+public:
+    // The copy is given up past this many bytes: the image then ends where its decoders
+    // stopped.
+    static constexpr size_t kMaxRecorded = size_t(1) << 24;
+
+    explicit InlineDataInput(std::unique_ptr<Filters::Filter> content)
+        : Filter(std::move(content)) {}
+
+    const char* GetName() const override { return "InlineDataInput"; }
+    uint8_t* Begin() override {
+        return Replaying() ? m_replay.data() + m_replay_at : GetAttachedFilter()->Begin();
+    }
+    size_t Size() override {
+        return Replaying() ? m_replay.size() - m_replay_at : GetAttachedFilter()->Size();
+    }
+    void Consume(size_t n) override {
+        if (m_recording && n != 0) {
+            if (m_recorded.size() + n > kMaxRecorded) {
+                m_recording = m_complete = false;
+            } else {
+                const uint8_t* used = Begin();
+                m_recorded.insert(m_recorded.end(), used, used + n);
+            }
+        }
+        if (Replaying())
+            m_replay_at += n;
+        else
+            GetAttachedFilter()->Consume(n);
+        m_count += n;
+    }
+    uint64_t Count() const override { return m_count; }
+    uint64_t SetCount(uint64_t n) override { return std::exchange(m_count, n); }
+    void Flush() override {
+        if (!Replaying()) GetAttachedFilter()->Flush();
+    }
+    bool IsInputFilter() const override { return true; }
+
+    // From here on what is consumed is kept.
+    void StartRecording() {
+        m_recorded.clear();
+        m_recording = m_complete = true;
+    }
+    // Ends the copy. With `resume`, when the copy holds an EI that ends a token, what
+    // follows that EI is read again next; true then.
+    bool StopRecording(bool resume) {
+        const bool complete = m_recording && m_complete;
+        m_recording = false;
+        if (!resume || !complete) return false;
+        const size_t n = m_recorded.size();
+        for (size_t i = 0; i + 1 < n; ++i) {
+            if (m_recorded[i] != 'E' || m_recorded[i + 1] != 'I') continue;
+            if (i + 2 < n && !SDF::CharClass::EndsToken(m_recorded[i + 2])) continue;
+            m_replay.erase(m_replay.begin(),
+                           m_replay.begin() + static_cast<std::ptrdiff_t>(m_replay_at));
+            m_replay.insert(m_replay.begin(),
+                            m_recorded.begin() + static_cast<std::ptrdiff_t>(i + 2),
+                            m_recorded.end());
+            m_replay_at = 0;
+            return true;
+        }
+        return false;
+    }
+
+protected:
+    size_t Process() override { return 0; }
+
+private:
+    bool Replaying() const { return m_replay_at < m_replay.size(); }
+
+    std::vector<uint8_t> m_recorded;
+    std::vector<uint8_t> m_replay;
+    size_t m_replay_at = 0;
+    uint64_t m_count = 0;
+    bool m_recording = false;
+    bool m_complete = false;
+};
+
+// True when white space and EI come next within the reader's window: decoders that stopped
+// there took the samples and no more.
+bool EIFollows(Filters::FilterReader& stream) {
+    if (stream.Peek() < 0) return false;
+    const uint8_t* p = stream.Current();
+    const uint8_t* end = stream.End();
+    while (p != end && SDF::CharClass::IsWhite(*p)) ++p;
+    return end - p >= 2 && p[0] == 'E' && p[1] == 'I';
 }
 
 bool IsStandardInlineFilter(const char* name) {
@@ -219,12 +314,29 @@ bool ElementReaderImpl::InlineImage() {
     } else {
         // The content's own input is lent to the chain while the samples are read and
         // comes back, on failure too, standing right after the bytes the chain used.
+        auto* input = dynamic_cast<InlineDataInput*>(m_filters.back().get());
+        if (!input) {
+            auto wrapped = std::make_unique<InlineDataInput>(std::move(m_filters.back()));
+            input = wrapped.get();
+            m_filters.back() = std::move(wrapped);
+        }
+        input->StartRecording();
         Filters::Filter* bottom = chain->GetSourceFilter();
         bottom->AttachFilter(std::move(m_filters.back()));
         const auto give_back = [&] {
             m_filters.back() = bottom->ReleaseAttachedFilter();
             SetInput(m_filters.back().get());
         };
+        // Decoders that fail read on into whatever follows the samples, the EI and the
+        // operators after it: unless an EI comes next, their samples end at the first EI
+        // they took instead, as when no decoder tells where the data ends.
+        const auto end_at_ei = [&](bool failed) {
+            if (!input->StopRecording(failed && !EIFollows(m_stream))) return false;
+            // The window looked at is dropped unread: the bytes after that EI come first.
+            SetInput(m_filters.back().get());
+            return true;
+        };
+        bool damaged = false;
         try {
             Filters::FilterReader reader(chain.get());
             el.SetInlineImage(width, height, bpc, comps, reader, res_cs, std::move(owned_cs),
@@ -243,11 +355,21 @@ bool ElementReaderImpl::InlineImage() {
             reader.Flush();
             for (Filters::Filter* f = chain->GetAttachedFilter(); f; f = f->GetAttachedFilter())
                 f->Flush();
+            for (const Filters::Filter* f = chain.get(); f && f != input;
+                 f = f->GetAttachedFilter())
+                damaged = damaged || f->EndedOnDamage();
         } catch (...) {
             give_back();
+            end_at_ei(true);
             throw;
         }
         give_back();
+        if (end_at_ei(damaged)) {
+            AddNoteOnce({ContentNote::e_read_around,
+                         "An inline image's compressed data is damaged; its samples end at the "
+                         "EI within it"});
+            return false;
+        }
     }
 
     // EI normally follows the samples after one white-space byte; data that runs straight
