@@ -430,7 +430,7 @@ def _damaged_font_page(font, shown):
 
 # Each damaged page of the tests, by name: the fonts refused or read in part, a content
 # whose matrix overflows (a CTM, or a text matrix under it), a form whose /Matrix is no
-# matrix.
+# matrix, a form drawn inside a text object.
 DAMAGED_PAGES = {
     "refused_fonts": refused_fonts_doc(),
     "damaged_parts": damaged_parts_doc(),
@@ -458,4 +458,10 @@ DAMAGED_PAGES = {
         [("/Type /XObject /Subtype /Form /BBox [0 0 612 792] /Matrix (1 0 0 1 0 0)"
           " /Resources << /Font << /H 5 0 R >> >>",
           "BT /H 12 Tf 72 700 Td (Inside the form) Tj ET")]),
+    # A form drawn inside a text object, which goes on after it.
+    "form_inside_text_object": framed_page(
+        "BT /H 12 Tf 72 680 Td (Left) Tj /X Do 0 -60 Td (Under) Tj ET",
+        "<< /Font << /H 5 0 R >> /XObject << /X 6 0 R >> >>",
+        [("/Type /XObject /Subtype /Form /BBox [0 0 612 792] /Resources << /Font << /H 5 0 R"
+          " >> >>", "BT /H 12 Tf 72 650 Td (Inside the form) Tj ET")]),
 }

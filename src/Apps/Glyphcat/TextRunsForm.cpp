@@ -45,18 +45,12 @@ void WriteRunLine(const Element& text, AppOptions& opts) {
 
 } // namespace
 
-void WriteTextRun(plx::PDF::ElementReader& reader, plx::PDF::PageBudget& budget, AppOptions& opts) {
-    while (Element* element = reader.Next()) {
-        if (!budget.TakeElement()) return;
-        const Element::Type type = element->GetType();
-        if (type == Element::e_text_end) return;
-        if (type != Element::e_text) continue;
-        if (element->GetCharIterator() == element->GetCharIteratorEnd()) continue;
-        // A run that cannot be read costs that run only, as in the text extractor.
-        try {
-            WriteRunLine(*element, opts);
-        } catch (const plx::Common::Exception&) {
-        }
+void WriteTextRun(const Element& text, AppOptions& opts) {
+    if (text.GetCharIterator() == text.GetCharIteratorEnd()) return;
+    // A run that cannot be read costs that run only, as in the text extractor.
+    try {
+        WriteRunLine(text, opts);
+    } catch (const plx::Common::Exception&) {
     }
 }
 
@@ -64,12 +58,26 @@ void WriteElementTextRuns(plx::PDF::ElementReader& reader, plx::PDF::PageBudget&
                           AppOptions& opts, std::vector<plx::PDF::ContentNote>& notes) {
     // A form that cannot be entered is passed over; one that cannot be read on loses its
     // rest, not the page. Every element and form entry is taken from the page's budget.
+    // As in the text extractor, the runs of text objects are listed, and forms are entered
+    // wherever they are drawn, inside a text object too: whether each open level is inside
+    // one is kept by depth, a form's content starting outside.
+    std::vector<bool> in_text;
+    int last_depth = -1;
     plx::PDF::WalkElements(
         reader,
-        [&](Element& element, int) {
+        [&](Element& element, int depth) {
             if (!budget.TakeElement()) return false;
-            if (element.GetType() == Element::e_text_begin) WriteTextRun(reader, budget, opts);
-            if (element.GetType() == Element::e_form && !budget.TakeFormEntry()) return false;
+            if (depth > last_depth) {
+                in_text.resize(static_cast<size_t>(depth) + 1);
+                in_text[static_cast<size_t>(depth)] = false;
+            }
+            last_depth = depth;
+            const Element::Type type = element.GetType();
+            if (type == Element::e_text_begin || type == Element::e_text_end)
+                in_text[static_cast<size_t>(depth)] = type == Element::e_text_begin;
+            if (type == Element::e_text && in_text[static_cast<size_t>(depth)])
+                WriteTextRun(element, opts);
+            if (type == Element::e_form && !budget.TakeFormEntry()) return false;
             return !budget.IsSpent();
         },
         plx::PDF::kNoFormDepthLimit,

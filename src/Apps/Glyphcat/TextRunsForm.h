@@ -5,6 +5,7 @@
 #include "PDF/Content/ContentNote.h"
 
 namespace plx::PDF {
+class Element;
 class ElementReader;
 class Page;
 class PageBudget;
@@ -34,7 +35,7 @@ std::vector<plx::PDF::ContentNote> WritePageTextRuns(const plx::PDF::Page& page,
 // `notes`.
 void WriteElementTextRuns(plx::PDF::ElementReader& reader, plx::PDF::PageBudget& budget,
                           AppOptions& opts, std::vector<plx::PDF::ContentNote>& notes);
-// Lists the text runs of the rest of the text object the reader is in.
-void WriteTextRun(plx::PDF::ElementReader& reader, plx::PDF::PageBudget& budget, AppOptions& opts);
+// Lists the run of the text element `text` unless it shows no character.
+void WriteTextRun(const plx::PDF::Element& text, AppOptions& opts);
 
 } // namespace glyphcat
