@@ -138,6 +138,15 @@ public:
     void ApplyWrittenStreams();
     void DropWrittenStreams() { m_written_streams.clear(); }
 
+    // A search for the end of a stream's data (its /Length missing or wrong) reads on to
+    // the end of the file where no end follows: a file of many such streams would be read
+    // once a stream. The searches of a document share four times its file and 64 MiB;
+    // whether another may run, in a file of `file_size` bytes, and what one read.
+    bool MaySearchStreamEnd(uint64_t file_size) const {
+        return m_stream_end_searched < 4 * file_size + (uint64_t{64} << 20);
+    }
+    void NoteStreamEndSearch(uint64_t bytes) { m_stream_end_searched += bytes; }
+
 private:
     int32_t m_issue_level = 0;
     IssueRecorder m_issues;
@@ -148,6 +157,7 @@ private:
     std::string m_header;
     uint64_t m_serial;
     std::vector<WrittenStream> m_written_streams;
+    uint64_t m_stream_end_searched = 0;
 };
 
 } // namespace plx::SDF

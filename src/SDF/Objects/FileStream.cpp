@@ -153,9 +153,18 @@ bool FileStream::EndsAfter(Filter& input, uint64_t length) const {
 uint64_t FileStream::CalcStmLength(Filter& input) const {
     FilterReader reader(&input);
     const int64_t start = reader.Tell();
+    reader.Seek(0, Filter::e_end);
+    const auto file_size = static_cast<uint64_t>(reader.Tell());
+    reader.Seek(start, Filter::e_begin);
     // The end of line before "endstream" is syntax: LF, CR LF or none give the same data.
     uint64_t result = 0;
-    PLX_VERIFY_AS(FindStreamEnd(reader, start, result), "byte != EOF", "Unexpected end of stream");
+    bool found = false;
+    DocBase* d = GetDocBase();
+    if (!d || d->MaySearchStreamEnd(file_size)) {
+        found = FindStreamEnd(reader, start, result);
+        if (d) d->NoteStreamEndSearch(static_cast<uint64_t>(reader.Tell() - start));
+    }
+    PLX_VERIFY_AS(found, "byte != EOF", "Unexpected end of stream");
     reader.ReturnWindow();
     const_cast<FileStream*>(this)->PutNumber(e_Length, static_cast<double>(result));
     return result;

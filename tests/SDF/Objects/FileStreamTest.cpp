@@ -155,6 +155,26 @@ TEST(FileStreamTest, NumericLengthIsTakenWhereEndstreamFollowsIt) {
     }
 }
 
+// Searches for the data's end read on to the end of the file where none follows; once a
+// document's searches have read their share, a stream's end is no longer searched for: a
+// missing /Length then raises as when no end follows, a wrong one is taken as it is.
+TEST(FileStreamTest, SearchesForTheEndStopOnceTheDocumentsShareIsRead) {
+    TestDoc doc;
+    StreamFile file;
+    const uint64_t a = file.Append(1, "0123456789");
+    const uint64_t b = file.Append(2, "abcdef");
+    const uint64_t c = file.Append(3, "uvwxyz");
+    doc.SetFile(file.Text());
+    Indirect* missing = AddFileStream(doc, 1, a);
+    EXPECT_EQ("0123456789", Raw(*missing));
+    doc.NoteStreamEndSearch(uint64_t{1} << 40);
+    Indirect* missing_late = AddFileStream(doc, 2, b);
+    EXPECT_RAISES_MSG(missing_late->GetRawStream(false), "Unexpected end of stream");
+    Indirect* wrong_late =
+        AddFileStream(doc, 3, c, DictWith([](Dict& d) { d.PutNumber(e_Length, 2); }));
+    EXPECT_EQ("uv", Raw(*wrong_late));
+}
+
 TEST(FileStreamTest, LengthReferencesAreFollowedAndOneThatCannotBeReadIsFound) {
     TestDoc doc;
     StreamFile file;
