@@ -146,6 +146,12 @@ public:
         return m_stream_end_searched < 4 * file_size + (uint64_t{64} << 20);
     }
     void NoteStreamEndSearch(uint64_t bytes) { m_stream_end_searched += bytes; }
+    // Where in the file a search found no "endstream" that "endobj" follows: none follows
+    // any later place either, so later searches there look for the first "endstream" only.
+    uint64_t GetNoStreamEndFrom() const { return m_no_stream_end_from; }
+    void NoteNoStreamEndFrom(uint64_t offset) {
+        if (offset < m_no_stream_end_from) m_no_stream_end_from = offset;
+    }
 
 private:
     int32_t m_issue_level = 0;
@@ -158,6 +164,7 @@ private:
     uint64_t m_serial;
     std::vector<WrittenStream> m_written_streams;
     uint64_t m_stream_end_searched = 0;
+    uint64_t m_no_stream_end_from = UINT64_MAX;
 };
 
 } // namespace plx::SDF

@@ -428,9 +428,20 @@ def _damaged_font_page(font, shown):
                        "<< /Font << /H 5 0 R /F 6 0 R >> >>", font)
 
 
+def _content_length(length):
+    """Before and After in a content stream whose /Length says `length` (offsets kept)."""
+    content = "BT /H 12 Tf 72 720 Td (Before) Tj ET BT /H 12 Tf 72 560 Td (After) Tj ET"
+    page = pdf(["<< /Type /Catalog /Pages 2 0 R >>",
+                "<< /Type /Pages /Kids [3 0 R] /Count 1 /MediaBox [0 0 612 792] >>",
+                "<< /Type /Page /Parent 2 0 R /Contents 4 0 R /Resources << /Font << /H 5 0 R"
+                " >> >> >>", (" " * 16, content), HELVETICA])
+    stated = (" " * 17 + "/Length %d" % len(content)).encode("latin-1")
+    return page.replace(stated, ("/Length %d" % length).ljust(len(stated)).encode("latin-1"), 1)
+
+
 # Each damaged page of the tests, by name: the fonts refused or read in part, a content
 # whose matrix overflows (a CTM, or a text matrix under it), a form whose /Matrix is no
-# matrix, a form drawn inside a text object.
+# matrix, a content stream whose /Length is wrong, a form drawn inside a text object.
 DAMAGED_PAGES = {
     "refused_fonts": refused_fonts_doc(),
     "damaged_parts": damaged_parts_doc(),
@@ -458,6 +469,9 @@ DAMAGED_PAGES = {
         [("/Type /XObject /Subtype /Form /BBox [0 0 612 792] /Matrix (1 0 0 1 0 0)"
           " /Resources << /Font << /H 5 0 R >> >>",
           "BT /H 12 Tf 72 700 Td (Inside the form) Tj ET")]),
+    # A content stream whose /Length is 0, or reaches past the end of the file.
+    "content_length_zero": _content_length(0),
+    "content_length_past_the_end": _content_length(10 ** 9),
     # A form drawn inside a text object, which goes on after it.
     "form_inside_text_object": framed_page(
         "BT /H 12 Tf 72 680 Td (Left) Tj /X Do 0 -60 Td (Under) Tj ET",

@@ -142,10 +142,15 @@ const Obj* FileStream::GivenLength() const {
 }
 
 bool FileStream::EndsAfter(Filter& input, uint64_t length) const {
-    if (length > static_cast<uint64_t>(INT64_MAX) - m_data_offset) return false;
     FilterReader reader(&input);
-    reader.Seek(static_cast<int64_t>(m_data_offset + length), Filter::e_begin);
-    const bool ends = EndstreamFollows(reader);
+    // A file refuses a seek past its end: a length that reaches there ends nowhere.
+    reader.Seek(0, Filter::e_end);
+    const auto file_size = static_cast<uint64_t>(reader.Tell());
+    bool ends = false;
+    if (m_data_offset <= file_size && length <= file_size - m_data_offset) {
+        reader.Seek(static_cast<int64_t>(m_data_offset + length), Filter::e_begin);
+        ends = EndstreamFollows(reader);
+    }
     reader.Seek(static_cast<int64_t>(m_data_offset), Filter::e_begin);
     return ends;
 }
@@ -161,8 +166,22 @@ uint64_t FileStream::CalcStmLength(Filter& input) const {
     bool found = false;
     DocBase* d = GetDocBase();
     if (!d || d->MaySearchStreamEnd(file_size)) {
-        found = FindStreamEnd(reader, start, result);
-        if (d) d->NoteStreamEndSearch(static_cast<uint64_t>(reader.Tell() - start));
+        // The file's own searches know where no "endstream" that "endobj" follows is left.
+        const bool in_file = d && !m_is_new;
+        uint64_t searched = 0;
+        if (!in_file || static_cast<uint64_t>(start) < d->GetNoStreamEndFrom()) {
+            found = FindStreamEnd(reader, start, result);
+            searched = static_cast<uint64_t>(reader.Tell() - start);
+            if (!found && in_file) d->NoteNoStreamEndFrom(static_cast<uint64_t>(start));
+        }
+        if (!found) {
+            // No "endstream" that "endobj" follows (a damaged object, a cut file): the first
+            // "endstream" ends the data.
+            reader.Seek(start, Filter::e_begin);
+            found = FindFirstEndstream(reader, start, result);
+            searched += static_cast<uint64_t>(reader.Tell() - start);
+        }
+        if (d) d->NoteStreamEndSearch(searched);
     }
     PLX_VERIFY_AS(found, "byte != EOF", "Unexpected end of stream");
     reader.ReturnWindow();

@@ -83,10 +83,10 @@ public:
                        std::unique_ptr<Filters::Filter> chain) override;
 
     // The length of the data that begins at the place of `input`: up to the "endstream"
-    // that white space and comments separate from "endobj", less the end-of-line before
-    // it. Stores it as /Length (marking the owner modified). Raises "Unexpected end of
-    // stream" when no such "endstream" follows, or when the document's searches have read
-    // their share (DocBase::MaySearchStreamEnd).
+    // that white space and comments separate from "endobj" (where none does, the first
+    // "endstream"), less the end-of-line before it. Stores it as /Length (marking the owner
+    // modified). Raises "Unexpected end of stream" when no "endstream" follows, or when the
+    // document's searches have read their share (DocBase::MaySearchStreamEnd).
     uint64_t CalcStmLength(Filters::Filter& input) const;
 
     // Most decoders one stream may chain: each adds a level to every read.

@@ -71,6 +71,30 @@ bool EndstreamFollows(Filters::FilterReader& reader) {
     return MatchText(reader, "endstream");
 }
 
+namespace {
+
+// The length of the data from `start` up to the keyword at `keyword`, less the end of line
+// before the keyword, which belongs to the syntax. Moves `reader`.
+uint64_t LengthBefore(Filters::FilterReader& reader, int64_t start, int64_t keyword) {
+    int64_t length = keyword - start;
+    if (length <= 0) return 0;
+    const int64_t from = length >= 2 ? keyword - 2 : keyword - 1;
+    uint8_t tail[2] = {0, 0};
+    reader.Seek(from, Filters::Filter::e_begin);
+    const size_t n = reader.Read(tail, static_cast<size_t>(keyword - from));
+    const uint8_t last = n ? tail[n - 1] : 0;
+    const uint8_t before = n == 2 ? tail[0] : 0;
+    if (last == '\n') {
+        --length;
+        if (before == '\r') --length;
+    } else if (last == '\r') {
+        --length;
+    }
+    return static_cast<uint64_t>(length);
+}
+
+} // namespace
+
 bool FindStreamEnd(Filters::FilterReader& reader, int64_t start, uint64_t& result) {
     for (;;) {
         if (!SkipPastKeyword(reader, "endstream", 9)) return false;
@@ -81,27 +105,18 @@ bool FindStreamEnd(Filters::FilterReader& reader, int64_t start, uint64_t& resul
             continue;
         }
         const int64_t end = reader.Tell();
-        const int64_t keyword = after - 9;
-        int64_t length = keyword - start;
-        if (length > 0) {
-            // The end of line before "endstream" belongs to the syntax, not to the data.
-            const int64_t from = length >= 2 ? keyword - 2 : keyword - 1;
-            uint8_t tail[2] = {0, 0};
-            reader.Seek(from, Filters::Filter::e_begin);
-            const size_t n = reader.Read(tail, static_cast<size_t>(keyword - from));
-            const uint8_t last = n ? tail[n - 1] : 0;
-            const uint8_t before = n == 2 ? tail[0] : 0;
-            if (last == '\n') {
-                --length;
-                if (before == '\r') --length;
-            } else if (last == '\r') {
-                --length;
-            }
-            reader.Seek(end, Filters::Filter::e_begin);
-        }
-        result = static_cast<uint64_t>(length < 0 ? 0 : length);
+        result = LengthBefore(reader, start, after - 9);
+        reader.Seek(end, Filters::Filter::e_begin);
         return true;
     }
+}
+
+bool FindFirstEndstream(Filters::FilterReader& reader, int64_t start, uint64_t& result) {
+    if (!SkipPastKeyword(reader, "endstream", 9)) return false;
+    const int64_t after = reader.Tell();
+    result = LengthBefore(reader, start, after - 9);
+    reader.Seek(after, Filters::Filter::e_begin);
+    return true;
 }
 
 } // namespace plx::SDF

@@ -26,4 +26,8 @@ bool EndstreamFollows(Filters::FilterReader& reader);
 // same bytes. False when no such "endstream" follows.
 bool FindStreamEnd(Filters::FilterReader& reader, int64_t start, uint64_t& length);
 
+// Like FindStreamEnd for the first "endstream", whatever follows it (where no "endobj"
+// follows any); leaves the reader just behind it.
+bool FindFirstEndstream(Filters::FilterReader& reader, int64_t start, uint64_t& length);
+
 } // namespace plx::SDF

@@ -88,6 +88,10 @@ TEST(FileStreamTest, MissingLengthIsFoundBeforeEndstreamThatEndobjFollows) {
         {"keyword inside the data", "a endstream b\nendstream\nendobj", 13},
         {"partial keyword", "endstreaendstream\nendobj", 8},
         {"empty", "endstream\nendobj", 0},
+        // Where no "endobj" follows any "endstream" (a damaged object, a cut file), the first.
+        {"no endobj", "data\nendstream\nend", 4},
+        {"no endobj, the file's end", "x endstream\n", 2},
+        {"no endobj after either", "a\nendstream b\nendstream\n", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -105,7 +109,7 @@ TEST(FileStreamTest, MissingLengthIsFoundBeforeEndstreamThatEndobjFollows) {
 }
 
 TEST(FileStreamTest, ScanWithoutClosingKeywordsRaises) {
-    for (const char* tail : {"data but no end", "data\nendstream\nend", "x endstream\n"}) {
+    for (const char* tail : {"data but no end", "data\nendstrea", ""}) {
         SCOPED_TRACE(tail);
         TestDoc doc;
         StreamFile file;
@@ -137,6 +141,7 @@ TEST(FileStreamTest, NumericLengthIsTakenWhereEndstreamFollowsIt) {
         {"long", 14, "\nendstream\nendobj\n", "0123456789", true},
         {"huge", 1e300, "\nendstream\nendobj\n", "0123456789", true},
         {"negative", -5, "\nendstream\nendobj\n", "0123456789", true},
+        {"no endobj", 4, "\nendstream\n", "0123456789", true},
         {"no end in the file", 4, "\nend", "0123", false},
     };
     for (const Case& c : cases) {
@@ -173,6 +178,26 @@ TEST(FileStreamTest, SearchesForTheEndStopOnceTheDocumentsShareIsRead) {
     Indirect* wrong_late =
         AddFileStream(doc, 3, c, DictWith([](Dict& d) { d.PutNumber(e_Length, 2); }));
     EXPECT_EQ("uv", Raw(*wrong_late));
+}
+
+// A file whose objects all lack "endobj": each stream ends at its own first "endstream",
+// whichever is read first (a search that finds no "endstream ... endobj" tells the later
+// ones of the file not to look again).
+TEST(FileStreamTest, StreamsOfAFileWithoutEndobjEachEndAtTheirFirstEndstream) {
+    for (const bool backwards : {false, true}) {
+        SCOPED_TRACE(backwards ? "last first" : "in order");
+        TestDoc doc;
+        StreamFile file;
+        uint64_t at[3];
+        for (uint32_t i = 0; i < 3; ++i)
+            at[i] = file.Append(i + 1, "data" + std::to_string(i), "\nendstream\n");
+        doc.SetFile(file.Text());
+        for (int k = 0; k < 3; ++k) {
+            const uint32_t i = backwards ? 2 - k : k;
+            Indirect* stm = AddFileStream(doc, i + 1, at[i]);
+            EXPECT_EQ("data" + std::to_string(i), Raw(*stm));
+        }
+    }
 }
 
 TEST(FileStreamTest, LengthReferencesAreFollowedAndOneThatCannotBeReadIsFound) {
