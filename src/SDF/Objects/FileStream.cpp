@@ -38,6 +38,15 @@ void WriteText(FilterWriter& writer, const char* text) {
     writer.WriteBuffer(text, std::strlen(text));
 }
 
+// The size of what `reader` reads; the reader stays where it was.
+uint64_t InputSize(FilterReader& reader) {
+    const int64_t at = reader.Tell();
+    reader.Seek(0, Filter::e_end);
+    const auto size = static_cast<uint64_t>(reader.Tell());
+    reader.Seek(at, Filter::e_begin);
+    return size;
+}
+
 } // namespace
 
 FileStream::FileStream(std::unique_ptr<Dict> dict, uint64_t data_offset, uint32_t obj_num,
@@ -96,8 +105,8 @@ std::unique_ptr<Filter> FileStream::GetRawStream(bool decrypt) const {
                     length = CalcStmLength(*input);
                 } catch (const Common::Exception&) {
                 }
+                input->Seek(static_cast<int64_t>(m_data_offset), Filter::e_begin);
             }
-            input->Seek(static_cast<int64_t>(m_data_offset), Filter::e_begin);
         }
     } else {
         m_length_checked = true;
@@ -144,8 +153,7 @@ const Obj* FileStream::GivenLength() const {
 bool FileStream::EndsAfter(Filter& input, uint64_t length) const {
     FilterReader reader(&input);
     // A file refuses a seek past its end: a length that reaches there ends nowhere.
-    reader.Seek(0, Filter::e_end);
-    const auto file_size = static_cast<uint64_t>(reader.Tell());
+    const uint64_t file_size = InputSize(reader);
     bool ends = false;
     if (m_data_offset <= file_size && length <= file_size - m_data_offset) {
         reader.Seek(static_cast<int64_t>(m_data_offset + length), Filter::e_begin);
@@ -158,9 +166,7 @@ bool FileStream::EndsAfter(Filter& input, uint64_t length) const {
 uint64_t FileStream::CalcStmLength(Filter& input) const {
     FilterReader reader(&input);
     const int64_t start = reader.Tell();
-    reader.Seek(0, Filter::e_end);
-    const auto file_size = static_cast<uint64_t>(reader.Tell());
-    reader.Seek(start, Filter::e_begin);
+    const uint64_t file_size = InputSize(reader);
     // The end of line before "endstream" is syntax: LF, CR LF or none give the same data.
     uint64_t result = 0;
     bool found = false;
