@@ -91,9 +91,9 @@ TEST_F(ElementReaderTest, TextArrayAtTheEndOfAPartShowsThroughTheNextPart) {
     EXPECT_EQ(expected, Types());
 }
 
-// The parts of /Contents are one content stream: a string that a boundary cuts is read
-// whole, while the boundary still parts the tokens on either side of it; a part that cannot
-// be decoded gives nothing, and the parts after it are read.
+// The parts of /Contents are one content stream: a string or an inline image's samples that
+// a boundary cuts are read whole, while the boundary still parts the tokens on either side of it; a
+// part that cannot be decoded gives nothing, and the parts after it are read.
 TEST_F(ElementReaderTest, ContentsPartsJoinCutStringsAndSkipUndecodableParts) {
     struct Part {
         std::string entries;
@@ -105,6 +105,7 @@ TEST_F(ElementReaderTest, ContentsPartsJoinCutStringsAndSkipUndecodableParts) {
         std::vector<std::string> shown; // the strings of the text elements
     };
     const std::string bt = "BT /F1 10 Tf ";
+    const std::string image = "BI /W 4 /H 1 /BPC 8 /CS /G ";
     const Part undecodable{"/Filter /FooDecode", "xx"};
     const Case cases[] = {
         {"a literal string", {{"", bt + "(a"}, {"", "b) Tj ET"}}, {"ab"}},
@@ -115,6 +116,16 @@ TEST_F(ElementReaderTest, ContentsPartsJoinCutStringsAndSkipUndecodableParts) {
          {{"", bt + "(a) Tj ET"}, undecodable, {"", bt + "(b) Tj ET"}},
          {"a", "b"}},
         {"an undecodable first part", {undecodable, {"", bt + "(b) Tj ET"}}, {"b"}},
+        {"an inline image's samples",
+         {{"", bt + "(a) Tj ET " + image + "ID ab"}, {"", "cd EI " + bt + "(b) Tj ET"}},
+         {"a", "b"}},
+        {"an inline image's encoded samples",
+         {{"", bt + "(a) Tj ET " + image + "/F /AHx ID 6162"},
+          {"", "6364> EI " + bt + "(b) Tj ET"}},
+         {"a", "b"}},
+        {"an inline image and its EI",
+         {{"", bt + "(a) Tj ET " + image + "/F /AHx ID 61626364>"}, {"", "EI " + bt + "(b) Tj ET"}},
+         {"a", "b"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -155,4 +155,28 @@ TEST_F(InlineImageTest, DamagedCompressedSamplesEndAtTheEIWithinThem) {
     EXPECT_EQ(expected, Types());
 }
 
+TEST_F(InlineImageTest, SamplesThatRunPastTheirEIEndAtIt) {
+    // Decoders that read on past the samples into "EI Q 0 0 m S": data without its end mark
+    // (A85 without "~>", RunLength without 128), which ends only with the content, and
+    // Flate data that fails before the first EI, which is followed to the next one. Either
+    // way the operators after the EI are read.
+    struct Case {
+        const char* name;
+        std::string data;
+    };
+    const Case cases[] = {
+        {"ASCII85 without its end mark", "/F /A85 ID 5sdq, "},
+        {"RunLength without its end mark", "/F /RL ID \x03"
+                                           "ABCD "},
+        {"Flate failing before the EI", std::string("/F /Fl ID x\x9c\xff) ) <zz ")},
+    };
+    const std::vector<Element::Type> expected = {Element::e_group_begin, Element::e_inline_image,
+                                                 Element::e_group_end, Element::e_path};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Read("q BI /W 4 /H 1 /BPC 8 /CS /G " + c.data + "EI Q 0 0 m S");
+        EXPECT_EQ(expected, Types());
+    }
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -84,12 +85,16 @@ bool ReadsInputAsMade(const char* name) {
     return std::strcmp(name, "JPXDecode") == 0 || std::strcmp(name, "PNGCompress") == 0;
 }
 
-// The content's input while an inline image's decoders read it, and after them. It keeps a
+// The content's input while an inline image's samples are read, and after them. It keeps a
 // copy of what the decoders take, so that samples found damaged can end at the EI among
-// them; the bytes after that EI are handed out again, before the rest of the content.
-// Owns the content's input; passes its windows on as they are.
+// them; the bytes after that EI are handed out again, before the rest of the content. While
+// the samples are read, the end of one part of /Contents is not the end of the samples: they
+// go on in the next part. Owns the content's input; passes its windows on as they are.
 class InlineDataInput final : public Filters::Filter {
 public:
+    // Gives the input of the next part of the content, or null when none follows.
+    using NextPart = std::function<std::unique_ptr<Filters::Filter>()>;
+
     // The copy is given up past this many bytes: the image then ends where its decoders
     // stopped.
     static constexpr size_t kMaxRecorded = size_t(1) << 24;
@@ -97,12 +102,29 @@ public:
     explicit InlineDataInput(std::unique_ptr<Filters::Filter> content)
         : Filter(std::move(content)) {}
 
+    // The content's input (`content`, which this filter then wraps, taking it over).
+    static InlineDataInput& Around(std::unique_ptr<Filters::Filter>& content) {
+        if (auto* input = dynamic_cast<InlineDataInput*>(content.get())) return *input;
+        auto wrapped = std::make_unique<InlineDataInput>(std::move(content));
+        InlineDataInput& input = *wrapped;
+        content = std::move(wrapped);
+        return input;
+    }
+
     const char* GetName() const override { return "InlineDataInput"; }
     uint8_t* Begin() override {
         return Replaying() ? m_replay.data() + m_replay_at : GetAttachedFilter()->Begin();
     }
     size_t Size() override {
-        return Replaying() ? m_replay.size() - m_replay_at : GetAttachedFilter()->Size();
+        if (Replaying()) return m_replay.size() - m_replay_at;
+        size_t n = GetAttachedFilter()->Size();
+        while (n == 0 && m_next_part) {
+            std::unique_ptr<Filters::Filter> next = m_next_part();
+            if (!next) break;
+            AttachFilter(std::move(next));
+            n = GetAttachedFilter()->Size();
+        }
+        return n;
     }
     void Consume(size_t n) override {
         if (m_recording && n != 0) {
@@ -126,6 +148,9 @@ public:
     }
     bool IsInputFilter() const override { return true; }
 
+    // Until the next call, the attached input's end is followed by what `next_part` gives
+    // (nothing when it is empty).
+    void ContinueWith(NextPart next_part) { m_next_part = std::move(next_part); }
     // From here on what is consumed is kept.
     void StartRecording() {
         m_recorded.clear();
@@ -162,6 +187,7 @@ private:
     std::vector<uint8_t> m_replay;
     size_t m_replay_at = 0;
     uint64_t m_count = 0;
+    NextPart m_next_part;
     bool m_recording = false;
     bool m_complete = false;
 };
@@ -174,6 +200,17 @@ bool EIFollows(Filters::FilterReader& stream) {
     const uint8_t* end = stream.End();
     while (p != end && SDF::CharClass::IsWhite(*p)) ++p;
     return end - p >= 2 && p[0] == 'E' && p[1] == 'I';
+}
+
+// Reads the content up to and past the next EI that ends a token; false when the content
+// ends first.
+bool SkipPastEI(Filters::FilterReader& stream) {
+    for (int prev = -1, c = stream.Get(); c >= 0; prev = c, c = stream.Get()) {
+        if (prev != 'E' || c != 'I') continue;
+        const int next = stream.Peek();
+        if (next < 0 || SDF::CharClass::EndsToken(static_cast<uint8_t>(next))) return true;
+    }
+    return false;
 }
 
 bool IsStandardInlineFilter(const char* name) {
@@ -306,6 +343,17 @@ bool ElementReaderImpl::InlineImage() {
             }
         }
     }
+    // The samples are read through the content's input, which goes on into the next part
+    // of /Contents where one part ends inside them or before their EI.
+    InlineDataInput& input = InlineDataInput::Around(m_filters.back());
+    SetInput(m_filters.back().get());
+    if (m_part_count != 0 && m_filters.size() == 1)
+        input.ContinueWith([this] { return OpenNextContentPart(); });
+    struct PartsEnd {
+        InlineDataInput& input;
+        ~PartsEnd() { input.ContinueWith(nullptr); }
+    } parts_end{input};
+
     // Filters that leave the data as it is (a crypt filter: the content is decrypted
     // already) make no chain.
     if (!chain) {
@@ -314,27 +362,32 @@ bool ElementReaderImpl::InlineImage() {
     } else {
         // The content's own input is lent to the chain while the samples are read and
         // comes back, on failure too, standing right after the bytes the chain used.
-        auto* input = dynamic_cast<InlineDataInput*>(m_filters.back().get());
-        if (!input) {
-            auto wrapped = std::make_unique<InlineDataInput>(std::move(m_filters.back()));
-            input = wrapped.get();
-            m_filters.back() = std::move(wrapped);
-        }
-        input->StartRecording();
+        input.StartRecording();
         Filters::Filter* bottom = chain->GetSourceFilter();
         bottom->AttachFilter(std::move(m_filters.back()));
         const auto give_back = [&] {
             m_filters.back() = bottom->ReleaseAttachedFilter();
             SetInput(m_filters.back().get());
         };
-        // Decoders that fail read on into whatever follows the samples, the EI and the
-        // operators after it: unless an EI comes next, their samples end at the first EI
-        // they took instead, as when no decoder tells where the data ends.
-        const auto end_at_ei = [&](bool failed) {
-            if (!input->StopRecording(failed && !EIFollows(m_stream))) return false;
-            // The window looked at is dropped unread: the bytes after that EI come first.
-            SetInput(m_filters.back().get());
-            return true;
+        // Decoders that fail, or that read to the end of the content (data without its end
+        // mark), ran on past their samples into the EI and the operators after it: unless an
+        // EI comes next, the samples end at the first EI they took, as when no decoder tells
+        // where the data ends; failed decoders that took no EI leave the content at the next
+        // one. Answers what was done, or null.
+        const auto end_at_ei = [&](bool damaged) -> const char* {
+            const bool ran_out = m_stream.Peek() < 0;
+            const bool ran_on = (damaged || ran_out) && !EIFollows(m_stream);
+            if (input.StopRecording(ran_on)) {
+                // The window looked at is dropped unread: the bytes after that EI come first.
+                SetInput(m_filters.back().get());
+                return damaged ? "An inline image's compressed data is damaged; its samples end "
+                                 "at the EI within it"
+                               : "An inline image's data has no end mark; its samples end at "
+                                 "the EI within it";
+            }
+            if (!ran_on || ran_out || !SkipPastEI(m_stream)) return nullptr;
+            return "An inline image's compressed data is damaged; the content is read on "
+                   "after the next EI";
         };
         bool damaged = false;
         try {
@@ -355,7 +408,7 @@ bool ElementReaderImpl::InlineImage() {
             reader.Flush();
             for (Filters::Filter* f = chain->GetAttachedFilter(); f; f = f->GetAttachedFilter())
                 f->Flush();
-            for (const Filters::Filter* f = chain.get(); f && f != input;
+            for (const Filters::Filter* f = chain.get(); f && f != &input;
                  f = f->GetAttachedFilter())
                 damaged = damaged || f->EndedOnDamage();
         } catch (...) {
@@ -364,10 +417,8 @@ bool ElementReaderImpl::InlineImage() {
             throw;
         }
         give_back();
-        if (end_at_ei(damaged)) {
-            AddNoteOnce({ContentNote::e_read_around,
-                         "An inline image's compressed data is damaged; its samples end at the "
-                         "EI within it"});
+        if (const char* done = end_at_ei(damaged)) {
+            AddNoteOnce({ContentNote::e_read_around, done});
             return false;
         }
     }
