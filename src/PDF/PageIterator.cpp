@@ -122,17 +122,34 @@ SDF::Obj* PageIterator::Find(SDF::Obj* root, uint32_t page_num) {
     const size_t size = kids->Size();
     if (count && count->IsNumber() && SDF::ToInt32(count->GetNumber()) == int64_t(size) &&
         size > 1000) {
-        // A flat tree: the page is the kid of its number.
-        if (n > int64_t(size)) return nullptr;
-        SDF::Obj* kid = GetKid(root, kids, size_t(n - 1));
-        if (kid->IsDict() && IsPage(kid)) {
+        // A flat tree: the page is the kid of its number, once every kid before it is seen
+        // to be a page (a /Count that matches the kids says nothing of a damaged tree).
+        const size_t upto = size_t(std::min(n, int64_t(size)));
+        if (LeadingPages(root, kids, upto) >= upto) {
+            if (n > int64_t(size)) return nullptr;
             PushLevel({int32_t(n - 1), root, n});
-            return kid;
+            return GetKid(root, kids, size_t(n - 1));
         }
     }
     SDF::Obj* page = Scan(root, kids, 0, 0, n);
     m_found = page != nullptr;
     return page;
+}
+
+size_t PageIterator::LeadingPages(SDF::Obj* root, SDF::Obj* kids, size_t upto) {
+    if (kids != mp_flat_kids || kids->Size() != m_flat_size) {
+        mp_flat_kids = kids;
+        m_flat_size = kids->Size();
+        m_flat_pages = 0;
+        m_flat_ended = false;
+    }
+    while (!m_flat_ended && m_flat_pages < upto) {
+        if (IsPage(GetKid(root, kids, m_flat_pages)))
+            ++m_flat_pages;
+        else
+            m_flat_ended = true;
+    }
+    return m_flat_pages;
 }
 
 SDF::Obj* PageIterator::Scan(SDF::Obj* node, SDF::Obj* kids, size_t from, int64_t skipped,
@@ -170,9 +187,10 @@ void PageIterator::Seek(uint32_t page_num) {
                          page_num <= uint32_t(std::numeric_limits<int32_t>::max());
     SDF::Obj* root_kids = forward ? mp_root->FindObj(SDF::e_Kids) : nullptr;
     SDF::Obj* count = root_kids ? mp_root->FindObj(SDF::e_Count) : nullptr;
+    // A root whose kids were seen not to be all pages is walked as any other tree.
     const bool flat = count && count->IsNumber() &&
                       SDF::ToInt32(count->GetNumber()) == int64_t(root_kids->Size()) &&
-                      root_kids->Size() > 1000;
+                      root_kids->Size() > 1000 && !(root_kids == mp_flat_kids && m_flat_ended);
     if (!root_kids || flat) {
         // Find answers at once for a flat tree, and is the only way back.
         page = mp_root && page_num <= uint32_t(std::numeric_limits<int32_t>::max())
@@ -221,8 +239,9 @@ SDF::Obj* PageIterator::FindNextLeaf() {
             if (IsPage(kid)) return kid;
             PLX_VERIFY(++m_empty_nodes < kMaxEmptyNodesPerWalk,
                        "The page tree holds too many empty nodes");
-            SDF::Obj* kid_kids = kid->Get(SDF::e_Kids).Value();
-            if (kid_kids->Size() == 0) break;
+            // A kid that is neither a page nor a node holds no page.
+            SDF::Obj* kid_kids = kid->FindObj(SDF::e_Kids);
+            if (!kid_kids || !kid_kids->IsArray() || kid_kids->Size() == 0) break;
             // A kid that leads back up the tree is passed over.
             if (OnPath(kid)) break;
             PushLevel({0, kid, 0});

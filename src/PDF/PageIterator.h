@@ -31,8 +31,8 @@ public:
     PageIterator(SDF::Obj* root, uint32_t page_num);
 
     // The next page; the end after the root's /Count pages or the last leaf. Raises
-    // "Invalid increment operation" on the end iterator, and the object model's missing-key
-    // error for a node without /Kids.
+    // "Invalid increment operation" on the end iterator. A kid that is neither a page nor a
+    // node with /Kids is passed over, as Find passes it over.
     PageIterator& operator++() {
         increment();
         return *this;
@@ -83,6 +83,9 @@ private:
     // Find's scan for page `page_num` over the kids of `node` from `from` on, `skipped`
     // pages lying before them.
     SDF::Obj* Scan(SDF::Obj* node, SDF::Obj* kids, size_t from, int64_t skipped, int64_t page_num);
+    // How many of the first kids of the flat root `root`, up to `upto`, are pages: kids
+    // are looked at once, from where the last call stopped, up to the first that is not.
+    size_t LeadingPages(SDF::Obj* root, SDF::Obj* kids, size_t upto);
     // Whether descending into `node` would revisit a node of the path.
     bool OnPath(SDF::Obj* node) const;
     void PushLevel(const Level& level);
@@ -98,6 +101,13 @@ private:
     int32_t m_page_num = 0;
     SDF::Obj* mp_current = nullptr;
     uint32_t m_empty_nodes = 0; // descended through by FindNextLeaf so far
+    // What LeadingPages has seen of the kids of a flat root (`mp_flat_kids`, of
+    // `m_flat_size` kids): the first `m_flat_pages` are pages, and with `m_flat_ended` the
+    // next one is not.
+    SDF::Obj* mp_flat_kids = nullptr;
+    size_t m_flat_size = 0;
+    size_t m_flat_pages = 0;
+    bool m_flat_ended = false;
     bool m_found = false;       // the path is the one Find left
 };
 

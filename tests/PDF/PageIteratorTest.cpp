@@ -31,6 +31,13 @@ std::vector<int> Marks(PageIterator it, const PageIterator& end) {
     return marks;
 }
 
+// The mark of the page that `it` stands at, -1 for the end.
+int MarkAt(const PageIterator& it) {
+    if (it.IsEnd()) return -1;
+    plx::SDF::Obj* n = (*it).GetSDFObj()->FindObj(plx::SDF::Name("N"));
+    return n ? int(n->GetNumber()) : 0;
+}
+
 std::string Leaf(int parent, int mark) {
     return "<< /Type /Page /Parent " + std::to_string(parent) + " 0 R /N " + std::to_string(mark) +
            " >>";
@@ -91,6 +98,34 @@ TEST(PageIteratorTest, FlatTreeOfThousandsOfKidsIsIndexedDirectly) {
     EXPECT_TRUE(f->GetPageIterator(kPages + 1) == f->PageEnd());
 }
 
+TEST(PageIteratorTest, FlatRootWhoseCountMatchesItsKidsByChanceIsWalked) {
+    // 2,000 kids and /Count 2000, but the first kid holds two pages and the sixth none: no
+    // page is the kid of its number from the first kid on.
+    constexpr int kKids = 2000;
+    PdfBuilder b;
+    b.Add("<< /Type /Catalog /Pages 2 0 R >>");
+    std::string kids;
+    for (int i = 0; i < kKids; ++i) kids += std::to_string(3 + i) + " 0 R ";
+    b.Add("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(kKids) + " >>");
+    const int first_pages = 3 + kKids;
+    b.Add("<< /Type /Pages /Parent 2 0 R /Kids [" + std::to_string(first_pages) + " 0 R " +
+          std::to_string(first_pages + 1) + " 0 R] /Count 2 >>");
+    for (int i = 1, mark = 3; i < kKids; ++i)
+        b.Add(i == 5 ? "<< /Type /Pages /Parent 2 0 R /Kids [] /Count 0 >>" : Leaf(2, mark++));
+    b.Add(Leaf(3, 1));
+    b.Add(Leaf(3, 2));
+    PdfFile f(b.Build("/Root 1 0 R"));
+    std::vector<int> all(kKids);
+    for (int i = 0; i < kKids; ++i) all[i] = i + 1;
+    EXPECT_EQ(all, Marks(f->PageBegin(), f->PageEnd()));
+    for (uint32_t n : {1u, 2u, 3u, 6u, 7u, 1500u, 2000u, 1u}) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ((std::vector<int>{int(n)}),
+                  Marks(f->GetPageIterator(n), f->GetPageIterator(n + 1)));
+        EXPECT_EQ(MarkAt(PageIterator(f->GetPages(), n)), int(n));
+    }
+}
+
 TEST(PageIteratorTest, RootThatIsItsOwnOnlyPage) {
     PdfBuilder b;
     b.Add("<< /Type /Catalog /Pages 2 0 R >>");
@@ -125,6 +160,18 @@ TEST(PageIteratorTest, FreeOrMistypedKidsReadAsBlankPagesWithoutChangingTheTree)
     plx::SDF::Obj* kids = f->GetPages()->FindObj(plx::SDF::e_Kids);
     EXPECT_EQ(5u, kids->GetAt(1)->GetObjNum());
     EXPECT_EQ(6u, kids->GetAt(2)->GetObjNum());
+}
+
+TEST(PageIteratorTest, DictionaryKidsThatAreNeitherPageNorNodeArePassedOver) {
+    PdfBuilder b;
+    b.Add("<< /Type /Catalog /Pages 2 0 R >>");
+    b.Add("<< /Type /Pages /Kids [3 0 R << >> << /Type /Pages /Count 0 >> << /Kids 7 >> 4 0 R "
+          "<< /Type /Annot >>] /Count 2 >>");
+    b.Add(Leaf(2, 1));
+    b.Add(Leaf(2, 2));
+    PdfFile f(b.Build("/Root 1 0 R"));
+    EXPECT_EQ((std::vector<int>{1, 2}), Marks(f->PageBegin(), f->PageEnd()));
+    EXPECT_EQ((std::vector<int>{2}), Marks(f->GetPageIterator(2), f->PageEnd()));
 }
 
 TEST(PageIteratorTest, KidThatCannotBeLoadedIsReplacedByTheBlankPage) {
@@ -208,13 +255,6 @@ TEST(PageIteratorTest, EmptySharedSubtreesBetweenPagesEndTheWalk) {
     };
     EXPECT_RAISES_MSG(walk(), "The page tree holds too many empty nodes");
     EXPECT_LT(pages, kPages);
-}
-
-// The mark of the page that `it` stands at, -1 for the end.
-int MarkAt(const PageIterator& it) {
-    if (it.IsEnd()) return -1;
-    plx::SDF::Obj* n = (*it).GetSDFObj()->FindObj(plx::SDF::Name("N"));
-    return n ? int(n->GetNumber()) : 0;
 }
 
 TEST(PageIteratorTest, PagesAskedInTurnAreThoseANewIteratorFinds) {
