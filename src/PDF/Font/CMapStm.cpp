@@ -46,7 +46,13 @@ CMapStm::CMapStm(const SDF::Obj& stream) : CMap(true), mp_stream(&stream) {
     {
         std::unique_ptr<Filters::Filter> program = resolved->GetDecodedStream();
         CMapStmParser parser(resolved->GetDocBase(), program.get());
-        parser.ParseCMap(*this);
+        try {
+            parser.ParseCMap(*this);
+        } catch (const Common::Exception&) {
+            // A program damaged part way keeps the mappings read before the damage: without
+            // them every code of the font would lose its text, or its CID.
+            if (!mp_table || mp_table->IsEmpty()) throw;
+        }
     }
     // /UseCMap wins over the program's usecmap, also when it gives no CMap.
     if (const SDF::Obj* use = resolved->FindObj(SDF::Name(SDF::e_UseCMap)))

@@ -27,8 +27,9 @@ public:
     // Reads the CMap stream `stream` (a stream or an Indirect to one; borrowed for the life
     // of the CMap). The stream dictionary's /WMode, when a number, decides the writing mode
     // over the program's; its /UseCMap (a name or a stream) replaces the program's parent,
-    // unless it gives no CMap. Raises on a program that does not parse, on a /UseCMap name
-    // the resources lack, and on a /UseCMap chain that comes back to a stream being read.
+    // unless it gives no CMap. A program that does not parse to its end keeps the mappings
+    // read before the fault; raises when it gave none, on a /UseCMap name the resources
+    // lack, and on a /UseCMap chain that comes back to a stream being read.
     explicit CMapStm(const SDF::Obj& stream);
     // Reads the built-in program `program` (the caller's input) of the CMap `name`.
     CMapStm(const char* name, Filters::Filter& program);

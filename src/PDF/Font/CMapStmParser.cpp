@@ -1,6 +1,7 @@
 #include "PDF/Font/CMapStmParser.h"
 
 #include <cstring>
+#include <exception>
 
 #include "Common/Exception.h"
 #include "PDF/Font/CMapStm.h"
@@ -50,18 +51,41 @@ void CMapStmParser::ReadOperands() {
 
 bool CMapStmParser::ParseCMap(CMapStm& cmap) {
     CMapTable table;
-    for (;;) {
-        ReadOperands();
+    m_fault = nullptr;
+    m_faults = 0;
+    ReadProgram(cmap, table);
+    ClearStack();
+    table.Finish();
+    cmap.mp_table = std::make_shared<const CMapTable>(std::move(table));
+    if (m_fault) std::rethrow_exception(m_fault);
+    return true;
+}
+
+void CMapStmParser::ReadProgram(CMapStm& cmap, CMapTable& table) {
+    // The current token is a keyword that ended a section and is still to be acted on.
+    bool pending = false;
+    while (m_faults < kMaxFaults) {
+        if (!pending && !Guard([this] { ReadOperands(); })) {
+            SkipLine();
+            continue;
+        }
+        pending = false;
         const char* keyword = GetToken();
         if (keyword[0] == 0 || std::strcmp(keyword, "endcmap") == 0) break;
         if (const SectionKeywords* section = FindSection(keyword)) {
-            PLX_VERIFY_AS(m_operand_stack.size() >= 1, "m_operand_stack.size() >= 1", "%s",
-                          section->operand_message);
-            ReadSection(*section, table);
+            // The count must be a number; its value is not used.
+            Guard([&] {
+                PLX_VERIFY_AS(m_operand_stack.size() >= 1, "m_operand_stack.size() >= 1", "%s",
+                              section->operand_message);
+                m_operand_stack.back()->GetNumber();
+            });
+            pending = !ReadSection(*section, table);
         } else if (std::strcmp(keyword, "usecmap") == 0) {
-            PLX_VERIFY_AS(m_operand_stack.size() == 1, "m_operand_stack.size() == 1",
-                          "Invalid CMap: usecmap operand");
-            cmap.mp_parent = CMap::CreateFromName(m_operand_stack[0]->GetName());
+            Guard([&] {
+                PLX_VERIFY_AS(m_operand_stack.size() == 1, "m_operand_stack.size() == 1",
+                              "Invalid CMap: usecmap operand");
+                cmap.mp_parent = CMap::CreateFromName(m_operand_stack[0]->GetName());
+            });
         } else if (std::strcmp(keyword, "def") == 0) {
             if (m_operand_stack.size() == 2 && m_operand_stack[0]->IsName() &&
                 m_operand_stack[1]->IsNumber() &&
@@ -71,54 +95,75 @@ bool CMapStmParser::ParseCMap(CMapStm& cmap) {
             }
         }
     }
-    ClearStack();
-    table.Finish();
-    cmap.mp_table = std::make_shared<const CMapTable>(std::move(table));
+}
+
+bool CMapStmParser::ReadSection(const SectionKeywords& section, CMapTable& table) {
+    while (m_faults < kMaxFaults) {
+        // A token that cannot be read costs the rest of its line: the entries before it
+        // count, and those of the next line are paired afresh.
+        const bool read = Guard([this] { ReadOperands(); });
+        AddEntries(section, table);
+        if (!read) {
+            SkipLine();
+            continue;
+        }
+        const char* keyword = GetToken();
+        if (Guard([&] {
+                PLX_VERIFY_AS(std::strcmp(keyword, section.end) == 0, section.end_condition, "%s",
+                              section.end_message);
+            }))
+            return true;
+        // The end of the program, its endcmap or the next section ends this one unclosed;
+        // any other keyword among the entries is passed over.
+        if (keyword[0] == 0 || std::strcmp(keyword, "endcmap") == 0 || FindSection(keyword))
+            return false;
+    }
     return true;
 }
 
-void CMapStmParser::ReadSection(const SectionKeywords& section, CMapTable& table) {
-    m_operand_stack.back()->GetNumber(); // the count must be a number; its value is not used
-    ReadOperands();
-    PLX_VERIFY_AS(std::strcmp(GetToken(), section.end) == 0, section.end_condition, "%s",
-                  section.end_message);
+void CMapStmParser::SkipLine() {
+    for (int c = m_stream.Get(); c >= 0 && c != '\n' && c != '\r'; c = m_stream.Get()) {
+    }
+}
+
+void CMapStmParser::AddEntries(const SectionKeywords& section, CMapTable& table) {
     const size_t n = m_operand_stack.size();
-    const bool pairs = section.kind == Section::e_cidchar || section.kind == Section::e_bfchar;
-    const size_t step = pairs ? 2 : 3;
-    for (size_t i = 0; i + step <= n; i += step) {
-        int length = 0;
-        const uint32_t low = SourceCode(i, length);
-        if (pairs) {
-            if (section.kind == Section::e_cidchar) {
-                const uint32_t cid = SDF::ToUInt32(m_operand_stack[i + 1]->GetNumber());
-                table.AddSingle(length, low, &cid, 1);
-            } else {
-                DestinationUnits(*m_operand_stack[i + 1]);
-                table.AddSingle(length, low, m_units.data(), uint32_t(m_units.size()));
-            }
-            continue;
-        }
-        const SDF::Obj* high_obj = m_operand_stack[i + 1];
-        const uint8_t* high_bytes = high_obj->GetBuffer();
-        const uint32_t high = CodeValue(high_bytes, high_obj->Size());
-        const SDF::Obj* dest = m_operand_stack[i + 2];
-        if (section.kind == Section::e_cidrange) {
-            const uint32_t cid = SDF::ToUInt32(dest->GetNumber());
-            table.AddRange(length, low, high, &cid, 1);
-        } else if (dest->IsArray()) {
-            const size_t arr_sz = dest->Size();
-            PLX_VERIFY_AS(uint32_t(high - low + 1) == arr_sz, "int(high)-int(low)+1==arr_sz",
-                          "Invalid CMap: the array size does not match beginbfrange");
-            if (low > high) continue;
-            for (size_t k = 0; k < arr_sz; ++k) {
-                DestinationUnits(*dest->GetAt(k));
-                table.AddSingle(length, low + uint32_t(k), m_units.data(),
-                                uint32_t(m_units.size()));
-            }
+    const size_t step = IsPairs(section) ? 2 : 3;
+    for (size_t i = 0; i + step <= n; i += step) Guard([&] { AddEntry(section, i, table); });
+}
+
+void CMapStmParser::AddEntry(const SectionKeywords& section, size_t i, CMapTable& table) {
+    int length = 0;
+    const uint32_t low = SourceCode(i, length);
+    if (IsPairs(section)) {
+        if (section.kind == Section::e_cidchar) {
+            const uint32_t cid = SDF::ToUInt32(m_operand_stack[i + 1]->GetNumber());
+            table.AddSingle(length, low, &cid, 1);
         } else {
-            DestinationUnits(*dest);
-            table.AddRange(length, low, high, m_units.data(), uint32_t(m_units.size()));
+            DestinationUnits(*m_operand_stack[i + 1]);
+            table.AddSingle(length, low, m_units.data(), uint32_t(m_units.size()));
         }
+        return;
+    }
+    const SDF::Obj* high_obj = m_operand_stack[i + 1];
+    const uint8_t* high_bytes = high_obj->GetBuffer();
+    const uint32_t high = CodeValue(high_bytes, high_obj->Size());
+    const SDF::Obj* dest = m_operand_stack[i + 2];
+    if (section.kind == Section::e_cidrange) {
+        const uint32_t cid = SDF::ToUInt32(dest->GetNumber());
+        table.AddRange(length, low, high, &cid, 1);
+    } else if (dest->IsArray()) {
+        const size_t arr_sz = dest->Size();
+        PLX_VERIFY_AS(uint32_t(high - low + 1) == arr_sz, "int(high)-int(low)+1==arr_sz",
+                      "Invalid CMap: the array size does not match beginbfrange");
+        if (low > high) return;
+        for (size_t k = 0; k < arr_sz; ++k) {
+            DestinationUnits(*dest->GetAt(k));
+            table.AddSingle(length, low + uint32_t(k), m_units.data(), uint32_t(m_units.size()));
+        }
+    } else {
+        DestinationUnits(*dest);
+        table.AddRange(length, low, high, m_units.data(), uint32_t(m_units.size()));
     }
 }
 

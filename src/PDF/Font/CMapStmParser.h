@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <vector>
 
+#include "Common/Exception.h"
 #include "SDF/Read/Parser.h"
 
 namespace plx::SDF {
@@ -27,9 +30,12 @@ public:
     CMapStmParser(SDF::DocBase* doc, Filters::Filter* input);
 
     // Reads the whole program into `cmap` (its table, parent and writing mode) and answers
-    // true at its end. Raises plx::Common::Exception on a malformed section ("Invalid
-    // CMap: ..."), on operands of the wrong kind, and CMap::CMapNotFoundExc when `usecmap`
-    // names a CMap that the resources lack.
+    // true at its end. A damaged program is read past its faults, each costing what it
+    // spoils (an entry, a token, a section's end keyword), and the first is raised once the
+    // program is read, `cmap` holding the table of the well-formed mappings:
+    // plx::Common::Exception on a malformed section ("Invalid CMap: ..."), on operands of
+    // the wrong kind, and CMap::CMapNotFoundExc when `usecmap` names a CMap that the
+    // resources lack.
     bool ParseCMap(CMapStm& cmap);
 
 private:
@@ -46,9 +52,40 @@ private:
     // The section that `keyword` begins, or null.
     static const SectionKeywords* FindSection(const char* keyword);
 
+    // Faults of a damaged program after which reading stops.
+    static constexpr uint32_t kMaxFaults = 256;
+
+    static bool IsPairs(const SectionKeywords& section) {
+        return section.kind == Section::e_cidchar || section.kind == Section::e_bfchar;
+    }
+    // Runs `step`; when it raises, keeps the first fault of the program (ParseCMap raises it
+    // once the program is read) and answers false.
+    template <class Step> bool Guard(Step&& step) {
+        try {
+            step();
+            return true;
+        } catch (const Common::Exception&) {
+            if (!m_fault) m_fault = std::current_exception();
+            ++m_faults;
+            return false;
+        }
+    }
+
     // Reads the operands up to the next keyword; the keyword is then the current token.
     void ReadOperands();
-    void ReadSection(const SectionKeywords& section, CMapTable& table);
+    // Passes over the rest of the current line, where a token could not be read: a CMap
+    // program gives an entry a line.
+    void SkipLine();
+    void ReadProgram(CMapStm& cmap, CMapTable& table);
+    // Reads a section's entries up to its end keyword. False when another keyword ended it
+    // unclosed (the end of the program, endcmap or a section's begin): that keyword is then
+    // the current token, still to be acted on.
+    bool ReadSection(const SectionKeywords& section, CMapTable& table);
+    // Enters the entries of the operand stack in order; a malformed entry is a fault and
+    // is passed over.
+    void AddEntries(const SectionKeywords& section, CMapTable& table);
+    // Enters the entry at operand `index`; raises when it is malformed.
+    void AddEntry(const SectionKeywords& section, size_t index, CMapTable& table);
     // The code length (1 to 4) and value of a source code string.
     uint32_t SourceCode(size_t index, int& length);
     // The UTF-16 units of a destination string (big-endian pairs; an odd last byte is a
@@ -56,6 +93,8 @@ private:
     void DestinationUnits(const SDF::Obj& obj);
 
     std::vector<uint32_t> m_units; // reused for every destination
+    std::exception_ptr m_fault;    // the program's first fault
+    uint32_t m_faults = 0;
 };
 
 } // namespace plx::PDF::Fnt

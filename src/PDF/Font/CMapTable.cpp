@@ -134,6 +134,12 @@ CMapTable CMapTable::FromCompiled(std::span<const uint8_t> words) {
     return table;
 }
 
+bool CMapTable::IsEmpty() const {
+    for (size_t i = 0; i < m_singles.size(); ++i)
+        if (!m_singles[i].IsEmpty() || !m_ranges[i].IsEmpty()) return false;
+    return true;
+}
+
 bool CMapTable::Find(int length, uint32_t code, CMapValue& value) const {
     const auto* hit = m_singles[length - 1].Find(code);
     if (!hit) hit = m_ranges[length - 1].Find(code);

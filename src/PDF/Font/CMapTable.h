@@ -66,6 +66,9 @@ public:
     // table" when its words are cut short or a value lies outside its units.
     static CMapTable FromCompiled(std::span<const uint8_t> words);
 
+    // True when no code is mapped.
+    bool IsEmpty() const;
+
     // The value of `code` among the codes of `length` bytes; false when none maps it.
     bool Find(int length, uint32_t code, CMapValue& value) const;
 

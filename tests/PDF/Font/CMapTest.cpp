@@ -217,6 +217,49 @@ TEST_F(CMapTest, MalformedProgramsRaise) {
                       "GetNumber() can't be invoked on Obj of this type.");
 }
 
+TEST_F(CMapTest, DamagedStreamsKeepTheirWellFormedMappings) {
+    // Each program maps <01> to "a" and <03> to "c" around a fault that spoils the mapping of
+    // <02>: the fault costs what it spoils, and the CMap keeps the rest.
+    struct Case {
+        const char* name;
+        std::string program;
+    };
+    const std::string a = "<01> <0061>\n", c = "<03> <0063>\n";
+    const Case cases[] = {
+        {"a source code of five bytes",
+         "3 beginbfchar\n" + a + "<0000000002> <0062>\n" + c + "endbfchar"},
+        {"a destination that is a name", "3 beginbfchar\n" + a + "<02> /b\n" + c + "endbfchar"},
+        {"a token that cannot be read", "3 beginbfchar\n" + a + "<0Z> <0062>\n" + c + "endbfchar"},
+        {"a range whose array is short",
+         "1 beginbfchar\n" + a +
+             "endbfchar\n1 beginbfrange <02> <04> [<0062>] endbfrange\n"
+             "1 beginbfchar\n" +
+             c + "endbfchar"},
+        {"a section without its end",
+         "2 beginbfchar\n" + a + "<02>\n1 beginbfchar\n" + c + "endbfchar"},
+        {"a program cut short", "2 beginbfchar\n" + a + c},
+        {"a missing parent", "/NoSuchCMap usecmap\n2 beginbfchar\n" + a + c + "endbfchar"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        test::PdfBuilder b;
+        b.Add("<< /Type /Catalog >>");
+        const int stream = b.AddStream("", k.program);
+        SDF::SDFDoc doc(test::MemoryInput(b.Build("/Root 1 0 R")));
+        std::unique_ptr<CMap> cmap = CMap::Create(*doc.GetObj(stream));
+        ASSERT_TRUE(cmap);
+        EXPECT_EQ(u"a", Unicode(*cmap, 1));
+        EXPECT_EQ(u"\uFFFD", Unicode(*cmap, 2));
+        EXPECT_EQ(u"c", Unicode(*cmap, 3));
+    }
+    // A stream without one well-formed mapping is still no CMap.
+    test::PdfBuilder b;
+    b.Add("<< /Type /Catalog >>");
+    const int stream = b.AddStream("", "1 beginbfchar <0000000002> <0062> endbfchar");
+    SDF::SDFDoc doc(test::MemoryInput(b.Build("/Root 1 0 R")));
+    EXPECT_EQ(nullptr, CMap::Create(*doc.GetObj(stream)));
+}
+
 TEST_F(CMapTest, NamesGoToTheBuiltInResources) {
     auto identity = CMap::CreateFromName("Identity-V");
     ASSERT_TRUE(identity);
@@ -276,7 +319,8 @@ TEST_F(CMapTest, MissingBuiltInCMaps) {
 TEST_F(CMapTest, StreamsThatDoNotParseGiveNoCMap) {
     test::PdfBuilder b;
     b.Add("<< /Type /Catalog >>");
-    const int bad = b.AddStream("", "1 begincidchar <01> 1 endcidrange");
+    // No well-formed mapping before or after the faults.
+    const int bad = b.AddStream("", "1 begincidchar <> 1 endcidrange");
     const int missing_parent = b.AddStream("", "/NoSuchCMap usecmap");
     const int missing_dict_parent = b.AddStream("/UseCMap /NoSuchCMap", "");
     const int not_a_stream = b.Add("<< /CMapName /X >>");
@@ -317,7 +361,7 @@ TEST_F(CMapTest, UseCMapThatGivesNoCMapLeavesNoParent) {
     test::PdfBuilder b;
     b.Add("<< /Type /Catalog >>");
     // The program names Identity-H; the dictionary names a stream that does not parse.
-    const int broken = b.AddStream("", "1 begincidchar <01> 1 endcidrange");
+    const int broken = b.AddStream("", "1 begincidchar <> 1 endcidrange");
     const int child = b.AddStream("/UseCMap " + std::to_string(broken) + " 0 R",
                                   "/Identity-H usecmap 1 begincidchar <04> 40 endcidchar");
     const int by_program = b.AddStream("", "/Identity-H usecmap");
