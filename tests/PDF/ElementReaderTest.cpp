@@ -247,6 +247,36 @@ TEST_F(ElementReaderTest, OperatorsThatRaiseAreDroppedAndReadingGoesOn) {
     }
 }
 
+TEST_F(ElementReaderTest, TokensThatCannotBeReadAreSkippedWithTheirOperands) {
+    struct Case {
+        std::string bad;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"<4G>", "Bad String"},                 // a bad hex digit
+        {"5 )", "')' is not matched"},          // a stray parenthesis after an operand
+        {"/Span << /A ] >> BDC", "the number"}, // a bracket inside a property list
+    };
+    const std::vector<Element::Type> paths = {Element::e_path, Element::e_path};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bad);
+        ReadRecording("0 0 m 1 1 l S " + c.bad + " 2 2 m 3 3 l S");
+        EXPECT_EQ(paths, Types());
+        EXPECT_TRUE(HasIssue(12));
+        ASSERT_EQ(1u, m_reader.GetNotes().size());
+        const ContentNote& note = m_reader.GetNotes()[0];
+        EXPECT_EQ(ContentNote::e_read_around, note.kind);
+        EXPECT_EQ(0u, note.text.find("A token in the page's content cannot be read (" + c.reason))
+            << note.text;
+    }
+    // Past the bound of such tokens the content is no content: it is cut there.
+    std::string junk;
+    for (uint32_t i = 0; i <= ElementReaderImpl::kMaxUnreadTokens; ++i) junk += "<4G> ";
+    ReadRecording("0 0 m 1 1 l S " + junk + "2 2 m 3 3 l S");
+    EXPECT_EQ(std::vector<Element::Type>{Element::e_path}, Types());
+    EXPECT_EQ(ContentNote::e_content_cut, m_reader.GetNotes().back().kind);
+}
+
 TEST_F(ElementReaderTest, ContentThatBreaksKeepsWhatCameBeforeAndNotesTheCut) {
     const std::string shown = "0 0 m 5 5 l S ";
     struct Case {

@@ -64,6 +64,7 @@ void ElementReaderImpl::ResetState() {
     m_noted_fonts.clear();
     m_form_draws.clear();
     m_dropped_operators = 0;
+    m_unread_tokens = 0;
     m_noted_bounds = 0;
     m_noted_operators = 0;
 }
@@ -109,12 +110,34 @@ const SDF::Obj* ElementReaderImpl::CurrentContent() const {
     return m_depth > 1 && !m_content_dicts.empty() ? m_content_dicts.back() : nullptr;
 }
 
+bool ElementReaderImpl::IsTokenFault(const Common::Exception& fault) {
+    // Every exception records the function that raised it.
+    return fault.GetFunction().starts_with("plx::SDF::Parser::");
+}
+
+std::string ElementReaderImpl::ContentPlace() const {
+    const SDF::Obj* content = CurrentContent();
+    return content ? "the content of object " + std::to_string(ContentNote::ObjectNumber(content))
+                   : std::string("the page's content");
+}
+
+bool ElementReaderImpl::SkipUnreadToken(const std::string& reason) {
+    if (++m_unread_tokens > kMaxUnreadTokens) return false;
+    AddContentIssue(SDF::e_issue_malformed_content);
+    ClearOperands();
+    if (m_noted_operators >= kMaxOperatorNotes) return true;
+    std::string text = "A token in " + ContentPlace() + " cannot be read (" + reason +
+                       "); it is skipped with the operands before it";
+    for (const ContentNote& note : m_notes)
+        if (note.text == text) return true;
+    ++m_noted_operators;
+    AddNote({ContentNote::e_read_around, std::move(text)});
+    return true;
+}
+
 void ElementReaderImpl::NoteDroppedOperator(const char* keyword, const std::string& reason) {
     if (m_noted_operators >= kMaxOperatorNotes) return;
-    const SDF::Obj* content = CurrentContent();
-    const std::string where =
-        content ? "the content of object " + std::to_string(ContentNote::ObjectNumber(content))
-                : std::string("the page's content");
+    const std::string where = ContentPlace();
     // A resource operator names what it looked for.
     std::string named;
     if (!m_operand_stack.empty() && m_operand_stack.front()->IsName())
@@ -347,7 +370,12 @@ bool ElementReaderImpl::ProcessOperators() {
                 return false;
             }
         } catch (const Common::Exception& e) {
-            return CutContent(e.GetMessage());
+            // A token that cannot be read is dropped with the operands before it, as an
+            // operator that fails is, and the content is read on after it; the end of the
+            // content inside a container ends it.
+            if (m_content_end || !IsTokenFault(e) || !SkipUnreadToken(e.GetMessage()))
+                return CutContent(e.GetMessage());
+            continue;
         }
         if (m_dispatched_in_container) {
             // The operator ran inside the container and completed the element.

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "Common/Exception.h"
 #include "Common/Matrix2D.h"
 #include "PDF/ColorValue.h"
 #include "PDF/Content/ContentNote.h"
@@ -59,6 +60,11 @@ public:
     // elements (the raise and its unwinding), so that this many cost a few seconds at
     // most, and a content of failing operators no more than one of unknown ones.
     static constexpr uint32_t kMaxDroppedOperators = 1'000'000;
+    // Tokens that cannot be read (a bad hex digit, a stray ")") that are skipped between two
+    // Begin calls; past them the content counts as cut. Content that is no content at all
+    // (data of another kind, or decrypted with the wrong key) reaches them soon, and stops
+    // before its bytes are taken for operators.
+    static constexpr uint32_t kMaxUnreadTokens = 256;
     static constexpr size_t kMaxNotes = 32;
     // Dropped operators noted between two Begin calls: the first few tell what kind of
     // damage the content has, and leave room for the notes after them.
@@ -153,6 +159,14 @@ private:
     const SDF::Obj* CurrentContent() const;
     // Notes the operator `keyword` dropped for `reason`, up to kMaxOperatorNotes of them.
     void NoteDroppedOperator(const char* keyword, const std::string& reason);
+    // Skips a token that cannot be read, for `reason`, with the operands before it, and
+    // notes it as NoteDroppedOperator does; false once too many were skipped.
+    bool SkipUnreadToken(const std::string& reason);
+    // True when the lexer raised `fault` on a token (a bad hex digit, a stray ")"); false for
+    // the faults of the data under it (a decoder, the file), which end the content.
+    static bool IsTokenFault(const Common::Exception& fault);
+    // Where the current level's content comes from, for the notes.
+    std::string ContentPlace() const;
     void AddNote(ContentNote note);
     // AddNote unless a note of the same text was kept.
     void AddNoteOnce(ContentNote note);
@@ -218,6 +232,7 @@ private:
     std::vector<const SDF::Obj*> m_noted_fonts;
     uint32_t m_dropped_operators = 0;
     uint32_t m_max_dropped_operators = kMaxDroppedOperators;
+    uint32_t m_unread_tokens = 0;
     size_t m_noted_operators = 0;
     uint32_t m_noted_bounds = 0; // a bit per ElementBuilderImpl::BoundMet noted since Begin
     // The draws of each form at each place since Begin (IsCopyPastBound).
