@@ -16,6 +16,15 @@ namespace plx::PDF {
 
 namespace {
 
+// A root of thousands of kids whose /Count is their number: a flat tree, each kid a page,
+// unless damage makes the count match by chance.
+bool CountsItsKids(SDF::Obj* root, SDF::Obj* kids) {
+    const SDF::Obj* count = root->FindObj(SDF::e_Count);
+    const size_t size = kids->Size();
+    return count && count->IsNumber() && SDF::ToInt32(count->GetNumber()) == int64_t(size) &&
+           size > 1000;
+}
+
 // The number of pages the iteration stops after: the root's /Count, 1 without one.
 int64_t PageLimit(SDF::Obj* root) {
     SDF::Obj* count = root ? root->FindObj(SDF::e_Count) : nullptr;
@@ -118,10 +127,8 @@ SDF::Obj* PageIterator::Find(SDF::Obj* root, uint32_t page_num) {
     }
 
     const int64_t n = page_num;
-    SDF::Obj* count = root->FindObj(SDF::e_Count);
     const size_t size = kids->Size();
-    if (count && count->IsNumber() && SDF::ToInt32(count->GetNumber()) == int64_t(size) &&
-        size > 1000) {
+    if (CountsItsKids(root, kids)) {
         // A flat tree: the page is the kid of its number, once every kid before it is seen
         // to be a page (a /Count that matches the kids says nothing of a damaged tree).
         const size_t upto = size_t(std::min(n, int64_t(size)));
@@ -186,11 +193,9 @@ void PageIterator::Seek(uint32_t page_num) {
     const bool forward = m_found && m_page_num > 0 && page_num > uint32_t(m_page_num) &&
                          page_num <= uint32_t(std::numeric_limits<int32_t>::max());
     SDF::Obj* root_kids = forward ? mp_root->FindObj(SDF::e_Kids) : nullptr;
-    SDF::Obj* count = root_kids ? mp_root->FindObj(SDF::e_Count) : nullptr;
     // A root whose kids were seen not to be all pages is walked as any other tree.
-    const bool flat = count && count->IsNumber() &&
-                      SDF::ToInt32(count->GetNumber()) == int64_t(root_kids->Size()) &&
-                      root_kids->Size() > 1000 && !(root_kids == mp_flat_kids && m_flat_ended);
+    const bool flat = root_kids && CountsItsKids(mp_root, root_kids) &&
+                      !(root_kids == mp_flat_kids && m_flat_ended);
     if (!root_kids || flat) {
         // Find answers at once for a flat tree, and is the only way back.
         page = mp_root && page_num <= uint32_t(std::numeric_limits<int32_t>::max())

@@ -125,14 +125,18 @@ bool ElementReaderImpl::SkipUnreadToken(const std::string& reason) {
     if (++m_unread_tokens > kMaxUnreadTokens) return false;
     AddContentIssue(SDF::e_issue_malformed_content);
     ClearOperands();
-    if (m_noted_operators >= kMaxOperatorNotes) return true;
-    std::string text = "A token in " + ContentPlace() + " cannot be read (" + reason +
-                       "); it is skipped with the operands before it";
+    if (m_noted_operators < kMaxOperatorNotes)
+        AddOperatorNote("A token in " + ContentPlace() + " cannot be read (" + reason +
+                        "); it is skipped with the operands before it");
+    return true;
+}
+
+void ElementReaderImpl::AddOperatorNote(std::string text) {
+    if (m_noted_operators >= kMaxOperatorNotes) return;
     for (const ContentNote& note : m_notes)
-        if (note.text == text) return true;
+        if (note.text == text) return;
     ++m_noted_operators;
     AddNote({ContentNote::e_read_around, std::move(text)});
-    return true;
 }
 
 void ElementReaderImpl::NoteDroppedOperator(const char* keyword, const std::string& reason) {
@@ -142,12 +146,8 @@ void ElementReaderImpl::NoteDroppedOperator(const char* keyword, const std::stri
     std::string named;
     if (!m_operand_stack.empty() && m_operand_stack.front()->IsName())
         named = std::string("/") + m_operand_stack.front()->GetName() + " ";
-    std::string text = "The operator " + named + keyword + " in " + where + " failed (" + reason +
-                       "); it is skipped";
-    for (const ContentNote& note : m_notes)
-        if (note.text == text) return;
-    ++m_noted_operators;
-    AddNote({ContentNote::e_read_around, std::move(text)});
+    AddOperatorNote("The operator " + named + keyword + " in " + where + " failed (" + reason +
+                    "); it is skipped");
 }
 
 bool ElementReaderImpl::CutContent(const std::string& reason) {

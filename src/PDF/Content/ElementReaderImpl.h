@@ -159,6 +159,9 @@ private:
     const SDF::Obj* CurrentContent() const;
     // Notes the operator `keyword` dropped for `reason`, up to kMaxOperatorNotes of them.
     void NoteDroppedOperator(const char* keyword, const std::string& reason);
+    // Notes the damage an operator or a token met, unless kMaxOperatorNotes were noted or
+    // the same note was.
+    void AddOperatorNote(std::string text);
     // Skips a token that cannot be read, for `reason`, with the operands before it, and
     // notes it as NoteDroppedOperator does; false once too many were skipped.
     bool SkipUnreadToken(const std::string& reason);
