@@ -43,6 +43,13 @@ std::string Leaf(int parent, int mark) {
            " >>";
 }
 
+// Root 2 of `kids` kids, objects 3 on, its /Count their number.
+std::string FlatRoot(int kids) {
+    std::string refs;
+    for (int i = 0; i < kids; ++i) refs += std::to_string(3 + i) + " 0 R ";
+    return "<< /Type /Pages /Kids [" + refs + "] /Count " + std::to_string(kids) + " >>";
+}
+
 // Root 2 with kids 3 (pages 5, 6) and 4 (pages 7, 8); `root_count` is the root's /Count.
 std::string TwoLevels(const std::string& root_count = "4") {
     PdfBuilder b;
@@ -86,9 +93,7 @@ TEST(PageIteratorTest, FlatTreeOfThousandsOfKidsIsIndexedDirectly) {
     constexpr int kPages = 2000;
     PdfBuilder b;
     b.Add("<< /Type /Catalog /Pages 2 0 R >>");
-    std::string kids;
-    for (int i = 0; i < kPages; ++i) kids += std::to_string(3 + i) + " 0 R ";
-    b.Add("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(kPages) + " >>");
+    b.Add(FlatRoot(kPages));
     for (int i = 1; i <= kPages; ++i) b.Add(Leaf(2, i));
     PdfFile f(b.Build("/Root 1 0 R"));
     const PageIterator it = f->GetPageIterator(1500);
@@ -104,9 +109,7 @@ TEST(PageIteratorTest, FlatRootWhoseCountMatchesItsKidsByChanceIsWalked) {
     constexpr int kKids = 2000;
     PdfBuilder b;
     b.Add("<< /Type /Catalog /Pages 2 0 R >>");
-    std::string kids;
-    for (int i = 0; i < kKids; ++i) kids += std::to_string(3 + i) + " 0 R ";
-    b.Add("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(kKids) + " >>");
+    b.Add(FlatRoot(kKids));
     const int first_pages = 3 + kKids;
     b.Add("<< /Type /Pages /Parent 2 0 R /Kids [" + std::to_string(first_pages) + " 0 R " +
           std::to_string(first_pages + 1) + " 0 R] /Count 2 >>");
