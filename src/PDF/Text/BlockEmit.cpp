@@ -41,7 +41,7 @@ bool IsHiddenUnder(const std::vector<ImageCover>& covers, size_t first, const Bo
 }
 
 bool BlankBetween(const TRun& a, const TRun& b) {
-    return (b.prev == &a && (a.GetLastGlyph().flags & GlyphRecord::e_blank_after)) ||
+    return (b.DrawnRightAfter(a) && (a.GetLastGlyph().flags & GlyphRecord::e_blank_after)) ||
            (b.GetGlyph(0).flags & GlyphRecord::e_blank_before);
 }
 
@@ -131,7 +131,7 @@ bool MeetUnspaced(const TRun& a, const TRun& b) {
 bool BlankCoveredBetween(const TRun& a, const TRun& b) {
     // The pens of runs placed in other frames do not compare: on the page, `b` must go on
     // from the last glyph of `a`.
-    return b.prev == &a &&
+    return b.DrawnRightAfter(a) &&
            CoversBlank(b.pen_start, b.GetBlankCover(), a.pen_start,
                        std::fabs(a.baseline - b.baseline), b.height) &&
            b.box.x1 >= a.box.x2 - (a.box.x2 - a.box.x1) / a.glyph_count;
@@ -181,7 +181,7 @@ double TrackingAcrossGap(const TLine::Runs& runs, size_t i, const Carried& carri
 // How far the pen moved from run `a` to run `b`, drawn right after it on its baseline
 // without a blank between them; TRun::kNoPen when that is not known.
 double PenGap(const TRun& a, const TRun& b) {
-    if (b.prev != &a || BlankBetween(a, b) ||
+    if (!b.DrawnRightAfter(a) || BlankBetween(a, b) ||
         std::fabs(a.baseline - b.baseline) > Words::kSameBaselineHeights * b.height)
         return TRun::kNoPen;
     return b.pen_start - a.pen_end;

@@ -16,7 +16,7 @@ void LayoutBuilder::Reset(uint32_t inverted_flags, bool mirror) {
     m_layouts.clear();
     m_slots.fill(nullptr);
     m_prev_angle = 0;
-    m_last_run = nullptr;
+    m_next_order = 0;
     m_group.clear();
     m_mean_height = 0;
     m_mean_spacing = 0;
@@ -36,8 +36,9 @@ void LayoutBuilder::AddRunToGroup(std::unique_ptr<TRun> run, uint8_t angle_code,
                                   double tj_adjustment) {
     if (!run) return;
     LayoutFor(angle_code);
-    run->prev = m_last_run;
-    if (!m_last_run || m_group.empty()) {
+    run->order = m_next_order;
+    run->follows_on = m_next_order != 0;
+    if (m_next_order == 0 || m_group.empty()) {
         m_group.push_back(std::move(run));
         m_keep_last = false;
     } else {
@@ -45,9 +46,8 @@ void LayoutBuilder::AddRunToGroup(std::unique_ptr<TRun> run, uint8_t angle_code,
             if (!Given(m_flags, e_no_dup_remove) &&
                 IsDuplicate(*m_group.back(), *run))
                 return; // drawn twice: the run goes, nothing else changes
-            const TRun* added = run.get();
             if (TryJoinGroup(run, tj_adjustment)) {
-                m_last_run = added;
+                ++m_next_order;
                 m_prev_angle = angle_code;
                 return;
             }
@@ -67,7 +67,7 @@ void LayoutBuilder::AddRunToGroup(std::unique_ptr<TRun> run, uint8_t angle_code,
     const TRun& added = static_cast<const TRun&>(*m_group.back());
     m_mean_height = added.height;
     m_mean_spacing = 0;
-    m_last_run = &added;
+    ++m_next_order;
     m_prev_angle = angle_code;
 }
 
@@ -149,7 +149,7 @@ FlowChain LayoutBuilder::FinishPage() {
     }
     m_layouts.clear();
     m_slots.fill(nullptr);
-    m_last_run = nullptr;
+    m_next_order = 0;
     return chain;
 }
 

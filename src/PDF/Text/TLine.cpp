@@ -42,8 +42,10 @@ void TLine::AddRun(std::unique_ptr<TRun> run) {
     GrowBox(box, run->box);
     const double run_height = run->height;
     // The run drawn before may be gone: only one of the line's is looked at.
-    const TRun* prev = run->prev;
-    const bool beside = prev && (prev == runs.back().get() || prev == runs.front().get());
+    const TRun* prev = run->DrawnRightAfter(*runs.back())    ? runs.back().get()
+                       : run->DrawnRightAfter(*runs.front()) ? runs.front().get()
+                                                             : nullptr;
+    const bool beside = prev != nullptr;
     if (beside && (run->marks_only || prev->marks_only) ? MarkGoesAfter(*run, *prev)
                                                         : run->box.x1 > box.x1)
         runs.push_back(std::move(run));

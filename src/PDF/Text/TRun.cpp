@@ -32,7 +32,8 @@ void TRun::operator delete(TRun* run, std::destroying_delete_t) {
 TRun::TRun(SDF::Obj* font_dict, double run_height, uint8_t red, uint8_t green, uint8_t blue,
            uint64_t index, double base, const Common::Matrix2D& page_matrix, GlyphStore& glyphs)
     : Block(e_run), color{red, green, blue}, page_matrix_at(glyphs.KeepPageMatrix(page_matrix)),
-      font(font_dict), element_index(index), baseline(base), mp_glyphs(&glyphs) {
+      font(font_dict), element_index(static_cast<uint32_t>(std::min<uint64_t>(index, UINT32_MAX))),
+      baseline(base), mp_glyphs(&glyphs) {
     height = run_height;
 }
 
@@ -82,6 +83,14 @@ Common::Quad TRun::GetGlyphQuadUnion() const {
     }
     if (count != 0) close_fragment();
     return run_quad;
+}
+
+Box TRun::GetGlyphBoxUnion() const {
+    if (glyph_count == 0) return {};
+    Box united = GetGlyph(0).text_box;
+    for (uint32_t k = 1; k < static_cast<uint32_t>(glyph_count); ++k)
+        GrowBox(united, GetGlyph(k).text_box);
+    return united;
 }
 
 Block* TRun::IsJoinable(Block* other) {

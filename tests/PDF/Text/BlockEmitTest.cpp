@@ -62,7 +62,8 @@ TEST(LineEmitTest, WordsBreakAtBlanksAndWideGapsOnly) {
         TLine line;
         auto first = MakeRun(c.first, 0, 0, 5, 10);
         auto second = MakeRun(c.second, c.second_x, 0, 5, 10);
-        second->prev = first.get();
+        second->order = first->order + 1;
+        second->follows_on = true;
         line.AddRun(std::move(first));
         line.AddRun(std::move(second));
         EXPECT_EQ(c.text, Emit(line, EmitContext()));

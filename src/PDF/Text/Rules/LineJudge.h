@@ -72,7 +72,7 @@ public:
     bool Mirrored() const { return m_mirrored; }
     double TjAdjustment() const { return m_tj_adjustment; }
     // Met by their places: one of the runs was drawn right after the other.
-    bool Neighbours() const { return m_b.prev == &m_a || m_a.prev == &m_b; }
+    bool Neighbours() const { return m_b.DrawnRightAfter(m_a) || m_a.DrawnRightAfter(m_b); }
     double BaselineOffset() const { return std::fabs(mp_a_body->baseline - mp_b_body->baseline); }
     double HeightA() const { return mp_a_body->height; }
     double HeightB() const { return mp_b_body->height; }
