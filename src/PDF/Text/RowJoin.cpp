@@ -100,7 +100,7 @@ void RowJoin::FormRows() {
     });
     m_rows.clear();
     m_gaps.clear();
-    m_facts.clear();
+    m_marks.clear();
     for (size_t first = 0; first < m_order.size();) {
         const Piece& top = m_pieces[m_order[first]];
         size_t end = first + 1;
@@ -135,9 +135,7 @@ void RowJoin::FormRows() {
                 const auto self = static_cast<uint32_t>(m_gaps.size());
                 m_gaps.push_back({nearest, p, static_cast<uint32_t>(m_rows.size()), row.right,
                                   box.x1, self, 0, 0, kWhole});
-                m_facts.push_back({.width = box.x1 - row.right,
-                                   .left_height = m_pieces[nearest].height,
-                                   .right_height = m_pieces[p].height});
+                m_marks.emplace_back();
             }
             if (box.x2 > row.right) {
                 row.right = box.x2;
@@ -170,7 +168,7 @@ void RowJoin::FillGaps() {
                     const double reach = std::max(VerticalOverlap(q.box, left.box),
                                                   VerticalOverlap(q.box, right.box));
                     if (reach > Rows::kFillsGap * std::min({q.height, left.height, right.height}))
-                        m_facts[it - m_gaps.begin()].filled = true;
+                        m_marks[it - m_gaps.begin()].filled = true;
                 }
             }
         };
@@ -219,7 +217,7 @@ void RowJoin::MarkOutOfStep(const std::vector<std::unique_ptr<Block>>& blocks) {
             ++end;
         }
         const bool in_step = steady || AreTableColumns(first, end, blocks);
-        for (size_t k = first; k < end; ++k) m_facts[m_paired[k]].out_of_step = !in_step;
+        for (size_t k = first; k < end; ++k) m_marks[m_paired[k]].out_of_step = !in_step;
         first = end;
     }
 }
@@ -303,7 +301,7 @@ uint32_t RowJoin::Beside(const Gap& gap, uint32_t at) const {
     // between the two) fills it.
     if (best == kOneSided && gap.hi > row.left && gap.lo < row.right)
         return (row.left < gap.lo) != (row.right > gap.hi) ? kNarrows : kFilled;
-    if (best != kOneSided && m_facts[best].filled) return kFilled;
+    if (best != kOneSided && m_marks[best].filled) return kFilled;
     return best;
 }
 
@@ -320,7 +318,7 @@ void RowJoin::LinkGaps(const std::vector<std::unique_ptr<Block>>& blocks) {
     m_carriers.clear();
     for (uint32_t r = 0; r < m_rows.size(); ++r) {
         for (uint32_t g = m_rows[r].first_gap; g < m_rows[r].end_gap; ++g) {
-            if (m_facts[g].filled) continue;
+            if (m_marks[g].filled) continue;
             const double reach = RowReach(m_gaps[g]);
             const auto last =
                 static_cast<uint32_t>(std::min<size_t>(m_rows.size(), r + 1 + Rows::kMaxRowsAhead));

@@ -72,7 +72,7 @@ private:
         uint32_t column; // union-find link to the entries of its column of a list
     };
     // A gap free of text between two neighbouring pieces of one row, and its link to the gap
-    // that continues it in the rows below. What it shows of itself is in `m_facts`, what its
+    // that continues it in the rows below. What it shows of itself is in `m_marks`, what its
     // stack shows in `m_stacks`, and whether it parts cells in `m_verdicts`.
     struct Gap {
         uint32_t left, right; // the nearest pieces on either side
@@ -249,7 +249,7 @@ private:
     std::vector<uint32_t> m_order; // pieces, row by row
     std::vector<Row> m_rows;
     std::vector<Gap> m_gaps;
-    std::vector<CellGapFacts> m_facts;   // by gap
+    std::vector<CellGapMarks> m_marks;   // by gap
     std::vector<Stack> m_stacks;         // in the order of the gaps that head them
     std::vector<uint32_t> m_stack_of;    // by gap: its stack
     std::vector<CellVerdict> m_verdicts; // by gap: the judge's answer as it stands

@@ -339,7 +339,7 @@ void RowJoin::FindTextBeside(const std::vector<std::unique_ptr<Block>>& blocks) 
     }
     for (uint32_t g = 0; g < m_gaps.size(); ++g) {
         const Stack& stack = StackOf(g);
-        m_facts[g].beside_text = stack.sides[0].text < kMixed || stack.sides[1].text < kMixed;
+        m_marks[g].beside_text = stack.sides[0].text < kMixed || stack.sides[1].text < kMixed;
     }
 }
 
@@ -434,7 +434,7 @@ void RowJoin::FindWholeParagraphs(const std::vector<std::unique_ptr<Block>>& blo
     };
     for (uint32_t g = 0; g < m_gaps.size(); ++g) {
         const Piece& right = m_pieces[m_gaps[g].right];
-        m_facts[g].kept_whole = FactOf(loose(m_pieces[m_gaps[g].left]) ||
+        m_marks[g].kept_whole = FactOf(loose(m_pieces[m_gaps[g].left]) ||
                                        (loose(right) && !EndsRowWrapping(m_gaps[g], blocks)));
     }
 }
@@ -470,13 +470,19 @@ void RowJoin::FindWrappedRows() {
             for (uint32_t k = row.first_gap; k < row.end_gap && !joins; ++k)
                 joins = k != g && m_verdicts[k].cells;
         }
-        m_facts[g].wrapped = FactOf(joins);
+        m_marks[g].wrapped = FactOf(joins);
         m_verdicts[g] = Ask(g);
     }
 }
 
 CellVerdict RowJoin::Ask(uint32_t g) {
-    return JudgeCellGap({m_facts[g], StackOf(g).facts});
+    // The measures are the gap's own and its pieces' (FormRows).
+    const Gap& gap = m_gaps[g];
+    CellGapFacts facts{m_marks[g]};
+    facts.width = gap.hi - gap.lo;
+    facts.left_height = m_pieces[gap.left].height;
+    facts.right_height = m_pieces[gap.right].height;
+    return JudgeCellGap({facts, StackOf(g).facts});
 }
 
 void RowJoin::AskAll() {

@@ -32,11 +32,9 @@ enum class CellRule : uint8_t {
     e_unproven,       // apart: nothing shows it a cell gap
 };
 
-// What a gap shows of itself. Heights and widths are in points. (The measures first: a page
-// keeps a record for each of up to a million gaps, and the flags then share a word.)
-struct CellGapFacts {
-    double width = 0;
-    double left_height = 0, right_height = 0; // of the pieces on either side
+// What the passes of the row join mark on a gap. A page keeps these for each of up to a
+// million gaps; the measures of CellGapFacts are worked out from the gap when it is judged.
+struct CellGapMarks {
     bool filled = false;      // text of a neighbouring row stands in it
     bool out_of_step = false; // it parts lines of two paragraphs that do not pair up
     // Its stack parts a paragraph of running text, drawn whole, from pieces beside it.
@@ -48,6 +46,12 @@ struct CellGapFacts {
     // of its row wraps at the rows' own pitch into the gap and stops it, the gap it would run
     // down to past the wrapped lines parts cells, and so does another gap of its row.
     CellFact wrapped = CellFact::e_unknown;
+};
+
+// What a gap shows of itself: its marks and its measures. Heights and widths are in points.
+struct CellGapFacts : CellGapMarks {
+    double width = 0;
+    double left_height = 0, right_height = 0; // of the pieces on either side
 };
 
 // What a stack shows: the gaps of rows one under the other that run down together.

@@ -9,12 +9,20 @@ using plx::PDF::CellStackFacts;
 
 namespace {
 
-// `facts` for a gap 20 points wide between pieces 10 high: nothing of its width or heights
-// keeps it from parting cells.
-CellGapFacts NarrowCellGap(CellGapFacts facts = {}) {
-    facts.width = 20;
-    facts.left_height = facts.right_height = 10;
+// The facts of a gap `width` wide between pieces of those heights, marked by `marks`.
+CellGapFacts GapOf(double width, double left_height, double right_height,
+                   plx::PDF::CellGapMarks marks = {}) {
+    CellGapFacts facts{marks};
+    facts.width = width;
+    facts.left_height = left_height;
+    facts.right_height = right_height;
     return facts;
+}
+
+// A gap 20 points wide between pieces 10 high: nothing of its width or heights keeps it from
+// parting cells.
+CellGapFacts NarrowCellGap(plx::PDF::CellGapMarks marks = {}) {
+    return GapOf(20, 10, 10, marks);
 }
 
 } // namespace
@@ -42,22 +50,22 @@ TEST(CellJudgeTest, TheFirstRuleThatSpeaksDecides) {
          false,
          CellRule::e_list},
         {"pieces of other sizes outweigh a list",
-         {.width = 20, .left_height = 30, .right_height = 10},
+         GapOf(20, 30, 10),
          {.rows = 12, .continues = true},
          false,
          CellRule::e_heights_differ},
         {"small print going on down every row outweighs a stack of rows",
-         {.width = 20, .left_height = 7, .right_height = 10},
+         GapOf(20, 7, 10),
          {.rows = 4, .small_print = 4, .going_on = 2},
          false,
          CellRule::e_small_print},
         {"small print whose lines start anew more often than they go on is cells",
-         {.width = 20, .left_height = 7, .right_height = 10},
+         GapOf(20, 7, 10),
          {.rows = 3, .small_print = 3, .going_on = 1},
          true,
          CellRule::e_stack_of_rows},
         {"small print that ends before the stack's foot is cells",
-         {.width = 20, .left_height = 7, .right_height = 10},
+         GapOf(20, 7, 10),
          {.rows = 4, .small_print = 3, .going_on = 2},
          true,
          CellRule::e_stack_of_rows},
@@ -107,7 +115,7 @@ TEST(CellJudgeTest, TheFirstRuleThatSpeaksDecides) {
          false,
          CellRule::e_unproven},
         {"a gap as wide as a cell gap may be still parts cells",
-         {.width = 350, .left_height = 10, .right_height = 10},
+         GapOf(350, 10, 10),
          {.rows = 2},
          true,
          CellRule::e_stack_of_rows},
