@@ -16,7 +16,7 @@ void LayoutBuilder::Reset(uint32_t inverted_flags, bool mirror) {
     m_layouts.clear();
     m_slots.fill(nullptr);
     m_prev_angle = 0;
-    m_next_order = 0;
+    m_next_order = kFirstOrder;
     m_group.clear();
     m_mean_height = 0;
     m_mean_spacing = 0;
@@ -37,8 +37,7 @@ void LayoutBuilder::AddRunToGroup(std::unique_ptr<TRun> run, uint8_t angle_code,
     if (!run) return;
     LayoutFor(angle_code);
     run->order = m_next_order;
-    run->follows_on = m_next_order != 0;
-    if (m_next_order == 0 || m_group.empty()) {
+    if (m_next_order == kFirstOrder || m_group.empty()) {
         m_group.push_back(std::move(run));
         m_keep_last = false;
     } else {
@@ -149,7 +148,7 @@ FlowChain LayoutBuilder::FinishPage() {
     }
     m_layouts.clear();
     m_slots.fill(nullptr);
-    m_next_order = 0;
+    m_next_order = kFirstOrder;
     return chain;
 }
 

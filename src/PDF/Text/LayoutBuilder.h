@@ -79,8 +79,9 @@ private:
     // Room for every angle code (see TextFrame), a power of two so that the slot costs a mask.
     std::array<TextLayout*, 128> m_slots{};
     uint8_t m_prev_angle = 0;
-    // The place of the next run kept among the page's (TRun::order); 0 before the first.
-    uint32_t m_next_order = 0;
+    // The place of the next run kept among the page's (TRun::order), from the first's.
+    static constexpr uint32_t kFirstOrder = 2;
+    uint32_t m_next_order = kFirstOrder;
     std::deque<std::unique_ptr<Block>> m_group;
     double m_mean_height = 0;
     double m_mean_spacing = 0;

@@ -85,14 +85,6 @@ Common::Quad TRun::GetGlyphQuadUnion() const {
     return run_quad;
 }
 
-Box TRun::GetGlyphBoxUnion() const {
-    if (glyph_count == 0) return {};
-    Box united = GetGlyph(0).text_box;
-    for (uint32_t k = 1; k < static_cast<uint32_t>(glyph_count); ++k)
-        GrowBox(united, GetGlyph(k).text_box);
-    return united;
-}
-
 Block* TRun::IsJoinable(Block* other) {
     if (other->GetKind() != e_run) return other->IsJoinable(this);
     auto* run = static_cast<TRun*>(other);

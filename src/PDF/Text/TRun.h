@@ -55,32 +55,27 @@ public:
     // (GetGlyphQuadUnion).
     Common::Quad GetQuad() const {
         if (!m_quad_of_glyphs)
-            return MappedCorners(m_quad_box_at == 0 ? GetGlyphBoxUnion()
-                                                    : mp_glyphs->GetQuadBox(m_quad_box_at),
-                                 GetPageMatrix());
+            return MappedCorners(mp_glyphs->GetQuadBox(m_quad_box_at), GetPageMatrix());
         // A lone glyph's quad is the union of one.
         return glyph_count == 1 ? GetPageQuad(GetGlyph(0)) : GetGlyphQuadUnion();
     }
     // Makes the run's quad the corners of `text_box`, a box in text space (most runs take
-    // their text element's box, so that no glyph loop unites quads). That box is mostly the
-    // union of the run's glyph boxes, which the run has already: only another box is kept, in
-    // the store.
+    // their text element's box, so that no glyph loop unites quads). The box of a run of
+    // one glyph is mostly that glyph's own, whose corners the run has already: only another
+    // box is kept, in the store.
     void SetQuadBox(const Box& text_box) {
-        m_quad_of_glyphs = false;
-        m_quad_box_at =
-            SameBits(text_box, GetGlyphBoxUnion()) ? 0 : mp_glyphs->KeepQuadBox(text_box);
+        // GetQuad maps a lone glyph's box as it would map this one.
+        m_quad_of_glyphs = glyph_count == 1 && SameBits(text_box, GetGlyph(0).text_box);
+        if (!m_quad_of_glyphs) m_quad_box_at = mp_glyphs->KeepQuadBox(text_box);
     }
     // The union of the glyphs' quadrilaterals on the page: each fragment's in turn, then the
     // fragments' (UnionQuads of rotated text depends on that order), glyphs in the order of
     // the store.
     Common::Quad GetGlyphQuadUnion() const;
-    // The union of the glyphs' boxes in text space, in the order of the store (empty for no
-    // glyph).
-    Box GetGlyphBoxUnion() const;
     bool IsEmpty() const { return glyph_count == 0; }
     // True when `other` is the run handed to the line assembly just before this one. (By
     // place, not by address: a run deleted on the way leaves its address to a later one.)
-    bool DrawnRightAfter(const TRun& other) const { return follows_on && order == other.order + 1; }
+    bool DrawnRightAfter(const TRun& other) const { return order == other.order + 1; }
     // The run's glyph `k`, counted from 0 (below glyph_count).
     GlyphRecord& GetGlyph(uint32_t k) { return (*mp_glyphs)[first_glyph + k]; }
     const GlyphRecord& GetGlyph(uint32_t k) const { return (*mp_glyphs)[first_glyph + k]; }
@@ -125,8 +120,6 @@ public:
     // standing on the line's baseline, the line keeping the height and the band across of
     // its own text.
     bool drop_cap : 1 = false;
-    // The run was handed to the line assembly right after another, the one of order - 1.
-    bool follows_on : 1 = false;
 
 private:
     static void* operator new(size_t size, GlyphStore& glyphs) {
@@ -151,9 +144,10 @@ public:
     // The page matrix, kept in the store (see GetPageMatrix): runs in a row mostly share it.
     uint32_t page_matrix_at;
     SDF::Obj* font;
-    // The run's place among the runs of its page handed to the line assembly (see
-    // DrawnRightAfter), and the page's element counter when its element was read (past
-    // 2^32 elements, which no page's budget lets through, the last count).
+    // The run's place among the runs of its page handed to the line assembly, counted from
+    // 2 (see DrawnRightAfter): 0 for a run never handed on, and no run comes right after
+    // one. Then the page's element counter when its element was read (past 2^32 elements,
+    // which no page's budget lets through, the last count).
     uint32_t order = 0;
     uint32_t element_index;
     double baseline;
@@ -196,8 +190,7 @@ private:
     }
 
     // The run's box in text space whose corners make the quad, in the store (see
-    // SetQuadBox; 0 for the union of its glyph boxes), and its facts of RunExtras there (0
-    // for none).
+    // SetQuadBox), and its facts of RunExtras there (0 for none).
     uint32_t m_quad_box_at = 0;
     uint32_t m_extras_at = 0;
     GlyphStore* mp_glyphs;

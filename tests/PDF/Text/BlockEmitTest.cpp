@@ -62,8 +62,8 @@ TEST(LineEmitTest, WordsBreakAtBlanksAndWideGapsOnly) {
         TLine line;
         auto first = MakeRun(c.first, 0, 0, 5, 10);
         auto second = MakeRun(c.second, c.second_x, 0, 5, 10);
-        second->order = first->order + 1;
-        second->follows_on = true;
+        first->order = 2;
+        second->order = 3;
         line.AddRun(std::move(first));
         line.AddRun(std::move(second));
         EXPECT_EQ(c.text, Emit(line, EmitContext()));

@@ -46,9 +46,7 @@ TEST(TRunTest, QuadIsTheCornersOfTheBoxGivenWhereverTheStoreKeepsIt) {
         {"one glyph, its own box", {a}, a},
         // A copy drawn over the glyph widened the element, not the glyph.
         {"one glyph, a wider element", {a}, {0, -1, 6, 9}},
-        // Not kept either: the union of the glyphs' boxes.
         {"two glyphs", {a, {5, 0, 10, 8}}, {0, 0, 10, 8}},
-        {"two glyphs, a wider element", {a, {5, 0, 10, 8}}, {0, -1, 10, 9}},
     };
     GlyphStore store;
     std::vector<std::unique_ptr<TRun>> runs;
