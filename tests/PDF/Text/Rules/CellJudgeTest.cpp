@@ -4,6 +4,7 @@
 
 using plx::PDF::CellFact;
 using plx::PDF::CellGapFacts;
+using plx::PDF::CellGapMarks;
 using plx::PDF::CellRule;
 using plx::PDF::CellStackFacts;
 
@@ -11,7 +12,7 @@ namespace {
 
 // The facts of a gap `width` wide between pieces of those heights, marked by `marks`.
 CellGapFacts GapOf(double width, double left_height, double right_height,
-                   plx::PDF::CellGapMarks marks = {}) {
+                   CellGapMarks marks = {}) {
     CellGapFacts facts{marks};
     facts.width = width;
     facts.left_height = left_height;
@@ -21,7 +22,7 @@ CellGapFacts GapOf(double width, double left_height, double right_height,
 
 // A gap 20 points wide between pieces 10 high: nothing of its width or heights keeps it from
 // parting cells.
-CellGapFacts NarrowCellGap(plx::PDF::CellGapMarks marks = {}) {
+CellGapFacts NarrowCellGap(CellGapMarks marks = {}) {
     return GapOf(20, 10, 10, marks);
 }
 
