@@ -179,7 +179,8 @@ TEST(LineJudgeTest, RunsMetByTheirPlacesAreScoredForWhereTheyGo) {
                   .rule);
     // Neighbours in drawing order count twice.
     auto b = MakeRun(u"ef", 24, 0, 5, 10);
-    b->prev = a.get();
+    a->order = 2;
+    b->order = 3;
     EXPECT_DOUBLE_EQ((4 - 100000) * 2, JudgeSameLine(LineEvidence::OfPlaced(*a, *b)).score);
 }
 
