@@ -51,10 +51,11 @@ size_t AESDecryptFilter::Process() {
     const size_t got = reader.Read(fill, room);
     reader.ReturnWindow();
 
-    // Refuses (and leaves as read) a stretch that is not whole blocks: only a damaged
-    // stream's last window can be one.
-    Crypto::AESDecryptCBC(fill, fill, int32_t(got), m_chain, m_schedule);
-    const size_t window = size_t(fill - mp_buf_begin) + got;
+    // Only whole blocks decrypt. A stretch that ends in part of one is the last of a damaged
+    // stream (cut short, or read past its end): the part is dropped.
+    const size_t whole = got - got % kBlock;
+    Crypto::AESDecryptCBC(fill, fill, int32_t(whole), m_chain, m_schedule);
+    const size_t window = size_t(fill - mp_buf_begin) + whole;
 
     if (got == room && source->Size() != 0) {
         m_holding = true;
@@ -62,10 +63,16 @@ size_t AESDecryptFilter::Process() {
     }
     m_finished = true;
     m_holding = false;
+    return window - PadLength(window);
+}
+
+size_t AESDecryptFilter::PadLength(size_t window) const {
     if (window == 0) return 0;
-    const size_t pad = mp_buf_begin[window - 1];
+    const uint8_t pad = mp_buf_begin[window - 1];
     if (pad > kBlock || pad > window) return 0;
-    return window - pad;
+    for (size_t k = window - pad; k < window; ++k)
+        if (mp_buf_begin[k] != pad) return 0;
+    return pad;
 }
 
 } // namespace plx::Filters

@@ -15,9 +15,10 @@ namespace plx::Filters {
 // last block of a full window is held back until the next one shows whether it carries
 // the pad. Seeking is not offered.
 //
-// Damaged data ends quietly: a stream shorter than the vector delivers nothing, a final
-// window whose last byte is no valid pad length is dropped, and a final stretch that is
-// not whole blocks is delivered as read.
+// Damaged data ends quietly and keeps what decrypts: a stream shorter than the vector
+// delivers nothing, a final stretch that is not whole blocks loses its part of a block, and
+// a last block that ends in no valid pad (1 to 16 bytes each of the pad's length: the pad
+// block was cut off, or the pad is damaged) is delivered whole.
 class AESDecryptFilter : public BufFilter {
 public:
     // Makes the AES-128 (16-byte key) or AES-256 (32-byte key) decryption schedule, then
@@ -35,6 +36,9 @@ protected:
     size_t Process() override;
 
 private:
+    // The length of the valid pad that ends the first `window` bytes of the buffer, or 0.
+    size_t PadLength(size_t window) const;
+
     Crypto::AESKeySchedule m_schedule;
     uint8_t m_chain[16] = {};
     bool m_finished = false;

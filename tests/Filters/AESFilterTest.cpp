@@ -109,50 +109,46 @@ TEST(AESFilterTest, OneBlockOfPadDecryptsToNothing) {
     EXPECT_TRUE(DecodeAll(Decryptor(kKey256), stream).empty());
 }
 
-TEST(AESFilterTest, DamagedStreamsEndQuietly) {
+// Damaged streams keep what decrypts: a last block without a valid pad is kept whole (its
+// pad block cut off, or its pad damaged), and a part of a block at the end is dropped (the
+// stream cut short, or read past its end).
+TEST(AESFilterTest, DamagedStreamsKeepWhatDecrypts) {
+    const auto join = [](Bytes a, const Bytes& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const auto head = [](const Bytes& b, size_t n) {
+        return Bytes(b.begin(), b.begin() + ptrdiff_t(n));
+    };
+    // Bytes 1471 and 1487, which end the blocks before the last two, are no pad lengths.
     const Bytes plain = Pattern(1500);
     const Bytes good = Encrypt(kKey128, plain);
+    const Bytes small = Pattern(40);
+    const Bytes good_small = Encrypt(kKey128, small);
     const struct {
         const char* name;
         Bytes stream;
         Bytes expected;
     } cases[] = {
-        {"shorter than the vector", Bytes(good.begin(), good.begin() + 15), {}},
-        {"vector only", Bytes(good.begin(), good.begin() + 16), {}},
-        // The last decrypted byte is 17 or 0xAB: the final window is dropped, the first kept.
-        {"pad length above 16", Encrypt(kKey128, plain, 4, 17),
-         Bytes(plain.begin(), plain.begin() + 1008)},
-        {"pad length far too big", Encrypt(kKey128, plain, 4, 0xAB),
-         Bytes(plain.begin(), plain.begin() + 1008)},
+        {"shorter than the vector", head(good, 15), {}},
+        {"vector only", head(good, 16), {}},
+        {"pad length above 16", Encrypt(kKey128, plain, 4, 17), join(plain, Bytes(4, 17))},
+        {"pad length far too big", Encrypt(kKey128, plain, 4, 0xAB), join(plain, Bytes(4, 0xAB))},
+        // The last byte is a pad length the bytes before it do not repeat.
+        {"pad bytes that differ", Encrypt(kKey128, Pattern(15), 1, 3), join(Pattern(15), {3})},
         // A pad length of 0 strips nothing.
-        {"zero pad length", Encrypt(kKey128, Pattern(15), 1, 0),
-         [] {
-             Bytes b = Pattern(15);
-             b.push_back(0);
-             return b;
-         }()},
+        {"zero pad length", Encrypt(kKey128, Pattern(15), 1, 0), join(Pattern(15), {0})},
+        {"pad block cut off", head(good, good.size() - 16), head(plain, 1488)},
+        {"cut inside the pad block", head(good, good.size() - 1), head(plain, 1488)},
+        {"cut inside the block before it", head(good, good.size() - 17), head(plain, 1472)},
+        {"cut inside a short stream's pad block", head(good_small, good_small.size() - 7),
+         head(small, 32)},
+        {"read a byte past its end", join(good, {'\n'}), plain},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.expected, DecodeAll(Decryptor(kKey128), c.stream));
-    }
-}
-
-// A final stretch that is not whole blocks cannot be decrypted: it comes out as read, less
-// what its last byte claims as pad when that is a plausible pad length, and the filter
-// never reaches outside its window.
-TEST(AESFilterTest, TruncatedFinalBlockIsDeliveredAsRead) {
-    const Bytes good = Encrypt(kKey128, Pattern(40));
-    for (size_t cut : {1, 7, 15}) {
-        for (uint8_t last : {uint8_t(0), uint8_t(3), uint8_t(16), uint8_t(17), uint8_t(200)}) {
-            Bytes stream(good.begin(), good.end() - ptrdiff_t(cut));
-            stream.back() = last;
-            const Bytes raw(stream.begin() + 16, stream.end());
-            SCOPED_TRACE(std::to_string(cut) + " cut, last byte " + std::to_string(last));
-            const Bytes expected =
-                last <= 16 && last <= raw.size() ? Bytes(raw.begin(), raw.end() - last) : Bytes{};
-            EXPECT_EQ(expected, DecodeAll(Decryptor(kKey128), stream));
-        }
+        for (const DecodeOptions& o : {DecodeOptions{0, 0}, DecodeOptions{5, 0}})
+            EXPECT_EQ(c.expected, DecodeAll(Decryptor(kKey128), c.stream, o));
     }
 }
 
