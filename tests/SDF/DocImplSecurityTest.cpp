@@ -249,6 +249,39 @@ TEST(DocImplSecurityTest, EmptyOwnerAndUserStringsRefuseEveryPassword) {
     }
 }
 
+// A trailer /ID that cannot be read (a reference to no object) is no identifier: AES-256
+// keys do without one, and a revision whose key needs it refuses the password as it does
+// without an /ID. A crypt filter that decrypts the document's streams and strings asks for
+// the password at opening, whatever its /AuthEvent says.
+TEST(DocImplSecurityTest, DamagedIDOrAuthEventLeaveThePasswordToDecide) {
+    struct Case {
+        const char* fixture;
+        const char* key; // the entry replaced runs from it to the next ']' or '>'
+        const char* value;
+        bool user_opens;
+    };
+    const Case cases[] = {
+        {"r6_user", "/ID [", "/ID [9 0 R 9 0 R]", true},
+        {"r4_user", "/ID [", "/ID [9 0 R 9 0 R]", false},
+        {"r6_user", "/AuthEvent /DocOpen", "/AuthEvent /EFOpen", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.fixture) + " " + c.value);
+        const std::string pdf = Fixture(c.fixture);
+        const size_t at = pdf.find(c.key);
+        ASSERT_NE(at, std::string::npos);
+        const std::string key(c.key);
+        const size_t end = key.back() == '[' ? pdf.find(']', at) + 1 : at + key.size();
+        const std::string damaged = Patched(pdf, pdf.substr(at, end - at), c.value);
+        EXPECT_FALSE(plx::test::OpenDoc(damaged)->InitSecurityHandler());
+        EXPECT_FALSE(plx::test::OpenDoc(damaged)->InitStdSecurityHandler(UString("wrong")));
+        auto doc = plx::test::OpenDoc(damaged);
+        ASSERT_EQ(doc->InitStdSecurityHandler(UString("user")), c.user_opens);
+        if (c.user_opens)
+            EXPECT_EQ(plx::test::StreamText(*doc, 4), "BT /F1 12 Tf 10 10 Td (Hello secret) Tj ET");
+    }
+}
+
 TEST(DocImplSecurityTest, UnencryptedDocumentNeedsNoHandler) {
     const std::string plain = "%PDF-1.4\n1 0 obj\n<< /Type /Catalog >>\nendobj\nxref\n0 2\n"
                               "0000000000 65535 f \n0000000009 00000 n \ntrailer\n<< /Size 2 "

@@ -117,10 +117,16 @@ void StdSecurityHandler::Initialize(DocBase* doc, Obj* encrypt_dict, SecurityHan
     m_permissions = PermissionsOf(encrypt_dict->Get(e_P).Value()->Resolve()->GetNumber());
 
     Obj* trailer = doc ? doc->GetTrailer() : nullptr;
-    const Obj* id = trailer ? Lookup(trailer, e_ID) : nullptr;
-    if (id && id->IsArray() && id->Size() > 0) {
-        const Obj* first = id->GetAt(0)->Resolve();
-        if (first && first->IsString()) SetFileID(first->GetBuffer(), first->Size());
+    try {
+        const Obj* id = trailer ? Lookup(trailer, e_ID) : nullptr;
+        if (id && id->IsArray() && id->Size() > 0) {
+            const Obj* first = id->GetAt(0)->Resolve();
+            if (first && first->IsString()) SetFileID(first->GetBuffer(), first->Size());
+        }
+    } catch (const Common::Exception&) {
+        // An /ID that cannot be read (a reference to no object) gives no identifier: the
+        // keys of revisions 5 and 6 do without one, and earlier revisions then refuse the
+        // password, as they do without an /ID.
     }
 
     if (m_version != 4 && m_version != 5) return;
@@ -169,8 +175,12 @@ void StdSecurityHandler::ReadCryptFilters(DocBase* doc, Obj* encrypt) {
         const std::string name = key.GetName();
         m_crypt_filters[name] = std::move(handler);
         raw->Initialize(doc, encrypt, this);
+        // A filter that decrypts the document's strings or streams asks for the password
+        // when the document opens, whatever its /AuthEvent says: nothing of the document
+        // could be read otherwise.
         const Obj* event = entry && entry->IsDict() ? Lookup(entry, e_AuthEvent) : nullptr;
-        if (!event || event->IsName(e_DocOpen)) m_doc_open_filters.push_back(name);
+        if (!event || event->IsName(e_DocOpen) || name == str_f || name == stm_f)
+            m_doc_open_filters.push_back(name);
         if (name == str_f) mp_string_crypt = raw;
         if (name == stm_f) mp_stream_crypt = raw;
     }
