@@ -189,28 +189,30 @@ TEST(DocImplSecurityTest, KeyLengthComesFromTheVersionWhereTheVersionFixesIt) {
 }
 
 // Of AES-256's three extra strings, /OE serves only the owner password and /UE only the user
-// password, and /Perms neither: one of the wrong size refuses its own password at most.
+// password, and /Perms neither: one of the wrong size refuses its own password at most. An
+// /O or /U cut short by a byte still holds its hash, but its key salt is cut: it refuses its
+// own password, which would make a wrong key.
 TEST(DocImplSecurityTest, DamagedOEUEOrPermsRefuseOnlyTheirOwnPassword) {
     const std::string pdf = Fixture("r6_user");
     struct Case {
         const char* key;
-        const char* value;
+        const char* value; // null: the string less its last byte
         bool user_opens;
         bool owner_opens;
     };
     const Case cases[] = {
-        {"/Perms <", "<>", true, true},
-        {"/Perms <", "<6277>", true, true},
-        {"/OE <", "<40>", true, false},
-        {"/UE <", "()", false, true},
+        {"/Perms <", "<>", true, true}, {"/Perms <", "<6277>", true, true},
+        {"/OE <", "<40>", true, false}, {"/UE <", "()", false, true},
+        {"/O <", nullptr, true, false}, {"/U <", nullptr, false, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.key) + c.value);
+        SCOPED_TRACE(std::string(c.key) + (c.value ? c.value : "(cut)"));
         const size_t at = pdf.find(c.key);
         ASSERT_NE(at, std::string::npos);
         const size_t value = at + std::string(c.key).size() - 1;
         const std::string entry = pdf.substr(value, pdf.find('>', value) + 1 - value);
-        const std::string damaged = Patched(pdf, entry, c.value);
+        const std::string cut = entry.substr(0, entry.size() - 3) + ">";
+        const std::string damaged = Patched(pdf, entry, c.value ? c.value : cut);
         for (const char* password : {"user", "owner"}) {
             SCOPED_TRACE(password);
             const bool opens = std::string(password) == "user" ? c.user_opens : c.owner_opens;

@@ -34,9 +34,10 @@ const Obj* Lookup(const Obj* dict, const Name& key) {
 }
 
 // A required string of the /Encrypt dictionary (raises the dictionary's missing-key
-// error), copied into `out` up to its size; the rest of `out` is zero.
+// error), copied into `out` up to its size; the rest of `out` is zero. Returns whether the
+// string filled `out`.
 template <size_t N>
-void CopyString(const Obj* encrypt, PredefinedName key, std::array<uint8_t, N>& out) {
+bool CopyString(const Obj* encrypt, PredefinedName key, std::array<uint8_t, N>& out) {
     const Obj* str = encrypt->Get(key).Value()->Resolve();
     PLX_VERIFY(str && str->IsString(), "/%s is not a string", Name(key).GetName());
     out.fill(0);
@@ -44,6 +45,7 @@ void CopyString(const Obj* encrypt, PredefinedName key, std::array<uint8_t, N>& 
     // use it); copy only what is there.
     if (const size_t size = std::min(str->Size(), N); size != 0)
         std::memcpy(out.data(), str->GetBuffer(), size);
+    return str->Size() >= N;
 }
 
 // Copies a string of exactly N bytes into `out`; whether it was one.
@@ -112,8 +114,8 @@ void StdSecurityHandler::Initialize(DocBase* doc, Obj* encrypt_dict, SecurityHan
     m_rev_num = ToInt32(r->GetNumber());
     PLX_VERIFY_AS(m_rev_num > 1 && m_rev_num <= 6, "m_rev_num>1 && m_rev_num<=6",
                   "Invalid revision number");
-    CopyString(encrypt_dict, e_O, m_o);
-    CopyString(encrypt_dict, e_U, m_u);
+    const bool whole_o = CopyString(encrypt_dict, e_O, m_o);
+    const bool whole_u = CopyString(encrypt_dict, e_U, m_u);
     m_permissions = PermissionsOf(encrypt_dict->Get(e_P).Value()->Resolve()->GetNumber());
 
     Obj* trailer = doc ? doc->GetTrailer() : nullptr;
@@ -135,10 +137,11 @@ void StdSecurityHandler::Initialize(DocBase* doc, Obj* encrypt_dict, SecurityHan
     if (m_rev_num >= 4 && em && em->IsBool()) m_encrypt_metadata = em->GetBool();
     if (m_rev_num >= 5) {
         // /OE serves only the owner password and /UE only the user password: a damaged one
-        // refuses its own password, not the other. /Perms only repeats /P and is written
-        // again on saving, so reading does without it.
-        m_has_oe = CopyExact(encrypt_dict, e_OE, m_oe);
-        m_has_ue = CopyExact(encrypt_dict, e_UE, m_ue);
+        // refuses its own password, not the other. So do /O and /U cut short: their hashes
+        // may still match while the key salt after them, cut, would make a wrong key. /Perms
+        // only repeats /P and is written again on saving, so reading does without it.
+        m_has_oe = CopyExact(encrypt_dict, e_OE, m_oe) && whole_o;
+        m_has_ue = CopyExact(encrypt_dict, e_UE, m_ue) && whole_u;
         CopyExact(encrypt_dict, e_Perms, m_perms);
     }
     ReadCryptFilters(doc, encrypt_dict);
