@@ -152,8 +152,10 @@ SDF::Obj* IMPL_PLX_PageGetResourceDict(SDF::Obj* page) {
 
 Rect IMPL_PLX_PageGetMediaBox(SDF::Obj* page) {
     Rect box(0, 0, 612, 792);
+    // A damaged media box (a name or a string among its numbers) counts as none, as a
+    // damaged crop box does: one bad entry costs the page its size, not its text.
     SDF::Obj* array = IMPL_PLX_PageFindInheritedAttribute(page, "MediaBox");
-    if (array && array->IsArray() && array->Size() >= 4) box.Attach(array);
+    if (Rect::IsRectArray(array)) box.Attach(array);
     return box;
 }
 

@@ -85,6 +85,10 @@ TEST(PageTest, BoxesFollowTheirFallBackAndClippingRules) {
     const Case cases[] = {
         {"no media box anywhere", "", "", Page::e_media, 0, 0, 612, 792},
         {"media box of three numbers", "/MediaBox [0 0 500]", "", Page::e_media, 0, 0, 612, 792},
+        {"media box with a name in it ignored", "/MediaBox [0 0 500 /x]", "", Page::e_media, 0, 0,
+         612, 792},
+        {"inherited media box with a string in it ignored", "", "/MediaBox [0 (a) 500 600]",
+         Page::e_crop, 0, 0, 612, 792},
         {"inherited media box", "", "/MediaBox [0 0 500 600]", Page::e_media, 0, 0, 500, 600},
         {"zero width widened", "/MediaBox [0 0 0 792]", "", Page::e_media, 0, 0, 0.0001, 792},
         {"zero height widened after normalising", "/MediaBox [0 50 612 50]", "", Page::e_media, 0,
