@@ -118,17 +118,17 @@ void StdSecurityHandler::Initialize(DocBase* doc, Obj* encrypt_dict, SecurityHan
     const bool whole_u = CopyString(encrypt_dict, e_U, m_u);
     m_permissions = PermissionsOf(encrypt_dict->Get(e_P).Value()->Resolve()->GetNumber());
 
+    // An /ID that refers to no object (a free one) gives no identifier: the keys of
+    // revisions 5 and 6 do without one, and earlier revisions then refuse the password, as
+    // they do without an /ID.
+    const auto present = [](const Obj* obj) {
+        return obj && !(obj->IsIndirect() && obj->IsFree()) ? obj->Resolve() : nullptr;
+    };
     Obj* trailer = doc ? doc->GetTrailer() : nullptr;
-    try {
-        const Obj* id = trailer ? Lookup(trailer, e_ID) : nullptr;
-        if (id && id->IsArray() && id->Size() > 0) {
-            const Obj* first = id->GetAt(0)->Resolve();
-            if (first && first->IsString()) SetFileID(first->GetBuffer(), first->Size());
-        }
-    } catch (const Common::Exception&) {
-        // An /ID that cannot be read (a reference to no object) gives no identifier: the
-        // keys of revisions 5 and 6 do without one, and earlier revisions then refuse the
-        // password, as they do without an /ID.
+    const Obj* id = trailer ? present(trailer->FindObj(e_ID)) : nullptr;
+    if (id && id->IsArray() && id->Size() > 0) {
+        const Obj* first = present(id->GetAt(0));
+        if (first && first->IsString()) SetFileID(first->GetBuffer(), first->Size());
     }
 
     if (m_version != 4 && m_version != 5) return;
