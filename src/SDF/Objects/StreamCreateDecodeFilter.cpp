@@ -220,7 +220,9 @@ std::unique_ptr<Filter> StreamCreatePredictorFilter(const Obj& decode_parms,
     if (predictor >= 10 && predictor <= 15)
         return std::make_unique<Filters::PNGPredictorDecode>(std::move(input), columns, colors,
                                                              bits);
-    PLX_RAISE("Unknown predictor function.");
+    // No predictor has another number: the data is read as it is, as a cross-reference
+    // stream's is, rather than losing the stream (a page's whole content, say).
+    return input;
 }
 
 } // namespace plx::SDF

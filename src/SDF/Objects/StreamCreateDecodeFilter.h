@@ -21,16 +21,16 @@ class Obj;
 // space, its document and its raw data.
 //
 // Raises "Unknown filter" for an unknown name (names are case-sensitive), "CCITTFaxDecode
-// Columns is negative", "Unknown predictor function.", the object model's type error for
-// a parameter of the wrong type, and what the decoders raise when they are built.
+// Columns is negative", the object model's type error for a parameter of the wrong type,
+// and what the decoders raise when they are built.
 std::unique_ptr<Filters::Filter> StreamCreateDecodeFilter(const Obj& filter_name,
                                                           const Obj* decode_parms,
                                                           std::unique_ptr<Filters::Filter> input,
                                                           const Obj* stream);
 
 // `input` (taken over) wrapped in the predictor that the dictionary `decode_parms` asks for
-// (/Predictor 2: TIFF, 10 to 15: PNG), or `input` itself when /Predictor is absent or at
-// most 1. Raises "Unknown predictor function." for other values.
+// (/Predictor 2: TIFF, 10 to 15: PNG), or `input` itself for any other /Predictor (absent,
+// 1, or a number no predictor has).
 std::unique_ptr<Filters::Filter>
 StreamCreatePredictorFilter(const Obj& decode_parms, std::unique_ptr<Filters::Filter> input);
 

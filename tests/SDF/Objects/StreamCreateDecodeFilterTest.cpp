@@ -216,12 +216,12 @@ TEST(StreamCreateDecodeFilterTest, PredictorFollowsFlateAndLZWParameters) {
     EXPECT_EQ(std::string("\x01\x03\x06\x01\x01\x01", 6),
               Decode("Fl", tiff.get(), Deflated(std::string("\x01\x02\x03\x01\x00\x00", 6))));
 
-    for (double predictor : {3.0, 5.0, 9.0, 16.0}) {
+    // A number no predictor has reads the data as it is.
+    for (double predictor : {3.0, 5.0, 9.0, 16.0, 255.0, 1e9}) {
         SCOPED_TRACE(predictor);
         auto parms = Parms([&](Dict& d) { d.PutNumber(e_Predictor, predictor); });
-        EXPECT_RAISES_IN(Decode("FlateDecode", parms.get(), Deflated(predicted)), "false",
-                         "Unknown predictor function.", "plx::SDF::StreamCreatePredictorFilter");
-        EXPECT_RAISES(Decode("LZWDecode", parms.get(), ""), "false", "Unknown predictor function.");
+        EXPECT_EQ(predicted, Decode("FlateDecode", parms.get(), Deflated(predicted)));
+        EXPECT_EQ("", Decode("LZWDecode", parms.get(), ""));
     }
 
     // A parameter of the wrong kind takes its default: no predictor, and early change for
