@@ -210,19 +210,17 @@ std::unique_ptr<Filter> StreamCreatePredictorFilter(const Obj& decode_parms,
                                                     std::unique_ptr<Filter> input) {
     const Parms parms(&decode_parms);
     const int32_t predictor = parms.Int(e_Predictor, 1);
-    if (predictor <= 1) return input;
+    const bool tiff = predictor == 2;
+    // Any other number (none, 1, or one no predictor has) reads the data as it is, rather
+    // than losing the stream (a page's whole content, say).
+    if (!tiff && !(predictor >= 10 && predictor <= 15)) return input;
     const int64_t columns = parms.Int(e_Columns, 1);
     const int64_t colors = parms.Int(e_Colors, 1);
     const int64_t bits = parms.Int(e_BitsPerComponent, 8);
-    if (predictor == 2)
+    if (tiff)
         return std::make_unique<Filters::TIFFPredictorDecode>(std::move(input), columns, colors,
                                                               bits);
-    if (predictor >= 10 && predictor <= 15)
-        return std::make_unique<Filters::PNGPredictorDecode>(std::move(input), columns, colors,
-                                                             bits);
-    // No predictor has another number: the data is read as it is, as a cross-reference
-    // stream's is, rather than losing the stream (a page's whole content, say).
-    return input;
+    return std::make_unique<Filters::PNGPredictorDecode>(std::move(input), columns, colors, bits);
 }
 
 } // namespace plx::SDF
