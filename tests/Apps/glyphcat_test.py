@@ -1066,7 +1066,8 @@ def group_damaged_pages_agree(d):
 def group_damaged_pages_notes(d):
     """A form whose /Matrix is no matrix is read untransformed, a matrix that overflows (a
     CTM, or a text matrix under it) draws nothing, and a Type 0 font without descendant or
-    /ToUnicode shows its codes; each is named at verbosity 2 and quiet at verbosity 1."""
+    /ToUnicode, or a Type 3 font without encoding, shows its codes; each is named at
+    verbosity 2 and quiet at verbosity 1."""
     from pdf_fixtures import DAMAGED_PAGES
     cases = (  # (page, text, note)
         ("form_matrix_a_string", "Before\nInside the form\nAfter\n",
@@ -1078,6 +1079,9 @@ def group_damaged_pages_notes(d):
         ("text_matrix_overflow", "Before\nAfter\n",
          "Page 1: A text matrix overflows; what is drawn with it is not read\n"),
         ("type0_without_unicode", "Before\n\\UE041\\UE042\nAfter\n", "Page 1: The font /F"),
+        ("type3_without_encoding", "Before\nText\nAfter\n",
+         "Page 1: The font of object 6: its encoding names no glyph; its codes are read as the"
+         " characters they stand for\n"),
     )
     for name, text, note in cases:
         path = os.path.join(d, name + ".pdf")

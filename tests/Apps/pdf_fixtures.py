@@ -439,9 +439,10 @@ def _content_length(length):
     return page.replace(stated, ("/Length %d" % length).ljust(len(stated)).encode("latin-1"), 1)
 
 
-# Each damaged page of the tests, by name: the fonts refused or read in part, a content
-# whose matrix overflows (a CTM, or a text matrix under it), a form whose /Matrix is no
-# matrix, a content stream whose /Length is wrong, a form drawn inside a text object.
+# Each damaged page of the tests, by name: the fonts refused or read in part (a Type 3 font
+# without encoding among them), a content whose matrix overflows (a CTM, or a text matrix
+# under it), a form whose /Matrix is no matrix, a content stream whose /Length is wrong, a
+# form drawn inside a text object.
 DAMAGED_PAGES = {
     "refused_fonts": refused_fonts_doc(),
     "damaged_parts": damaged_parts_doc(),
@@ -453,6 +454,12 @@ DAMAGED_PAGES = {
     "type0_without_descendant": _damaged_font_page(
         ["<< /Type /Font /Subtype /Type0 /BaseFont /Composite /Encoding /Identity-H"
          " /ToUnicode 7 0 R >>", IDENTITY_UNICODE], "<0048006900210020004100420043>"),
+    # A Type 3 font whose codes have no glyph names: its procedures are never reached.
+    "type3_without_encoding": _damaged_font_page(
+        ["<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix"
+         " [0.001 0 0 0.001 0 0] /CharProcs << /T 7 0 R /x 7 0 R >> /FirstChar 32"
+         " /LastChar 126 /Widths [%s] >>"
+         % " ".join(["600"] * 95), ("", "600 0 d0 50 0 500 700 re f")], "(Text)"),
     "type0_without_unicode": _damaged_font_page(
         ["<< /Type /Font /Subtype /Type0 /BaseFont /Composite /Encoding /Identity-H >>"],
         "<00410042>"),

@@ -1,5 +1,7 @@
 #include "PDF/Font/Type3Font.h"
 
+#include <algorithm>
+
 #include "Common/Exception.h"
 #include "SDF/Objects/MatrixFromObj.h"
 #include "SDF/Objects/Name.h"
@@ -11,6 +13,11 @@ Type3Font::Type3Font(SDF::Obj* font_dict) : SimpleFont(font_dict) {
     mp_char_procs = mp_font_dict->Get(SDF::e_CharProcs).Value();
     InitBaseEncoding();
     AddEncodingDifferences();
+    m_names_no_glyph = std::none_of(m_encoding.begin(), m_encoding.end(),
+                                    [](const char* name) { return name != nullptr; });
+    if (m_names_no_glyph)
+        NoteDamage("its encoding names no glyph; its codes are read as the characters they "
+                   "stand for");
     InitWidths();
     if (SDF::Obj* bbox = mp_font_dict->FindObj(SDF::e_FontBBox)) {
         m_bbox.Attach(bbox);

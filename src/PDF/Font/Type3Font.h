@@ -44,8 +44,12 @@ public:
     // and as U+E000 plus the code (16 bits) otherwise; the answer is false then.
     bool MapToUnicode(uint32_t char_code, char16_t* out, int32_t room, uint32_t& count,
                       bool use_tounicode) override;
+    // True when the encoding names no glyph (/Encoding missing, or neither a known base
+    // encoding nor differences): no code reaches a procedure, and the codes stand for text.
+    bool DrawsNoGlyphs() const override { return m_names_no_glyph; }
 
 private:
+    bool m_names_no_glyph = false;
     SDF::Obj* mp_char_procs = nullptr;
     std::array<SDF::Obj*, 256> m_procs{};
     std::atomic<bool> m_procs_built{false};

@@ -173,14 +173,16 @@ Box TextExtractorImpl::GetAdvanceBox(const TextState& state, uint32_t code, doub
         found = procedure && MeasureType3Glyph(state.font_dict, procedure, painted);
         if (mp_cache) AddType3Advance(*mp_cache, state.font_dict, code, painted, found);
     }
-    // Nothing painted, or a font matrix that flattens the glyph: a box without extent at the
-    // pen, so that the glyph is still tested against the clip where it stands.
-    if (!found || state.type3_sx == 0 || state.type3_sy == 0 ||
-        (painted.x2 - painted.x1 == 0 && painted.y2 - painted.y1 == 0))
-        return Box{x, y, x, y};
-    double width = state.font.GetWidth(code);
-    if (width == 0) width = painted.x2 - painted.x1;
-    const double x2 = x + state.hscale * state.font_size * state.type3_sx * width;
+    // A font matrix that flattens the glyph: a box without extent at the pen, so that the
+    // glyph is still tested against the clip where it stands.
+    if (state.type3_sx == 0 || state.type3_sy == 0) return Box{x, y, x, y};
+    const double width = state.font.GetWidth(code);
+    // Nothing painted: the glyph's width along the baseline, so that glyphs set one after
+    // the other still touch (none without a width either).
+    if (!found || (painted.x2 - painted.x1 == 0 && painted.y2 - painted.y1 == 0))
+        return Box{x, y, x + state.hscale * state.font_size * state.type3_sx * width, y};
+    const double x2 = x + state.hscale * state.font_size * state.type3_sx *
+                              (width == 0 ? painted.x2 - painted.x1 : width);
     if (state.ascent != 0 || state.descent != 0)
         return {x, y + state.descent, x2, y + state.ascent};
     // No metrics: the painted box, brought to text space, gives the extent about the baseline.

@@ -96,6 +96,24 @@ TEST(Type3FontTest, NamesOfTheGlyphListMapAsInAnySimpleFont) {
     EXPECT_EQ(u'\u0391', out[0]);
 }
 
+// A font whose encoding names no glyph reaches no procedure: its codes stand for text, and
+// what was wrong is told.
+TEST(Type3FontTest, AnEncodingThatNamesNoGlyphDrawsNone) {
+    const std::string widths = " /FirstChar 65 /LastChar 65 /Widths [1]";
+    for (const char* encoding : {"", "/Encoding null", "/Encoding /Bogus", "/Encoding << >>"}) {
+        SCOPED_TRACE(encoding);
+        MemoryDoc doc(Type3File(encoding + widths));
+        Type3Font font(doc.Obj(1));
+        EXPECT_TRUE(font.DrawsNoGlyphs());
+        EXPECT_EQ(nullptr, font.GetType3GlyphStream(65));
+        EXPECT_NE(std::string::npos, font.GetDamage().find("its encoding names no glyph"));
+    }
+    MemoryDoc doc(Type3File(kFont));
+    Type3Font font(doc.Obj(1));
+    EXPECT_FALSE(font.DrawsNoGlyphs());
+    EXPECT_EQ("", font.GetDamage());
+}
+
 TEST(Type3FontTest, RefusalsAndMissingEntries) {
     MemoryDoc doc(Type3File("/Encoding /WinAnsiEncoding /FirstChar 65 /LastChar 65 /Widths [1]"));
     Type3Font font(doc.Obj(1));

@@ -496,6 +496,18 @@ TEST_F(ElementFailureTest, GlyphsWhoseOutlineCannotBeHadStillShowWhatTheyMean) {
          "abab", u"abab", ""},
         {"a Type 3 font whose /CharProcs is no dictionary", type3 + Ref(not_a_dict), "abab",
          u"abab", ""},
+        // Its codes name no glyph: none is drawn, and each stands for its character.
+        {"a Type 3 font without /Encoding",
+         "/Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 0 0] "
+         "/FirstChar 97 /LastChar 98 /Widths [600 600] /CharProcs << /a " +
+             Ref(glyph_a) + " >>",
+         "abab", u"abab", "its encoding names no glyph"},
+        // Neither a font box nor a procedure gives the glyphs a height: their widths still
+        // set them side by side.
+        {"a Type 3 font without /FontBBox whose /CharProcs lacks its glyphs",
+         "/Subtype /Type3 /FontMatrix [0.001 0 0 0.001 0 0] /Encoding << /Differences [97 /a "
+         "/b] >> /FirstChar 97 /LastChar 98 /Widths [600 600] /CharProcs << >>",
+         "abab", u"abab", ""},
         {"/Widths shorter than its codes",
          "/Subtype /Type1 /BaseFont /Helvetica /FirstChar 32 "
          "/LastChar 126 /Widths [500]",
