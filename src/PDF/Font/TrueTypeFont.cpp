@@ -213,19 +213,27 @@ void TrueTypeFont::FillMacPath(FT_FaceRec_* face, bool glyph_names) {
 }
 
 void TrueTypeFont::FillUnicodePath(FT_FaceRec_* face, bool glyph_names) {
-    FTGuard ft(FT::GetFreeTypeMutex());
-    for (size_t code = 0; code < 256; ++code) {
-        if (const char* name = m_encoding[code]) {
-            m_gids[code] = m_unicode[code] == kNoUnicode
-                               ? FT_Get_Name_Index(face, const_cast<char*>(name))
-                               : FreeTypeGetCharIndex(face, m_unicode[code]);
+    bool named = false;
+    {
+        FTGuard ft(FT::GetFreeTypeMutex());
+        for (size_t code = 0; code < 256; ++code) {
+            if (const char* name = m_encoding[code]) {
+                m_gids[code] = m_unicode[code] == kNoUnicode
+                                   ? FT_Get_Name_Index(face, const_cast<char*>(name))
+                                   : FreeTypeGetCharIndex(face, m_unicode[code]);
+            }
+            if (m_gids[code] != 0) continue;
+            m_gids[code] = FreeTypeGetCharIndex(face, static_cast<uint32_t>(code));
+            if (m_gids[code] == 0 || m_encoding[code]) continue;
+            if (glyph_names) NameFromProgram(face, code);
+            NameUnnamedCode(code);
+            named = true;
         }
-        if (m_gids[code] != 0) continue;
-        m_gids[code] = FreeTypeGetCharIndex(face, static_cast<uint32_t>(code));
-        if (m_gids[code] == 0 || m_encoding[code]) continue;
-        if (glyph_names) NameFromProgram(face, code);
-        NameUnnamedCode(code);
     }
+    // A code named here was found in the program's Unicode map: its character is the one
+    // its new name stands for, not the stand-in of an unnamed code. Without a named base
+    // encoding the table is built with the font, before anyone reads the Unicode table.
+    if (named && m_base_encoding == e_no_encoding) BuildUnicodeTable();
 }
 
 void TrueTypeFont::FillDirectPath(FT_FaceRec_* face, bool glyph_names, bool symbol_offsets) {

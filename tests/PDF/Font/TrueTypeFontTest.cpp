@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PDF/Font/FontTestSupport.h"
@@ -121,12 +122,22 @@ TEST_F(TrueTypeFontTest, GlyphIndexRange) {
 }
 
 TEST_F(TrueTypeFontTest, CodesGetNamesFromTheTableBuild) {
-    // No encoding at all: the Unicode path names the codes it finds glyphs for.
-    MemoryDoc doc(TrueTypeFile("TextUnicode.ttf", "", 32));
-    TrueTypeFont font(doc.Obj(1));
-    EXPECT_EQ(kB, Glyph(font, 0x42));
-    EXPECT_STREQ("B", font.GetEncoding()[0x42]);
-    EXPECT_STREQ("eacute", font.GetEncoding()[0xE9]);
+    // No encoding at all: the Unicode path names the codes it finds glyphs for, and the
+    // codes mean the characters of those names, symbolic font or not.
+    for (const int flags : {32, 4}) {
+        SCOPED_TRACE(flags);
+        MemoryDoc doc(TrueTypeFile("TextUnicode.ttf", "", flags));
+        TrueTypeFont font(doc.Obj(1));
+        EXPECT_EQ(kB, Glyph(font, 0x42));
+        EXPECT_STREQ("B", font.GetEncoding()[0x42]);
+        EXPECT_STREQ("eacute", font.GetEncoding()[0xE9]);
+        for (const auto& [code, unit] : {std::pair{0x42u, u'B'}, std::pair{0xE9u, u'\u00E9'}}) {
+            char16_t out[2] = {};
+            uint32_t count = 0;
+            EXPECT_TRUE(font.MapToUnicode(code, out, 2, count, true)) << code;
+            EXPECT_EQ(unit, out[0]) << code;
+        }
+    }
 }
 
 TEST_F(TrueTypeFontTest, OutlineOfACodeInDesignUnits) {
