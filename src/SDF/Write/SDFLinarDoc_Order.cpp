@@ -217,7 +217,12 @@ void SDFLinarDoc::NormalisePages(const std::vector<Indirect*>& pages) {
     }
     // Every page now carries all it can inherit: what the tree still holds is read by
     // nothing, and a reader of the linearized file must find each page complete in itself.
+    // A /Parent that leads back to a page (a damaged tree) ends the walk there: a page
+    // keeps its own entries.
     std::unordered_set<const Obj*> cleared;
+    for (Indirect* page : pages) {
+        if (!page->IsFree() && page->IsDict()) cleared.insert(page->Resolve());
+    }
     for (Indirect* page : pages) {
         if (page->IsFree() || !page->IsDict()) continue;
         Obj* node = page->FindObj(e_Parent);

@@ -489,6 +489,30 @@ TEST(LinearizeTest, SavesCutTheEntryWhereThePageTreeLoops) {
     }
 }
 
+// A page whose /Parent leads back to itself, or to a node whose /Parent is the page: the
+// tree's entries are moved onto the pages, and the page keeps its own.
+TEST(LinearizeTest, APageWhoseParentLeadsBackToItKeepsItsOwnEntries) {
+    for (const char* parents : {"/Parent 3 0 R", "/Parent 2 0 R"}) {
+        SCOPED_TRACE(parents);
+        PdfBuilder b;
+        b.Add("<< /Type /Catalog /Pages 2 0 R >>");
+        b.Add("<< /Type /Pages /Kids [3 0 R] /Count 1 /Parent 3 0 R /Rotate 90 >>");
+        b.Add(std::string("<< /Type /Page ") + parents +
+              " /MediaBox [0 0 300 400] /Resources << /Font << /F1 5 0 R >> >> /Contents 4 0 R "
+              ">>");
+        b.AddStream("", Content("Own entries"));
+        b.Add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+        auto doc = OpenLinearized(b.Build("/Root 1 0 R"));
+        Indirect* page = doc->GetObj(3);
+        doc->LinearizeObjects(false);
+        ASSERT_TRUE(page->FindObj(e_MediaBox));
+        EXPECT_EQ(400, page->FindObj(e_MediaBox)->GetAt(3)->GetNumber());
+        ASSERT_TRUE(page->FindObj(e_Resources));
+        EXPECT_TRUE(page->FindObj(e_Resources)->FindObj(e_Font));
+        doc->FreeLinearizationData();
+    }
+}
+
 // Thumbnails that refer back to themselves, and one that brings in more copies of streams
 // than the table had spare numbers: the walk ends and every copy is placed.
 TEST(LinearizeTest, ThumbnailsThatCycleOrAddManyObjects) {
