@@ -120,14 +120,13 @@ void StdSecurityHandler::Initialize(DocBase* doc, Obj* encrypt_dict, SecurityHan
 
     // An /ID that refers to no object (a free one) gives no identifier: the keys of
     // revisions 5 and 6 do without one, and earlier revisions then refuse the password, as
-    // they do without an /ID.
-    const auto present = [](const Obj* obj) {
-        return obj && !(obj->IsIndirect() && obj->IsFree()) ? obj->Resolve() : nullptr;
-    };
+    // they do without an /ID. The trailer's lookup already passes over a free /ID; an
+    // array's elements are taken as they stand.
     Obj* trailer = doc ? doc->GetTrailer() : nullptr;
-    const Obj* id = trailer ? present(trailer->FindObj(e_ID)) : nullptr;
+    const Obj* id = trailer ? Lookup(trailer, e_ID) : nullptr;
     if (id && id->IsArray() && id->Size() > 0) {
-        const Obj* first = present(id->GetAt(0));
+        const Obj* first = id->GetAt(0);
+        first = first && !(first->IsIndirect() && first->IsFree()) ? first->Resolve() : nullptr;
         if (first && first->IsString()) SetFileID(first->GetBuffer(), first->Size());
     }
 
