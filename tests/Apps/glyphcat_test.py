@@ -661,7 +661,8 @@ def group_walk_errors(d):
 
 def group_write_errors(d):
     """A failed write, flush or close of an output file is reported with its reason and
-    status 3; the page leaves no file, and the file it would have replaced stays."""
+    status 3; the page leaves no file, and the file it would have replaced stays. A console
+    that takes no text ends the run with status 3 too."""
     if not os.path.exists("/dev/full"):
         print("skipped: no /dev/full")
         sys.exit(77)
@@ -680,6 +681,17 @@ def group_write_errors(d):
         check(sorted(os.listdir(os.path.join(d, "out"))) == ["doc_1.txt", "next.txt"],
               "%s: files" % form, out)
         os.remove(os.path.join(d, "out", "next.txt"))
+
+    # Text written to the console is lost alike when standard output cannot take it: the
+    # run says so on standard error and does not end as a success, whichever form it wrote.
+    for form in (["--pageinfo"], ["-f", "xml"], ["--help"]):
+        with open("/dev/full", "wb") as full_out:
+            p = subprocess.run([PROGRAM] + form + ["doc.pdf", "next.pdf"], cwd=d,
+                               stdout=full_out, stderr=subprocess.PIPE, timeout=120)
+        err = p.stderr.decode("utf-8", "replace")
+        check(err == "Error: Failed to write to the console: No space left on device\n",
+              "%s to a full console: message" % form, err)
+        check(p.returncode == 3, "%s to a full console: status" % form, err)
 
     # Regular files that cannot be completed: the process may write no file past 200
     # bytes, so page 1's text fits and page 2's does not.

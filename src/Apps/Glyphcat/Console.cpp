@@ -3,8 +3,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <iostream>
 
@@ -118,15 +120,25 @@ std::string ReadLine() {
     return line;
 }
 
+// The system's reason for the first failed write of a message: 0 while none failed, -1
+// when the system gave none.
+int g_console_failure = 0;
+
+void NoteConsoleFailure() {
+    if (!std::cout && g_console_failure == 0) g_console_failure = errno != 0 ? errno : -1;
+}
+
 } // namespace
 
 const char* ConsoleCallback(int32_t mode, const char* text, void* context) {
     switch (mode) {
     case e_error:
         std::cout << "Error: " << text << '\n' << std::flush;
+        NoteConsoleFailure();
         return nullptr;
     case e_message:
         std::cout << text;
+        NoteConsoleFailure();
         return nullptr;
     case e_read_line: {
         static std::string line;
@@ -136,6 +148,19 @@ const char* ConsoleCallback(int32_t mode, const char* text, void* context) {
     default:
         return nullptr;
     }
+}
+
+int ConsoleOutputStatus(int status) {
+    std::cout.flush();
+    NoteConsoleFailure();
+    const bool flushed = std::fflush(stdout) == 0;
+    if (!flushed && g_console_failure == 0) g_console_failure = errno;
+    if (flushed && std::cout && !std::ferror(stdout)) return status;
+    const int reason = g_console_failure > 0 ? g_console_failure : 0;
+    std::cerr << "Error: Failed to write to the console"
+              << (reason != 0 ? std::string(": ") + std::strerror(reason) : std::string()) << '\n'
+              << std::flush;
+    return e_status_output_file;
 }
 
 bool IsUtf16Encoding(const std::string& encoding) {

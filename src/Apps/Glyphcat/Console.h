@@ -18,6 +18,11 @@ struct AppOptions;
 // nothing.
 const char* ConsoleCallback(int32_t mode, const char* text, void* context);
 
+// The exit status of a run that ended with `status`: a failed output's status instead when
+// the console's text could not all be written (a full disk behind a redirection), which
+// is then reported on standard error, standard output being the stream that failed.
+int ConsoleOutputStatus(int status);
+
 // Writes one piece of page output: to the console in the ASCII form (units above 127 as
 // "\U" and four hex digits), or to the current output file as UTF-16LE ("utf16",
 // "utf-16") or UTF-8 (a surrogate without its partner as U+FFFD). Nothing is written to a

@@ -28,5 +28,6 @@ int main(int argc, char** argv) {
         result = glyphcat::AppMain(argc, argv, opts);
     }
     plx::Quillo::Terminate();
-    return result;
+    // Text lost on its way to standard output is a failed output, not a success.
+    return glyphcat::ConsoleOutputStatus(result);
 }
