@@ -68,13 +68,23 @@ const UString& MappedFile::GetFilePath() const {
     return m_path;
 }
 
+void MappedFile::CheckRead() const {
+    PLX_VERIFY_AS(!m_manager->ReadFailed(), "!m_manager->ReadFailed()",
+                  "The file was cut short, or its disk failed, while it was read");
+}
+
 size_t MappedFile::Process() {
+    // What was read of a file cut short while it was read is zeros where its bytes were
+    // gone: the reader of the window that held them learns it at its next refill (the end
+    // of a stream's data included), and no later window is handed on.
+    CheckRead();
     if (m_stream_length == 0) return 0;
     m_manager->Release(m_held_chunk);
     m_held_chunk = -1;
     // The window may have pointed into a mapping; reads start from the own buffer again.
     uint8_t* buf = OwnBuffer();
     const uint64_t n = m_manager->Read(buf, m_position, m_held_chunk);
+    CheckRead();
     // The data of a stream read in place comes whole (up to the end of its chunk): a decoder
     // then takes it in one piece. Other reads keep to small windows.
     const bool whole = m_held_chunk >= 0 && m_stream_bounded;

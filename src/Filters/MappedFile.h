@@ -20,6 +20,10 @@ class MappingManager;
 // The filter built from a path owns the file: destroying it closes the file for all its
 // copies (CreateInputIterator), whose next refill then delivers the end of the data.
 // Each copy has its own place and may be read by its own thread.
+//
+// A file cut short by another process while it is read (or whose disk fails) reads as
+// zeros where its pages are gone, and every refill from then on, in each copy, raises
+// "The file was cut short, or its disk failed, while it was read".
 class MappedFile : public BufFilter {
 public:
     // Opens `path`. Raises "File does not exist." for a missing file or a folder and
@@ -45,6 +49,8 @@ protected:
 
 private:
     MappedFile(const MappedFile& other);
+    // Raises once a page of the file could not be read (MappingManager::ReadFailed).
+    void CheckRead() const;
 
     bool m_is_owner;
     std::shared_ptr<MappingManager> m_manager;

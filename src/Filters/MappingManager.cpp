@@ -11,6 +11,7 @@
 
 #include "Common/Exception.h"
 #include "Common/UString.h"
+#include "Platform/MappedViewGuard.h"
 
 namespace ip = boost::interprocess;
 
@@ -74,6 +75,8 @@ void MappingManager::CreateMapping(uint32_t chunk_index) {
             chunk.address = static_cast<const uint8_t*>(view->get_address());
             chunk.length = length;
             chunk.view = std::move(view);
+            chunk.guard =
+                std::make_unique<Platform::MappedViewGuard>(chunk.address, length, m_read_failed);
             m_mapped_bytes += length;
         }
     } catch (const ip::interprocess_exception& e) {
@@ -86,6 +89,7 @@ void MappingManager::CreateMapping(uint32_t chunk_index) {
 void MappingManager::Unmap(MapChunk& chunk) {
     if (!chunk.address) return;
     m_mapped_bytes -= chunk.length;
+    chunk.guard.reset();
     chunk.view.reset();
     chunk.address = nullptr;
     chunk.length = 0;

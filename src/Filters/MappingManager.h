@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +15,10 @@ class mapped_region;
 
 namespace plx {
 class UString;
+}
+
+namespace plx::Platform {
+class MappedViewGuard;
 }
 
 namespace plx::Filters {
@@ -63,6 +68,9 @@ public:
     // mapped until their last release, so a reader's window never dangles.
     void Close();
     uint64_t GetFileSize();
+    // True once a mapped page of the file could not be read (the file was cut short by
+    // another process, or its disk failed): the page read as zeros instead.
+    bool ReadFailed() const { return m_read_failed.load(std::memory_order_relaxed); }
 
 private:
     struct MapChunk {
@@ -70,12 +78,16 @@ private:
         const uint8_t* address = nullptr;
         int32_t use_count = 0;
         std::unique_ptr<boost::interprocess::mapped_region> view;
+        // Keeps a failed read of the view from ending the program (see ReadFailed).
+        std::unique_ptr<Platform::MappedViewGuard> guard;
     };
 
     // Both with the mutex held.
     void CreateMapping(uint32_t chunk_index);
     void Unmap(MapChunk& chunk);
 
+    // Before the chunks: their guards set it.
+    std::atomic<bool> m_read_failed{false};
     std::unique_ptr<boost::interprocess::file_mapping> m_file_mapping;
     std::vector<MapChunk> m_map_chunk_vector;
     std::mutex m_mutex;

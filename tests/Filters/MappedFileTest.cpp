@@ -244,3 +244,28 @@ TEST_F(MappedFileTest, ThreadSafeViewNamesAndPathComeFromTheBase) {
     EXPECT_EQ(2000u, view.GetBaseSize());
     EXPECT_EQ(data, AsText(ReadToEnd(*view.CreateInputIterator())));
 }
+
+TEST_F(MappedFileTest, AFileCutShortWhileReadRaisesInsteadOfEndingTheProgram) {
+    // Another process truncates the file while its pages are mapped: reading a page that is
+    // gone raises a bus error, which would end the whole run.
+    const std::string data = Pattern(3 * 4096, 6);
+    MappedFile f(Put("cut", data));
+    f.Seek(8192, Filter::e_begin);
+    EXPECT_EQ(data.substr(8192, 1024), Window(f));
+    auto copy = f.CreateInputIterator();
+    copy->Seek(4096, Filter::e_begin);
+    EXPECT_EQ(data.substr(4096, 1024), Window(*copy));
+    fs::resize_file(m_dir / "cut", 100);
+
+    // The window in hand reads as zeros where the file is gone, and no later window of the
+    // file, in this filter or its copy, is handed on.
+    EXPECT_EQ(std::string(1024, '\0'), Window(f));
+    const char* cond = "!m_manager->ReadFailed()";
+    const char* message = "The file was cut short, or its disk failed, while it was read";
+    f.Consume(1024);
+    EXPECT_RAISES(f.Size(), cond, message);
+    copy->Consume(1024);
+    EXPECT_RAISES(copy->Size(), cond, message);
+    f.Seek(0, Filter::e_begin);
+    EXPECT_RAISES(f.Size(), cond, message);
+}
