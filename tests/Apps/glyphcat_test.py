@@ -1007,6 +1007,15 @@ def group_failing_elements(d):
     rc, out = run(["fonts.pdf", "-f", "textruns"], d)
     check(rc == 0 and out.count("\n") == 8 and '"BA"' in out and "stands in" not in out,
           "text runs of refused fonts", out)
+    # A name that is no UTF-8 keeps the message: each byte that is not part of a character
+    # stands for the character of its value.
+    from pdf_fixtures import framed_page
+    write(os.path.join(d, "names.pdf"), framed_page(
+        "BT /R#9B 12 Tf 72 680 Td (Named) Tj ET", "<< /Font << /H 5 0 R /R#9B 6 0 R >> >>",
+        ["<< /Type /Font /Subtype /TrueType /BaseFont /Q#9B#C3#A9 >>"]))
+    rc, out = run(["--verb", "2", "names.pdf"], d)
+    check(rc == 0 and "Page 1: The font /R\\U009B (Q\\U009B\\U00E9) of object 6 cannot be read ("
+          in out, "a name that is no UTF-8 in a note", out)
 
 
 def group_damage_notes(d):

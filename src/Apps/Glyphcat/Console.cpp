@@ -218,4 +218,21 @@ std::string PathToAscii(const std::string& path) {
         .ToAscii();
 }
 
+std::string MessageToAscii(const std::string& text) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    std::string utf8;
+    utf8.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        char32_t cp = 0;
+        const size_t n = plx::Common::DecodeUtf8Char(bytes + i, text.size() - i, &cp);
+        if (n == 0) {
+            plx::Common::AppendUtf8Char(bytes[i++], utf8);
+            continue;
+        }
+        utf8.append(text, i, n);
+        i += n;
+    }
+    return PathToAscii(utf8);
+}
+
 } // namespace glyphcat

@@ -36,6 +36,10 @@ void WriteOutputBytes(AppOptions& opts, const std::string& bytes);
 std::string PathToUTF8(const std::string& path);
 // The ASCII form of the path for error messages, with the same fallback.
 std::string PathToAscii(const std::string& path);
+// The ASCII form of a library message, whose names from a file may hold any bytes: a byte
+// that is not part of valid UTF-8 stands for the character of its value, so that one such
+// byte never costs the message.
+std::string MessageToAscii(const std::string& text);
 
 // True when `encoding` (lower-cased) names UTF-16 output.
 bool IsUtf16Encoding(const std::string& encoding);

@@ -88,7 +88,7 @@ void ReportContentNotes(const std::vector<plx::PDF::ContentNote>& notes, int32_t
             opts.m_status = e_status_page;
             continue;
         }
-        const std::string text = "Page " + std::to_string(page) + ": " + PathToAscii(note.text);
+        const std::string text = "Page " + std::to_string(page) + ": " + MessageToAscii(note.text);
         if (note.kind == plx::PDF::ContentNote::e_content_cut) {
             if (opts.m_verbosity >= 1) opts.Message(e_error, text);
         } else if (opts.m_verbosity >= 2) {
