@@ -4,10 +4,12 @@ next twice (a small file that asks for 2^40 form draws), a page of a million run
 shown by its own Tj, set far apart), a page of a million letters each shown by its own Tj
 (running text, as some producers write it), a grid of 300 x 300 cells and 20,000 runs drawn
 at one point (what a damaged stream leaves whose numbers fail, so that every Tm puts its run
-at the place of the last one read).
+at the place of the last one read), and a document of 4,000 pages, each in a font without
+its program named apart by its subset tag.
 
   bench/hostile_pages.py FOLDER     writes FOLDER/nesting.pdf, million-runs.pdf,
-                                    million-letters.pdf, grid.pdf, one-point.pdf
+                                    million-letters.pdf, grid.pdf, one-point.pdf,
+                                    named-fonts.pdf
 """
 
 import os
@@ -90,6 +92,29 @@ def one_point(n=20000):
     return page(b"BT /F1 10 Tf\n" + b"\n".join(runs) + b"\nET", 1300)
 
 
+def named_fonts(n=4000):
+    # n pages, each in a font without its program whose name carries a subset tag of its own
+    # (as a producer that drops embedded fonts leaves them): a system font stands in for
+    # each, asked for by a name no page shares.
+    objects = [b"<< /Type /Catalog /Pages 2 0 R >>", None]
+    kids = []
+    widths = b"/FirstChar 32 /LastChar 126 /Widths [%s]" % b" ".join([b"556"] * 95)
+    for i in range(n):
+        at = len(objects) + 1
+        kids.append(b"%d 0 R" % at)
+        tag = bytes(65 + (i // 26 ** k) % 26 for k in range(6))
+        objects.append(b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources"
+                       b" << /Font << /F1 %d 0 R >> >> /Contents %d 0 R >>" % (at + 1, at + 2))
+        objects.append(b"<< /Type /Font /Subtype /TrueType /BaseFont /%s+Arial %s"
+                       b" /FontDescriptor << /Type /FontDescriptor /FontName /%s+Arial /Flags 32"
+                       b" /FontBBox [-665 -325 2000 1040] /ItalicAngle 0 /Ascent 905"
+                       b" /Descent -212 /CapHeight 716 /StemV 80 >> >>" % (tag, widths, tag))
+        objects.append(stream(b"BT /F1 12 Tf 72 720 Td (Page %d in a font of its own) Tj ET"
+                              % (i + 1)))
+    objects[1] = b"<< /Type /Pages /Kids [%s] /Count %d >>" % (b" ".join(kids), n)
+    return objects
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
@@ -100,6 +125,7 @@ def main():
     write_pdf(os.path.join(folder, "million-letters.pdf"), million_letters())
     write_pdf(os.path.join(folder, "grid.pdf"), grid())
     write_pdf(os.path.join(folder, "one-point.pdf"), one_point())
+    write_pdf(os.path.join(folder, "named-fonts.pdf"), named_fonts())
 
 
 if __name__ == "__main__":

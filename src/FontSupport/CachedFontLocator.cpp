@@ -120,7 +120,9 @@ CachedFontLocator::CachedFontLocator(std::filesystem::path folder, LocatorFactor
     : m_folder(std::move(folder)), m_make_locator(std::move(make_locator)),
       m_font_places(std::move(font_places)) {}
 
-CachedFontLocator::~CachedFontLocator() = default;
+CachedFontLocator::~CachedFontLocator() {
+    if (m_unsaved > 0) Store();
+}
 
 bool CachedFontLocator::Locate(const SystemFontRequest& request, SystemFontFile& file) {
     std::lock_guard guard(m_mutex);
@@ -151,8 +153,16 @@ bool CachedFontLocator::Locate(const SystemFontRequest& request, SystemFontFile&
     }
     entry.order = m_next_order++;
     m_entries[key] = entry;
-    Store();
+    StoreNewAnswer();
     return found;
+}
+
+void CachedFontLocator::StoreNewAnswer() {
+    ++m_unsaved;
+    if (m_stores >= kEagerStores && m_unsaved < kStoreBatch) return;
+    Store();
+    ++m_stores;
+    m_unsaved = 0;
 }
 
 std::vector<std::filesystem::path> CachedFontLocator::DefaultFontPlaces() {

@@ -26,7 +26,10 @@ namespace plx::FontSupport {
 // is used only while the stamp is the same: a font installed since may answer it. The
 // folder must be the user's own (Platform::EnsurePrivateFolder); when it cannot be,
 // nothing is read or written. The file is replaced whole through a rename, so a reader
-// never sees half of it.
+// never sees half of it: at once for the first kEagerStores new answers of a process,
+// which is all a usual run asks, then once kStoreBatch answers are new, and when the
+// locator goes. (A document of thousands of fonts of their own names, subset tags that
+// differ on each page, would otherwise rewrite the file for each.)
 //
 // Shared by every thread: Locate may be called concurrently. The other locator is made
 // on the first request the file cannot answer, by `make_locator`, and kept.
@@ -48,6 +51,8 @@ public:
     // At most this many entries are kept (the oldest go first), and a longer file is not read.
     static constexpr size_t kMaxEntries = 512;
     static constexpr size_t kMaxFileBytes = size_t(1) << 20;
+    static constexpr size_t kEagerStores = 16;
+    static constexpr size_t kStoreBatch = 64;
 
     // Where fonts come and go: fontconfig's configuration, the system's and the user's font
     // folders, and fontconfig's caches, which fc-cache rewrites when a font package is
@@ -69,6 +74,8 @@ private:
 
     // Reads the file once; false when the folder cannot be used.
     bool Load();
+    // Writes the file when the answers not yet written call for it (see above).
+    void StoreNewAnswer();
     void Store();
     // Whether the entry still holds: its font file is what it recorded, or for an answer
     // that found nothing, the font places' stamp is the same.
@@ -88,6 +95,8 @@ private:
     bool m_loaded = false;
     bool m_usable = false;
     uint64_t m_next_order = 0;
+    size_t m_stores = 0;
+    size_t m_unsaved = 0;
     std::map<std::string, Entry> m_entries; // by the request's key
 };
 

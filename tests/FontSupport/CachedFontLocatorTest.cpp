@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -175,6 +176,37 @@ TEST_F(CachedFontLocatorTest, RequestsThatFindNothingAreRememberedUntilFontsChan
     EXPECT_TRUE(NewProcess(inner, m_font)->Locate(LocatorRequest(u"Nothing"), file));
     EXPECT_EQ(1, inner->m_asked);
     EXPECT_EQ(m_font, file.path);
+}
+
+// A process of many new answers (fonts named apart on every page) writes the file for the
+// first few at once, then in batches, and what is left when the locator goes: a later
+// process asks none of them again.
+TEST_F(CachedFontLocatorTest, ManyNewAnswersAreAllKeptForLaterProcesses) {
+    const size_t count = CachedFontLocator::kEagerStores + CachedFontLocator::kStoreBatch + 5;
+    std::vector<std::u16string> families;
+    for (size_t i = 0; i < count; ++i) families.push_back(u"Family" + std::u16string(i + 1, u'x'));
+    const fs::path cache_file = m_folder / CachedFontLocator::kFileName;
+    auto lines = [&] {
+        const std::string text = test::ReadFile(cache_file);
+        return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+    };
+    std::shared_ptr<CountingLocator> inner;
+    SystemFontFile file;
+    {
+        auto locator = NewProcess(inner, m_font);
+        for (size_t i = 0; i < count; ++i) {
+            ASSERT_TRUE(locator->Locate(LocatorRequest(families[i].c_str()), file));
+            if (i + 1 <= CachedFontLocator::kEagerStores) {
+                EXPECT_EQ(i + 1, lines());
+            }
+        }
+        EXPECT_EQ(CachedFontLocator::kEagerStores + CachedFontLocator::kStoreBatch, lines());
+    }
+    EXPECT_EQ(count, lines());
+    auto later = NewProcess(inner, m_font);
+    for (const std::u16string& family : families)
+        EXPECT_TRUE(later->Locate(LocatorRequest(family.c_str()), file));
+    EXPECT_EQ(0, inner->m_asked);
 }
 
 // An entry of an answer that found nothing, spoiled: the inner locator answers.
