@@ -2,13 +2,14 @@
 # glyphcat on pages that ask much of little (bench/hostile_pages.py): forty levels of forms
 # each drawing the next twice (about 10 KB that ask for 2^40 form draws), a page of a million
 # runs (each word its own Tj), a page of a million letters each its own Tj, a grid of
-# 300 x 300 cells, 20,000 runs drawn at one point, and 4,000 pages each in a font without
-# its program named apart by its subset tag. For each: wall and CPU seconds and peak
+# 300 x 300 cells, 20,000 runs drawn at one point, 4,000 pages each in a font without its
+# program named apart by its subset tag, and a page tree written as a chain 20,000 levels
+# deep. For each: wall and CPU seconds and peak
 # memory of each form of glyphcat, and of mutool and pdftotext on the same page where
 # installed. The nested page must end in about a second with its text; a million runs must
 # take no more memory than mutool; xml and the word list must cost about what plain text
 # costs on the grid; runs at one point must cost in proportion to their number; fonts named
-# apart must cost in proportion to the pages.
+# apart and the chain's pages must cost in proportion to the pages.
 #
 #   bench/hostile.sh [BUILD_DIR]
 #
@@ -34,7 +35,7 @@ measure() { # label command...
     printf '%-34s %7s s wall %7s s CPU %8d KB%s\n' "$label" "$1" "$2" "$3" "$status"
 }
 
-for page in nesting million-runs million-letters grid one-point named-fonts; do
+for page in nesting million-runs million-letters grid one-point named-fonts chain-tree; do
     pdf="$work/$page.pdf"
     for form in plain xml wordlist textruns; do
         measure "$page glyphcat -f $form" "$glyphcat" -f "$form" "$pdf"

@@ -4,12 +4,12 @@ next twice (a small file that asks for 2^40 form draws), a page of a million run
 shown by its own Tj, set far apart), a page of a million letters each shown by its own Tj
 (running text, as some producers write it), a grid of 300 x 300 cells and 20,000 runs drawn
 at one point (what a damaged stream leaves whose numbers fail, so that every Tm puts its run
-at the place of the last one read), and a document of 4,000 pages, each in a font without
-its program named apart by its subset tag.
+at the place of the last one read), a document of 4,000 pages, each in a font without its
+program named apart by its subset tag, and a page tree written as a chain 20,000 levels deep.
 
   bench/hostile_pages.py FOLDER     writes FOLDER/nesting.pdf, million-runs.pdf,
                                     million-letters.pdf, grid.pdf, one-point.pdf,
-                                    named-fonts.pdf
+                                    named-fonts.pdf, chain-tree.pdf
 """
 
 import os
@@ -115,6 +115,27 @@ def named_fonts(n=4000):
     return objects
 
 
+def chain_tree(n=20000):
+    # A page tree written as a chain, n levels deep: each node holds a page and the next
+    # node, and no level gives /CropBox or /Rotate, so that every page's inherited entries
+    # are looked for up the whole chain.
+    objects = [b"<< /Type /Catalog /Pages 2 0 R >>"]
+    first_page = 2 + n
+    for k in range(n):
+        kids = b"%d 0 R" % (first_page + 2 * k)
+        if k + 1 < n:
+            kids += b" %d 0 R" % (3 + k)
+        parent = b" /Parent %d 0 R" % (1 + k) if k else b""
+        objects.append(b"<< /Type /Pages /Kids [%s] /Count %d%s >>" % (kids, n - k, parent))
+    for k in range(n):
+        objects.append(b"<< /Type /Page /Parent %d 0 R /MediaBox [0 0 612 792] /Resources"
+                       b" << /Font << /F1 %d 0 R >> >> /Contents %d 0 R >>"
+                       % (2 + k, first_page + 2 * n, first_page + 2 * k + 1))
+        objects.append(stream(b"BT /F1 12 Tf 72 720 Td (Page %d of a chain) Tj ET" % (k + 1)))
+    objects.append(FONT)
+    return objects
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
@@ -126,6 +147,7 @@ def main():
     write_pdf(os.path.join(folder, "grid.pdf"), grid())
     write_pdf(os.path.join(folder, "one-point.pdf"), one_point())
     write_pdf(os.path.join(folder, "named-fonts.pdf"), named_fonts())
+    write_pdf(os.path.join(folder, "chain-tree.pdf"), chain_tree())
 
 
 if __name__ == "__main__":

@@ -106,6 +106,10 @@ PageIterator PDFDoc::GetPageIterator(uint32_t page_num) const {
     return PageNumberCache::Of(GetDocImpl()).GetPageIterator(page_num);
 }
 
+std::optional<Page> PDFDoc::GetPage(uint32_t page_num) const {
+    return PageNumberCache::Of(GetDocImpl()).GetPage(page_num);
+}
+
 SDF::Obj* PDFDoc::GetOCGs() const {
     SDF::Obj* properties = GetDocImpl().GetRoot()->FindObj(SDF::e_OCProperties);
     if (!properties || !properties->IsDict()) return nullptr;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "PDF/PageIterator.h"
 
@@ -44,6 +45,9 @@ public:
     PageIterator PageEnd() const;
     // The iterator at 1-based page `page_num`, equal to PageEnd when there is no such page.
     PageIterator GetPageIterator(uint32_t page_num) const;
+    // The page that GetPageIterator(page_num) stands at, none when it gives PageEnd; cheaper
+    // than the iterator on a deep tree, whose path the iterator copies.
+    std::optional<Page> GetPage(uint32_t page_num) const;
     // The catalog's /OCProperties /OCGs array, or null.
     SDF::Obj* GetOCGs() const;
 

@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "Common/Exception.h"
+#include "PDF/InheritedEntries.h"
 #include "PDF/PageNumberCache.h"
+#include "PDF/ParentChain.h"
 #include "SDF/DocImpl.h"
 #include "SDF/Objects/Name.h"
 #include "SDF/Objects/NumberCast.h"
@@ -117,23 +119,16 @@ bool IMPL_PLX_PageIsValid(SDF::Obj* page) {
 SDF::Obj* IMPL_PLX_PageFindInheritedAttribute(SDF::Obj* page, const char* key) {
     if (!IMPL_PLX_PageIsValid(page)) return nullptr;
     const SDF::Name name(key);
-    // A chain of any length is followed; a loop is told by meeting a remembered node
-    // again, the node remembered afresh after 1, 2, 4, ... steps, so that a loop ends the
-    // walk within a few times its length.
-    SDF::Obj* node = page;
-    SDF::Obj* remembered = page;
-    for (uint64_t steps = 0, next_check = 1;;) {
-        if (SDF::Obj* value = node->FindObj(name)) return value;
-        SDF::Obj* parent = node->FindObj(SDF::e_Parent);
-        if (!parent || parent->IsIdentical(node) || parent->IsIdentical(remembered) ||
-            !parent->IsDict())
-            return nullptr;
-        node = parent;
-        if (++steps == next_check) {
-            remembered = node;
-            next_check *= 2;
+    ParentChain chain(page);
+    do {
+        if (SDF::Obj* value = chain.Node()->FindObj(name)) return value;
+        // Past the depth of ordinary trees, the nodes' answers are remembered.
+        if (chain.Steps() == InheritedEntries::kLongChain) {
+            if (InheritedEntries* entries = InheritedEntries::Of(*page))
+                return entries->Find(chain, name);
         }
-    }
+    } while (chain.Next());
+    return nullptr;
 }
 
 SDF::Obj* IMPL_PLX_PageGetContents(SDF::Obj* page) {

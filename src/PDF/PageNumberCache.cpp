@@ -76,6 +76,17 @@ uint32_t PageNumberCache::GetIndex(SDF::Obj* page) {
 
 PageIterator PageNumberCache::GetPageIterator(uint32_t page_num) {
     std::lock_guard<std::mutex> guard(m_mutex);
+    return MoveCursor(page_num);
+}
+
+std::optional<Page> PageNumberCache::GetPage(uint32_t page_num) {
+    std::lock_guard<std::mutex> guard(m_mutex);
+    const PageIterator& cursor = MoveCursor(page_num);
+    if (cursor.IsEnd()) return std::nullopt;
+    return cursor.Current();
+}
+
+PageIterator& PageNumberCache::MoveCursor(uint32_t page_num) {
     SDF::Obj* pages = PDFDoc::GetPages(m_doc);
     if (!IsCurrent()) Restart(pages);
     if (m_cursor && m_cursor->GetRoot() == pages)

@@ -39,12 +39,18 @@ public:
     // the pages of a document in ascending order walks its tree once in all. Raises what
     // PDFDoc::GetPages and the walk raise.
     PageIterator GetPageIterator(uint32_t page_num);
+    // The page of 1-based number `page_num` as GetPageIterator gives it, none when there is
+    // no such page, without a copy of the iterator: its path is as long as the tree is deep,
+    // and a tree written as a chain is as deep as the document is long.
+    std::optional<Page> GetPage(uint32_t page_num);
 
 private:
     // Whether the numbers and positions kept still describe the page tree.
     bool IsCurrent();
     // Forgets every number and position and watches `pages` from now on.
     void Restart(SDF::Obj* pages);
+    // Moves the cursor to page `page_num`; the mutex is held.
+    PageIterator& MoveCursor(uint32_t page_num);
 
     SDF::DocImpl& m_doc;
     std::mutex m_mutex;

@@ -45,6 +45,7 @@ void CacheInvalidator::Unregister(CacheIdentifier* identifier) {
 }
 
 void CacheInvalidator::OnObjModified(Indirect* obj, Obj* changed) {
+    m_change_count.fetch_add(1, std::memory_order_acq_rel);
     if (!obj || m_registrations.empty()) return;
     for (InvalidationState* state : m_live_states) state->m_changes.emplace(obj, changed);
 }

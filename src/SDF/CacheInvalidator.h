@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -48,6 +50,9 @@ public:
     void Unregister(CacheIdentifier* identifier);
     // A value of `obj` changed (`changed`: the object put or set inside it, or null).
     void OnObjModified(Indirect* obj, Obj* changed);
+    // How many changes the document has seen: a cache that no identifier describes is
+    // current while this stays the same.
+    uint64_t GetChangeCount() const { return m_change_count.load(std::memory_order_acquire); }
     // True when an object the cache depends on changed since it was registered or last
     // found current. A current cache is registered afresh; a stale one stays stale until
     // its owner replaces the identifier. An unregistered identifier counts as stale.
@@ -69,6 +74,7 @@ private:
     std::map<CacheIdentifier*, std::shared_ptr<InvalidationState>> m_registrations;
     std::map<Obj*, CacheIdentifier*> m_roots;
     std::shared_ptr<InvalidationState> m_current;
+    std::atomic<uint64_t> m_change_count{0};
 };
 
 } // namespace plx::SDF

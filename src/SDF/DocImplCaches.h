@@ -53,6 +53,9 @@ struct DocImplCaches {
     // The font programs the document's fonts have opened (the font layer's cache, made on
     // first need); it locks itself.
     std::unique_ptr<DocAttachment> font_programs;
+    // Which nodes of a deep page tree give the entries its pages inherit (the page layer's
+    // record, made under `lock` on first need); it locks itself.
+    std::unique_ptr<DocAttachment> inherited_entries;
 };
 
 } // namespace plx::SDF

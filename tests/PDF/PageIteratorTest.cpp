@@ -69,6 +69,13 @@ TEST(PageIteratorTest, WalksLeavesInOrderAndFindsPagesThroughCounts) {
     EXPECT_EQ((std::vector<int>{3, 4}), Marks(third, f->PageEnd()));
     EXPECT_TRUE(f->GetPageIterator(5) == f->PageEnd());
     EXPECT_TRUE(f->GetPageIterator(0) == f->PageEnd());
+    // The page alone, as the iterator stands at it.
+    for (uint32_t n : {3u, 1u, 4u}) {
+        ASSERT_TRUE(f->GetPage(n)) << n;
+        EXPECT_EQ(f->GetPageIterator(n).Current().GetSDFObj(), f->GetPage(n)->GetSDFObj());
+    }
+    EXPECT_FALSE(f->GetPage(5));
+    EXPECT_FALSE(f->GetPage(0));
 }
 
 TEST(PageIteratorTest, IterationStopsAtTheRootCountOrTheLastLeaf) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <string>
 
 #include "PDF/PDFDoc.h"
@@ -72,6 +73,72 @@ TEST(PageTest, ParentLoopsEndTheSearch) {
     EXPECT_EQ(nullptr, plx::PDF::IMPL_PLX_PageFindInheritedAttribute(page.GetSDFObj(), "Rotate"));
     ExpectRect(page.GetCropBox(), 0, 0, 612, 792);
     EXPECT_RAISES(page.GetResourceDict(), "o != 0", "Page resources not found.");
+}
+
+// A tree written as a chain: node k (object 2 + k, k from 0) holds the page of level k
+// and the next node; `entries` gives extra entries of chosen nodes. The /Parent of node
+// `loop_from`, when given, is the last node: the chains through it come round.
+std::string Chain(int levels, const std::map<int, std::string>& entries, int loop_from = -1) {
+    PdfBuilder b;
+    b.Add("<< /Type /Catalog /Pages 2 0 R >>");
+    const int first_page = 2 + levels;
+    for (int k = 0; k < levels; ++k) {
+        std::string node = "<< /Type /Pages /Kids [" + std::to_string(first_page + k) + " 0 R";
+        if (k + 1 < levels) node += " " + std::to_string(3 + k) + " 0 R";
+        node += "] /Count " + std::to_string(levels - k);
+        const int parent = k == loop_from ? levels - 1 : k - 1;
+        if (parent >= 0) node += " /Parent " + std::to_string(2 + parent) + " 0 R";
+        const auto extra = entries.find(k);
+        if (extra != entries.end()) node += " " + extra->second;
+        b.Add(node + " >>");
+    }
+    for (int k = 0; k < levels; ++k)
+        b.Add("<< /Type /Page /Parent " + std::to_string(2 + k) + " 0 R /Resources << >> >>");
+    return b.Build("/Root 1 0 R");
+}
+
+TEST(PageTest, DeepChainsInheritAsShallowTreesDo) {
+    // Past the first steps of a long chain the nodes' answers are remembered: each page
+    // must still find the entry nearest to it, also after a node changes.
+    PdfFile f(Chain(300, {{0, "/Rotate 90 /MediaBox [0 0 500 600]"},
+                          {100, "/CropBox [0 0 50 60]"},
+                          {250, "/Rotate 180"}}));
+    auto page = [&](uint32_t level) { return *f->GetPage(level + 1); };
+    for (uint32_t level : {299u, 260u, 250u, 249u, 180u, 120u, 100u, 99u, 30u, 0u}) {
+        SCOPED_TRACE(level);
+        EXPECT_EQ(level >= 250 ? Page::e_180 : Page::e_90, page(level).GetRotation());
+        ExpectRect(page(level).GetMediaBox(), 0, 0, 500, 600);
+        if (level >= 100)
+            ExpectRect(page(level).GetCropBox(), 0, 0, 50, 60);
+        else
+            ExpectRect(page(level).GetCropBox(), 0, 0, 500, 600);
+    }
+    // A node's entry changes: every page under it sees the change, also a page whose walk
+    // reaches that node only after many steps.
+    EXPECT_EQ(Page::e_90, page(230).GetRotation());
+    plx::SDF::Obj* node150 = page(150).GetSDFObj()->FindObj(plx::SDF::e_Parent);
+    node150->PutNumber(plx::SDF::e_Rotate, 270);
+    for (uint32_t level : {249u, 230u, 150u})
+        EXPECT_EQ(Page::e_270, page(level).GetRotation()) << level;
+    EXPECT_EQ(Page::e_180, page(299).GetRotation());
+    EXPECT_EQ(Page::e_90, page(149).GetRotation());
+}
+
+TEST(PageTest, LongParentLoopsEndTheSearch) {
+    // Node 200's /Parent is the last node (299): the chains of the pages from level 200 on
+    // come round through nodes 299 to 200, which hold /Rotate at node 250 only.
+    PdfFile f(Chain(300, {{250, "/Rotate 180"}, {0, "/CropBox [0 0 50 60]"}}, 200));
+    for (uint32_t level : {299u, 250u, 220u, 200u}) {
+        SCOPED_TRACE(level);
+        EXPECT_EQ(Page::e_180, f->GetPage(level + 1)->GetRotation());
+        ExpectRect(f->GetPage(level + 1)->GetCropBox(), 0, 0, 612, 792);
+    }
+    EXPECT_EQ(Page::e_0, f->GetPage(150)->GetRotation());
+    ExpectRect(f->GetPage(150)->GetCropBox(), 0, 0, 50, 60);
+    PdfFile bare(Chain(300, {}, 200));
+    for (uint32_t page : {300u, 230u})
+        EXPECT_EQ(nullptr, plx::PDF::IMPL_PLX_PageFindInheritedAttribute(
+                               bare->GetPage(page)->GetSDFObj(), "Rotate"));
 }
 
 TEST(PageTest, BoxesFollowTheirFallBackAndClippingRules) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,9 +76,9 @@ public:
 
     PageState FindPage(int32_t page_num) override {
         if (page_num < 1) return e_not_found;
-        plx::PDF::PageIterator it = m_doc.GetPageIterator(static_cast<uint32_t>(page_num));
-        if (it == m_doc.PageEnd()) return e_not_found;
-        m_page = it.Current();
+        const std::optional<plx::PDF::Page> page = m_doc.GetPage(static_cast<uint32_t>(page_num));
+        if (!page) return e_not_found;
+        m_page = *page;
         return m_page.IsValid() ? e_found : e_null;
     }
 
