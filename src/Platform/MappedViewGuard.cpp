@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <mutex>
-#include <span>
 
 namespace plx::Platform {
 namespace {
@@ -42,9 +41,10 @@ void PassOn(int sig, siginfo_t* info, void* context) {
 extern "C" void OnBusError(int sig, siginfo_t* info, void* context) {
     // Only a fault has an address; a bus error sent by a process is passed on.
     const uintptr_t at = info->si_code > 0 ? reinterpret_cast<uintptr_t>(info->si_addr) : 0;
-    for (GuardedView& view : at != 0 ? g_views : std::span<GuardedView>()) {
+    for (GuardedView& view : g_views) {
         const uintptr_t start = view.start.load(std::memory_order_acquire);
-        if (start == 0 || at < start || at - start >= view.length.load(std::memory_order_relaxed))
+        if (at == 0 || start == 0 || at < start ||
+            at - start >= view.length.load(std::memory_order_relaxed))
             continue;
         // The page that cannot be read becomes a page of zeros; the read then runs again
         // and finds them.
