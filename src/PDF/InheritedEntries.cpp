@@ -30,13 +30,18 @@ InheritedEntries* InheritedEntries::Of(SDF::Obj& page) {
     return static_cast<InheritedEntries*>(caches->inherited_entries.get());
 }
 
-bool InheritedEntries::Recall(const std::string& key, uint32_t node, uint32_t& holder) {
-    std::lock_guard guard(m_mutex);
-    const uint64_t changes = m_doc.GetCacheInvalidator().GetChangeCount();
-    if (changes != m_changes) {
+bool InheritedEntries::IsCurrent(uint64_t changes) {
+    if (changes < m_changes) return false;
+    if (changes > m_changes) {
         m_holders.clear();
         m_changes = changes;
     }
+    return true;
+}
+
+bool InheritedEntries::Recall(const std::string& key, uint32_t node, uint32_t& holder) {
+    std::lock_guard guard(m_mutex);
+    if (!IsCurrent(m_doc.GetCacheInvalidator().GetChangeCount())) return false;
     const auto by_key = m_holders.find(key);
     if (by_key == m_holders.end()) return false;
     const auto found = by_key->second.find(node);
@@ -48,11 +53,10 @@ bool InheritedEntries::Recall(const std::string& key, uint32_t node, uint32_t& h
 SDF::Obj* InheritedEntries::Find(ParentChain& chain, const SDF::Name& key) {
     const std::string text = key.GetName();
     const uint64_t changes = m_doc.GetCacheInvalidator().GetChangeCount();
-    // The numbered nodes passed without the key, each to be given the answer.
+    // The numbered nodes walked, each to be given the answer.
     std::vector<uint32_t> passed;
     SDF::Obj* value = nullptr;
     uint32_t holder = 0;
-    bool direct_holder = false;
     for (;;) {
         SDF::Obj* node = chain.Node();
         const uint32_t number = NumberOf(node);
@@ -62,27 +66,20 @@ SDF::Obj* InheritedEntries::Find(ParentChain& chain, const SDF::Name& key) {
             if (holder == 0 || value) break;
             // The holder lost the key by a change not yet counted: the walk goes on.
         }
+        if (number != 0) passed.push_back(number);
         if ((value = node->FindObj(key))) {
             holder = number;
-            direct_holder = number == 0;
-            if (number != 0) passed.push_back(number);
             break;
         }
-        if (number != 0) passed.push_back(number);
         if (!chain.Next()) {
             holder = 0;
             break;
         }
     }
     // A value found in a node that is no object of its own has no number to recall.
-    if (direct_holder || passed.empty()) return value;
+    if ((value && holder == 0) || passed.empty()) return value;
     std::lock_guard guard(m_mutex);
-    // A change counted since this walk began makes its answers stale.
-    if (changes < m_changes) return value;
-    if (changes > m_changes) {
-        m_holders.clear();
-        m_changes = changes;
-    }
+    if (!IsCurrent(changes)) return value;
     auto& holders = m_holders[text];
     for (const uint32_t node : passed) holders[node] = holder;
     return value;
