@@ -288,13 +288,17 @@ bool FontImpl::LoadFontProgram() {
         // A font built again for a dictionary of the same program (the resource cache let
         // its predecessor go) takes the face back instead of decoding the program again.
         mp_program = Fnt::FontProgramCache::Take(stm);
-        if (!mp_program) {
+        if (!mp_program && !Fnt::FontProgramCache::FindFailure(stm, failure)) {
             mp_program = ReadAndOpenProgram(stm, failure);
-            if (mp_program) Fnt::FontProgramCache::Keep(stm, mp_program);
+            if (mp_program)
+                Fnt::FontProgramCache::Keep(stm, mp_program);
+            else
+                Fnt::FontProgramCache::KeepFailure(stm, failure);
         }
     } catch (const Common::Exception& e) {
         mp_program.reset();
         failure = e.GetMessage();
+        if (stm) Fnt::FontProgramCache::KeepFailure(stm, failure);
     }
     if (!mp_program) {
         m_embedded.store(false, std::memory_order_release);

@@ -138,5 +138,48 @@ TEST_F(FontProgramCacheTest, UnusedProgramsGoOldestFirstBeyondTheBudget) {
               static_cast<FontProgramCache&>(*caches->font_programs).GetByteCount());
 }
 
+// Fonts 1 and 2 share the program 4, which no font format reads; font 5 has the valid
+// TrueType program 7.
+TEST_F(FontProgramCacheTest, AProgramThatFailsFailsEveryFontOfItsStreamAtOnce) {
+    const std::string font = "<< /Type /Font /Subtype /TrueType /BaseFont /Box /FirstChar 65 "
+                             "/LastChar 66 /Widths [500 600] /FontDescriptor ";
+    test::PdfBuilder b;
+    b.Add(font + "3 0 R >>");
+    b.Add(font + "3 0 R /Encoding /WinAnsiEncoding >>");
+    b.Add("<< /Type /FontDescriptor /Flags 32 /FontFile2 4 0 R >>");
+    b.AddStream("", std::string(5000, 'x'));
+    b.Add(font + "6 0 R >>");
+    b.Add("<< /Type /FontDescriptor /Flags 32 /FontFile2 7 0 R >>");
+    b.AddStream("", ReadFontFixture("TextUnicode.ttf"));
+    b.Add("<< /Type /Catalog >>");
+    MemoryDoc doc(b.Build("/Root 8 0 R"));
+
+    std::unique_ptr<FontImpl> first = FontImpl::CreateFromSDF(doc.Obj(1));
+    EXPECT_FALSE(first->LoadFontProgram());
+    const SDF::Obj* stream = doc.Obj(4);
+    std::string failure;
+    ASSERT_TRUE(FontProgramCache::FindFailure(stream, failure));
+    EXPECT_FALSE(failure.empty());
+    EXPECT_NE(std::string::npos, first->GetDamage().find("cannot be read (" + failure + ")"));
+
+    // The second font takes the failure kept for the stream without decoding the program
+    // again (as a font takes a program kept for its stream): the bytes put in its place
+    // now are not read.
+    const std::string valid = ReadFontFixture("TextUnicode.ttf");
+    const_cast<SDF::Obj*>(stream)->SetStreamData(
+        reinterpret_cast<const uint8_t*>(valid.data()), valid.size(), nullptr);
+    std::unique_ptr<FontImpl> second = FontImpl::CreateFromSDF(doc.Obj(2));
+    EXPECT_FALSE(second->LoadFontProgram());
+    EXPECT_EQ(first->GetDamage(), second->GetDamage());
+
+    // A program that opens is no failure, and stays one for the next font.
+    std::unique_ptr<FontImpl> other = FontImpl::CreateFromSDF(doc.Obj(5));
+    EXPECT_TRUE(other->LoadFontProgram());
+    EXPECT_FALSE(FontProgramCache::FindFailure(doc.Obj(7), failure));
+    FontProgramCache::KeepFailure(doc.Obj(7), "a failure after the program opened");
+    other.reset();
+    EXPECT_NE(nullptr, FontProgramCache::Take(doc.Obj(7)));
+}
+
 } // namespace
 } // namespace plx::PDF::Fnt

@@ -77,6 +77,26 @@ void FontProgramCache::Keep(const SDF::Obj* stream, const std::shared_ptr<FontPr
     cache->Trim();
 }
 
+bool FontProgramCache::FindFailure(const SDF::Obj* stream, std::string& failure) {
+    FontProgramCache* cache = Of(stream, false);
+    if (!cache) return false;
+    std::lock_guard<std::mutex> guard(cache->m_mutex);
+    const auto it = cache->m_entries.find(stream);
+    if (it == cache->m_entries.end() || it->second.program) return false;
+    failure = it->second.failure;
+    return true;
+}
+
+void FontProgramCache::KeepFailure(const SDF::Obj* stream, const std::string& failure) {
+    FontProgramCache* cache = Of(stream, true);
+    if (!cache) return;
+    std::lock_guard<std::mutex> guard(cache->m_mutex);
+    Entry& entry = cache->m_entries[stream];
+    // The stream's program was opened once (by a font that holds it or gave it back): a
+    // failure of the same bytes cannot follow, and the program stays for the next font.
+    if (!entry.program) entry.failure = failure;
+}
+
 size_t FontProgramCache::GetByteCount() const {
     std::lock_guard<std::mutex> guard(m_mutex);
     return m_bytes;

@@ -64,8 +64,12 @@ struct FontProgram {
 // A program is handed to one font at a time; the cache keeps it for the next one when that
 // font goes. Programs no font holds are dropped, least recently used first, once their bytes
 // pass the budget (kMaxBytes unless said; FreeType's tables of each face come on top).
-// Streams are only keys: objects of the document, which outlive the cache; a reopened
-// document empties it. Owned by the document (its caches), thread-safe.
+// A program that could not be read or opened is remembered by its failure, which every later
+// font of the same stream takes as its own: many dictionaries can share one program stream,
+// and a damaged one (up to the program size limit of inflated bytes) would otherwise cost its
+// whole decoding again for each of them. Streams are only keys: objects of the document,
+// which outlive the cache; a reopened document empties it. Owned by the document (its
+// caches), thread-safe.
 class FontProgramCache final : public SDF::DocAttachment {
 public:
     static constexpr size_t kMaxBytes = size_t(64) << 20;
@@ -77,14 +81,21 @@ public:
     static std::shared_ptr<FontProgram> Take(const SDF::Obj* stream);
     // Keeps `program`, just opened from `stream`, for the later fonts of its document.
     static void Keep(const SDF::Obj* stream, const std::shared_ptr<FontProgram>& program);
+    // Why the program of `stream` could not be read or opened, when a font of its document
+    // tried before: true with `failure` set; false when no font failed on it.
+    static bool FindFailure(const SDF::Obj* stream, std::string& failure);
+    // Remembers that the program of `stream` cannot be read or opened, and why.
+    static void KeepFailure(const SDF::Obj* stream, const std::string& failure);
 
     // The bytes of the programs held, those in use included.
     size_t GetByteCount() const;
 
 private:
+    // A program, or for a stream whose program failed, none and the failure.
     struct Entry {
         std::shared_ptr<FontProgram> program;
         uint64_t last_use = 0;
+        std::string failure;
     };
 
     static FontProgramCache* Of(const SDF::Obj* stream, bool create);
