@@ -152,7 +152,10 @@ CIDType2Font::CIDType2Font(SDF::Obj* font_dict) : CIDFont(font_dict) {
     if (!map || !map->IsStream()) return;
     std::unique_ptr<Filters::Filter> data = map->GetDecodedStream();
     Filters::FilterReader reader(data.get());
-    for (;;) {
+    // A CID is at most 65,535, so the map ends there: the rest of a longer stream, which
+    // inflates up to the limit of decoded bytes, would cost time and memory in every font
+    // that shares it and map no code.
+    while (m_cid_to_gid.size() < kMaxMappedCIDs) {
         const int high = reader.Get();
         const int low = high < 0 ? -1 : reader.Get();
         if (low < 0) break; // the end, or an odd last byte

@@ -85,6 +85,9 @@ public:
 // name /Identity, or none) the glyph index is the CID.
 class CIDType2Font : public CIDFont {
 public:
+    // The most entries the map keeps: one for every CID.
+    static constexpr size_t kMaxMappedCIDs = 65536;
+
     explicit CIDType2Font(SDF::Obj* font_dict);
 
     Font::Type GetType() const override { return Font::e_CIDType2; }

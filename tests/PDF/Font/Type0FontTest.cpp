@@ -205,6 +205,19 @@ TEST_F(Type0FontTest, GlyphIndicesThroughTheCIDToGIDMap) {
     EXPECT_FALSE(font.GetGlyphIndex(2, gid));
     EXPECT_EQ(0u, gid);
 
+    // A map of more than 65,536 entries ends with CID 65,535: the stream is read no further.
+    std::string beyond(2 * 65536, '\0');
+    beyond += std::string("\x00\x05", 2) + std::string(100000, '\0');
+    beyond[2 * 65535 + 1] = 4;
+    MemoryDoc longer =
+        FontDoc("/Encoding /Identity-H", "Identity", "/Subtype /CIDFontType2 /CIDToGIDMap 6 0 R",
+                "/FontFile2 5 0 R", {Stream("", program), Stream("", beyond)});
+    Font long_map(longer.Obj(3));
+    EXPECT_TRUE(long_map.GetGlyphIndex(65535, gid));
+    EXPECT_EQ(4u, gid);
+    EXPECT_FALSE(long_map.GetGlyphIndex(65536, gid));
+    EXPECT_EQ(0u, gid);
+
     MemoryDoc identity = FontDoc("/Encoding /Identity-H", "Identity", "/Subtype /CIDFontType2",
                                  "/FontFile2 5 0 R", {Stream("", program)});
     EXPECT_TRUE(Font(identity.Obj(3)).GetGlyphIndex(7, gid));
