@@ -43,10 +43,12 @@ const CMapStmParser::SectionKeywords* CMapStmParser::FindSection(const char* key
 
 CMapStmParser::CMapStmParser(SDF::DocBase* doc, Filters::Filter* input) : Parser(doc, input) {}
 
-void CMapStmParser::ReadOperands() {
+bool CMapStmParser::ReadOperands() {
     ClearStack();
-    while (GetObj()) {
+    while (m_operand_stack.size() < kMaxOperands) {
+        if (!GetObj()) return true;
     }
+    return false;
 }
 
 bool CMapStmParser::ParseCMap(CMapStm& cmap) {
@@ -55,6 +57,8 @@ bool CMapStmParser::ParseCMap(CMapStm& cmap) {
     m_faults = 0;
     ReadProgram(cmap, table);
     ClearStack();
+    if (table.IsFull() && !m_fault)
+        Guard([] { PLX_RAISE("Invalid CMap: more mappings than are kept"); });
     table.Finish();
     cmap.mp_table = std::make_shared<const CMapTable>(std::move(table));
     if (m_fault) std::rethrow_exception(m_fault);
@@ -64,11 +68,14 @@ bool CMapStmParser::ParseCMap(CMapStm& cmap) {
 void CMapStmParser::ReadProgram(CMapStm& cmap, CMapTable& table) {
     // The current token is a keyword that ended a section and is still to be acted on.
     bool pending = false;
-    while (m_faults < kMaxFaults) {
-        if (!pending && !Guard([this] { ReadOperands(); })) {
+    while (m_faults < kMaxFaults && !table.IsFull()) {
+        bool at_keyword = true;
+        if (!pending && !Guard([&] { at_keyword = ReadOperands(); })) {
             SkipLine();
             continue;
         }
+        // Operands beyond the stack's room outside a section serve no keyword.
+        if (!at_keyword) continue;
         pending = false;
         const char* keyword = GetToken();
         if (keyword[0] == 0 || std::strcmp(keyword, "endcmap") == 0) break;
@@ -98,15 +105,18 @@ void CMapStmParser::ReadProgram(CMapStm& cmap, CMapTable& table) {
 }
 
 bool CMapStmParser::ReadSection(const SectionKeywords& section, CMapTable& table) {
-    while (m_faults < kMaxFaults) {
+    while (m_faults < kMaxFaults && !table.IsFull()) {
         // A token that cannot be read costs the rest of its line: the entries before it
         // count, and those of the next line are paired afresh.
-        const bool read = Guard([this] { ReadOperands(); });
+        bool at_keyword = true;
+        const bool read = Guard([&] { at_keyword = ReadOperands(); });
         AddEntries(section, table);
         if (!read) {
             SkipLine();
             continue;
         }
+        // The section goes on past the operands read.
+        if (!at_keyword) continue;
         const char* keyword = GetToken();
         if (Guard([&] {
                 PLX_VERIFY_AS(std::strcmp(keyword, section.end) == 0, section.end_condition, "%s",
@@ -129,7 +139,8 @@ void CMapStmParser::SkipLine() {
 void CMapStmParser::AddEntries(const SectionKeywords& section, CMapTable& table) {
     const size_t n = m_operand_stack.size();
     const size_t step = IsPairs(section) ? 2 : 3;
-    for (size_t i = 0; i + step <= n; i += step) Guard([&] { AddEntry(section, i, table); });
+    for (size_t i = 0; i + step <= n && !table.IsFull(); i += step)
+        Guard([&] { AddEntry(section, i, table); });
 }
 
 void CMapStmParser::AddEntry(const SectionKeywords& section, size_t i, CMapTable& table) {
@@ -157,7 +168,7 @@ void CMapStmParser::AddEntry(const SectionKeywords& section, size_t i, CMapTable
         PLX_VERIFY_AS(uint32_t(high - low + 1) == arr_sz, "int(high)-int(low)+1==arr_sz",
                       "Invalid CMap: the array size does not match beginbfrange");
         if (low > high) return;
-        for (size_t k = 0; k < arr_sz; ++k) {
+        for (size_t k = 0; k < arr_sz && !table.IsFull(); ++k) {
             DestinationUnits(*dest->GetAt(k));
             table.AddSingle(length, low + uint32_t(k), m_units.data(), uint32_t(m_units.size()));
         }

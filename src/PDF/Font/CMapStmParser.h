@@ -30,7 +30,9 @@ public:
     CMapStmParser(SDF::DocBase* doc, Filters::Filter* input);
 
     // Reads the whole program into `cmap` (its table, parent and writing mode) and answers
-    // true at its end. A damaged program is read past its faults, each costing what it
+    // true at its end; a program of more mappings than the table takes (CMapTable::IsFull)
+    // is read up to the table's room, raising "Invalid CMap: more mappings than are kept"
+    // once that part is kept. A damaged program is read past its faults, each costing what it
     // spoils (an entry, a token, a section's end keyword), and the first is raised once the
     // program is read, `cmap` holding the table of the well-formed mappings:
     // plx::Common::Exception on a malformed section ("Invalid CMap: ..."), on operands of
@@ -54,6 +56,10 @@ private:
 
     // Faults of a damaged program after which reading stops.
     static constexpr uint32_t kMaxFaults = 256;
+    // The operands read at a time: a longer section is entered in parts of this many (a
+    // whole number of entries of two and of three operands), so that the operands of a
+    // section without end take no more memory than its entries.
+    static constexpr size_t kMaxOperands = 6 * 1024;
 
     static bool IsPairs(const SectionKeywords& section) {
         return section.kind == Section::e_cidchar || section.kind == Section::e_bfchar;
@@ -71,8 +77,9 @@ private:
         }
     }
 
-    // Reads the operands up to the next keyword; the keyword is then the current token.
-    void ReadOperands();
+    // Reads the operands up to the next keyword, which is then the current token, or up to
+    // kMaxOperands of them: false when the stack filled before a keyword came.
+    bool ReadOperands();
     // Passes over the rest of the current line, where a token could not be read: a CMap
     // program gives an entry a line.
     void SkipLine();

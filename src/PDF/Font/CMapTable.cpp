@@ -43,7 +43,7 @@ private:
 } // namespace
 
 uint32_t CMapTable::StoreUnits(const uint32_t* units, uint32_t count) {
-    PLX_VERIFY(m_units.size() + count <= UINT32_MAX, "Bad CMap value");
+    PLX_VERIFY(m_units.size() + count <= kMaxUnits, "Invalid CMap: more mappings than are kept");
     const auto offset = static_cast<uint32_t>(m_units.size());
     m_units.insert(m_units.end(), units, units + count);
     return offset;
@@ -132,6 +132,13 @@ CMapTable CMapTable::FromCompiled(std::span<const uint8_t> words) {
     table.m_units.resize(unit_count);
     for (uint32_t& unit : table.m_units) unit = in.Next();
     return table;
+}
+
+bool CMapTable::IsFull() const {
+    size_t entries = 0;
+    for (size_t i = 0; i < m_singles.size(); ++i)
+        entries += m_singles[i].Size() + m_ranges[i].Size();
+    return entries >= kMaxEntries || m_units.size() >= kMaxUnits;
 }
 
 bool CMapTable::IsEmpty() const {

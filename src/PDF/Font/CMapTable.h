@@ -49,13 +49,24 @@ struct CompiledCMap {
 class CMapTable {
 public:
     // `length` is the code's byte count (1 to 4); `units` the value (none for a code that
-    // maps to no text).
+    // maps to no text). Raises "Invalid CMap: more mappings than are kept" for units that
+    // would pass kMaxUnits.
     void AddSingle(int length, uint32_t code, const uint32_t* units, uint32_t count);
     // A range whose low code is above its high code maps nothing and is dropped; a range of
     // one code is a single code.
     void AddRange(int length, uint32_t low, uint32_t high, const uint32_t* units, uint32_t count);
     // Sorts the entries and settles collisions; called once after the last Add.
     void Finish();
+
+    // The most mappings, and units of their values, that a table read from a program takes:
+    // four times the 65,536 codes of two bytes, eight units a mapping. A program inflates
+    // to up to the limit of decoded bytes, and its table, some fifty bytes a mapping while
+    // it is read, would otherwise hold all of them.
+    static constexpr size_t kMaxEntries = size_t(1) << 18;
+    static constexpr size_t kMaxUnits = size_t(1) << 21;
+    // True when the table holds kMaxEntries mappings or kMaxUnits units: the reader of a
+    // program stops adding.
+    bool IsFull() const;
 
     // Finds the CMap `name` in `tables`, the predefined CMaps that the build read into
     // tables (the layout is described in tools/gen_resource_doc.py); false when they hold

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "Filters/ExtBufInputFilter.h"
 #include "PDF/Font/CMapIdentity.h"
 #include "PDF/Font/CMapStm.h"
+#include "PDF/Font/CMapTable.h"
 #include "PDF/Resource.h"
 #include "SDF/DocFixture.h"
 #include "SDF/Objects/Name.h"
@@ -314,6 +316,39 @@ TEST_F(CMapTest, MissingBuiltInCMaps) {
     EXPECT_EQ(nullptr, CMap::CreateFromName("NoSuchCMap")) << "resources closed";
     EXPECT_EQ(nullptr, CMap::CreateFromName("90ms-RKSJ-H"));
     EXPECT_TRUE(CMap::CreateFromName("Identity-H"));
+}
+
+TEST_F(CMapTest, AProgramKeepsWhatTheTableHoldsAndNoMore) {
+    // One section without end of more mappings than the table takes, its operands read in
+    // parts: the first kMaxEntries are kept.
+    const size_t entries = CMapTable::kMaxEntries + 10;
+    std::string program = "1 beginbfchar\n";
+    char line[32];
+    for (size_t code = 0; code < entries; ++code) {
+        std::snprintf(line, sizeof line, "<%08zx> <%04zx>\n", code, 0x4E00 + code % 0x5000);
+        program += line;
+    }
+    // A destination of more units than the table takes is no mapping; the next one counts.
+    const std::string long_value = "<" + std::string(4 * (CMapTable::kMaxUnits + 1), '1') + ">";
+    const std::string units = "2 beginbfchar <01> " + long_value + " <02> <0062> endbfchar";
+    test::PdfBuilder b;
+    b.Add("<< /Type /Catalog >>");
+    const int many = b.AddStream("", program + "endbfchar");
+    const int longer = b.AddStream("", units);
+    SDF::SDFDoc doc(test::MemoryInput(b.Build("/Root 1 0 R")));
+
+    std::unique_ptr<CMap> cmap = CMap::Create(*doc.GetObj(many));
+    ASSERT_TRUE(cmap);
+    const auto last = static_cast<uint32_t>(CMapTable::kMaxEntries - 1);
+    EXPECT_EQ(std::u16string(1, char16_t(0x4E00 + 3073)), Unicode(*cmap, 3073));
+    EXPECT_EQ(std::u16string(1, char16_t(0x4E00 + last % 0x5000)), Unicode(*cmap, last));
+    EXPECT_EQ(u"\uFFFD", Unicode(*cmap, last + 1));
+
+    cmap = CMap::Create(*doc.GetObj(longer));
+    ASSERT_TRUE(cmap);
+    EXPECT_EQ(u"\uFFFD", Unicode(*cmap, 1));
+    EXPECT_EQ(u"b", Unicode(*cmap, 2));
+    EXPECT_RAISES_MSG(Program(units), "Invalid CMap: more mappings than are kept");
 }
 
 TEST_F(CMapTest, StreamsThatDoNotParseGiveNoCMap) {
