@@ -56,6 +56,9 @@ struct DocImplCaches {
     // Which nodes of a deep page tree give the entries its pages inherit (the page layer's
     // record, made under `lock` on first need); it locks itself.
     std::unique_ptr<DocAttachment> inherited_entries;
+    // What the document's fonts made of objects they may share (the font layer's record,
+    // made under `lock` on first need); it locks itself.
+    std::unique_ptr<DocAttachment> shared_readings;
 };
 
 } // namespace plx::SDF

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "PDF/Font/SharedReadings.h"
 #include "SDF/Objects/Name.h"
 #include "SDF/Objects/NumberCast.h"
 #include "SDF/Objects/Obj.h"
@@ -45,49 +46,60 @@ CIDMetrics::CIDMetrics(const SDF::Obj& font_dict) {
     if (const SDF::Obj* dw = font_dict.FindObj(SDF::Name(SDF::e_DW))) {
         m_default_width = SDF::ToInt32(dw->GetNumber());
     }
-    if (const SDF::Obj* w = font_dict.FindObj(SDF::Name(SDF::e_W))) ReadWidths(*w);
+    if (const SDF::Obj* w = font_dict.FindObj(SDF::Name(SDF::e_W))) {
+        m_widths = SharedReadings::Get<Widths>(*w, SharedReadings::e_widths,
+                                               [w] { return ReadWidths(*w); });
+    }
     const SDF::Obj* dw2 = font_dict.FindObj(SDF::Name(SDF::e_DW2));
     if (dw2 && dw2->IsArray() && dw2->Size() == 2) {
         m_default_vy = IntAt(*dw2, 0);
         m_default_w1y = IntAt(*dw2, 1);
     }
-    if (const SDF::Obj* w2 = font_dict.FindObj(SDF::Name(SDF::e_W2))) ReadVertical(*w2);
+    if (const SDF::Obj* w2 = font_dict.FindObj(SDF::Name(SDF::e_W2))) {
+        m_vertical = SharedReadings::Get<VerticalMetrics>(*w2, SharedReadings::e_vertical_metrics,
+                                                          [w2] { return ReadVertical(*w2); });
+    }
 }
 
-void CIDMetrics::ReadWidths(const SDF::Obj& w) {
-    ReadGroups(w, 1, [this](const SDF::Obj& values, uint32_t first, uint32_t last, size_t at) {
-        m_widths.Add(first, last, IntAt(values, at));
+std::shared_ptr<const CIDMetrics::Widths> CIDMetrics::ReadWidths(const SDF::Obj& w) {
+    auto widths = std::make_shared<Widths>();
+    ReadGroups(w, 1, [&](const SDF::Obj& values, uint32_t first, uint32_t last, size_t at) {
+        widths->Add(first, last, IntAt(values, at));
     });
-    m_widths.Finish();
+    widths->Finish();
+    return widths;
 }
 
-void CIDMetrics::ReadVertical(const SDF::Obj& w2) {
-    ReadGroups(w2, 3, [this](const SDF::Obj& values, uint32_t first, uint32_t last, size_t at) {
-        m_vertical.Add(first, last,
-                       {IntAt(values, at), IntAt(values, at + 1), IntAt(values, at + 2)});
+std::shared_ptr<const CIDMetrics::VerticalMetrics> CIDMetrics::ReadVertical(const SDF::Obj& w2) {
+    auto vertical = std::make_shared<VerticalMetrics>();
+    ReadGroups(w2, 3, [&](const SDF::Obj& values, uint32_t first, uint32_t last, size_t at) {
+        vertical->Add(first, last,
+                      {IntAt(values, at), IntAt(values, at + 1), IntAt(values, at + 2)});
     });
-    m_vertical.Finish();
+    vertical->Finish();
+    return vertical;
 }
 
 int32_t CIDMetrics::GetWidth(uint32_t cid) const {
-    const auto* hit = m_widths.Find(cid);
+    const auto* hit = FindWidthEntry(cid);
     return hit ? hit->value : m_default_width;
 }
 
 bool CIDMetrics::FindWidth(uint32_t cid, int32_t& width) const {
-    const auto* hit = m_widths.Find(cid);
+    const auto* hit = FindWidthEntry(cid);
     if (hit) width = hit->value;
     return hit != nullptr;
 }
 
 int32_t CIDMetrics::GetMaxWidth() const {
     int32_t widest = 0;
-    for (const auto& interval : m_widths.GetIntervals()) widest = std::max(widest, interval.value);
+    if (!m_widths) return widest;
+    for (const auto& interval : m_widths->GetIntervals()) widest = std::max(widest, interval.value);
     return widest;
 }
 
 CIDMetrics::Vertical CIDMetrics::GetVertical(uint32_t cid) const {
-    if (const auto* hit = m_vertical.Find(cid)) return hit->value;
+    if (const auto* hit = m_vertical ? m_vertical->Find(cid) : nullptr) return hit->value;
     return {m_default_w1y, static_cast<int32_t>(GetWidth(cid) * 0.5), m_default_vy};
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "PDF/Font/IntervalTable.h"
 
@@ -34,7 +35,7 @@ public:
     // The /W width of a CID; false when /W has none.
     bool FindWidth(uint32_t cid, int32_t& width) const;
     // Whether /W2 has metrics for a CID.
-    bool HasVertical(uint32_t cid) const { return m_vertical.Find(cid) != nullptr; }
+    bool HasVertical(uint32_t cid) const { return m_vertical && m_vertical->Find(cid); }
     // The largest /W width, at least 0; /DW does not count.
     int32_t GetMaxWidth() const;
     int32_t GetDefaultWidth() const { return m_default_width; }
@@ -43,14 +44,22 @@ public:
     Vertical GetVertical(uint32_t cid) const;
 
 private:
-    void ReadWidths(const SDF::Obj& w);
-    void ReadVertical(const SDF::Obj& w2);
+    using Widths = IntervalTable<int32_t>;
+    using VerticalMetrics = IntervalTable<Vertical>;
+
+    static std::shared_ptr<const Widths> ReadWidths(const SDF::Obj& w);
+    static std::shared_ptr<const VerticalMetrics> ReadVertical(const SDF::Obj& w2);
+    const Widths::Interval* FindWidthEntry(uint32_t cid) const {
+        return m_widths ? m_widths->Find(cid) : nullptr;
+    }
 
     int32_t m_default_width = 1000;
     int32_t m_default_vy = 880;
     int32_t m_default_w1y = -1000;
-    IntervalTable<int32_t> m_widths;
-    IntervalTable<Vertical> m_vertical;
+    // Null without /W or /W2. Tables read from an array that other fonts share are shared
+    // with them (SharedReadings).
+    std::shared_ptr<const Widths> m_widths;
+    std::shared_ptr<const VerticalMetrics> m_vertical;
 };
 
 } // namespace plx::PDF::Fnt

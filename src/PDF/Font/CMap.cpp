@@ -4,6 +4,7 @@
 
 #include "PDF/Font/CMapIdentity.h"
 #include "PDF/Font/CMapStm.h"
+#include "PDF/Font/SharedReadings.h"
 #include "PDF/Resource.h"
 #include "SDF/Objects/Name.h"
 #include "SDF/Objects/Obj.h"
@@ -27,6 +28,16 @@ std::unique_ptr<CMap> CreateBuiltIn(const SDF::Obj& name) {
     return cmap;
 }
 
+// The CMap of the CMap stream `obj`, or null when it does not parse.
+std::unique_ptr<CMapStm> ReadStream(const SDF::Obj& obj) {
+    try {
+        return std::make_unique<CMapStm>(obj);
+    } catch (const Common::Exception&) {
+        // A damaged CMap stream is no CMap; the font reads its codes without it.
+        return nullptr;
+    }
+}
+
 } // namespace
 
 const char* CMap::CMapNotFoundExc::GetTypeName() const {
@@ -45,12 +56,15 @@ std::unique_ptr<CMap> CMap::Create(const SDF::Obj& obj) {
         return CreateBuiltIn(*value);
     }
     if (!value->IsStream()) return nullptr;
-    try {
-        return std::make_unique<CMapStm>(obj);
-    } catch (const Common::Exception&) {
-        // A damaged CMap stream is no CMap; the font reads its codes without it.
-        return nullptr;
-    }
+    // A parent is read within the CMap that names it, where a chain that comes back to that
+    // CMap gives no parent: read from elsewhere, the same stream may have one.
+    if (CMapStm::IsReading()) return ReadStream(obj);
+    const std::shared_ptr<const CMapStm> read =
+        SharedReadings::Get<CMapStm>(obj, SharedReadings::e_cmap, [&] {
+            std::unique_ptr<CMapStm> cmap = ReadStream(obj);
+            return cmap ? std::make_shared<const CMapStm>(*cmap, *value) : nullptr;
+        });
+    return read ? std::make_unique<CMapStm>(*read, obj) : nullptr;
 }
 
 std::unique_ptr<CMap> CMap::CreateFromName(const char* name) {

@@ -39,6 +39,10 @@ public:
 
 } // namespace
 
+bool CMapStm::IsReading() {
+    return !t_building.empty();
+}
+
 CMapStm::CMapStm(const SDF::Obj& stream) : CMap(true), mp_stream(&stream) {
     const SDF::Obj* resolved = stream.Resolve();
     PLX_VERIFY(resolved && resolved->IsStream(), "CMap is not a stream");

@@ -37,6 +37,10 @@ public:
     // names the CMap its `usecmap` gives (empty for none), made through the CMap factory.
     CMapStm(std::string name, const std::string& parent, bool vertical, CMapTable table);
     CMapStm(const CMapStm&) = default;
+    // A copy of `read` for `stream`, the stream it was read from (or an Indirect to it).
+    CMapStm(const CMapStm& read, const SDF::Obj& stream) : CMapStm(read) { mp_stream = &stream; }
+    // True while a CMap is being read on this thread: the CMaps made then are its parents.
+    static bool IsReading();
     ~CMapStm() override;
 
     uint32_t MapToCID(uint32_t code) const override;
