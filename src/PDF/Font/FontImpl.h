@@ -289,6 +289,9 @@ protected:
     // CFF program that does not open is opened again with its end taken as zeros. Raises
     // for a program that cannot be read or opened.
     std::shared_ptr<Fnt::FontProgram> ReadAndOpenProgram(const SDF::Obj* stm, std::string& failure);
+    // A sized face of this font's own on the bytes of `held`, a program of the same stream
+    // that another font holds, with what was found of them. Raises as OpenFaceFromMemory.
+    static std::shared_ptr<Fnt::FontProgram> OpenProgramAgain(const Fnt::FontProgram& held);
     // Records an issue code with the font dictionary when the document asks for issues.
     void RecordIssue(int32_t code) const;
     // Adds to what GetDamage tells.

@@ -289,11 +289,17 @@ bool FontImpl::LoadFontProgram() {
         // its predecessor go) takes the face back instead of decoding the program again.
         mp_program = Fnt::FontProgramCache::Take(stm);
         if (!mp_program && !Fnt::FontProgramCache::FindFailure(stm, failure)) {
-            mp_program = ReadAndOpenProgram(stm, failure);
-            if (mp_program)
-                Fnt::FontProgramCache::Keep(stm, mp_program);
-            else
-                Fnt::FontProgramCache::KeepFailure(stm, failure);
+            // Another font of the same program holds its face (dictionaries of one program
+            // drawn side by side): this font opens its own on the bytes decoded already.
+            if (const auto held = Fnt::FontProgramCache::FindHeld(stm)) {
+                mp_program = OpenProgramAgain(*held);
+            } else {
+                mp_program = ReadAndOpenProgram(stm, failure);
+                if (mp_program)
+                    Fnt::FontProgramCache::Keep(stm, mp_program);
+                else
+                    Fnt::FontProgramCache::KeepFailure(stm, failure);
+            }
         }
     } catch (const Common::Exception& e) {
         mp_program.reset();
@@ -321,11 +327,13 @@ std::shared_ptr<Fnt::FontProgram> FontImpl::ReadAndOpenProgram(const SDF::Obj* s
                                                                std::string& failure) {
     const uint64_t declared = GetEmbeddedFontBufSize();
     const uint64_t expected = declared ? declared : uint64_t(SizeEntry(stm, SDF::e_Length)) * 2;
+    auto bytes = std::make_shared<std::vector<uint8_t>>();
+    ReadProgram(stm, expected + 2000, declared, *bytes);
+    if (bytes->empty()) return nullptr;
     auto program = std::make_shared<Fnt::FontProgram>();
-    ReadProgram(stm, expected + 2000, declared, program->bytes);
-    if (program->bytes.empty()) return nullptr;
+    program->bytes = bytes;
     const char* damaged_outlines = nullptr;
-    switch (CheckTrueTypeTables(program->bytes, damaged_outlines, program->whole_outlines)) {
+    switch (CheckTrueTypeTables(*bytes, damaged_outlines, program->whole_outlines)) {
     case SfntDamage::e_unreadable:
         failure = "it is cut short";
         return nullptr;
@@ -347,29 +355,42 @@ std::shared_ptr<Fnt::FontProgram> FontImpl::ReadAndOpenProgram(const SDF::Obj* s
     FT_Face face = nullptr;
     uint32_t scale = 256;
     try {
-        OpenFaceFromMemory(program->bytes.data(), program->bytes.size(), &face, true, &scale);
+        OpenFaceFromMemory(bytes->data(), bytes->size(), &face, true, &scale);
     } catch (const Common::Exception&) {
         // A bare CFF program whose data ends early (its compressed data was cut) lacks the
         // end of its glyph data and what follows it: with the missing bytes taken as zeros
         // its encoding, names and the glyphs before the cut can be read.
         if (!IsBareCFF(stm)) throw;
-        const size_t size = program->bytes.size();
+        const size_t size = bytes->size();
         const size_t padded = std::min(FontImpl::kMaxFontProgramSize, size * 2 + kCFFPadding);
-        program->bytes.resize(std::max(padded, size), 0);
-        OpenFaceFromMemory(program->bytes.data(), program->bytes.size(), &face, true, &scale);
+        bytes->resize(std::max(padded, size), 0);
+        OpenFaceFromMemory(bytes->data(), bytes->size(), &face, true, &scale);
         program->damage = "ends early; the glyphs before its end are used";
     }
     if (!face) return nullptr;
-    program->instance = library->GetInstance();
-    program->face = face;
-    program->outline_scale = scale;
-    program->opening_charmap = face->charmap;
+    program->HoldFace(face, scale, library->GetInstance());
     // A face without units per em (bitmap-only or broken) cannot give outlines or metrics
     // in design units.
     if (face->units_per_EM == 0) {
         failure = "it has no units per em";
         return nullptr;
     }
+    return program;
+}
+
+std::shared_ptr<Fnt::FontProgram> FontImpl::OpenProgramAgain(const Fnt::FontProgram& held) {
+    std::shared_ptr<FT::FreeTypeLibrary> library = FT::GetGlobalFreeTypeLibrary();
+    PLX_VERIFY(library, "Quillo is not initialized");
+    auto program = std::make_shared<Fnt::FontProgram>();
+    program->bytes = held.bytes;
+    program->outlines_damaged = held.outlines_damaged;
+    program->whole_outlines = held.whole_outlines;
+    program->cut_short = held.cut_short;
+    program->damage = held.damage;
+    FT_Face face = nullptr;
+    uint32_t scale = 256;
+    OpenFaceFromMemory(held.bytes->data(), held.bytes->size(), &face, true, &scale);
+    program->HoldFace(face, scale, library->GetInstance());
     return program;
 }
 

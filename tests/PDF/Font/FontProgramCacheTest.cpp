@@ -98,6 +98,37 @@ TEST_F(FontProgramCacheTest, DictionariesOfOneProgramDrawAliveSideBySide) {
     EXPECT_EQ(first->GetEmbeddedFont(), second->GetEmbeddedFont());
     EXPECT_EQ(Outline(*first, 'B'), Outline(*second, 'B'));
     EXPECT_EQ(2048, second->GetUnitsPerEm());
+    // The second face reads the bytes the first font decoded.
+    const std::shared_ptr<const FontProgram> held =
+        FontProgramCache::FindHeld(first->GetEmbeddedFont());
+    ASSERT_NE(nullptr, held);
+    EXPECT_EQ(2, held->bytes.use_count());
+    second.reset();
+    EXPECT_EQ(1, held->bytes.use_count());
+}
+
+// A program cut inside its glyph table, shared by fonts 1 and 2: the font that opens it
+// again on its bytes takes what the first found of them.
+TEST_F(FontProgramCacheTest, AFaceOpenedAgainKeepsWhatWasFoundOfItsProgram) {
+    const std::string font = "<< /Type /Font /Subtype /TrueType /BaseFont /Box /FirstChar 65 "
+                             "/LastChar 66 /Widths [500 600] /FontDescriptor 3 0 R >>";
+    test::PdfBuilder b;
+    b.Add(font);
+    b.Add(font);
+    b.Add("<< /Type /FontDescriptor /Flags 32 /FontFile2 4 0 R >>");
+    b.AddStream("", ReadFontFixture("TextUnicode.ttf").substr(0, 560));
+    b.Add("<< /Type /Catalog >>");
+    MemoryDoc doc(b.Build("/Root 5 0 R"));
+    std::unique_ptr<FontImpl> first = FontImpl::CreateFromSDF(doc.Obj(1));
+    std::unique_ptr<FontImpl> second = FontImpl::CreateFromSDF(doc.Obj(2));
+    ASSERT_TRUE(first->LoadFontProgram());
+    ASSERT_TRUE(second->LoadFontProgram());
+    EXPECT_NE(std::string::npos, second->GetDamage().find("is cut short")) << second->GetDamage();
+    EXPECT_EQ(first->GetDamage(), second->GetDamage());
+    std::vector<uint8_t> ops;
+    std::vector<double> pts;
+    EXPECT_EQ(first->GetGlyphPath('B', ops, pts, true, nullptr, false, nullptr),
+              second->GetGlyphPath('B', ops, pts, true, nullptr, false, nullptr));
 }
 
 TEST_F(FontProgramCacheTest, AFaceIsHandedBackWithTheCharacterMapOfItsOpening) {

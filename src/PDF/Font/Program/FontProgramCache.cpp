@@ -3,6 +3,8 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <utility>
+
 #include "FontSupport/FreeTypeInstance.h"
 #include "FontSupport/FreeTypeMutex.h"
 #include "SDF/DocBase.h"
@@ -16,6 +18,14 @@ FontProgram::~FontProgram() {
         std::lock_guard<std::mutex> ft(FT::GetFreeTypeMutex());
         FT_Done_Face(face);
     }
+}
+
+void FontProgram::HoldFace(FT_FaceRec_* opened, uint32_t scale,
+                           std::shared_ptr<FT::FreeTypeInstance> from) {
+    instance = std::move(from);
+    face = opened;
+    outline_scale = scale;
+    opening_charmap = opened->charmap;
 }
 
 FontProgramCache* FontProgramCache::Of(const SDF::Obj* stream, bool create) {
@@ -69,12 +79,20 @@ void FontProgramCache::Keep(const SDF::Obj* stream, const std::shared_ptr<FontPr
     // A program another font of the same stream still uses stays; that font's successor
     // takes it.
     if (entry.program && entry.program.use_count() != 1) return;
-    if (entry.program) cache->m_bytes -= entry.program->bytes.size();
+    if (entry.program) cache->m_bytes -= entry.program->bytes->size();
     dropped = std::move(entry.program);
     entry.program = program;
     entry.last_use = ++cache->m_clock;
-    cache->m_bytes += program->bytes.size();
+    cache->m_bytes += program->bytes->size();
     cache->Trim();
+}
+
+std::shared_ptr<const FontProgram> FontProgramCache::FindHeld(const SDF::Obj* stream) {
+    FontProgramCache* cache = Of(stream, false);
+    if (!cache) return nullptr;
+    std::lock_guard<std::mutex> guard(cache->m_mutex);
+    const auto it = cache->m_entries.find(stream);
+    return it == cache->m_entries.end() ? nullptr : it->second.program;
 }
 
 bool FontProgramCache::FindFailure(const SDF::Obj* stream, std::string& failure) {
@@ -111,7 +129,7 @@ void FontProgramCache::Trim() {
                 oldest = it;
         }
         if (oldest == m_entries.end()) return;
-        m_bytes -= oldest->second.program->bytes.size();
+        m_bytes -= oldest->second.program->bytes->size();
         m_entries.erase(oldest);
     }
 }

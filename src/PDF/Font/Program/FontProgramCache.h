@@ -26,14 +26,16 @@ namespace plx::PDF::Fnt {
 // An embedded font program read from its stream and opened as a FreeType face, sized so
 // that outline coordinates are the design units times `outline_scale`. The face reads from
 // `bytes`; destroying the program closes the face under the FreeType mutex. A program serves
-// one font at a time.
+// one font at a time; fonts of the same stream drawn side by side open faces of their own on
+// the same bytes.
 struct FontProgram {
     FontProgram() = default;
     FontProgram(const FontProgram&) = delete;
     FontProgram& operator=(const FontProgram&) = delete;
     ~FontProgram();
 
-    std::vector<uint8_t> bytes;
+    // The decoded program (never null once read), shared by every face opened on it.
+    std::shared_ptr<const std::vector<uint8_t>> bytes;
     FT_FaceRec_* face = nullptr;
     uint32_t outline_scale = 256;
     // The character map that FreeType chose when it opened the face (may be null): a font
@@ -46,6 +48,9 @@ struct FontProgram {
     std::vector<bool> whole_outlines;
     bool cut_short = false;
 
+    // Takes `opened`, a face FreeType opened on `bytes` and sized to `scale`, with the
+    // instance of FreeType it came from.
+    void HoldFace(FT_FaceRec_* opened, uint32_t scale, std::shared_ptr<FT::FreeTypeInstance> from);
     // Whether the outline of glyph `gid` can be read from the program.
     bool HasOutline(uint32_t gid) const {
         return !outlines_damaged &&
@@ -81,6 +86,9 @@ public:
     static std::shared_ptr<FontProgram> Take(const SDF::Obj* stream);
     // Keeps `program`, just opened from `stream`, for the later fonts of its document.
     static void Keep(const SDF::Obj* stream, const std::shared_ptr<FontProgram>& program);
+    // The program kept for `stream` while a font holds it (a font of the same stream may open
+    // a face of its own on its bytes); null when there is none.
+    static std::shared_ptr<const FontProgram> FindHeld(const SDF::Obj* stream);
     // Why the program of `stream` could not be read or opened, when a font of its document
     // tried before: true with `failure` set; false when no font failed on it.
     static bool FindFailure(const SDF::Obj* stream, std::string& failure);
