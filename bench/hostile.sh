@@ -3,13 +3,15 @@
 # each drawing the next twice (about 10 KB that ask for 2^40 form draws), a page of a million
 # runs (each word its own Tj), a page of a million letters each its own Tj, a grid of
 # 300 x 300 cells, 20,000 runs drawn at one point, 4,000 pages each in a font without its
-# program named apart by its subset tag, and a page tree written as a chain 20,000 levels
-# deep. For each: wall and CPU seconds and peak
+# program named apart by its subset tag, a page tree written as a chain 20,000 levels
+# deep, 200 fonts of one embedded program (40 MB once inflated) and 300 CID fonts of one
+# width array and one /ToUnicode CMap. For each: wall and CPU seconds and peak
 # memory of each form of glyphcat, and of mutool and pdftotext on the same page where
 # installed. The nested page must end in about a second with its text; a million runs must
 # take no more memory than mutool; xml and the word list must cost about what plain text
 # costs on the grid; runs at one point must cost in proportion to their number; fonts named
-# apart and the chain's pages must cost in proportion to the pages.
+# apart and the chain's pages must cost in proportion to the pages; an object that fonts
+# share must cost what it costs one font.
 #
 #   bench/hostile.sh [BUILD_DIR]
 #
@@ -35,7 +37,8 @@ measure() { # label command...
     printf '%-34s %7s s wall %7s s CPU %8d KB%s\n' "$label" "$1" "$2" "$3" "$status"
 }
 
-for page in nesting million-runs million-letters grid one-point named-fonts chain-tree; do
+for page in nesting million-runs million-letters grid one-point named-fonts chain-tree \
+    shared-program shared-metrics; do
     pdf="$work/$page.pdf"
     for form in plain xml wordlist textruns; do
         measure "$page glyphcat -f $form" "$glyphcat" -f "$form" "$pdf"

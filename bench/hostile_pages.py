@@ -5,18 +5,23 @@ shown by its own Tj, set far apart), a page of a million letters each shown by i
 (running text, as some producers write it), a grid of 300 x 300 cells and 20,000 runs drawn
 at one point (what a damaged stream leaves whose numbers fail, so that every Tm puts its run
 at the place of the last one read), a document of 4,000 pages, each in a font without its
-program named apart by its subset tag, and a page tree written as a chain 20,000 levels deep.
+program named apart by its subset tag, a page tree written as a chain 20,000 levels deep,
+and two pages of hundreds of fonts that share one object: an embedded program, and a width
+array and a /ToUnicode CMap.
 
   bench/hostile_pages.py FOLDER     writes FOLDER/nesting.pdf, million-runs.pdf,
                                     million-letters.pdf, grid.pdf, one-point.pdf,
-                                    named-fonts.pdf, chain-tree.pdf
+                                    named-fonts.pdf, chain-tree.pdf, shared-program.pdf,
+                                    shared-metrics.pdf
 """
 
 import os
 import sys
+import zlib
 
 from pdf_file import write_pdf
 
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 FONT = b"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"
 
 
@@ -136,6 +141,59 @@ def chain_tree(n=20000):
     return objects
 
 
+def shared_program(n=200, padding=40 << 20):
+    # n TrueType fonts drawn side by side on one page, all of one embedded program (the
+    # tests' TextUnicode.ttf followed by `padding` zero bytes, which inflate from a few
+    # kilobytes): a program is decoded once however many fonts show it.
+    program = open(os.path.join(ROOT, "tests", "data", "Font", "TextUnicode.ttf"), "rb").read()
+    program += bytes(padding)
+    return fonts_page(n, shared=stream(zlib.compress(program, 9),
+                                       b"/Length1 %d /Filter /FlateDecode" % len(program)),
+                      font=lambda i, at: [
+                          b"<< /Type /Font /Subtype /TrueType /BaseFont /Shared%d /FirstChar 65"
+                          b" /LastChar 66 /Widths [500 600] /FontDescriptor %d 0 R >>" % (i, at + 1),
+                          b"<< /Type /FontDescriptor /FontName /Shared%d /Flags 32 /FontBBox"
+                          b" [0 0 1000 1000] /ItalicAngle 0 /Ascent 800 /Descent -200"
+                          b" /StemV 80 /FontFile2 3 0 R >>" % i])
+
+
+def shared_metrics(n=300, groups=200000, entries=5000000):
+    # n CID fonts drawn side by side on one page, all with one /W array of `groups` width
+    # groups and one /ToUnicode CMap of `entries` mappings (sections of 100, more than a
+    # table takes): each is read once however many fonts use it.
+    widths = b"[" + b" ".join(b"%d [500 600]" % (2 * i) for i in range(groups)) + b"]"
+    line = b"<0041> <0041>\n"
+    cmap = (b"/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+            + (b"100 beginbfchar\n" + line * 100 + b"endbfchar\n") * (entries // 100)
+            + b"endcmap CMapName currentdict /CMap defineresource pop end end")
+    objects = fonts_page(n, shared=widths, font=lambda i, at: [
+        b"<< /Type /Font /Subtype /Type0 /BaseFont /Shared%d /Encoding /Identity-H"
+        b" /DescendantFonts [%d 0 R] /ToUnicode 4 0 R >>" % (i, at + 1),
+        b"<< /Type /Font /Subtype /CIDFontType2 /BaseFont /Shared%d /CIDSystemInfo"
+        b" << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /W 3 0 R >>" % i],
+        text=b"<00410042>")
+    objects[3] = stream(zlib.compress(cmap, 9), b"/Filter /FlateDecode")
+    return objects
+
+
+def fonts_page(n, shared, font, text=b"(AB)"):
+    # A page showing `text` in each of n fonts: object 3 is `shared`, object 4 null (for the
+    # caller to fill), and `font(i, at)` gives the objects of font i, its dictionary first,
+    # numbered from `at`.
+    objects = [b"<< /Type /Catalog /Pages 2 0 R >>", b"<< /Type /Pages /Kids [5 0 R] /Count 1 >>",
+               shared, b"null", None, None]
+    names = []
+    for i in range(n):
+        at = len(objects) + 1
+        names.append(b"/F%d %d 0 R" % (i, at))
+        objects += font(i, at)
+    objects[4] = (b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 %d] /Resources"
+                  b" << /Font << %s >> >> /Contents 6 0 R >>" % (12 * n + 20, b" ".join(names)))
+    lines = b" ".join(b"/F%d 10 Tf 0 -12 Td %s Tj" % (i, text) for i in range(n))
+    objects[5] = stream(b"BT 72 %d Td " % (12 * n + 10) + lines + b" ET")
+    return objects
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
@@ -148,6 +206,8 @@ def main():
     write_pdf(os.path.join(folder, "one-point.pdf"), one_point())
     write_pdf(os.path.join(folder, "named-fonts.pdf"), named_fonts())
     write_pdf(os.path.join(folder, "chain-tree.pdf"), chain_tree())
+    write_pdf(os.path.join(folder, "shared-program.pdf"), shared_program())
+    write_pdf(os.path.join(folder, "shared-metrics.pdf"), shared_metrics())
 
 
 if __name__ == "__main__":
