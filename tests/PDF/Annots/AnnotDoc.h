@@ -43,6 +43,8 @@ private:
 class AnnotLibraryTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { Quillo::Initialize(); }
+    // The tests after these may need a process without the library.
+    static void TearDownTestSuite() { Quillo::Terminate(); }
 };
 
 // The decoded content of the annotation's normal appearance with every carriage return

@@ -42,6 +42,8 @@ class ImageTest : public ::testing::Test {
 protected:
     // The JPEG 2000 decode parameters come from the image layer once the library runs.
     static void SetUpTestSuite() { plx::Quillo::Initialize(); }
+    // The tests after these may need a process without the library.
+    static void TearDownTestSuite() { plx::Quillo::Terminate(); }
 
     Image Add(const std::string& entries, const std::string& data = "") {
         const int num = m_fx.AddStream("/Type /XObject /Subtype /Image " + entries, data);
