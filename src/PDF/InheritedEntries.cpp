@@ -30,15 +30,6 @@ InheritedEntries* InheritedEntries::Of(SDF::Obj& page) {
     return static_cast<InheritedEntries*>(caches->inherited_entries.get());
 }
 
-bool InheritedEntries::IsCurrent(uint64_t changes) {
-    if (changes < m_changes) return false;
-    if (changes > m_changes) {
-        m_holders.clear();
-        m_changes = changes;
-    }
-    return true;
-}
-
 bool InheritedEntries::Recall(const std::string& key, uint32_t node, uint32_t& holder) {
     std::lock_guard guard(m_mutex);
     if (!IsCurrent(m_doc.GetCacheInvalidator().GetChangeCount())) return false;

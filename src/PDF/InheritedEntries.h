@@ -5,6 +5,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "SDF/CacheInvalidator.h"
 #include "SDF/DocAttachment.h"
 
 namespace plx::SDF {
@@ -41,16 +42,17 @@ public:
 
 private:
     // With the mutex held: whether answers found as of the document's change count
-    // `changes` may be kept (false when a later change was counted already); forgets the
-    // record when `changes` is later than its own.
-    bool IsCurrent(uint64_t changes);
+    // `changes` may be kept (ChangeStamp::Admit).
+    bool IsCurrent(uint64_t changes) {
+        return m_changes.Admit(changes, [this] { m_holders.clear(); });
+    }
     // The number of the node that holds `key` for `node` (0 for none); false when unknown.
     bool Recall(const std::string& key, uint32_t node, uint32_t& holder);
 
     SDF::DocImpl& m_doc;
     std::mutex m_mutex;
     // The document's change count the record holds for.
-    uint64_t m_changes = 0;
+    SDF::ChangeStamp m_changes;
     // By key, then by node: the node that holds the key, 0 for none.
     std::unordered_map<std::string, std::unordered_map<uint32_t, uint32_t>> m_holders;
 };

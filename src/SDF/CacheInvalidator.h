@@ -77,4 +77,24 @@ private:
     std::atomic<uint64_t> m_change_count{0};
 };
 
+// The change count (CacheInvalidator::GetChangeCount) as of which a record that any change
+// to the document voids holds, for records filled from what was read as of some count: an
+// answer read before a change that the record has seen already must not be kept.
+class ChangeStamp {
+public:
+    // Whether what was read as of `changes` may be kept: false when the record holds for a
+    // later count. A later `changes` voids the record first: `forget` empties it.
+    template <class Forget> bool Admit(uint64_t changes, Forget&& forget) {
+        if (changes < m_changes) return false;
+        if (changes > m_changes) {
+            forget();
+            m_changes = changes;
+        }
+        return true;
+    }
+
+private:
+    uint64_t m_changes = 0;
+};
+
 } // namespace plx::SDF

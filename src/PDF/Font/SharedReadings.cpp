@@ -63,14 +63,11 @@ void SharedReadings::HoldRecent(const std::shared_ptr<const void>& value) {
 }
 
 bool SharedReadings::IsCurrent(uint64_t changes) {
-    if (changes < m_changes) return false;
-    if (changes > m_changes) {
+    return m_changes.Admit(changes, [this] {
         m_entries.clear();
         m_recent.clear();
         m_next_recent = 0;
-        m_changes = changes;
-    }
-    return true;
+    });
 }
 
 } // namespace plx::PDF::Fnt

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Common/Exception.h"
+#include "SDF/CacheInvalidator.h"
 #include "SDF/DocAttachment.h"
 
 namespace plx::SDF {
@@ -89,14 +90,13 @@ private:
     // Keeps place.value or place.failure, unless the document changed since the look-up.
     static void Keep(const Place& place);
     // With the mutex held: whether readings as of the document's change count `changes`
-    // may be kept (false when a later change was counted already); forgets them all when
-    // `changes` is later than their own.
+    // may be kept (ChangeStamp::Admit).
     bool IsCurrent(uint64_t changes);
     // With the mutex held: holds `value` among the recent readings, in place of the oldest.
     void HoldRecent(const std::shared_ptr<const void>& value);
 
     std::mutex m_mutex;
-    uint64_t m_changes = 0;
+    SDF::ChangeStamp m_changes;
     std::unordered_map<Key, Entry, KeyHash> m_entries;
     // Past this many entries, those whose value has gone are dropped.
     size_t m_prune_at = 2 * kRecent;
