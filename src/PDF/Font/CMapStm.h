@@ -53,6 +53,8 @@ public:
     const CMap* GetParent() const { return mp_parent.get(); }
     // The CMap's own mappings.
     const CMapTable& GetTable() const { return *mp_table; }
+    // The memory its table takes (its parent's is shared with other CMaps).
+    size_t GetHeldBytes() const { return mp_table ? mp_table->GetHeldBytes() : 0; }
 
     // A /UseCMap or `usecmap` chain deeper than this is refused.
     static constexpr int kMaxUseCMapDepth = 8;

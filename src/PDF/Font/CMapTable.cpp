@@ -147,6 +147,13 @@ bool CMapTable::IsEmpty() const {
     return true;
 }
 
+size_t CMapTable::GetHeldBytes() const {
+    size_t bytes = m_units.capacity() * sizeof(uint32_t);
+    for (size_t i = 0; i < m_singles.size(); ++i)
+        bytes += m_singles[i].GetHeldBytes() + m_ranges[i].GetHeldBytes();
+    return bytes;
+}
+
 bool CMapTable::Find(int length, uint32_t code, CMapValue& value) const {
     const auto* hit = m_singles[length - 1].Find(code);
     if (!hit) hit = m_ranges[length - 1].Find(code);

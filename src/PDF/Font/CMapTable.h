@@ -79,6 +79,8 @@ public:
 
     // True when no code is mapped.
     bool IsEmpty() const;
+    // The memory its entries and units take.
+    size_t GetHeldBytes() const;
 
     // The value of `code` among the codes of `length` bytes; false when none maps it.
     bool Find(int length, uint32_t code, CMapValue& value) const;

@@ -55,6 +55,8 @@ public:
 
     bool IsEmpty() const { return m_intervals.empty(); }
     size_t Size() const { return m_intervals.size(); }
+    // The memory its intervals take.
+    size_t GetHeldBytes() const { return m_intervals.capacity() * sizeof(Interval); }
     const std::vector<Interval>& GetIntervals() const { return m_intervals; }
     bool operator==(const IntervalTable&) const = default;
 

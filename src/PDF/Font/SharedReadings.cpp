@@ -30,9 +30,10 @@ bool SharedReadings::Find(const SDF::Obj& obj, Kind kind, Place& place) {
     if (it == readings.m_entries.end()) return true;
     const Entry& entry = it->second;
     place.value = entry.value.lock();
+    place.bytes = entry.bytes;
     place.failure = entry.failure;
     place.found = place.value || entry.none || entry.failure;
-    if (place.value) readings.HoldRecent(place.value);
+    if (place.value) readings.HoldRecent(place.value, place.bytes);
     return true;
 }
 
@@ -48,25 +49,33 @@ void SharedReadings::Keep(const Place& place) {
         });
         readings.m_prune_at = std::max(2 * kRecent, 2 * entries.size());
     }
-    entries.insert_or_assign(place.key,
-                             Entry{place.value, !place.value && !place.failure, place.failure});
-    if (place.value) readings.HoldRecent(place.value);
+    entries.insert_or_assign(
+        place.key, Entry{place.value, place.bytes, !place.value && !place.failure, place.failure});
+    if (place.value) readings.HoldRecent(place.value, place.bytes);
 }
 
-void SharedReadings::HoldRecent(const std::shared_ptr<const void>& value) {
-    if (m_recent.size() < kRecent) {
-        m_recent.push_back(value);
-        return;
+void SharedReadings::HoldRecent(const std::shared_ptr<const void>& value, size_t bytes) {
+    // Found again, a reading moves to the end: the one used longest ago goes first.
+    const auto held = std::find_if(m_recent.begin(), m_recent.end(),
+                                   [&](const Held& h) { return h.value == value; });
+    if (held != m_recent.end()) {
+        m_recent_bytes -= held->bytes;
+        m_recent.erase(held);
     }
-    m_recent[m_next_recent] = value;
-    m_next_recent = (m_next_recent + 1) % kRecent;
+    if (bytes > kRecentBytes) return;
+    m_recent.push_back({value, bytes});
+    m_recent_bytes += bytes;
+    while (m_recent.size() > kRecent || m_recent_bytes > kRecentBytes) {
+        m_recent_bytes -= m_recent.front().bytes;
+        m_recent.pop_front();
+    }
 }
 
 bool SharedReadings::IsCurrent(uint64_t changes) {
     return m_changes.Admit(changes, [this] {
         m_entries.clear();
         m_recent.clear();
-        m_next_recent = 0;
+        m_recent_bytes = 0;
     });
 }
 

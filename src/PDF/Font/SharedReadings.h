@@ -2,11 +2,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
-#include <vector>
 
 #include "Common/Exception.h"
 #include "SDF/CacheInvalidator.h"
@@ -22,17 +22,22 @@ namespace plx::PDF::Fnt {
 // /ToUnicode or /Encoding stream, the metrics of a /W or /W2 array. A document may give
 // hundreds of fonts one such object, and each font would otherwise read all of it again
 // (300 fonts sharing an array of 200,000 widths took 41 s and 1.5 GB). What is made of an
-// indirect object is found by its number and kind while some font holds it, and the last
-// kRecent readings are held here too, so that the fonts of later pages find them after
-// the fonts before were let go; a document's other readings go with their fonts. That an
-// object gives nothing, or fails to read, is kept, and the failure raised again. Any change
-// to the document forgets it all. Safe for use from several threads.
+// indirect object is found by its number and kind while some font holds it, and the
+// readings used last are held here too (up to kRecent of them and kRecentBytes in all), so
+// that the fonts of later pages find them after the fonts before were let go; a document's
+// other readings go with their fonts. That an object gives nothing, or fails to read, is
+// kept, and the failure raised again. Any change to the document forgets it all. Safe for
+// use from several threads.
 class SharedReadings final : public SDF::DocAttachment {
 public:
     enum Kind : uint8_t { e_cmap, e_widths, e_vertical_metrics };
 
-    // The readings held here beyond the fonts that hold them.
+    // The readings held here beyond the fonts that hold them: the last ones used, as many as
+    // fit both bounds. An ordinary reading takes tens of KB; a CMap program can fill a table
+    // of some 6 MB, and a file of a hundred such CMaps, one a page, would otherwise keep 64
+    // of them (400 MB) where its fonts keep one at a time.
     static constexpr size_t kRecent = 64;
+    static constexpr size_t kRecentBytes = size_t(32) << 20;
 
     // What `read()` (a std::shared_ptr<const T>, null for nothing) makes of `obj`: the value
     // kept for `obj`'s object and `kind`, else read now and kept. What `read` raises is
@@ -54,11 +59,20 @@ public:
             throw;
         }
         place.value = value;
+        place.bytes = value ? HeldBytes(*value) : 0;
         Keep(place);
         return value;
     }
 
 private:
+    // The memory a reading holds: its GetHeldBytes() where it has one, else its own size.
+    template <class T> static size_t HeldBytes(const T& value) {
+        if constexpr (requires { value.GetHeldBytes(); })
+            return value.GetHeldBytes();
+        else
+            return sizeof(T);
+    }
+
     struct Key {
         uint32_t number;
         Kind kind;
@@ -70,6 +84,7 @@ private:
     // A reading: its value while something holds it, or that it gave none, or its failure.
     struct Entry {
         std::weak_ptr<const void> value;
+        size_t bytes = 0; // what the value holds (HeldBytes)
         bool none = false;
         std::exception_ptr failure;
     };
@@ -82,7 +97,13 @@ private:
         uint64_t changes = 0;
         bool found = false;
         std::shared_ptr<const void> value;
+        size_t bytes = 0;
         std::exception_ptr failure;
+    };
+    // A reading held among the recent ones.
+    struct Held {
+        std::shared_ptr<const void> value;
+        size_t bytes;
     };
 
     // Fills `place` for `obj` and `kind`; false when `obj` is not kept (read it each time).
@@ -92,16 +113,18 @@ private:
     // With the mutex held: whether readings as of the document's change count `changes`
     // may be kept (ChangeStamp::Admit).
     bool IsCurrent(uint64_t changes);
-    // With the mutex held: holds `value` among the recent readings, in place of the oldest.
-    void HoldRecent(const std::shared_ptr<const void>& value);
+    // With the mutex held: holds `value`, which holds `bytes`, as the recent reading used
+    // last, letting the oldest go past the bounds; one larger than kRecentBytes is not held.
+    void HoldRecent(const std::shared_ptr<const void>& value, size_t bytes);
 
     std::mutex m_mutex;
     SDF::ChangeStamp m_changes;
     std::unordered_map<Key, Entry, KeyHash> m_entries;
     // Past this many entries, those whose value has gone are dropped.
     size_t m_prune_at = 2 * kRecent;
-    std::vector<std::shared_ptr<const void>> m_recent;
-    size_t m_next_recent = 0;
+    // The oldest first.
+    std::deque<Held> m_recent;
+    size_t m_recent_bytes = 0;
 };
 
 } // namespace plx::PDF::Fnt

@@ -107,6 +107,37 @@ TEST_F(SharedReadingsTest, AReadingLastsWhileHeldOrAmongTheRecentOnes) {
     EXPECT_EQ(int(arrays.size()) + 1, reads) << "among the recent ones";
 }
 
+TEST_F(SharedReadingsTest, TheRecentReadingsHoldNoMoreThanTheirBytes) {
+    // A reading that tells what it holds, as a CMap's table does.
+    struct Large {
+        size_t bytes;
+        size_t GetHeldBytes() const { return bytes; }
+    };
+    test::PdfBuilder b;
+    b.Add("<< /Type /Catalog >>");
+    const int first = b.Add("[1]"), second = b.Add("[2]"), huge = b.Add("[3]");
+    SDF::SDFDoc doc(test::MemoryInput(b.Build("/Root 1 0 R")));
+    int reads = 0;
+    const auto read = [&](int number, size_t bytes) {
+        SharedReadings::Get<Large>(*doc.GetObj(number), SharedReadings::e_cmap, [&] {
+            ++reads;
+            return std::make_shared<const Large>(Large{bytes});
+        });
+    };
+    const size_t half = SharedReadings::kRecentBytes / 2 + 1;
+    read(first, half);
+    read(second, half);
+    read(second, half);
+    EXPECT_EQ(2, reads);
+    read(first, half);
+    EXPECT_EQ(3, reads) << "let go by its fonts, and the oldest past the bytes";
+    read(huge, SharedReadings::kRecentBytes + 1);
+    read(huge, SharedReadings::kRecentBytes + 1);
+    EXPECT_EQ(5, reads) << "larger than all the recent ones may hold";
+    read(first, half);
+    EXPECT_EQ(5, reads) << "the one too large let nothing go";
+}
+
 TEST_F(SharedReadingsTest, FontsOfOneWidthArrayShareItsMetrics) {
     test::PdfBuilder b;
     b.Add("<< /Type /Catalog >>");
