@@ -14,9 +14,9 @@ namespace plx::SDF {
 class Obj;
 
 // The caches that a document keeps for the layers above it, made empty with the document
-// and destroyed with it. Text extraction keeps its glyph boxes here: the box of every
-// character code of every font that a page of the document has shown, so that no glyph
-// outline is decoded twice, and per font the union of those boxes.
+// and destroyed with it. Text extraction keeps its glyph boxes here: the box of each
+// character code of each font that a page of the document has shown (up to kMaxGlyphs at a
+// time), so that no glyph outline is decoded twice, and per font the union of those boxes.
 //
 // Fonts are identified by their dictionaries (borrowed; they belong to the document and
 // outlive the cache). Boxes are x1, y1, x2, y2 in the glyph space of their font.
@@ -41,6 +41,12 @@ struct DocImplCaches {
         bool has_outline;
     };
 
+    // Past this many glyphs (of either map below) the map is emptied and filled again as
+    // pages need: every box is measured the same way again. A document's pages show some
+    // thousands of glyphs, a CJK document a hundred thousand; a file that shows every code
+    // of a new font on each of its pages would otherwise keep all of them (100 fonts of
+    // 65,536 codes: 620 MB from a 170 KB file).
+    static constexpr size_t kMaxGlyphs = size_t(1) << 18;
     std::unordered_map<GlyphKey, GlyphEntry, GlyphKeyHash> glyph_boxes;
     // Union of the outline boxes of each font; a font without an entry has shown blanks only.
     std::unordered_map<const Obj*, BoxValue> font_boxes;

@@ -15,6 +15,14 @@ Box FromValue(const SDF::DocImplCaches::BoxValue& v) {
     return {v[0], v[1], v[2], v[3]};
 }
 
+// Keeps `entry` for (font, code) in `glyphs`, emptied first when full (the fonts' boxes stay).
+template <class Map>
+void Keep(Map& glyphs, const SDF::Obj* font, uint32_t code,
+          const SDF::DocImplCaches::GlyphEntry& entry) {
+    if (glyphs.size() >= SDF::DocImplCaches::kMaxGlyphs) glyphs.clear();
+    glyphs[{font, code}] = entry;
+}
+
 } // namespace
 
 bool FindGlyphBox(SDF::DocImplCaches& cache, const SDF::Obj* font, uint32_t code, Box& box,
@@ -29,7 +37,7 @@ bool FindGlyphBox(SDF::DocImplCaches& cache, const SDF::Obj* font, uint32_t code
 
 void AddGlyphBox(SDF::DocImplCaches& cache, const SDF::Obj* font, uint32_t code, const Box& box) {
     std::lock_guard<std::recursive_mutex> guard(cache.lock);
-    cache.glyph_boxes[{font, code}] = {ToValue(box), true};
+    Keep(cache.glyph_boxes, font, code, {ToValue(box), true});
     const auto [it, first] = cache.font_boxes.try_emplace(font, ToValue(box));
     if (!first) {
         Box grown = FromValue(it->second);
@@ -40,7 +48,7 @@ void AddGlyphBox(SDF::DocImplCaches& cache, const SDF::Obj* font, uint32_t code,
 
 void AddBlankGlyph(SDF::DocImplCaches& cache, const SDF::Obj* font, uint32_t code, const Box& box) {
     std::lock_guard<std::recursive_mutex> guard(cache.lock);
-    cache.glyph_boxes[{font, code}] = {ToValue(box), false};
+    Keep(cache.glyph_boxes, font, code, {ToValue(box), false});
 }
 
 bool GetFontBox(SDF::DocImplCaches& cache, const SDF::Obj* font, Box& box) {
@@ -69,7 +77,7 @@ bool FindType3Advance(SDF::DocImplCaches& cache, const SDF::Obj* font, uint32_t 
 void AddType3Advance(SDF::DocImplCaches& cache, const SDF::Obj* font, uint32_t code, const Box& box,
                      bool painted) {
     std::lock_guard<std::recursive_mutex> guard(cache.lock);
-    cache.type3_advances[{font, code}] = {ToValue(box), painted};
+    Keep(cache.type3_advances, font, code, {ToValue(box), painted});
 }
 
 } // namespace plx::PDF

@@ -100,6 +100,28 @@ TEST_F(GlyphBoxesTest, EachFontAndCodeIsMeasuredOnce) {
     EXPECT_EQ(2u, m_cache.font_boxes.size());
 }
 
+TEST_F(GlyphBoxesTest, AFullCacheStartsAgainAndKeepsTheFontsBoxes) {
+    const TextState helvetica = StateOf(1);
+    Box first, font_box;
+    ASSERT_TRUE(GetGlyphBBox(&m_cache, helvetica, 'a', first, m_type3));
+    ASSERT_TRUE(plx::PDF::GetFontBox(m_cache, helvetica.font_dict, font_box));
+    // Blanks of another font fill the cache.
+    const plx::SDF::Obj* courier = StateOf(2).font_dict;
+    for (uint32_t code = 0; m_cache.glyph_boxes.size() < m_cache.kMaxGlyphs; ++code) {
+        plx::PDF::AddBlankGlyph(m_cache, courier, code, Box{0, 0, 1, 0});
+    }
+    Box again;
+    ASSERT_TRUE(GetGlyphBBox(&m_cache, helvetica, 'b', again, m_type3));
+    EXPECT_EQ(1u, m_cache.glyph_boxes.size());
+    ASSERT_TRUE(GetGlyphBBox(&m_cache, helvetica, 'a', again, m_type3));
+    EXPECT_EQ(first, again) << "measured again, the same";
+    Box kept;
+    ASSERT_TRUE(plx::PDF::GetFontBox(m_cache, helvetica.font_dict, kept));
+    EXPECT_LE(kept.x1, font_box.x1);
+    EXPECT_GE(kept.x2, font_box.x2) << "the font's box is the union of all its glyphs shown";
+    EXPECT_FALSE(plx::PDF::FontHasOnlyBlanks(m_cache, helvetica.font_dict));
+}
+
 TEST_F(GlyphBoxesTest, Type3GlyphsAreMeasuredByTheirProcedure) {
     const TextState type3 = StateOf(3);
     Box box;
