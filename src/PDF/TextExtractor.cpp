@@ -129,7 +129,7 @@ void TextExtractor::Write(bool layout) const {
     const Written wanted = layout ? Written::e_all : Written::e_text;
     if (m_written >= wanted) return;
     mp_result->Reset(m_flags, layout);
-    mp_result->Flatten(m_flows, mp_engine->GetEmitContext());
+    mp_engine->WriteFlows(m_flows, *mp_result);
     m_written = wanted;
     if (layout) m_flows.clear();
 }

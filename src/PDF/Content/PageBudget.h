@@ -31,6 +31,10 @@ public:
         // Bytes of glyphs and runs kept; a character mapped to several units keeps a record
         // for each.
         uint64_t memory = uint64_t(1) << 30;
+        // Tests of text against the images drawn after it, each a few comparisons, while the
+        // page's text is written with hidden text removed: ordinary pages make thousands, and
+        // a page of 100,000 runs under 100,000 images would make ten billion.
+        uint64_t cover_tests = uint64_t(1) << 28;
     };
 
     PageBudget() = default;

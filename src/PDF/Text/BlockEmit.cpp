@@ -23,19 +23,42 @@ bool Encloses(const ImageCover& cover, const Box& b) {
     return cover.x1 <= b.x1 && b.x2 <= cover.x2 && cover.y1 <= b.y1 && b.y2 <= cover.y2;
 }
 
+// Takes `count` tests of text against images from `left` (null for no bound); false, and
+// none left, when fewer remain.
+bool TakeCoverTests(uint64_t* left, uint64_t count) {
+    if (!left) return true;
+    if (*left >= count) {
+        *left -= count;
+        return true;
+    }
+    *left = 0;
+    return false;
+}
+
 // The first opaque image drawn after the run that covers all of it, as a position in the
-// covers; the end when there is none.
-size_t FindCoveringImage(const std::vector<ImageCover>& covers, const TRun& run) {
-    for (size_t i = 0; i < covers.size(); ++i) {
+// covers; the end when there is none, or when the tests `left` run out.
+size_t FindCoveringImage(const std::vector<ImageCover>& covers, const TRun& run, uint64_t* left) {
+    // The covers are in drawing order: those drawn before the run are passed over at once.
+    const auto after = std::upper_bound(
+        covers.begin(), covers.end(), run.element_index,
+        [](uint64_t element, const ImageCover& c) { return element < c.element_index; });
+    const size_t from = static_cast<size_t>(after - covers.begin());
+    if (!TakeCoverTests(left, covers.size() - from)) return covers.size();
+    for (size_t i = from; i < covers.size(); ++i) {
         const ImageCover& c = covers[i];
-        if (c.element_index > run.element_index && !c.see_through && Encloses(c, run.box))
-            return i;
+        if (!c.see_through && Encloses(c, run.box)) return i;
     }
     return covers.size();
 }
 
-bool IsHiddenUnder(const std::vector<ImageCover>& covers, size_t first, const Box& b) {
-    for (size_t i = first; i < covers.size(); ++i)
+// Whether an image from `first`, the run's cover, on covers `b`, a glyph's box; false when
+// the tests `left` run out.
+bool IsHiddenUnder(const std::vector<ImageCover>& covers, size_t first, const Box& b,
+                   uint64_t* left) {
+    // Most glyphs lie within their run's cover: only the others search the later images.
+    if (Encloses(covers[first], b)) return true;
+    if (!TakeCoverTests(left, covers.size() - first - 1)) return false;
+    for (size_t i = first + 1; i < covers.size(); ++i)
         if (Encloses(covers[i], b)) return true;
     return false;
 }
@@ -603,7 +626,7 @@ void TRun::Emit(TextResultBuilder& out, const EmitContext& context) {
     const std::vector<ImageCover>& covers = context.images ? *context.images : kNoImages;
     size_t covering = covers.size();
     if (Given(out.GetFlags(), e_remove_hidden_text))
-        covering = FindCoveringImage(covers, *this);
+        covering = FindCoveringImage(covers, *this, context.cover_tests_left);
 
     if (!out.KeepsLayout() && covering == covers.size()) {
         // Only the text is kept: no glyph needs its box.
@@ -634,7 +657,9 @@ void TRun::Emit(TextResultBuilder& out, const EmitContext& context) {
         if (covering < covers.size() || !use_font_box) {
             page_quad = GetPageQuad(g);
             box = QuadBBox(page_quad);
-            if (covering < covers.size() && IsHiddenUnder(covers, covering, box)) return;
+            if (covering < covers.size() &&
+                IsHiddenUnder(covers, covering, box, context.cover_tests_left))
+                return;
         }
         if (!use_font_box) {
             out.AddChar(g.unit, g.char_index, box, page_quad, TextResultBuilder::kGlyphReserved);

@@ -14,6 +14,7 @@
 #include "PDF/Content/GState.h"
 #include "PDF/Page.h"
 #include "PDF/Text/ProcessingFlags.h"
+#include "PDF/Text/TextResultBuilder.h"
 #include "SDF/DocBase.h"
 #include "SDF/Objects/Obj.h"
 #include "SDF/Objects/Name.h"
@@ -101,7 +102,8 @@ FlowChain TextExtractorImpl::ProcessPage(SDF::Obj* page, const Rect* clip, uint3
     m_clips.clear();
     SDF::DocBase* doc = page->GetDocBase();
     mp_cache = doc ? doc->GetCaches() : nullptr;
-    m_context = EmitContext{page, &m_images, mp_cache, m_mirror, &m_faces};
+    m_cover_tests_left = m_limits.cover_tests;
+    m_context = EmitContext{page, &m_images, &m_cover_tests_left, mp_cache, m_mirror, &m_faces};
 
     Rect area = PageArea(page);
     if (clip) {
@@ -235,6 +237,15 @@ void TextExtractorImpl::NoteReadAround(std::string text) {
         if (note.text == text || ++kept >= kMaxReadAroundNotes) return;
     }
     m_notes.push_back({ContentNote::e_read_around, std::move(text)});
+}
+
+void TextExtractorImpl::WriteFlows(FlowChain& flows, TextResultBuilder& out) {
+    m_cover_tests_left = m_limits.cover_tests;
+    out.Flatten(flows, m_context);
+    if (m_cover_tests_left == 0)
+        NoteReadAround("Hidden text: the page's text was tested against its images " +
+                       std::to_string(m_limits.cover_tests) +
+                       " times; the text after that is kept, hidden or not");
 }
 
 void TextExtractorImpl::ProcessImageElement(Element& image) {

@@ -78,6 +78,9 @@ public:
     // What the flows need while they are written: valid until the next ProcessPage and while
     // the page's document is open.
     const EmitContext& GetEmitContext() const { return m_context; }
+    // Writes `flows`, the last page's, into `out` with GetEmitContext(), making at most the
+    // page's limit of tests of hidden text against images; reaching it is noted (GetNotes).
+    void WriteFlows(FlowChain& flows, TextResultBuilder& out);
     // The budget of the last page: spent when the page was cut short.
     const PageBudget& GetPageBudget() const { return m_budget; }
     // The limits of the next pages; tests make them small.
@@ -236,6 +239,7 @@ private:
     // The facts of the last code that the recent glyphs did not hold.
     GlyphFacts m_new_facts;
     std::vector<ImageCover> m_images;
+    uint64_t m_cover_tests_left = 0;
     std::vector<ContentNote> m_notes;
     // The font checked last on the page (CheckFont).
     const FontImpl* mp_checked_font = nullptr;

@@ -557,6 +557,46 @@ TEST_F(TextExtractorImplTest, APageBeyondItsBudgetIsCutShortKeepingItsTextSoFar)
     }
 }
 
+TEST_F(TextExtractorImplTest, HiddenTextIsSoughtWithinTheTestsOfAPage) {
+    // Two lines, then three images elsewhere and one over both lines: each line is tested
+    // against the four images drawn after it.
+    const std::string content = "BT /H 10 Tf 100 700 Td (first) Tj 0 -100 Td (second) Tj ET "
+                                "q 10 0 0 10 400 100 cm /I Do Q q 10 0 0 10 420 100 cm /I Do Q "
+                                "q 10 0 0 10 440 100 cm /I Do Q q 200 0 0 200 90 550 cm /I Do Q";
+    struct Case {
+        const char* name;
+        uint64_t tests;
+        std::u16string expected;
+        bool noted;
+    } cases[] = {
+        {"within the tests", 100, u"", false},
+        {"the second line past them", 6, u"second\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_doc = plx::test::ContentDoc();
+        const int image = m_doc.AddStream("/Type /XObject /Subtype /Image /Width 1 /Height 1 "
+                                          "/BitsPerComponent 8 /ColorSpace /DeviceGray",
+                                          std::string(1, '\0'));
+        Open(content, "/XObject << /I " + FontRef(image) + " >>");
+        plx::PDF::TextExtractorImpl engine;
+        plx::PDF::PageBudget::Limits limits;
+        limits.cover_tests = c.tests;
+        engine.SetPageLimits(limits);
+        plx::PDF::FlowChain flows =
+            engine.ProcessPage(m_doc.Page().GetSDFObj(), nullptr,
+                               ~static_cast<uint32_t>(TextExtractor::e_remove_hidden_text));
+        plx::PDF::TextResultBuilder out;
+        out.Reset(~TextExtractor::e_remove_hidden_text);
+        engine.WriteFlows(flows, out);
+        EXPECT_EQ(c.expected, std::u16string(out.GetText()));
+        const auto& notes = engine.GetNotes();
+        EXPECT_EQ(c.noted, !notes.empty() && notes.back().text.starts_with("Hidden text: the "
+                                                                           "page's text was "
+                                                                           "tested"));
+    }
+}
+
 TEST_F(TextExtractorImplTest, WideCharacterSpacingSeparatesWords) {
     // Letter spacing keeps a word; character spacing as wide as a word space, or wider
     // (table cells placed with one string), gives each glyph a word of its own.
