@@ -4,14 +4,17 @@
 # runs (each word its own Tj), a page of a million letters each its own Tj, a grid of
 # 300 x 300 cells, 20,000 runs drawn at one point, 4,000 pages each in a font without its
 # program named apart by its subset tag, a page tree written as a chain 20,000 levels
-# deep, 200 fonts of one embedded program (40 MB once inflated) and 300 CID fonts of one
-# width array and one /ToUnicode CMap. For each: wall and CPU seconds and peak
-# memory of each form of glyphcat, and of mutool and pdftotext on the same page where
-# installed. The nested page must end in about a second with its text; a million runs must
+# deep, 200 fonts of one embedded program (40 MB once inflated), 300 CID fonts of one
+# width array and one /ToUnicode CMap, 40 pages each with a /ToUnicode of 262,144 mappings
+# of its own, 100 pages each showing all 65,536 codes of a font of its own, and 100,000 runs
+# under 100,000 images drawn after them (read with --remove_hidden_text). For each: wall and
+# CPU seconds and peak memory of each form of glyphcat, and of mutool and pdftotext on the
+# same page where installed. The nested page must end in about a second with its text; a million runs must
 # take no more memory than mutool; xml and the word list must cost about what plain text
 # costs on the grid; runs at one point must cost in proportion to their number; fonts named
 # apart and the chain's pages must cost in proportion to the pages; an object that fonts
-# share must cost what it costs one font.
+# share must cost what it costs one font; what is kept from page to page, and the search for
+# hidden text, must cost in proportion to the file.
 #
 #   bench/hostile.sh [BUILD_DIR]
 #
@@ -38,10 +41,12 @@ measure() { # label command...
 }
 
 for page in nesting million-runs million-letters grid one-point named-fonts chain-tree \
-    shared-program shared-metrics; do
+    shared-program shared-metrics cmaps-per-page codes-per-page images-over-text; do
     pdf="$work/$page.pdf"
+    option=
+    [ "$page" = images-over-text ] && option=--remove_hidden_text
     for form in plain xml wordlist textruns; do
-        measure "$page glyphcat -f $form" "$glyphcat" -f "$form" "$pdf"
+        measure "$page glyphcat -f $form $option" "$glyphcat" $option -f "$form" "$pdf"
     done
     if command -v mutool >/dev/null; then
         measure "$page mutool draw -F txt" mutool draw -F txt -o "$work/mutool.txt" "$pdf"

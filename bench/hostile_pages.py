@@ -6,16 +6,21 @@ shown by its own Tj, set far apart), a page of a million letters each shown by i
 at one point (what a damaged stream leaves whose numbers fail, so that every Tm puts its run
 at the place of the last one read), a document of 4,000 pages, each in a font without its
 program named apart by its subset tag, a page tree written as a chain 20,000 levels deep,
-and two pages of hundreds of fonts that share one object: an embedded program, and a width
-array and a /ToUnicode CMap.
+two pages of hundreds of fonts that share one object: an embedded program, and a width
+array and a /ToUnicode CMap, and three documents that ask much of what is kept from page to
+page or of hidden text: 40 pages each with a font of its own whose /ToUnicode holds 262,144
+mappings, 100 pages each showing all 65,536 codes of a font of its own, and a page of
+100,000 runs under 100,000 images drawn after them (read with --remove_hidden_text).
 
   bench/hostile_pages.py FOLDER     writes FOLDER/nesting.pdf, million-runs.pdf,
                                     million-letters.pdf, grid.pdf, one-point.pdf,
                                     named-fonts.pdf, chain-tree.pdf, shared-program.pdf,
-                                    shared-metrics.pdf
+                                    shared-metrics.pdf, cmaps-per-page.pdf,
+                                    codes-per-page.pdf, images-over-text.pdf
 """
 
 import os
+import struct
 import sys
 import zlib
 
@@ -176,6 +181,74 @@ def shared_metrics(n=300, groups=200000, entries=5000000):
     return objects
 
 
+def cmap_fonts(n, content, descendant, to_unicode=None):
+    # n pages sharing `content`, each with its own Type 0 font (Identity-H, with a
+    # descriptor) as /F1, its descendant dictionary `descendant` and /ToUnicode stream
+    # `to_unicode` (none when null).
+    objects = [b"<< /Type /Catalog /Pages 2 0 R >>",
+               b"<< /Type /Pages /Kids [%s] /Count %d >>"
+               % (b" ".join(b"%d 0 R" % (5 + 4 * i) for i in range(n)), n),
+               b"<< /Type /FontDescriptor /FontName /Foo /Flags 4 /FontBBox [0 -200 1000 900]"
+               b" /ItalicAngle 0 /Ascent 800 /Descent -200 /CapHeight 700 /StemV 80 >>",
+               content]
+    for i in range(n):
+        at = 5 + 4 * i
+        unicode = b" /ToUnicode %d 0 R" % (at + 3) if to_unicode else b""
+        objects += [
+            b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources"
+            b" << /Font << /F1 %d 0 R >> >> /Contents 4 0 R >>" % (at + 1),
+            b"<< /Type /Font /Subtype /Type0 /BaseFont /Foo%d /Encoding /Identity-H"
+            b" /DescendantFonts [%d 0 R]%s >>" % (i, at + 2, unicode),
+            descendant % (i,), to_unicode or b"null"]
+    return objects
+
+
+def cmaps_per_page(n=40, entries=262144):
+    # Each page's font has a /ToUnicode of its own, as full as a CMap table gets: fonts keep
+    # one at a time, and what is kept for later pages stays within its bound.
+    cmap = (b"/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+            b"1 begincodespacerange <00000000> <FFFFFFFF> endcodespacerange\n"
+            + b"".join(b"100 beginbfchar\n"
+                       + b"".join(b"<%08X> <%04X>\n" % (k, 0x4E00 + k % 20000)
+                                  for k in range(start, start + 100))
+                       + b"endbfchar\n" for start in range(0, entries, 100))
+            + b"endcmap CMapName currentdict /CMap defineresource pop end end")
+    return cmap_fonts(n, stream(b"BT /F1 12 Tf 72 700 Td <00000001> Tj ET"),
+                      b"<< /Type /Font /Subtype /CIDFontType2 /BaseFont /Foo%d /CIDSystemInfo"
+                      b" << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
+                      b" /FontDescriptor 3 0 R /W [0 [500]] >>",
+                      stream(zlib.compress(cmap, 9), b"/Filter /FlateDecode"))
+
+
+def codes_per_page(n=100, codes=65536):
+    # Every page shows all codes of a font of its own, in strings of 64 codes: the boxes
+    # measured for earlier pages' glyphs are kept within their bound.
+    text = b"".join(struct.pack(">H", code) for code in range(codes))
+    lines = []
+    for at in range(0, codes, 64):
+        chunk = text[2 * at:2 * (at + 64)]
+        chunk = chunk.replace(b"\\", b"\\\\").replace(b"(", b"\\(").replace(b")", b"\\)")
+        lines.append(b"(" + chunk + b") Tj 0 -0.5 Td")
+    content = b"BT /F1 1 Tf 10 780 Td " + b"\n".join(lines) + b" ET"
+    return cmap_fonts(n, stream(zlib.compress(content, 9), b"/Filter /FlateDecode"),
+                      b"<< /Type /Font /Subtype /CIDFontType2 /BaseFont /Foo%d /CIDSystemInfo"
+                      b" << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
+                      b" /FontDescriptor 3 0 R /DW 500 >>")
+
+
+def images_over_text(n=100000):
+    # n runs of two letters, then n small opaque images drawn over other places: text is
+    # tested against the images drawn after it, within the page's bound of tests.
+    runs = b"\n".join(b"1 0 0 1 %.1f %.1f Tm (ab) Tj" % (i % 300 * 2.0, i // 300 % 390 * 2.0)
+                       for i in range(n))
+    images = b"\n".join(b"q 1 0 0 1 %.1f %.1f cm /Im1 Do Q" % (i % 500 * 1.2, i // 500 % 600 * 1.3)
+                         for i in range(n))
+    objects = page(b"BT /F1 2 Tf\n" + runs + b"\nET\n" + images, 792, b"/Im1 6 0 R")
+    objects.append(b"<< /Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace"
+                   b" /DeviceGray /BitsPerComponent 8 /Length 1 >>\nstream\n\x00\nendstream")
+    return objects
+
+
 def fonts_page(n, shared, font, text=b"(AB)"):
     # A page showing `text` in each of n fonts: object 3 is `shared`, object 4 null (for the
     # caller to fill), and `font(i, at)` gives the objects of font i, its dictionary first,
@@ -208,6 +281,9 @@ def main():
     write_pdf(os.path.join(folder, "chain-tree.pdf"), chain_tree())
     write_pdf(os.path.join(folder, "shared-program.pdf"), shared_program())
     write_pdf(os.path.join(folder, "shared-metrics.pdf"), shared_metrics())
+    write_pdf(os.path.join(folder, "cmaps-per-page.pdf"), cmaps_per_page())
+    write_pdf(os.path.join(folder, "codes-per-page.pdf"), codes_per_page())
+    write_pdf(os.path.join(folder, "images-over-text.pdf"), images_over_text())
 
 
 if __name__ == "__main__":
