@@ -26,7 +26,12 @@ Font::Font(SDF::Obj* font_dict) {
         return;
     }
     if (!font_dict) return;
-    Adopt(FontImpl::CreateFromSDF(font_dict));
+    std::unique_ptr<FontImpl> impl;
+    {
+        SDF::SharedResourcePtr::Building building;
+        impl = FontImpl::CreateFromSDF(font_dict);
+    }
+    Adopt(std::move(impl));
 }
 
 void Font::Adopt(std::unique_ptr<FontImpl> impl) {

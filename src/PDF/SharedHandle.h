@@ -25,7 +25,11 @@ bool AcquireSharedResource(SDF::SharedResourcePtr& handle, SDF::Obj* obj, Create
     SDF::SharedResourceCache::Find(handle, obj);
     if (!handle) {
         if (!obj) return true;
-        std::unique_ptr<Impl> impl = create(obj);
+        std::unique_ptr<Impl> impl;
+        {
+            SDF::SharedResourcePtr::Building building;
+            impl = create(obj);
+        }
         if (!SDF::SharedResourceCache::Insert(handle, impl.get())) {
             handle = SDF::SharedResourcePtr(impl.release());
             return true;

@@ -59,8 +59,15 @@ bool SharedResourceCache::Insert(SharedResourcePtr& handle, SharedResource* reso
 }
 
 void SharedResourceCache::EvictOne() {
+    // In use: held by a handle other than the members of resources, which the cache keeps.
     size_t shared = 0;
-    for (const auto& [key, entry] : m_entries) shared += entry.handle.mp_next ? 1 : 0;
+    for (const auto& [key, entry] : m_entries) {
+        for (const SharedResourcePtr* h = entry.handle.mp_next; h; h = h->mp_next) {
+            if (h->IsWithinResource()) continue;
+            ++shared;
+            break;
+        }
+    }
     m_limit = std::max(m_limit, kMaxEntries + 2 * shared);
     if (m_entries.size() <= m_limit) return;
     auto choice = m_entries.end();

@@ -19,9 +19,13 @@ class SharedResource;
 // it is evicted or the cache is cleared, also when no holder keeps a handle. Once the
 // cache holds more than its limit, every new entry first evicts the unshared entry (no
 // holder's handle) that has gone longest without being found; shared entries are never
-// evicted. The limit is kMaxEntries above twice the most entries an eviction pass found
-// shared: a page that holds fifty fonts while it is read leaves room for the fonts of the
-// pages around it, so that a document's fonts are not built again page after page.
+// evicted. The limit is kMaxEntries above twice the most entries an eviction pass found in
+// use: a page that holds fifty fonts while it is read leaves room for the fonts of the
+// pages around it, so that a document's fonts are not built again page after page. An
+// entry held only by members of resources (a Type 0 font's descendant, an indexed space's
+// base; see SharedResourcePtr::Building) is shared but not in use: counted, every font of
+// a document whose pages each have Type 0 fonts of their own stayed built, the limit rising
+// with the descendants that the kept fonts hold.
 //
 // Users look a resource up by its object (Find); on a miss they build it and register it
 // (Insert). Find and Insert reach the cache through the object's document and take the
@@ -61,7 +65,7 @@ private:
     };
 
     static SharedResourceCache* Of(const Obj* obj);
-    // Raises the limit to what the shared entries ask for, then deletes the unshared entry
+    // Raises the limit to what the entries in use ask for, then deletes the unshared entry
     // with the lowest score (the first in key order on a tie), after lowering the score of
     // every unshared entry; deletes nothing when the raised limit leaves room.
     void EvictOne();

@@ -32,6 +32,22 @@ public:
     explicit operator bool() const { return mp_target != nullptr; }
     bool IsBorrowed() const { return m_borrowed; }
 
+    // While one lives on a thread, a resource is being built there: the handles made
+    // meanwhile are the resource's own (its members, as a Type 0 font's descendant, and the
+    // temporaries of its building). A cache does not count a resource as in use for them,
+    // so that what the resources it keeps hold does not make room for more (see
+    // SharedResourceCache).
+    class Building {
+    public:
+        Building() { ++t_building; }
+        ~Building() { --t_building; }
+        Building(const Building&) = delete;
+        Building& operator=(const Building&) = delete;
+    };
+    // True for a handle made while a resource was being built (see Building); assigning
+    // to the handle keeps it so.
+    bool IsWithinResource() const { return m_within_resource; }
+
     // Leaves the chain (deleting the resource when this was its last handle); the handle
     // is empty afterwards.
     void Release();
@@ -44,10 +60,13 @@ private:
     // Release, for a caller that holds the lock.
     void Reset();
 
+    static thread_local int t_building;
+
     SharedResource* mp_target = nullptr;
     SharedResourcePtr* mp_prev = nullptr;
     SharedResourcePtr* mp_next = nullptr;
     bool m_borrowed = false;
+    bool m_within_resource = t_building > 0;
 };
 
 } // namespace plx::SDF

@@ -245,3 +245,42 @@ TEST(SharedResourceCacheTest, SharedEntriesRaiseTheLimitForTheirTimeUnshared) {
     EXPECT_EQ(1, cache.deletions);
     EXPECT_EQ(limit + 1, cache.Size());
 }
+
+namespace {
+
+// A resource that holds the resource of another object as a member, as a Type 0 font holds
+// its descendant.
+class Holder : public Counted {
+public:
+    Holder(Obj* obj, Obj* part, int& deletions)
+        : Counted(obj, deletions), m_part(Acquire(part, deletions)) {}
+
+private:
+    SharedResourcePtr m_part;
+};
+
+} // namespace
+
+// Pages each with a font of its own that holds a descendant: the descendants that the kept
+// fonts hold are not in use, so the fonts of earlier pages go and their descendants after
+// them.
+TEST(SharedResourceCacheTest, WhatKeptResourcesHoldDoesNotRaiseTheLimit) {
+    TestDoc doc;
+    int deletions = 0;
+    uint32_t next = 1;
+    for (int page = 0; page < 200; ++page) {
+        Obj* font = doc.Add(next++, new Dict());
+        Obj* descendant = doc.Add(next++, new Dict());
+        SharedResourcePtr handle;
+        Holder* built = nullptr;
+        {
+            SharedResourcePtr::Building building;
+            built = new Holder(font, descendant, deletions);
+        }
+        ASSERT_TRUE(SharedResourceCache::Insert(handle, built));
+    }
+    const SharedResourceCache& cache = *doc.GetSharedResourceCache();
+    EXPECT_EQ(SharedResourceCache::kMaxEntries, cache.Limit());
+    EXPECT_LE(cache.Size(), cache.Limit() + 1);
+    EXPECT_GE(deletions, 2 * 200 - int(cache.Limit()) - 1);
+}
