@@ -23,9 +23,9 @@ class SharedResource;
 // use: a page that holds fifty fonts while it is read leaves room for the fonts of the
 // pages around it, so that a document's fonts are not built again page after page. An
 // entry held only by members of resources (a Type 0 font's descendant, an indexed space's
-// base; see SharedResourcePtr::Building) is shared but not in use: counted, every font of
-// a document whose pages each have Type 0 fonts of their own stayed built, the limit rising
-// with the descendants that the kept fonts hold.
+// base; see SharedResourcePtr::Building) is shared but not in use: counted, the limit would
+// rise with what the kept resources hold, and every font of a document whose pages each
+// have Type 0 fonts of their own would stay built.
 //
 // Users look a resource up by its object (Find); on a miss they build it and register it
 // (Insert). Find and Insert reach the cache through the object's document and take the

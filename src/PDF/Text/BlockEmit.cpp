@@ -51,8 +51,8 @@ size_t FindCoveringImage(const std::vector<ImageCover>& covers, const TRun& run,
     return covers.size();
 }
 
-// Whether an image from `first`, the run's cover, on covers `b`, a glyph's box; false when
-// the tests `left` run out.
+// Whether `b`, a glyph's box, lies under an image from `first` (the run's cover) on; false
+// when the tests `left` run out.
 bool IsHiddenUnder(const std::vector<ImageCover>& covers, size_t first, const Box& b,
                    uint64_t* left) {
     // Most glyphs lie within their run's cover: only the others search the later images.

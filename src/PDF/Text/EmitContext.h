@@ -31,10 +31,10 @@ struct FontFace {
 using FontFaces = std::unordered_map<const SDF::Obj*, FontFace>;
 
 // What the blocks of a page need while they write themselves into the result: the page, the
-// images that may hide text (and how many tests against them are left), the document's glyph-box
-// cache for the font boxes, the faces of its fonts for the styles, and whether the page was read in
-// mirrored mode. All borrowed from the page's engine for the duration of the writing; the cache and
-// the faces may be null.
+// images that may hide text (and how many tests against them are left), the document's
+// glyph-box cache for the font boxes, the faces of its fonts for the styles, and whether the
+// page was read in mirrored mode. All borrowed from the page's engine for the duration of
+// the writing; the cache and the faces may be null.
 struct EmitContext {
     SDF::Obj* page = nullptr;
     const std::vector<ImageCover>* images = nullptr;

@@ -12,8 +12,8 @@ struct DocImplCaches;
 // The glyph boxes that a document's pages have needed, kept in the document's cache block
 // and shared by all its pages: per (font dictionary, character code) the box of the glyph's
 // outline, or for a glyph without outline (a blank) the box of its advance, up to
-// DocImplCaches::kMaxGlyphs glyphs at a time; per font the union of its outline boxes. Boxes are in
-// the font's glyph space. Every operation holds the block's lock.
+// DocImplCaches::kMaxGlyphs glyphs at a time; per font the union of its outline boxes. Boxes
+// are in the font's glyph space. Every operation holds the block's lock.
 namespace plx::PDF {
 
 // True when (font, code) has been seen; `box` then holds its box and `has_outline` says
