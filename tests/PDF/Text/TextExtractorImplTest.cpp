@@ -50,6 +50,13 @@ protected:
     std::string Build(const std::string& content, const std::string& resources_extra = "") {
         return m_doc.Build(content, AddFonts(resources_extra, ""));
     }
+    // A 1 x 1 grey image XObject of value `grey`, `entries` added to its dictionary.
+    int AddImage(char grey, const std::string& entries = "") {
+        return m_doc.AddStream("/Type /XObject /Subtype /Image /Width 1 /Height 1 "
+                               "/BitsPerComponent 8 /ColorSpace /DeviceGray" +
+                                   entries,
+                               std::string(1, grey));
+    }
     // Adds the fonts of Open to the document; returns the page's resources.
     std::string AddFonts(const std::string& resources_extra, const std::string& fonts_extra) {
         const int type3 = AddType3Font(m_doc);
@@ -244,16 +251,9 @@ TEST_F(TextExtractorImplTest, HiddenAndInvisibleTextFollowTheirSwitches) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         m_doc = plx::test::ContentDoc();
-        const int mask = m_doc.AddStream("/Type /XObject /Subtype /Image /Width 1 /Height 1 "
-                                         "/BitsPerComponent 8 /ColorSpace /DeviceGray",
-                                         std::string(1, '\x80'));
-        const int opaque = m_doc.AddStream("/Type /XObject /Subtype /Image /Width 1 /Height 1 "
-                                           "/BitsPerComponent 8 /ColorSpace /DeviceGray",
-                                           std::string(1, '\0'));
-        const int masked = m_doc.AddStream("/Type /XObject /Subtype /Image /Width 1 /Height 1 "
-                                           "/BitsPerComponent 8 /ColorSpace /DeviceGray /SMask " +
-                                               FontRef(mask),
-                                           std::string(1, '\0'));
+        const int mask = AddImage('\x80');
+        const int opaque = AddImage('\0');
+        const int masked = AddImage('\0', " /SMask " + FontRef(mask));
         Open(c.content, "/XObject << /I " + FontRef(opaque) + " /M " + FontRef(masked) + " >>");
         EXPECT_EQ(c.expected, Extract(c.flags));
     }
@@ -575,9 +575,7 @@ TEST_F(TextExtractorImplTest, HiddenTextIsSoughtWithinTheTestsOfAPage) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         m_doc = plx::test::ContentDoc();
-        const int image = m_doc.AddStream("/Type /XObject /Subtype /Image /Width 1 /Height 1 "
-                                          "/BitsPerComponent 8 /ColorSpace /DeviceGray",
-                                          std::string(1, '\0'));
+        const int image = AddImage('\0');
         Open(content, "/XObject << /I " + FontRef(image) + " >>");
         plx::PDF::TextExtractorImpl engine;
         plx::PDF::PageBudget::Limits limits;
