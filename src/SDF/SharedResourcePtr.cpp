@@ -10,8 +10,6 @@ namespace {
 using Guard = std::lock_guard<std::recursive_mutex>;
 }
 
-thread_local int SharedResourcePtr::t_building = 0;
-
 SharedResourcePtr::SharedResourcePtr(const SharedResourcePtr& source)
     : mp_target(source.mp_target), m_borrowed(source.m_borrowed) {
     // An empty handle belongs to no chain: copying it needs no lock (graphics states copy

@@ -60,7 +60,8 @@ private:
     // Release, for a caller that holds the lock.
     void Reset();
 
-    static thread_local int t_building;
+    // Defined here, constant-initialised: a handle reads it without a call to set it up.
+    static inline thread_local int t_building = 0;
 
     SharedResource* mp_target = nullptr;
     SharedResourcePtr* mp_prev = nullptr;

@@ -18,12 +18,14 @@ namespace plx::PDF {
 // up its level and decoding its content) costs about as much as reading kFormEntryWork
 // elements (some 15,000 instructions against 2,000 for a path). A glyph kept takes
 // kGlyphBytes (its record in the text engine), a run some kRunBytes (the run, its place in
-// the layout and its share of the result).
+// the layout and its share of the result), an image that may hide text kCoverBytes (its
+// record, and the room its list keeps ahead).
 class PageBudget {
 public:
     static constexpr uint64_t kFormEntryWork = 8;
     static constexpr uint64_t kGlyphBytes = 56;
     static constexpr uint64_t kRunBytes = 512;
+    static constexpr uint64_t kCoverBytes = 96;
 
     struct Limits {
         // Elements read, a form entry counting kFormEntryWork.
@@ -50,6 +52,8 @@ public:
     // Counts one more run. The run is kept whatever the answer, since it holds glyphs kept
     // before: the next glyph or element finds the budget spent.
     void TakeRun() { Take(m_memory, m_limits.memory, kRunBytes, e_memory); }
+    // Counts one more image kept as one that may hide text, as TakeRun counts a run.
+    void TakeCover() { Take(m_memory, m_limits.memory, kCoverBytes, e_memory); }
 
     bool IsSpent() const { return m_spent != e_none; }
     // What the page asked for beyond its budget ("more than 20000000 units of work"); empty

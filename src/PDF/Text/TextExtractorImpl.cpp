@@ -265,6 +265,20 @@ void TextExtractorImpl::ProcessImageElement(Element& image) {
             see_through = mask && (mask->IsStream() || mask->IsArray());
         }
     }
+    // An image drawn where the last image kept lies, and as opaque, hides all that one hides
+    // and what was drawn between them: it stands for both (a content may draw one image a
+    // million times).
+    if (!m_images.empty()) {
+        ImageCover& last = m_images.back();
+        if (last.see_through == see_through &&
+            SameBits(Box{last.x1, last.y1, last.x2, last.y2},
+                     Box{covered.x1, covered.y1, covered.x2, covered.y2})) {
+            last.element_index = m_element_count;
+            return;
+        }
+    }
+    // Like its runs, the page holds every image kept until it is written.
+    m_budget.TakeCover();
     m_images.push_back(
         {m_element_count, covered.x1, covered.y1, covered.x2, covered.y2, see_through});
 }

@@ -595,6 +595,45 @@ TEST_F(TextExtractorImplTest, HiddenTextIsSoughtWithinTheTestsOfAPage) {
     }
 }
 
+TEST_F(TextExtractorImplTest, ImagesThatMayHideTextCountInThePagesMemory) {
+    // "first" (a run of five glyphs, 792 bytes of the budget), then 1,000 images: drawn
+    // again and again where the last one lies they are kept once; each at a place of its
+    // own they take the page's memory.
+    std::string same = "BT /H 10 Tf 100 700 Td (first) Tj ET ";
+    std::string apart = same;
+    for (int i = 0; i < 1000; ++i) {
+        same += "q 200 0 0 50 90 690 cm /I Do Q ";
+        apart +=
+            "q 1 0 0 1 " + std::to_string(i % 500) + " " + std::to_string(i / 500) + " cm /I Do Q ";
+    }
+    struct Case {
+        const char* name;
+        const std::string& content;
+        std::u16string expected;
+        bool cut;
+    } cases[] = {
+        {"one place", same, u"", false},
+        {"places apart", apart, u"first\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_doc = plx::test::ContentDoc();
+        Open(c.content, "/XObject << /I " + FontRef(AddImage('\0')) + " >>");
+        plx::PDF::TextExtractorImpl engine;
+        plx::PDF::PageBudget::Limits limits;
+        limits.memory = 2000;
+        engine.SetPageLimits(limits);
+        plx::PDF::FlowChain flows =
+            engine.ProcessPage(m_doc.Page().GetSDFObj(), nullptr,
+                               ~static_cast<uint32_t>(TextExtractor::e_remove_hidden_text));
+        plx::PDF::TextResultBuilder out;
+        out.Reset(~TextExtractor::e_remove_hidden_text);
+        engine.WriteFlows(flows, out);
+        EXPECT_EQ(c.expected, std::u16string(out.GetText()));
+        EXPECT_EQ(c.cut, engine.GetPageBudget().IsSpent());
+    }
+}
+
 TEST_F(TextExtractorImplTest, WideCharacterSpacingSeparatesWords) {
     // Letter spacing keeps a word; character spacing as wide as a word space, or wider
     // (table cells placed with one string), gives each glyph a word of its own.
