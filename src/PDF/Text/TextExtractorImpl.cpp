@@ -99,7 +99,6 @@ FlowChain TextExtractorImpl::ProcessPage(SDF::Obj* page, const Rect* clip, uint3
     m_page_storage.Reset();
     m_state.Clear();
     mp_page = page;
-    m_clips.clear();
     SDF::DocBase* doc = page->GetDocBase();
     mp_cache = doc ? doc->GetCaches() : nullptr;
     m_cover_tests_left = m_limits.cover_tests;
@@ -112,7 +111,7 @@ FlowChain TextExtractorImpl::ProcessPage(SDF::Obj* page, const Rect* clip, uint3
         area = clipped;
     }
     area.Normalize();
-    m_clips.push_back(area);
+    m_clips.Reset(area);
 
     // Nothing of the document is held once the page is read: the reader and the font handle
     // go whichever way the walk ends.
@@ -173,8 +172,7 @@ bool TextExtractorImpl::ProcessElement(Element& element, std::vector<SDF::Obj*>&
     case Element::e_path: {
         Rect box;
         if (hidden && element.IsClippingPath() && element.GetBBox(box)) {
-            const Rect top = m_clips.back();
-            m_clips.back().IntersectRect(top, box);
+            m_clips.Intersect(box);
         }
         break;
     }
@@ -183,10 +181,10 @@ bool TextExtractorImpl::ProcessElement(Element& element, std::vector<SDF::Obj*>&
         if (hidden) ProcessImageElement(element);
         break;
     case Element::e_group_begin:
-        if (hidden) m_clips.push_back(m_clips.back());
+        if (hidden) m_clips.Save();
         break;
     case Element::e_group_end:
-        if (hidden && m_clips.size() >= 2) m_clips.pop_back();
+        if (hidden) m_clips.Restore();
         break;
     default:
         break;
@@ -203,7 +201,7 @@ bool TextExtractorImpl::ProcessForm(Element& form, std::vector<SDF::Obj*>& forms
     if (!m_budget.TakeFormEntry()) return false;
     // A form that cannot be entered is passed over; the reader stays where it was.
     mp_reader->FormBegin();
-    m_clips.push_back(m_clips.back());
+    m_clips.Save();
     forms.push_back(xobject);
     const FormXObj view(xobject);
     // A damaged or absent /BBox bounds nothing.
@@ -215,8 +213,7 @@ bool TextExtractorImpl::ProcessForm(Element& form, std::vector<SDF::Obj*>& forms
         Rect bbox(0, 0, 0, 0);
         view.GetBBox(bbox);
         const Common::Matrix2D to_page = form.GetCTM() * view.GetMatrix();
-        const Rect top = m_clips.back();
-        m_clips.back().IntersectRect(top, bbox.Transform(to_page));
+        m_clips.Intersect(bbox.Transform(to_page));
     }
     try {
         ProcessElements(forms, cancel);
@@ -226,7 +223,7 @@ bool TextExtractorImpl::ProcessForm(Element& form, std::vector<SDF::Obj*>& forms
     }
     mp_reader->End();
     forms.pop_back();
-    if (m_clips.size() >= 2) m_clips.pop_back();
+    m_clips.Restore();
     return true;
 }
 
@@ -252,7 +249,7 @@ void TextExtractorImpl::ProcessImageElement(Element& image) {
     Rect box;
     if (!image.GetBBox(box)) return;
     Rect covered;
-    if (!covered.IntersectRect(box, m_clips.back())) return;
+    if (!covered.IntersectRect(box, m_clips.Top())) return;
     GState* gs = image.GetGState();
     bool see_through = gs->GetFillOpacity() < 1.0 || gs->GetSoftMask() || image.IsImageMask();
     if (!see_through) {

@@ -10,6 +10,7 @@
 #include "PDF/Content/ContentNote.h"
 #include "PDF/Content/PageBudget.h"
 #include "PDF/Rect.h"
+#include "PDF/Text/ClipStack.h"
 #include "PDF/Text/EmitContext.h"
 #include "PDF/Text/GlyphBoxes.h"
 #include "PDF/Text/GlyphStore.h"
@@ -204,7 +205,7 @@ private:
 
     // Type 3 glyph procedures.
     bool MeasureType3Glyph(SDF::Obj* font_dict, SDF::Obj* procedure, Box& box) override;
-    void WalkType3Glyph(ElementReader& reader, std::vector<Rect>& clips, Box& result, bool& painted,
+    void WalkType3Glyph(ElementReader& reader, ClipStack& clips, Box& result, bool& painted,
                         std::vector<SDF::Obj*>& forms);
     bool MeasureType3Text(Element& text, Box& box);
 
@@ -216,8 +217,8 @@ private:
     PageStorage m_page_storage;
     GlyphStore m_glyphs{&m_page_storage};
     WordFrag m_frag{m_glyphs};
-    // Never empty while a page is walked: the last entry limits visible text.
-    std::vector<Rect> m_clips;
+    // The innermost level limits visible text.
+    ClipStack m_clips;
     TextState m_state;
     LayoutBuilder m_layout;
     uint32_t m_flags = ~0u;

@@ -103,7 +103,7 @@ bool TextExtractorImpl::IsOutsideClip(const Box& b) const {
                  x2 = (swap_x ? b.x1 : b.x2) + Pages::kClipSlackPoints;
     const double y1 = (swap_y ? b.y2 : b.y1) - Pages::kClipSlackPoints,
                  y2 = (swap_y ? b.y1 : b.y2) + Pages::kClipSlackPoints;
-    const Rect& clip = m_clips.back();
+    const Rect& clip = m_clips.Top();
     return x1 > clip.x2 || clip.x1 > x2 || y1 > clip.y2 || clip.y1 > y2;
 }
 

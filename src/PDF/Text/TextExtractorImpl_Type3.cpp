@@ -53,7 +53,7 @@ bool TextExtractorImpl::MeasureType3Glyph(SDF::Obj* font_dict, SDF::Obj* procedu
         std::vector<SDF::Obj*>& stack;
         ~Pop() { stack.pop_back(); }
     } pop{m_type3_procedures};
-    std::vector<Rect> clips = {Rect(-kUnbounded, -kUnbounded, kUnbounded, kUnbounded)};
+    ClipStack clips(Rect(-kUnbounded, -kUnbounded, kUnbounded, kUnbounded));
     Box result;
     bool painted = false;
     ElementReader reader;
@@ -73,7 +73,7 @@ bool TextExtractorImpl::MeasureType3Glyph(SDF::Obj* font_dict, SDF::Obj* procedu
     return painted;
 }
 
-void TextExtractorImpl::WalkType3Glyph(ElementReader& reader, std::vector<Rect>& clips, Box& result,
+void TextExtractorImpl::WalkType3Glyph(ElementReader& reader, ClipStack& clips, Box& result,
                                        bool& painted, std::vector<SDF::Obj*>& forms) {
     while (Element* e = reader.Next()) {
         if (!m_budget.TakeElement()) return;
@@ -83,30 +83,27 @@ void TextExtractorImpl::WalkType3Glyph(ElementReader& reader, std::vector<Rect>&
             if (std::find(forms.begin(), forms.end(), xobject) != forms.end()) return;
             if (forms.size() >= static_cast<size_t>(kMaxFormDepth)) continue;
             if (!m_budget.TakeFormEntry()) return;
-            clips.push_back(clips.back());
+            clips.Save();
             Rect form_box;
-            if (e->GetBBox(form_box)) {
-                const Rect top = clips.back();
-                clips.back().IntersectRect(top, form_box);
-            }
+            if (e->GetBBox(form_box)) clips.Intersect(form_box);
             forms.push_back(xobject);
             reader.FormBegin();
             WalkType3Glyph(reader, clips, result, painted, forms);
             reader.End();
             forms.pop_back();
-            clips.pop_back();
+            clips.Restore();
             if (m_budget.IsSpent()) return;
             continue;
         }
         if (type == Element::e_group_begin) {
-            clips.push_back(clips.back());
+            clips.Save();
             continue;
         }
         if (type == Element::e_group_end) {
-            if (clips.size() >= 2) clips.pop_back();
+            clips.Restore();
             continue;
         }
-        if (!e->IsOCVisible() || HasNoArea(clips.back())) continue;
+        if (!e->IsOCVisible() || HasNoArea(clips.Top())) continue;
         Rect box;
         bool found = false;
         if (type == Element::e_text) {
@@ -117,13 +114,13 @@ void TextExtractorImpl::WalkType3Glyph(ElementReader& reader, std::vector<Rect>&
             found = e->GetBBox(box);
             box.Normalize();
             if (!found && type == Element::e_shading) {
-                box = clips.back();
+                box = clips.Top();
                 found = true;
             }
         }
         if (!found) continue;
         Rect inside;
-        if (!inside.IntersectRect(box, clips.back())) continue;
+        if (!inside.IntersectRect(box, clips.Top())) continue;
         if (IsPaintingElement(*e)) {
             const Box b{inside.x1, inside.y1, inside.x2, inside.y2};
             if (!painted)
@@ -132,7 +129,7 @@ void TextExtractorImpl::WalkType3Glyph(ElementReader& reader, std::vector<Rect>&
                 GrowBox(result, b);
             painted = true;
         }
-        if (IsClippingElement(*e)) clips.back() = inside;
+        if (IsClippingElement(*e)) clips.SetTop(inside);
     }
 }
 
