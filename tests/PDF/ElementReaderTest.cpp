@@ -247,6 +247,23 @@ TEST_F(ElementReaderTest, OperatorsThatRaiseAreDroppedAndReadingGoesOn) {
     }
 }
 
+TEST_F(ElementReaderTest, OperandsThatNoOperatorTakesAreDroppedWhenTooMany) {
+    // Strings, then numbers (the first ones from the reader's store), then the operands of
+    // w: the operator still takes its own.
+    std::string loose;
+    for (int i = 0; i < 3000; ++i) loose += "(s) ";
+    for (int i = 0; i < 3000; ++i) loose += "1 ";
+    Read(loose + "7 w 0 0 m 10 10 l S");
+    Element* element = m_reader.Next();
+    while (element && element->GetType() != Element::e_path) element = m_reader.Next();
+    ASSERT_NE(nullptr, element);
+    EXPECT_EQ(7, element->GetGState()->GetLineWidth());
+    ASSERT_EQ(1u, m_reader.GetNotes().size());
+    EXPECT_EQ("More than 4096 operands stand before one operator in the page's content; all "
+              "but the last 64 are dropped",
+              m_reader.GetNotes()[0].text);
+}
+
 TEST_F(ElementReaderTest, TokensThatCannotBeReadAreSkippedWithTheirOperands) {
     struct Case {
         std::string bad;

@@ -355,6 +355,8 @@ bool ElementReaderImpl::ProcessOperators() {
         const char* keyword = nullptr;
         try {
             while (GetOperand()) {
+                if (m_operand_stack.size() > kMaxLooseOperands) [[unlikely]]
+                    DropLooseOperands();
             }
             keyword = GetToken();
             if (keyword[0] == 0) {
@@ -393,6 +395,13 @@ bool ElementReaderImpl::ProcessOperators() {
         if (!read_on) return true;
         ClearOperands();
     }
+}
+
+void ElementReaderImpl::DropLooseOperands() {
+    DropOldestOperands(kKeptOperands);
+    AddOperatorNote("More than " + std::to_string(kMaxLooseOperands) +
+                    " operands stand before one operator in " + ContentPlace() +
+                    "; all but the last " + std::to_string(kKeptOperands) + " are dropped");
 }
 
 void ElementReaderImpl::ClearOperands() {

@@ -157,6 +157,13 @@ private:
     void NoteDamagedInput();
     // The form, pattern or glyph stream being read; null for the page's content.
     const SDF::Obj* CurrentContent() const;
+    // Operands that no operator takes: an operator takes at most a few dozen (a colour of
+    // 32 components and its pattern), and the operands before those are never read. Past
+    // kMaxLooseOperands before one operator, all but the last kKeptOperands are dropped
+    // (noted once), so that ten million numbers in a 20 KB stream hold no object each.
+    static constexpr size_t kMaxLooseOperands = 4096;
+    static constexpr size_t kKeptOperands = 64;
+    void DropLooseOperands();
     // Notes the operator `keyword` dropped for `reason`, up to kMaxOperatorNotes of them.
     void NoteDroppedOperator(const char* keyword, const std::string& reason);
     // Notes the damage an operator or a token met, unless kMaxOperatorNotes were noted or

@@ -152,6 +152,15 @@ void Parser::ClearStack() {
     m_numbers_used = 0;
 }
 
+void Parser::DropOldestOperands(size_t keep) {
+    if (m_operand_stack.size() <= keep) return;
+    const auto end = m_operand_stack.end() - static_cast<std::ptrdiff_t>(keep);
+    for (auto it = m_operand_stack.begin(); it != end; ++it) Release(*it);
+    // Stored numbers among them stay counted as used: later numbers come from the heap
+    // until the stack is cleared.
+    m_operand_stack.erase(m_operand_stack.begin(), end);
+}
+
 Obj* Parser::TakeTop() {
     if (m_operand_stack.empty()) return nullptr;
     Obj* obj = m_operand_stack.back();

@@ -91,6 +91,8 @@ public:
     // an empty stack.
     void Pop();
     void ClearStack();
+    // Removes every operand but the top `keep` ones, deleting them as Pop does.
+    void DropOldestOperands(size_t keep);
     // Removes the top operand and hands it over (null on an empty stack).
     Obj* TakeTop();
     // Hands the operand at `index` over, leaving null in its place.
