@@ -264,6 +264,23 @@ TEST_F(ElementReaderTest, OperandsThatNoOperatorTakesAreDroppedWhenTooMany) {
               m_reader.GetNotes()[0].text);
 }
 
+TEST_F(ElementReaderTest, AnOperandOfTooManyElementsFailsItsOperatorAlone) {
+    // A dash array one element past the bound of 2^20: the reader gives it up where it
+    // passes the bound, and reads on after it.
+    std::string dashes = "[";
+    for (size_t i = 0; i <= (size_t(1) << 20); ++i) dashes += "1 ";
+    Read(dashes + "] 0 d 7 w 0 0 m 10 10 l S");
+    Element* element = m_reader.Next();
+    while (element && element->GetType() != Element::e_path) element = m_reader.Next();
+    ASSERT_NE(nullptr, element);
+    EXPECT_EQ(7, element->GetGState()->GetLineWidth());
+    std::vector<double> dash;
+    element->GetGState()->GetDashes(dash);
+    EXPECT_TRUE(dash.empty());
+    ASSERT_FALSE(m_reader.GetNotes().empty());
+    EXPECT_NE(std::string::npos, m_reader.GetNotes()[0].text.find("(Too many operands)"));
+}
+
 TEST_F(ElementReaderTest, TokensThatCannotBeReadAreSkippedWithTheirOperands) {
     struct Case {
         std::string bad;

@@ -36,6 +36,7 @@ GStateChangeIterator& GStateChangeIterator::operator++() {
 ElementReaderImpl::ElementReaderImpl() {
     // Operands live until the next operator: their numbers need no heap.
     UseNumberStore();
+    m_max_operands = kMaxContentOperands;
     m_elements.reserve(3);
     m_level_matrices.reserve(3);
     m_content_dicts.reserve(3);

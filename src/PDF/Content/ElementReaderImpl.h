@@ -162,6 +162,11 @@ private:
     // kMaxLooseOperands before one operator, all but the last kKeptOperands are dropped
     // (noted once), so that ten million numbers in a 20 KB stream hold no object each.
     static constexpr size_t kMaxLooseOperands = 4096;
+    // The elements of one operand (a TJ array, a dash array, a property dictionary, its
+    // keys and values) and the operands before it: a page's longest TJ holds some ten
+    // thousand, and an array of sixteen million numbers (30 KB of Flate data) took 1.4 GB.
+    // A larger operand fails its operator ("Too many operands"), which is dropped.
+    static constexpr size_t kMaxContentOperands = size_t(1) << 20;
     static constexpr size_t kKeptOperands = 64;
     void DropLooseOperands();
     // Notes the operator `keyword` dropped for `reason`, up to kMaxOperatorNotes of them.
