@@ -50,6 +50,19 @@ protected:
     std::string Build(const std::string& content, const std::string& resources_extra = "") {
         return m_doc.Build(content, AddFonts(resources_extra, ""));
     }
+    // The plain text of the open page as `engine`, given `limits`, reads and writes it with
+    // hidden text removed.
+    std::u16string ExtractWithoutHiddenText(plx::PDF::TextExtractorImpl& engine,
+                                            const plx::PDF::PageBudget::Limits& limits) {
+        engine.SetPageLimits(limits);
+        plx::PDF::FlowChain flows =
+            engine.ProcessPage(m_doc.Page().GetSDFObj(), nullptr,
+                               ~static_cast<uint32_t>(TextExtractor::e_remove_hidden_text));
+        plx::PDF::TextResultBuilder out;
+        out.Reset(~TextExtractor::e_remove_hidden_text);
+        engine.WriteFlows(flows, out);
+        return std::u16string(out.GetText());
+    }
     // A 1 x 1 grey image XObject of value `grey`, `entries` added to its dictionary.
     int AddImage(char grey, const std::string& entries = "") {
         return m_doc.AddStream("/Type /XObject /Subtype /Image /Width 1 /Height 1 "
@@ -580,14 +593,7 @@ TEST_F(TextExtractorImplTest, HiddenTextIsSoughtWithinTheTestsOfAPage) {
         plx::PDF::TextExtractorImpl engine;
         plx::PDF::PageBudget::Limits limits;
         limits.cover_tests = c.tests;
-        engine.SetPageLimits(limits);
-        plx::PDF::FlowChain flows =
-            engine.ProcessPage(m_doc.Page().GetSDFObj(), nullptr,
-                               ~static_cast<uint32_t>(TextExtractor::e_remove_hidden_text));
-        plx::PDF::TextResultBuilder out;
-        out.Reset(~TextExtractor::e_remove_hidden_text);
-        engine.WriteFlows(flows, out);
-        EXPECT_EQ(c.expected, std::u16string(out.GetText()));
+        EXPECT_EQ(c.expected, ExtractWithoutHiddenText(engine, limits));
         const auto& notes = engine.GetNotes();
         EXPECT_EQ(c.noted, !notes.empty() && notes.back().text.starts_with("Hidden text: the "
                                                                            "page's text was "
@@ -622,14 +628,7 @@ TEST_F(TextExtractorImplTest, ImagesThatMayHideTextCountInThePagesMemory) {
         plx::PDF::TextExtractorImpl engine;
         plx::PDF::PageBudget::Limits limits;
         limits.memory = 2000;
-        engine.SetPageLimits(limits);
-        plx::PDF::FlowChain flows =
-            engine.ProcessPage(m_doc.Page().GetSDFObj(), nullptr,
-                               ~static_cast<uint32_t>(TextExtractor::e_remove_hidden_text));
-        plx::PDF::TextResultBuilder out;
-        out.Reset(~TextExtractor::e_remove_hidden_text);
-        engine.WriteFlows(flows, out);
-        EXPECT_EQ(c.expected, std::u16string(out.GetText()));
+        EXPECT_EQ(c.expected, ExtractWithoutHiddenText(engine, limits));
         EXPECT_EQ(c.cut, engine.GetPageBudget().IsSpent());
     }
 }
