@@ -56,8 +56,7 @@ void RowJoin::CollectPieces(const std::vector<std::unique_ptr<Block>>& blocks) {
             !std::isfinite(b.height))
             return;
         const auto self = static_cast<uint32_t>(m_pieces.size());
-        m_pieces.push_back(
-            {static_cast<uint32_t>(at), line, b.box, baseline, b.height, self, self});
+        m_pieces.push_back({static_cast<uint32_t>(at), line, self, self, &b, baseline});
     };
     for (size_t at = 0; at < blocks.size(); ++at) {
         const Block& b = *blocks[at];
@@ -106,14 +105,15 @@ void RowJoin::FormRows() {
         size_t end = first + 1;
         while (end < m_order.size()) {
             const Piece& p = m_pieces[m_order[end]];
-            if (top.baseline - p.baseline > Rows::kSameBaseline * std::min(top.height, p.height))
+            if (top.baseline - p.baseline >
+                Rows::kSameBaseline * std::min(top.GetHeight(), p.GetHeight()))
                 break;
             ++end;
         }
         sort(m_order.begin() + static_cast<std::ptrdiff_t>(first),
              m_order.begin() + static_cast<std::ptrdiff_t>(end), [&](uint32_t a, uint32_t b) {
-                 const Box& p = m_pieces[a].box;
-                 const Box& q = m_pieces[b].box;
+                 const Box& p = m_pieces[a].GetBox();
+                 const Box& q = m_pieces[b].GetBox();
                  if (p.x1 != q.x1) return p.x1 < q.x1;
                  return a < b;
              });
@@ -122,19 +122,19 @@ void RowJoin::FormRows() {
                 static_cast<uint32_t>(m_gaps.size()),
                 0,
                 top.baseline,
-                top.height,
+                top.GetHeight(),
                 0,
                 0};
         uint32_t nearest = m_order[first];
-        row.left = m_pieces[nearest].box.x1;
-        row.right = m_pieces[nearest].box.x2;
+        row.left = m_pieces[nearest].GetBox().x1;
+        row.right = m_pieces[nearest].GetBox().x2;
         for (size_t k = first + 1; k < end; ++k) {
             const uint32_t p = m_order[k];
-            const Box& box = m_pieces[p].box;
+            const Box& box = m_pieces[p].GetBox();
             if (box.x1 > row.right) {
                 const auto self = static_cast<uint32_t>(m_gaps.size());
-                m_gaps.push_back({nearest, p, static_cast<uint32_t>(m_rows.size()), row.right,
-                                  box.x1, self, 0, 0, kWhole});
+                m_gaps.push_back(
+                    {nearest, p, static_cast<uint32_t>(m_rows.size()), self, 0, 0, kWhole});
                 m_marks.emplace_back();
             }
             if (box.x2 > row.right) {
@@ -160,14 +160,15 @@ void RowJoin::FillGaps() {
         auto visit = [&](const Row& other) {
             for (uint32_t k = other.first; k < other.end; ++k) {
                 const Piece& q = m_pieces[m_order[k]];
-                auto it = std::upper_bound(begin, end, q.box.x1,
-                                           [](double x, const Gap& g) { return x < g.hi; });
-                for (; it != end && it->lo < q.box.x2; ++it) {
+                auto it = std::upper_bound(begin, end, q.GetBox().x1,
+                                           [this](double x, const Gap& g) { return x < Hi(g); });
+                for (; it != end && Lo(*it) < q.GetBox().x2; ++it) {
                     const Piece& left = m_pieces[it->left];
                     const Piece& right = m_pieces[it->right];
-                    const double reach = std::max(VerticalOverlap(q.box, left.box),
-                                                  VerticalOverlap(q.box, right.box));
-                    if (reach > Rows::kFillsGap * std::min({q.height, left.height, right.height}))
+                    const double reach = std::max(VerticalOverlap(q.GetBox(), left.GetBox()),
+                                                  VerticalOverlap(q.GetBox(), right.GetBox()));
+                    if (reach > Rows::kFillsGap *
+                                    std::min({q.GetHeight(), left.GetHeight(), right.GetHeight()}))
                         m_marks[it - m_gaps.begin()].filled = true;
                 }
             }
@@ -285,12 +286,12 @@ uint32_t RowJoin::Beside(const Gap& gap, uint32_t at) const {
     const Row& row = m_rows[at];
     const auto begin = m_gaps.begin() + row.first_gap;
     const auto end = m_gaps.begin() + row.end_gap;
-    auto it =
-        std::upper_bound(begin, end, gap.lo, [](double lo, const Gap& o) { return lo < o.hi; });
+    auto it = std::upper_bound(begin, end, Lo(gap),
+                               [this](double lo, const Gap& o) { return lo < Hi(o); });
     uint32_t best = kOneSided;
     double best_overlap = 0;
-    for (; it != end && it->lo < gap.hi; ++it) {
-        const double overlap = std::min(gap.hi, it->hi) - std::max(gap.lo, it->lo);
+    for (; it != end && Lo(*it) < Hi(gap); ++it) {
+        const double overlap = std::min(Hi(gap), Hi(*it)) - std::max(Lo(gap), Lo(*it));
         if (overlap > best_overlap) {
             best_overlap = overlap;
             best = static_cast<uint32_t>(it - m_gaps.begin());
@@ -299,8 +300,8 @@ uint32_t RowJoin::Beside(const Gap& gap, uint32_t at) const {
     // A line that starts on one side and reaches into the gap narrows it (the further line
     // of a wrapped cell); one across it or standing wholly inside it (a heading of a column
     // between the two) fills it.
-    if (best == kOneSided && gap.hi > row.left && gap.lo < row.right)
-        return (row.left < gap.lo) != (row.right > gap.hi) ? kNarrows : kFilled;
+    if (best == kOneSided && Hi(gap) > row.left && Lo(gap) < row.right)
+        return (row.left < Lo(gap)) != (row.right > Hi(gap)) ? kNarrows : kFilled;
     if (best != kOneSided && m_marks[best].filled) return kFilled;
     return best;
 }
@@ -371,8 +372,9 @@ void RowJoin::LinkGaps(const std::vector<std::unique_ptr<Block>>& blocks) {
                 }
                 wrap_step = std::max(wrap_step, step);
                 narrowed |= beside == kNarrows;
-                under_cell &= m_rows[below].left > cell.box.x1 - Rows::kWrapIndent * cell.height &&
-                              m_rows[below].right < m_gaps[g].hi;
+                under_cell &=
+                    m_rows[below].left > cell.GetBox().x1 - Rows::kWrapIndent * cell.GetHeight() &&
+                    m_rows[below].right < Hi(m_gaps[g]);
             }
         }
     }
@@ -391,7 +393,7 @@ bool RowJoin::WrapsRightCell(const Gap& gap, uint32_t at,
     for (uint32_t k = row.first; k < row.end; ++k) {
         const Piece& p = m_pieces[m_order[k]];
         if (p.block != cell.block || p.line <= cell.line ||
-            p.box.x1 < cell.box.x1 - Rows::kWrapIndent * cell.height)
+            p.GetBox().x1 < cell.GetBox().x1 - Rows::kWrapIndent * cell.GetHeight())
             return false;
     }
     return true;
@@ -403,7 +405,7 @@ bool RowJoin::IsRuleRow(const Gap& gap, uint32_t at,
     const Row& row = m_rows[at];
     for (uint32_t k = row.first; k < row.end; ++k) {
         const Piece& p = m_pieces[m_order[k]];
-        if (p.box.x2 <= gap.lo || p.box.x1 >= gap.hi) continue;
+        if (p.GetBox().x2 <= Lo(gap) || p.GetBox().x1 >= Hi(gap)) continue;
         const Block& b = *blocks[p.block];
         if (b.GetKind() == Block::e_run ? AnyUnit(static_cast<const TRun&>(b), IsTextUnit)
                                         : AnyUnit(LineOf(p, blocks), IsTextUnit))
@@ -416,8 +418,8 @@ bool RowJoin::IsRuleRow(const Gap& gap, uint32_t at,
 // the two columns it parts.
 bool RowJoin::RunsUnder(const Gap& gap, uint32_t at) const {
     const Row& row = m_rows[at];
-    const Box& left = m_pieces[gap.left].box;
-    const Box& right = m_pieces[gap.right].box;
+    const Box& left = m_pieces[gap.left].GetBox();
+    const Box& right = m_pieces[gap.right].GetBox();
     return (row.left < left.x2 && row.right > left.x1) ||
            (row.left < right.x2 && row.right > right.x1);
 }
@@ -432,8 +434,8 @@ uint32_t RowJoin::CarriesGap(const Gap& gap, uint32_t at,
     uint32_t piece = kWhole;
     for (uint32_t k = row.first; k < row.end; ++k) {
         const Piece& p = m_pieces[m_order[k]];
-        if (p.box.x2 <= gap.lo || p.box.x1 >= gap.hi) continue;
-        if (piece != kWhole || p.box.x1 >= gap.lo || p.box.x2 <= gap.hi) return kWhole;
+        if (p.GetBox().x2 <= Lo(gap) || p.GetBox().x1 >= Hi(gap)) continue;
+        if (piece != kWhole || p.GetBox().x1 >= Lo(gap) || p.GetBox().x2 <= Hi(gap)) return kWhole;
         piece = m_order[k];
     }
     if (piece == kWhole) return kWhole;
@@ -442,16 +444,16 @@ uint32_t RowJoin::CarriesGap(const Gap& gap, uint32_t at,
     const TLine& line = LineOf(across, blocks);
     m_spans.clear();
     for (const auto& run : line.runs)
-        if (run->box.x2 > gap.lo && run->box.x1 < gap.hi)
+        if (run->box.x2 > Lo(gap) && run->box.x1 < Hi(gap))
             m_spans.emplace_back(run->box.x1, run->box.x2);
     std::sort(m_spans.begin(), m_spans.end());
-    const double space = Rows::kCellSpace * across.height;
-    double covered = gap.lo;
+    const double space = Rows::kCellSpace * across.GetHeight();
+    double covered = Lo(gap);
     for (const auto& [x1, x2] : m_spans) {
         if (x1 - covered >= space) return piece;
         covered = std::max(covered, x2);
     }
-    return gap.hi - covered >= space ? piece : kWhole;
+    return Hi(gap) - covered >= space ? piece : kWhole;
 }
 
 bool RowJoin::ShowsLetters(const Piece& piece, const std::vector<std::unique_ptr<Block>>& blocks) {
@@ -494,12 +496,13 @@ const TLine& RowJoin::LineOf(const Piece& piece,
 }
 
 bool RowJoin::IsRunningText(const Piece& piece) {
-    return piece.box.x2 - piece.box.x1 >= Rows::kRunningTextWidth * piece.height;
+    return piece.GetBox().x2 - piece.GetBox().x1 >= Rows::kRunningTextWidth * piece.GetHeight();
 }
 
 // How far from the row of `gap` the next row of a listing may stand, baseline to baseline.
 double RowJoin::RowReach(const Gap& gap) const {
-    return Rows::kMaxRowStep * std::max(m_pieces[gap.left].height, m_pieces[gap.right].height);
+    return Rows::kMaxRowStep *
+           std::max(m_pieces[gap.left].GetHeight(), m_pieces[gap.right].GetHeight());
 }
 
 // The passes measure and the judge (JudgeCellGap) decides. Evidence that counts the judge's
@@ -567,7 +570,7 @@ bool RowJoin::RunsAcross(uint32_t r, const Gap& gap,
     const Row& row = m_rows[r];
     if (row.end - row.first != 1) return false;
     const Piece& piece = m_pieces[m_order[row.first]];
-    return piece.box.x1 <= gap.lo && piece.box.x2 >= gap.hi && IsProse(piece, blocks);
+    return piece.GetBox().x1 <= Lo(gap) && piece.GetBox().x2 >= Hi(gap) && IsProse(piece, blocks);
 }
 
 // Gives each piece the piece that heads its row of cells (the rows of bands too: Rebuild

@@ -61,23 +61,28 @@ public:
     bool Join(std::vector<std::unique_ptr<Block>>& blocks);
 
 private:
-    // One line of a block: a run, a line, or line `line` of a paragraph.
+    // One line of a block: a run, a line, or line `line` of a paragraph. Its box and height
+    // are those of the run or line it stands for, which the passes only measure: a page of
+    // a million words far apart has a million pieces, and a copy of them would cost 40 bytes
+    // each.
     struct Piece {
         uint32_t block;
         uint32_t line;
-        Box box;
-        double baseline;
-        double height;
         uint32_t group;  // the piece that heads its joined row, or itself
         uint32_t column; // union-find link to the entries of its column of a list
+        const Block* text;
+        double baseline;
+
+        const Box& GetBox() const { return text->box; }
+        double GetHeight() const { return text->height; }
     };
     // A gap free of text between two neighbouring pieces of one row, and its link to the gap
-    // that continues it in the rows below. What it shows of itself is in `m_marks`, what its
+    // that continues it in the rows below. It spans from its left piece's right edge to its
+    // right piece's left edge (Lo, Hi). What it shows of itself is in `m_marks`, what its
     // stack shows in `m_stacks`, and whether it parts cells in `m_verdicts`.
     struct Gap {
         uint32_t left, right; // the nearest pieces on either side
         uint32_t row;
-        double lo, hi;
         uint32_t stack;   // union-find link to the gaps that run down with it
         uint32_t skipped; // rows with text on one side only passed on the way to the next gap
         uint32_t carried; // rows below it that carry it on (see CarriesGap)
@@ -178,6 +183,8 @@ private:
         }
         return head;
     }
+    double Lo(const Gap& gap) const { return m_pieces[gap.left].GetBox().x2; }
+    double Hi(const Gap& gap) const { return m_pieces[gap.right].GetBox().x1; }
     uint32_t Head(uint32_t gap);
     // The stack of a gap, once BuildStacks has gathered them.
     Stack& StackOf(uint32_t gap) { return m_stacks[m_stack_of[gap]]; }

@@ -164,7 +164,7 @@ void RowJoin::MeasureCellEdges(const Row& top) {
     double least = INFINITY;
     for (uint32_t c = cells; c-- > 0;) {
         const Piece& cell = m_pieces[m_order[top.first + c]];
-        least = std::min(least, cell.box.x1 - Rows::kWrapIndent * cell.height);
+        least = std::min(least, cell.GetBox().x1 - Rows::kWrapIndent * cell.GetHeight());
         m_cell_from[c] = least;
     }
 }
@@ -172,14 +172,15 @@ void RowJoin::MeasureCellEdges(const Row& top) {
 // The cell of row `top` that `piece` is a further line of, or kWhole when it reaches into
 // the next cell or is of another size.
 uint32_t RowJoin::CellOf(const Row& top, const Piece& piece) const {
-    const auto it = std::upper_bound(m_cell_from.begin(), m_cell_from.end(), piece.box.x1);
+    const auto it = std::upper_bound(m_cell_from.begin(), m_cell_from.end(), piece.GetBox().x1);
     if (it == m_cell_from.begin()) return kWhole;
     const auto c = static_cast<uint32_t>(it - m_cell_from.begin() - 1);
     const Piece& cell = m_pieces[m_order[top.first + c]];
-    if (c + 1 < m_cell_from.size() && piece.box.x2 > m_pieces[m_order[top.first + c + 1]].box.x1)
+    if (c + 1 < m_cell_from.size() &&
+        piece.GetBox().x2 > m_pieces[m_order[top.first + c + 1]].GetBox().x1)
         return kWhole;
-    if (std::fabs(piece.height - cell.height) >
-        Rows::kHeightSpread * std::max(piece.height, cell.height))
+    if (std::fabs(piece.GetHeight() - cell.GetHeight()) >
+        Rows::kHeightSpread * std::max(piece.GetHeight(), cell.GetHeight()))
         return kWhole;
     return c;
 }
@@ -212,17 +213,19 @@ RowJoin::MeasureWrappedCell(uint32_t from,
     const Piece& first = m_pieces[m_band_order[from].piece];
     double widest = 0;
     for (uint32_t k = from; k < end; ++k) {
-        const Box& box = m_pieces[m_band_order[k].piece].box;
+        const Box& box = m_pieces[m_band_order[k].piece].GetBox();
         widest = std::max(widest, box.x2 - box.x1);
     }
     bool fills = true, aligned = true;
     const SDF::Obj* font = FirstRun(first, blocks).font;
     for (uint32_t k = from; k < end; ++k) {
         const Piece& p = m_pieces[m_band_order[k].piece];
-        if (k + 1 < end) fills &= p.box.x2 - p.box.x1 >= Rows::kFullLine * widest;
-        aligned &= std::fabs(p.box.x1 - first.box.x1) <= Rows::kWrapIndent * first.height &&
-                   std::fabs(p.height - first.height) <= Rows::kSameBaseline * first.height &&
-                   FirstRun(p, blocks).font == font;
+        if (k + 1 < end) fills &= p.GetBox().x2 - p.GetBox().x1 >= Rows::kFullLine * widest;
+        aligned &=
+            std::fabs(p.GetBox().x1 - first.GetBox().x1) <= Rows::kWrapIndent * first.GetHeight() &&
+            std::fabs(p.GetHeight() - first.GetHeight()) <=
+                Rows::kSameBaseline * first.GetHeight() &&
+            FirstRun(p, blocks).font == font;
     }
     return {fills && IsRunningText(first) && IsProse(first, blocks), fills && aligned};
 }

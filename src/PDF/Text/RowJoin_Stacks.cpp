@@ -130,7 +130,7 @@ void RowJoin::FindIndentedStacks() {
         Stack& stack = StackOf(g);
         const Piece& left = m_pieces[m_gaps[g].left];
         if (stack.start_count == Rows::kStructureStarts &&
-            left.box.x2 >= stack.left_edge - Rows::kSameStart * left.height)
+            left.GetBox().x2 >= stack.left_edge - Rows::kSameStart * left.GetHeight())
             ++stack.at_edge;
     }
     for (Stack& stack : m_stacks) {
@@ -144,10 +144,10 @@ void RowJoin::FindIndentedStacks() {
 // the stack's left started there already, and takes in its right end.
 void RowJoin::AddStart(Stack& stack, const Piece& piece) {
     stack.left_edge =
-        stack.facts.rows == 1 ? piece.box.x2 : std::max(stack.left_edge, piece.box.x2);
+        stack.facts.rows == 1 ? piece.GetBox().x2 : std::max(stack.left_edge, piece.GetBox().x2);
     if (stack.start_count == Rows::kStructureStarts) return;
-    const double x = piece.box.x1;
-    const double slack = Rows::kSameStart * piece.height;
+    const double x = piece.GetBox().x1;
+    const double slack = Rows::kSameStart * piece.GetHeight();
     const auto end = stack.starts.begin() + stack.start_count;
     if (std::none_of(stack.starts.begin(), end,
                      [&](double at) { return std::fabs(at - x) <= slack; }))
@@ -163,7 +163,7 @@ void RowJoin::FollowSmallPrint(SmallPrint& print, uint32_t piece, uint32_t acros
     const bool next = print.lines == 0 || (line.block == m_pieces[print.last].block &&
                                            line.line == m_pieces[print.last].line + 1);
     if (line.line == kWhole || !next ||
-        line.height > Rows::kSmallPrintShare * m_pieces[across].height) {
+        line.GetHeight() > Rows::kSmallPrintShare * m_pieces[across].GetHeight()) {
         print.ended = true;
         return;
     }
@@ -242,7 +242,7 @@ bool RowJoin::HoldsMarks(const Piece& piece, const std::vector<std::unique_ptr<B
 }
 
 bool RowJoin::IsProse(const Piece& piece, const std::vector<std::unique_ptr<Block>>& blocks) const {
-    if (piece.box.x2 - piece.box.x1 < Rows::kProseWidth * piece.height) return false;
+    if (piece.GetBox().x2 - piece.GetBox().x1 < Rows::kProseWidth * piece.GetHeight()) return false;
     const Block& b = *blocks[piece.block];
     if (b.GetKind() == Block::e_run) {
         WordCount count;
@@ -254,8 +254,8 @@ bool RowJoin::IsProse(const Piece& piece, const std::vector<std::unique_ptr<Bloc
 
 // A gap as wide as a line of prose.
 bool RowJoin::IsWide(const Gap& gap) const {
-    return gap.hi - gap.lo >
-           Rows::kProseWidth * std::max(m_pieces[gap.left].height, m_pieces[gap.right].height);
+    return Hi(gap) - Lo(gap) > Rows::kProseWidth * std::max(m_pieces[gap.left].GetHeight(),
+                                                            m_pieces[gap.right].GetHeight());
 }
 
 // Stacks with lines of running text on one side, across a wide space from short pieces
@@ -284,7 +284,7 @@ void RowJoin::CountRunsOn() {
 // cross it.
 uint32_t RowJoin::RunsOnAlone(const Gap& gap, bool down, bool left) const {
     const double reach = RowReach(gap);
-    const Box& side = m_pieces[left ? gap.left : gap.right].box;
+    const Box& side = m_pieces[left ? gap.left : gap.right].GetBox();
     uint32_t alone = 0;
     double baseline = m_rows[gap.row].baseline;
     for (uint32_t r = gap.row; alone < Rows::kMaxRowsAhead;) {
@@ -292,7 +292,7 @@ uint32_t RowJoin::RunsOnAlone(const Gap& gap, bool down, bool left) const {
         r = down ? r + 1 : r - 1;
         const Row& row = m_rows[r];
         if (std::fabs(baseline - row.baseline) > reach) break;
-        if (left ? row.right > gap.hi : row.left < gap.lo) break;
+        if (left ? row.right > Hi(gap) : row.left < Lo(gap)) break;
         if (row.right <= side.x1 || row.left >= side.x2) break;
         ++alone;
         baseline = row.baseline;
@@ -351,7 +351,7 @@ void RowJoin::FindTitledBlocks(const std::vector<std::unique_ptr<Block>>& blocks
     for (uint32_t g = 0; g < m_gaps.size(); ++g) {
         Stack& stack = StackOf(g);
         const uint32_t t = stack.title;
-        if (t == kWhole || m_gaps[g].hi - m_gaps[g].lo < m_gaps[t].hi - m_gaps[t].lo)
+        if (t == kWhole || Hi(m_gaps[g]) - Lo(m_gaps[g]) < Hi(m_gaps[t]) - Lo(m_gaps[t]))
             stack.title = g;
     }
     for (uint32_t s = 0; s < m_stacks.size(); ++s) {
@@ -366,7 +366,7 @@ void RowJoin::FindTitledBlocks(const std::vector<std::unique_ptr<Block>>& blocks
         bool apart = true;
         for (uint32_t k = head.top; k <= head.bottom && apart; ++k)
             if (k != head.title && m_stack_of[k] == s)
-                apart = 2 * (title.hi - title.lo) < m_gaps[k].hi - m_gaps[k].lo;
+                apart = 2 * (Hi(title) - Lo(title)) < Hi(m_gaps[k]) - Lo(m_gaps[k]);
         head.facts.titled = apart;
     }
 }
@@ -410,8 +410,8 @@ bool RowJoin::RowCrosses(const Gap& gap, uint32_t at) const {
     if (std::fabs(m_rows[gap.row].baseline - row.baseline) > RowReach(gap)) return false;
     for (uint32_t k = row.first; k < row.end; ++k) {
         const Piece& p = m_pieces[m_order[k]];
-        if (p.box.x1 >= left.box.x2) break;
-        if (m_in_row[m_order[k]] && p.box.x2 > right.box.x1) return true;
+        if (p.GetBox().x1 >= left.GetBox().x2) break;
+        if (m_in_row[m_order[k]] && p.GetBox().x2 > right.GetBox().x1) return true;
     }
     return false;
 }
@@ -446,10 +446,10 @@ void RowJoin::FindWholeParagraphs(const std::vector<std::unique_ptr<Block>>& blo
 bool RowJoin::EndsRowWrapping(const Gap& gap,
                               const std::vector<std::unique_ptr<Block>>& blocks) const {
     const Piece& cell = m_pieces[gap.right];
-    if (cell.line != 0 || m_in_rows[cell.block] != 1 || cell.box.x2 < m_rows[gap.row].right ||
+    if (cell.line != 0 || m_in_rows[cell.block] != 1 || cell.GetBox().x2 < m_rows[gap.row].right ||
         IsProse(m_pieces[gap.left], blocks))
         return false;
-    const double from = cell.box.x1 - Rows::kWrapIndent * cell.height;
+    const double from = cell.GetBox().x1 - Rows::kWrapIndent * cell.GetHeight();
     const auto& lines = static_cast<const TPara&>(*blocks[cell.block]).lines;
     return std::all_of(lines.begin(), lines.end(),
                        [&](const auto& line) { return line->box.x1 >= from; });
@@ -479,9 +479,9 @@ CellVerdict RowJoin::Ask(uint32_t g) {
     // The measures are the gap's own and its pieces' (FormRows).
     const Gap& gap = m_gaps[g];
     CellGapFacts facts{m_marks[g]};
-    facts.width = gap.hi - gap.lo;
-    facts.left_height = m_pieces[gap.left].height;
-    facts.right_height = m_pieces[gap.right].height;
+    facts.width = Hi(gap) - Lo(gap);
+    facts.left_height = m_pieces[gap.left].GetHeight();
+    facts.right_height = m_pieces[gap.right].GetHeight();
     return JudgeCellGap({facts, StackOf(g).facts});
 }
 
