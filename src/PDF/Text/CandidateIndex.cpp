@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <new>
 #include <numeric>
 
 namespace plx::PDF {
@@ -43,29 +45,30 @@ bool CandidateIndex::Reach::IsWild() const {
     return !(lo <= hi);
 }
 
-void CandidateIndex::Reset(const std::vector<Reach>& reaches) {
+void CandidateIndex::Reset(std::vector<Reach>& reaches) {
     const size_t n = reaches.size();
-    m_reach = reaches;
+    if (n >= kNone) throw std::bad_alloc();
+    m_reach.swap(reaches);
     m_wild_reach.assign(n, 0);
     m_live.assign(n, 0);
     m_home_slot.assign(n, kNone);
     m_slot.assign(n, kNone);
     m_wild.clear();
 
-    std::vector<size_t> order;
+    std::vector<Index> order;
     order.reserve(n);
-    for (size_t at = 0; at < n; ++at) {
-        if (!reaches[at].IsWild())
+    for (Index at = 0; at < n; ++at) {
+        if (!m_reach[at].IsWild())
             order.push_back(at);
         else
             m_wild_reach[at] = 1;
     }
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        return reaches[a].lo < reaches[b].lo || (reaches[a].lo == reaches[b].lo && a < b);
+    std::sort(order.begin(), order.end(), [&](Index a, Index b) {
+        return m_reach[a].lo < m_reach[b].lo || (m_reach[a].lo == m_reach[b].lo && a < b);
     });
     m_slot_lo.resize(order.size());
-    for (size_t slot = 0; slot < order.size(); ++slot) {
-        m_slot_lo[slot] = reaches[order[slot]].lo;
+    for (Index slot = 0; slot < order.size(); ++slot) {
+        m_slot_lo[slot] = m_reach[order[slot]].lo;
         m_home_slot[order[slot]] = slot;
     }
     m_in_slot.assign(order.size(), kNone);
@@ -82,12 +85,12 @@ void CandidateIndex::Put(size_t at, double limit) {
 }
 
 void CandidateIndex::Merge(size_t at, size_t from, double limit) {
-    const size_t slot = m_slot[at];
+    const Index slot = m_slot[at];
     Unplace(at);
     Reach& reach = m_reach[at];
     const Reach& other = m_reach[from];
     if (m_wild_reach[from]) m_wild_reach[at] = 1;
-    size_t new_slot = kNone;
+    Index new_slot = kNone;
     if (!m_wild_reach[at]) {
         // The hull's lower end is the lower of the two, and so is its slot.
         new_slot = other.lo < reach.lo ? m_home_slot[from] : slot;
@@ -105,19 +108,19 @@ void CandidateIndex::Remove(size_t at) {
     SetLimit(at, kNothing);
 }
 
-void CandidateIndex::Place(size_t at, size_t slot) {
+void CandidateIndex::Place(size_t at, Index slot) {
     if (m_wild_reach[at]) {
         m_slot[at] = kNone;
-        m_wild.push_back(at);
+        m_wild.push_back(static_cast<Index>(at));
         return;
     }
     m_slot[at] = slot;
-    m_in_slot[slot] = at;
+    m_in_slot[slot] = static_cast<Index>(at);
     SetHi(slot, m_reach[at].hi);
 }
 
 void CandidateIndex::Unplace(size_t at) {
-    const size_t slot = m_slot[at];
+    const Index slot = m_slot[at];
     if (slot == kNone) {
         std::erase(m_wild, at);
         return;
@@ -160,9 +163,15 @@ void CandidateIndex::Collect(size_t at, std::vector<size_t>& out) const {
 void CandidateIndex::CollectLatest(const Reach& reach, std::vector<size_t>& out) const {
     out.clear();
     // The same test as the slots' (a lower end at most the reach's upper end, an upper end
-    // at least its lower end), position by position from the latest.
-    for (size_t p = m_live.size(); p-- > 0 && out.size() < kMostMet;) {
-        if (!m_live[p]) continue;
+    // at least its lower end), position by position from the latest. Where many blocks lie
+    // at one place most positions hold no candidate any more: those are passed over eight
+    // at a time.
+    const char* live = m_live.data();
+    for (size_t p = m_live.size(); p > 0 && out.size() < kMostMet;) {
+        uint64_t eight;
+        while (p >= 8 && (std::memcpy(&eight, live + p - 8, 8), eight == 0)) p -= 8;
+        if (p == 0) break;
+        if (!live[--p]) continue;
         const Reach& other = m_reach[p];
         if (m_wild_reach[p] || (other.lo <= reach.hi && other.hi >= reach.lo)) out.push_back(p);
     }

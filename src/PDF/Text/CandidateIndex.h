@@ -44,8 +44,9 @@ public:
     };
 
     // Starts a pass without candidates; `reaches` gives the reach of the block at each
-    // position.
-    void Reset(const std::vector<Reach>& reaches);
+    // position. The index takes them over, leaving the caller the storage of the pass
+    // before (a page holds up to a million blocks: one copy of their reaches less).
+    void Reset(std::vector<Reach>& reaches);
 
     // Makes the block at `at` a candidate with its reach and `limit`.
     void Put(size_t at, double limit);
@@ -67,9 +68,12 @@ public:
     void DropAbove(size_t from, double top);
 
 private:
-    static constexpr size_t kNone = SIZE_MAX;
+    // Positions and slots are kept in 32 bits (a page's blocks are far fewer), which halves
+    // the index's lists of them.
+    using Index = uint32_t;
+    static constexpr Index kNone = UINT32_MAX;
 
-    void Place(size_t at, size_t slot);
+    void Place(size_t at, Index slot);
     void Unplace(size_t at);
     void SetHi(size_t slot, double hi);
     void SetLimit(size_t at, double limit);
@@ -85,14 +89,14 @@ private:
     // candidate sits in.
     std::vector<Reach> m_reach;
     std::vector<char> m_wild_reach, m_live;
-    std::vector<size_t> m_home_slot, m_slot;
+    std::vector<Index> m_home_slot, m_slot;
     // The candidates with wild reaches, met by every block.
-    std::vector<size_t> m_wild;
+    std::vector<Index> m_wild;
     // Slots: the finite reaches of the pass sorted by their lower end, the candidate in each
     // (a candidate sits in the slot of its lower end), and a tree over the slots holding the
     // largest upper end of the candidates below each node.
     std::vector<double> m_slot_lo;
-    std::vector<size_t> m_in_slot;
+    std::vector<Index> m_in_slot;
     std::vector<double> m_max_hi;
     size_t m_slot_leaves = 1;
     // A tree over the positions holding the largest limit of the candidates below each node.

@@ -74,5 +74,40 @@ TEST(CandidateIndexTest, ManyCandidatesAtOnePlaceGiveTheLatestOnly) {
     }
 }
 
+TEST(CandidateIndexTest, RemovedCandidatesArePassedOver) {
+    // Blocks at one place, most of them removed again (duplicates dropped): the latest live
+    // ones are collected, past long stretches of removed ones and up to the first position.
+    struct Case {
+        const char* name;
+        size_t blocks;
+        size_t keep_every; // the candidates left: every position divisible by it but 0
+        bool wild_last;
+    };
+    const Case cases[] = {
+        {"more left than are offered", 3000, 10, false},
+        {"a few left, for a block without a place", 3000, 100, true},
+        {"one left, just past the first eight", 12, 8, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Reach> reaches(c.blocks, Reach::Around(0, 10, 1));
+        reaches.push_back(c.wild_last ? Reach::Around(0, INFINITY, 1) : Reach::Around(0, 10, 1));
+        CandidateIndex index;
+        index.Reset(reaches);
+        std::vector<size_t> expected;
+        for (size_t at = 0; at < c.blocks; ++at) index.Put(at, 0);
+        for (size_t at : Down(c.blocks - 1, 0)) {
+            if (at != 0 && at % c.keep_every == 0)
+                expected.push_back(at);
+            else
+                index.Remove(at);
+        }
+        if (expected.size() > CandidateIndex::kMostMet) expected.resize(CandidateIndex::kMostMet);
+        std::vector<size_t> met;
+        index.Collect(c.blocks, met);
+        EXPECT_EQ(expected, met);
+    }
+}
+
 } // namespace
 } // namespace plx::PDF
