@@ -45,10 +45,9 @@ bool CandidateIndex::Reach::IsWild() const {
     return !(lo <= hi);
 }
 
-void CandidateIndex::Reset(std::vector<Reach>& reaches) {
-    const size_t n = reaches.size();
+void CandidateIndex::Reset() {
+    const size_t n = m_reach.size();
     if (n >= kNone) throw std::bad_alloc();
-    m_reach.swap(reaches);
     m_wild_reach.assign(n, 0);
     m_live.assign(n, 0);
     m_home_slot.assign(n, kNone);

@@ -43,10 +43,11 @@ public:
         bool IsWild() const;
     };
 
-    // Starts a pass without candidates; `reaches` gives the reach of the block at each
-    // position. The index takes them over, leaving the caller the storage of the pass
-    // before (a page holds up to a million blocks: one copy of their reaches less).
-    void Reset(std::vector<Reach>& reaches);
+    // The reach of the block at each position, which the caller sets before Reset: they are
+    // kept here only (a page holds up to a million blocks).
+    std::vector<Reach>& Reaches() { return m_reach; }
+    // Starts a pass without candidates on the reaches set.
+    void Reset();
 
     // Makes the block at `at` a candidate with its reach and `limit`.
     void Put(size_t at, double limit);

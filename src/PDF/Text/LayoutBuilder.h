@@ -92,7 +92,6 @@ private:
     // candidates a block meets; kept to reuse their storage, but for that of a page of very
     // many blocks (see OrderLines), as is the row joining's.
     CandidateIndex m_candidates;
-    std::vector<CandidateIndex::Reach> m_reaches;
     std::vector<size_t> m_met;
     RowJoin m_row_join;
     // Scratch of IsDuplicate, kept to reuse its storage.

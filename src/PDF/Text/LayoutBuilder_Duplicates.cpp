@@ -135,10 +135,11 @@ bool LayoutBuilder::RemoveDuplicatesPass(TextLayout& layout) {
     const size_t count = blocks.size();
     // A copy overlaps the original's box (IsDuplicate): the candidates are looked up by
     // their horizontal extent.
-    m_reaches.resize(count);
+    std::vector<CandidateIndex::Reach>& reaches = m_candidates.Reaches();
+    reaches.resize(count);
     for (size_t i = 0; i < count; ++i)
-        m_reaches[i] = CandidateIndex::Reach::Around(blocks[i]->box.x1, blocks[i]->box.x2, 0);
-    m_candidates.Reset(m_reaches);
+        reaches[i] = CandidateIndex::Reach::Around(blocks[i]->box.x1, blocks[i]->box.x2, 0);
+    m_candidates.Reset();
     for (size_t i = 0; i < count; ++i) {
         if (!blocks[i]) continue;
         Block& x = *blocks[i];

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "PDF/Text/BoxGeometry.h"
 #include "PDF/Text/Rules/LineJudge.h"
@@ -531,8 +532,30 @@ bool RowJoin::Join(std::vector<std::unique_ptr<Block>>& blocks) {
     FindFramedRows(blocks);
     const bool grouped = GroupRows();
     const bool joined = grouped || listed || !m_bands.empty();
-    if (joined) Rebuild(blocks);
-    return joined;
+    if (!joined) return false;
+    // The rebuilding needs the rows, pieces, bands and columns only. On a page of very many
+    // pieces the records of the gaps and of what faces them go back first: the rebuilt
+    // lists of blocks take their room.
+    if (m_pieces.size() > kKeptPieces) ReleaseMeasures();
+    Rebuild(blocks);
+    return true;
+}
+
+void RowJoin::ReleaseMeasures() {
+    // (Assigning {} would keep the storage.)
+    const auto release = [](auto& records) { std::decay_t<decltype(records)>().swap(records); };
+    release(m_gaps);
+    release(m_marks);
+    release(m_stacks);
+    release(m_stack_of);
+    release(m_verdicts);
+    release(m_paired);
+    release(m_carriers);
+    release(m_spans);
+    release(m_framed);
+    release(m_facing);
+    release(m_in_rows);
+    release(m_in_row);
 }
 
 // Asks the line judge about the gaps of rows that lines of prose frame: a row whose every gap

@@ -251,6 +251,10 @@ private:
     WrappedCell MeasureWrappedCell(uint32_t from,
                                    const std::vector<std::unique_ptr<Block>>& blocks) const;
     void Rebuild(std::vector<std::unique_ptr<Block>>& blocks);
+    // Hands back the storage of what the passes measured, but for what Rebuild reads.
+    void ReleaseMeasures();
+    // Past this many pieces the measures go back before the rebuilding (see Join).
+    static constexpr size_t kKeptPieces = size_t(1) << 16;
 
     std::vector<Piece> m_pieces;
     std::vector<uint32_t> m_order; // pieces, row by row
