@@ -45,7 +45,7 @@ public:
 
     // The reach of the block at each position, which the caller sets before Reset: they are
     // kept here only (a page holds up to a million blocks).
-    std::vector<Reach>& Reaches() { return m_reach; }
+    std::vector<Reach>& GetReaches() { return m_reach; }
     // Starts a pass without candidates on the reaches set.
     void Reset();
 

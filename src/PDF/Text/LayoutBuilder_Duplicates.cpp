@@ -135,7 +135,7 @@ bool LayoutBuilder::RemoveDuplicatesPass(TextLayout& layout) {
     const size_t count = blocks.size();
     // A copy overlaps the original's box (IsDuplicate): the candidates are looked up by
     // their horizontal extent.
-    std::vector<CandidateIndex::Reach>& reaches = m_candidates.Reaches();
+    std::vector<CandidateIndex::Reach>& reaches = m_candidates.GetReaches();
     reaches.resize(count);
     for (size_t i = 0; i < count; ++i)
         reaches[i] = CandidateIndex::Reach::Around(blocks[i]->box.x1, blocks[i]->box.x2, 0);

@@ -80,7 +80,7 @@ void LayoutBuilder::OrderLines(TextLayout& layout) {
     // The row joining takes about as much storage again as the passes before it, in
     // proportion to the blocks: on a page of very many, theirs goes back before it starts
     // and its own when it is done, so that no two are held at once.
-    if (m_candidates.Reaches().capacity() > kKeptScratchBlocks) m_candidates = CandidateIndex();
+    if (m_candidates.GetReaches().capacity() > kKeptScratchBlocks) m_candidates = CandidateIndex();
     const bool large = layout.blocks.size() > kKeptScratchBlocks;
     if (m_row_join.Join(layout.blocks)) SortBlocks(layout);
     if (large) m_row_join = RowJoin();
@@ -96,7 +96,7 @@ bool LayoutBuilder::JoinPass(TextLayout& layout, bool paragraphs) {
     auto limit_of = [paragraphs](const Block& b) {
         return paragraphs ? b.GetParaLowerLimit() : b.GetLowerLimit();
     };
-    std::vector<Reach>& reaches = m_candidates.Reaches();
+    std::vector<Reach>& reaches = m_candidates.GetReaches();
     reaches.resize(blocks.size());
     for (size_t i = 0; i < blocks.size(); ++i)
         reaches[i] = paragraphs ? ParagraphReach(*blocks[i]) : LineReach(*blocks[i]);

@@ -26,7 +26,7 @@ TEST(CandidateIndexTest, CollectsTheCandidatesInReachLatestFirst) {
     reaches.push_back(Reach::Around(NAN, 10, 1));
     reaches.push_back(Reach::Around(100, 150, 1));
     CandidateIndex index;
-    index.Reaches() = reaches;
+    index.GetReaches() = reaches;
     index.Reset();
     for (size_t at = 0; at < 10; ++at) index.Put(at, 0);
     std::vector<size_t> met;
@@ -63,7 +63,7 @@ TEST(CandidateIndexTest, ManyCandidatesAtOnePlaceGiveTheLatestOnly) {
         }
         reaches.push_back(c.wild_last ? Reach::Around(0, INFINITY, 1) : Reach::Around(0, 10, 1));
         CandidateIndex index;
-        index.Reaches() = reaches;
+        index.GetReaches() = reaches;
         index.Reset();
         for (size_t at = 0; at < c.blocks; ++at) index.Put(at, 0);
         std::vector<size_t> met;
@@ -95,7 +95,7 @@ TEST(CandidateIndexTest, RemovedCandidatesArePassedOver) {
         std::vector<Reach> reaches(c.blocks, Reach::Around(0, 10, 1));
         reaches.push_back(c.wild_last ? Reach::Around(0, INFINITY, 1) : Reach::Around(0, 10, 1));
         CandidateIndex index;
-        index.Reaches() = reaches;
+        index.GetReaches() = reaches;
         index.Reset();
         std::vector<size_t> expected;
         for (size_t at = 0; at < c.blocks; ++at) index.Put(at, 0);
