@@ -152,9 +152,10 @@ TEST_F(DocumentConversionTest, OutputFormsWriteTheirLines) {
         {"wordcount wins over text runs", "textruns", true, false, false, false, 1, "2\n|"},
         {"charcount", "plain", false, true, false, false, 1, "7\n|"},
         {"text runs", "textruns", false, false, false, false, 1, "runs of page 1|"},
-        {"wordlist", "wordlist", false, false, false, false, 1, "page\n|1\n|"},
+        // The word list's lines go out together, a batch a write.
+        {"wordlist", "wordlist", false, false, false, false, 1, "page\n1\n|"},
         {"wordlist boxes", "wordlist", false, false, false, true, 1,
-         "1, 2, 3, 4, page\n|5, 2, 2.5, 4, 1\n|"},
+         "1, 2, 3, 4, page\n5, 2, 2.5, 4, 1\n|"},
         {"pageinfo", "plain", false, false, true, false, 1,
          "612, 792.5, 0, 0, 612, 792.5, 10, 20, 300.25, 400, 90\n|"},
         {"pageinfo header", "plain", false, false, true, false, 3,

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "Apps/Glyphcat/AppOptions.h"
-#include "Apps/Glyphcat/Console.h"
 #include "Apps/Glyphcat/Misc.h"
+#include "Apps/Glyphcat/OutputBatch.h"
 #include "Common/Exception.h"
 #include "PDF/Element.h"
 #include "PDF/ElementReader.h"
@@ -26,7 +26,7 @@ void AppendAscii(plx::UString& out, const std::string& bytes) {
     for (char c : bytes) out.PushBack(static_cast<char16_t>(static_cast<unsigned char>(c)));
 }
 
-void WriteRunLine(const Element& text, AppOptions& opts) {
+void WriteRunLine(const Element& text, OutputBatch& out) {
     plx::PDF::Rect box;
     text.GetBBox(box);
     const std::string font = text.GetGState()->GetFont().GetName();
@@ -36,26 +36,26 @@ void WriteRunLine(const Element& text, AppOptions& opts) {
     AppendDoubleFields(fields, {box.x1, box.y1, std::fabs(box.x2 - box.x1)});
     AppendDouble(fields, std::fabs(box.y2 - box.y1));
     fields += ", \"" + font + "\", , " + std::to_string(string.GetLength()) + ", \"";
-    opts.m_text = plx::UString();
-    AppendAscii(opts.m_text, fields);
-    opts.m_text += string;
-    AppendAscii(opts.m_text, "\"\n");
-    WriteOutput(opts, opts.m_text);
+    out.AddLine([&](plx::UString& line) {
+        AppendAscii(line, fields);
+        line += string;
+        AppendAscii(line, "\"\n");
+    });
 }
 
 } // namespace
 
-void WriteTextRun(const Element& text, AppOptions& opts) {
+void WriteTextRun(const Element& text, OutputBatch& out) {
     if (text.GetCharIterator() == text.GetCharIteratorEnd()) return;
     // A run that cannot be read costs that run only, as in the text extractor.
     try {
-        WriteRunLine(text, opts);
+        WriteRunLine(text, out);
     } catch (const plx::Common::Exception&) {
     }
 }
 
 void WriteElementTextRuns(plx::PDF::ElementReader& reader, plx::PDF::PageBudget& budget,
-                          AppOptions& opts, std::vector<plx::PDF::ContentNote>& notes) {
+                          OutputBatch& out, std::vector<plx::PDF::ContentNote>& notes) {
     // A form that cannot be entered is passed over; one that cannot be read on loses its
     // rest, not the page. Every element and form entry is taken from the page's budget.
     // As in the text extractor, the runs of text objects are listed, and forms are entered
@@ -76,7 +76,7 @@ void WriteElementTextRuns(plx::PDF::ElementReader& reader, plx::PDF::PageBudget&
             if (type == Element::e_text_begin || type == Element::e_text_end)
                 in_text[static_cast<size_t>(depth)] = type == Element::e_text_begin;
             if (type == Element::e_text && in_text[static_cast<size_t>(depth)])
-                WriteTextRun(element, opts);
+                WriteTextRun(element, out);
             if (type == Element::e_form && !budget.TakeFormEntry()) return false;
             return !budget.IsSpent();
         },
@@ -91,14 +91,17 @@ std::vector<plx::PDF::ContentNote> WritePageTextRuns(const plx::PDF::Page& page,
     reader.Begin(page);
     plx::PDF::PageBudget budget;
     std::vector<plx::PDF::ContentNote> cuts;
+    OutputBatch out(opts);
     try {
-        WriteElementTextRuns(reader, budget, opts, cuts);
+        WriteElementTextRuns(reader, budget, out, cuts);
         reader.End();
     } catch (const plx::Common::Exception& e) {
         cuts.push_back(plx::PDF::ContentNote::Cut(nullptr, e.GetMessage()));
     } catch (const std::bad_alloc&) {
         cuts.push_back(plx::PDF::ContentNote::OutOfMemory());
     }
+    // The lines listed before a content that cannot be read on are written too.
+    out.Write();
     if (budget.IsSpent()) cuts.push_back(plx::PDF::ContentNote::PageCutShort(budget.GetReason()));
     std::vector<plx::PDF::ContentNote> notes = reader.GetNotes();
     notes.insert(notes.end(), cuts.begin(), cuts.end());

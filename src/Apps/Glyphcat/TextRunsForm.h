@@ -14,10 +14,11 @@ class PageBudget;
 namespace glyphcat {
 
 struct AppOptions;
+class OutputBatch;
 
 // The text runs of a page as its content shows them, one line per text-showing operation
 // that shows at least one character, without the word and line assembly of the text
-// extractor. Each line, written through WriteOutput, is
+// extractor. Each line, written through WriteOutput with the lines around it, is
 //   x1, y1, width, height, "font name", , units, "text"
 // with the run's box in page space, the font's name as the font gives it (a subset tag
 // stays), an empty field, the number of UTF-16 units of the text and the text unescaped.
@@ -30,12 +31,12 @@ struct AppOptions;
 // raises.
 std::vector<plx::PDF::ContentNote> WritePageTextRuns(const plx::PDF::Page& page,
                                                      AppOptions& opts);
-// Lists the text runs of the reader's current level and of the forms it draws, each element
-// and form entry taken from `budget`; stops once it is spent. Forms cut short are added to
-// `notes`.
+// Lists the text runs of the reader's current level and of the forms it draws into `out`,
+// each element and form entry taken from `budget`; stops once it is spent. Forms cut short
+// are added to `notes`.
 void WriteElementTextRuns(plx::PDF::ElementReader& reader, plx::PDF::PageBudget& budget,
-                          AppOptions& opts, std::vector<plx::PDF::ContentNote>& notes);
-// Lists the run of the text element `text` unless it shows no character.
-void WriteTextRun(const plx::PDF::Element& text, AppOptions& opts);
+                          OutputBatch& out, std::vector<plx::PDF::ContentNote>& notes);
+// Lists the run of the text element `text` into `out` unless it shows no character.
+void WriteTextRun(const plx::PDF::Element& text, OutputBatch& out);
 
 } // namespace glyphcat
