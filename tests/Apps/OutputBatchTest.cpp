@@ -14,23 +14,30 @@ namespace {
 using test::Record;
 using test::Recorder;
 
-void AddAscii(OutputBatch& out, const std::string& line) {
-    out.AddLine([&](plx::UString& text) {
-        for (char c : line) text.PushBack(static_cast<char16_t>(static_cast<unsigned char>(c)));
-    });
-}
+class OutputBatchTest : public ::testing::Test {
+protected:
+    OutputBatchTest() {
+        opts.m_callback = &Record;
+        opts.mp_callback_context = &rec;
+    }
+    void AddAscii(const std::string& line) {
+        out.AddLine([&](plx::UString& text) {
+            for (char c : line)
+                text.PushBack(static_cast<char16_t>(static_cast<unsigned char>(c)));
+        });
+    }
 
-TEST(OutputBatchTest, LinesGoOutInBatchesWithTheSameText) {
     Recorder rec;
-    AppOptions opts;
-    opts.m_callback = &Record;
-    opts.mp_callback_context = &rec;
-    OutputBatch out(opts);
+    AppOptions opts; // to the console
+    OutputBatch out{opts};
+};
+
+TEST_F(OutputBatchTest, LinesGoOutInBatchesWithTheSameText) {
     std::string expected;
     // Short lines wait for the batch to fill; the rest goes out when written.
     for (int i = 0; i < 3000; ++i) {
         const std::string line = "word " + std::to_string(i) + " \xc3\n";
-        AddAscii(out, line);
+        AddAscii(line);
         expected += line;
     }
     EXPECT_GE(rec.messages.size(), 1u);
@@ -48,19 +55,14 @@ TEST(OutputBatchTest, LinesGoOutInBatchesWithTheSameText) {
     EXPECT_LT(rec.messages.size(), 10u);
 }
 
-TEST(OutputBatchTest, ALineWhoseMakingRaisesIsTakenBackWhole) {
-    Recorder rec;
-    AppOptions opts;
-    opts.m_callback = &Record;
-    opts.mp_callback_context = &rec;
-    OutputBatch out(opts);
-    AddAscii(out, "first\n");
+TEST_F(OutputBatchTest, ALineWhoseMakingRaisesIsTakenBackWhole) {
+    AddAscii("first\n");
     EXPECT_THROW(out.AddLine([](plx::UString& text) {
         text.PushBack(u'x');
         throw std::bad_alloc();
     }),
                  std::bad_alloc);
-    AddAscii(out, "second\n");
+    AddAscii("second\n");
     out.Write();
     ASSERT_EQ(1u, rec.messages.size());
     EXPECT_EQ("first\nsecond\n", rec.messages[0].second);
