@@ -18,6 +18,8 @@ error are counted. Then, ROUNDS times (default 3) in turn, all writing text file
   glyphcat -o     one run over the folder into a fresh output folder
   glyphcat -o again   the same run over the files it wrote (they are replaced)
   glyphcat        one run over the folder to the console (dropped)
+  glyphcat -o -f wordlist, -f textruns   the first run in the forms that write a line
+                  a word or a text run
   mutool loop     one `mutool draw -F txt` a file, one after the other, into text files
   xargs -P JOBS   one `glyphcat -o` a file, JOBS at once (default: the cores)
 
@@ -137,6 +139,14 @@ def main():
         def glyphcat_console():
             return run([glyphcat, "--noprompt", folder])
 
+        # The forms that write a line a word or a text run, into files.
+        def glyphcat_form(form):
+            def action():
+                shutil.rmtree(out, ignore_errors=True)
+                os.makedirs(out)
+                return run([glyphcat, "--noprompt", "-f", form, "-o", out, folder])
+            return action
+
         def mutool_loop():
             shutil.rmtree(mutool_out, ignore_errors=True)
             os.makedirs(mutool_out)
@@ -165,6 +175,8 @@ def main():
             ("glyphcat -o", glyphcat_fresh),
             ("glyphcat -o again", glyphcat_again),
             ("glyphcat", glyphcat_console),
+            ("glyphcat -o -f wordlist", glyphcat_form("wordlist")),
+            ("glyphcat -o -f textruns", glyphcat_form("textruns")),
             ("mutool loop", mutool_loop),
             (f"xargs -P {args.jobs} glyphcat -o", xargs),
         ]

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Folder runs as users make them (bench/folder.py): one glyphcat run over a folder, into
-# files and to the console, against a loop of one mutool process a file (each with a time
+# files and to the console, as plain text and (into files) as word lists and text runs,
+# against a loop of one mutool process a file (each with a time
 # limit, every run checked to have ended by itself) and against `xargs -P` of glyphcat one
 # file a process; first over the mixed documents of bench/make_documents.py, then over 300
 # corpus files.
