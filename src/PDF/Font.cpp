@@ -6,6 +6,7 @@
 #include "Common/Exception.h"
 #include "PDF/Font/FontImpl.h"
 #include "PDF/Font/StandInFont.h"
+#include "PDF/SharedHandle.h"
 #include "SDF/SharedResourceCache.h"
 
 namespace plx::PDF {
@@ -20,18 +21,8 @@ constexpr Common::UnitRange kWhiteSpace[] = {
 } // namespace
 
 Font::Font(SDF::Obj* font_dict) {
-    SDF::SharedResourceCache::Find(mp_impl, font_dict);
-    if (mp_impl) {
-        PLX_VERIFY_AS(dynamic_cast<FontImpl*>(mp_impl.Get()), "v", "Bad font");
-        return;
-    }
-    if (!font_dict) return;
-    std::unique_ptr<FontImpl> impl;
-    {
-        SDF::SharedResourcePtr::Building building;
-        impl = FontImpl::CreateFromSDF(font_dict);
-    }
-    Adopt(std::move(impl));
+    const bool v = AcquireSharedResource<FontImpl>(mp_impl, font_dict, &FontImpl::CreateFromSDF);
+    PLX_VERIFY(v, "Bad font");
 }
 
 void Font::Adopt(std::unique_ptr<FontImpl> impl) {

@@ -11,15 +11,15 @@ class Obj;
 
 namespace plx::PDF {
 
-// The construction that colour-space, function and shading handles share: point `handle`
-// at the resource that `obj`'s document has cached for it, or else build one with
+// The construction that font, colour-space, function and shading handles share: point
+// `handle` at the resource that `obj`'s document has cached for it, or else build one with
 // `create(obj)` and register it in that cache; an object without a document gives a
 // resource owned by the handle alone, and a null `obj` leaves the handle empty.
 //
 // The cache is keyed by object only, so the resource found may be of another kind: the
 // answer is false exactly when the handle then holds something that is not an `Impl`, and
-// the caller raises its kind's "Corrupt" error. What `create` raises passes on, with
-// nothing registered.
+// the caller raises its kind's error ("Corrupt CS", "Bad font"). What `create` raises
+// passes on, with nothing registered.
 template <class Impl, class Create>
 bool AcquireSharedResource(SDF::SharedResourcePtr& handle, SDF::Obj* obj, Create create) {
     SDF::SharedResourceCache::Find(handle, obj);
