@@ -47,10 +47,9 @@ protected:
     // split at blanks; glyphs 5 wide and 10 high from (0, 700), colour red. The font's face
     // is the one the engine would have kept from reading the text in it.
     void Fill(const std::u16string& text, int font_num = 1) {
-        auto run = plx::test::MakeRun(text, 0, 700, 5, 10, 1, 255);
-        run->font = m_doc->Obj(font_num);
-        const plx::PDF::Font font(run->font);
-        m_faces[run->font] = {font.GetName(), font.IsSerif()};
+        auto run = plx::test::MakeRun(text, 0, 700, 5, 10, 1, 255, m_doc->Obj(font_num));
+        const plx::PDF::Font font(run->GetFont());
+        m_faces[run->GetFont()] = {font.GetName(), font.IsSerif()};
         plx::PDF::FlowChain flows(1);
         flows[0].AddBlock(std::move(run));
         m_ex.GetResultStore().Reset(~0);

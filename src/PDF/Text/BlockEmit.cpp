@@ -637,7 +637,8 @@ void TRun::Emit(TextResultBuilder& out, const EmitContext& context) {
         });
         return;
     }
-    out.SetStyle(font, height, color);
+    SDF::Obj* font = GetFont();
+    out.SetStyle(font, height, GetColor());
 
     // All glyphs of a font get the vertical extent of the font's box, mapped once per run
     // through the glyph base; each glyph then only moves it to its origin.

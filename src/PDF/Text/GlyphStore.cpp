@@ -70,6 +70,7 @@ void GlyphStore::Clear() {
     m_size = 0;
     m_glyph_bases.clear();
     m_page_matrices.clear();
+    m_run_settings.clear();
     m_quad_boxes.clear();
     m_run_extras.clear();
     m_base_serial = 0;

@@ -14,6 +14,10 @@
 #include "PDF/Text/ChunkedArray.h"
 #include "PDF/Text/RunPool.h"
 
+namespace plx::SDF {
+class Obj;
+}
+
 namespace plx::PDF {
 
 // One glyph of a run: one UTF-16 unit of a character (a character mapped to several units
@@ -52,6 +56,19 @@ struct RunExtras {
     double overhang = 0;
     double spacing = 0;
     double blank_cover = std::numeric_limits<double>::quiet_NaN();
+};
+
+// What a run's glyphs were drawn with: the font dictionary (borrowed from the document; null
+// for none), the fill colour and the positions of its glyph and page matrices in the store.
+// The runs of a page mostly share it with the run before them: the store keeps it once for
+// such a row (GlyphStore::KeepRunSettings), a run only its position.
+struct RunSettings {
+    SDF::Obj* font = nullptr;
+    uint32_t glyph_base = 0;
+    uint32_t page_matrix = 0;
+    uint8_t color[3] = {0, 0, 0};
+
+    bool operator==(const RunSettings&) const = default;
 };
 
 // The glyph records of one page in the order they were made, in chunks of a fixed size: the
@@ -141,6 +158,14 @@ public:
         return static_cast<uint32_t>(m_page_matrices.size() - 1);
     }
     const Common::Matrix2D& GetPageMatrix(uint32_t i) const { return m_page_matrices[i]; }
+    // The settings of the page's runs (TRun::GetFont, GetColor), by position: returns the
+    // position of `settings`, which is the one kept last when the run before had the same.
+    uint32_t KeepRunSettings(const RunSettings& settings) {
+        if (m_run_settings.empty() || !(m_run_settings.back() == settings)) [[unlikely]]
+            m_run_settings.push_back(settings);
+        return static_cast<uint32_t>(m_run_settings.size() - 1);
+    }
+    const RunSettings& GetRunSettings(uint32_t i) const { return m_run_settings[i]; }
 
     // The text-space boxes of runs' quads (TRun::SetQuadBox), and the rarer facts of runs
     // (RunExtras), by position counted from 1.
@@ -167,6 +192,7 @@ private:
     RunPool m_runs;
     std::vector<Common::Matrix2D> m_glyph_bases;
     std::vector<Common::Matrix2D> m_page_matrices;
+    std::vector<RunSettings> m_run_settings;
     ChunkedArray<Box, 10> m_quad_boxes;
     ChunkedArray<RunExtras, 8> m_run_extras;
     uint64_t m_base_serial = 0;

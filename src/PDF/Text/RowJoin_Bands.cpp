@@ -217,7 +217,7 @@ RowJoin::MeasureWrappedCell(uint32_t from,
         widest = std::max(widest, box.x2 - box.x1);
     }
     bool fills = true, aligned = true;
-    const SDF::Obj* font = FirstRun(first, blocks).font;
+    const SDF::Obj* font = FirstRun(first, blocks).GetFont();
     for (uint32_t k = from; k < end; ++k) {
         const Piece& p = m_pieces[m_band_order[k].piece];
         if (k + 1 < end) fills &= p.GetBox().x2 - p.GetBox().x1 >= Rows::kFullLine * widest;
@@ -225,7 +225,7 @@ RowJoin::MeasureWrappedCell(uint32_t from,
             std::fabs(p.GetBox().x1 - first.GetBox().x1) <= Rows::kWrapIndent * first.GetHeight() &&
             std::fabs(p.GetHeight() - first.GetHeight()) <=
                 Rows::kSameBaseline * first.GetHeight() &&
-            FirstRun(p, blocks).font == font;
+            FirstRun(p, blocks).GetFont() == font;
     }
     return {fills && IsRunningText(first) && IsProse(first, blocks), fills && aligned};
 }

@@ -13,9 +13,10 @@ namespace plx::PDF {
 
 std::unique_ptr<TRun> TRun::MakeInStore(SDF::Obj* font_dict, double run_height, uint8_t red,
                                         uint8_t green, uint8_t blue, uint64_t index, double base,
-                                        const Common::Matrix2D& page_matrix, GlyphStore& glyphs) {
+                                        const Common::Matrix2D& page_matrix, GlyphStore& glyphs,
+                                        uint32_t glyph_base) {
     std::unique_ptr<TRun> run(new (glyphs) TRun(font_dict, run_height, red, green, blue, index,
-                                                base, page_matrix, glyphs));
+                                                base, page_matrix, glyphs, glyph_base));
     run->m_in_store = true;
     return run;
 }
@@ -30,10 +31,13 @@ void TRun::operator delete(TRun* run, std::destroying_delete_t) {
 }
 
 TRun::TRun(SDF::Obj* font_dict, double run_height, uint8_t red, uint8_t green, uint8_t blue,
-           uint64_t index, double base, const Common::Matrix2D& page_matrix, GlyphStore& glyphs)
-    : Block(e_run), color{red, green, blue}, page_matrix_at(glyphs.KeepPageMatrix(page_matrix)),
-      font(font_dict), element_index(static_cast<uint32_t>(std::min<uint64_t>(index, UINT32_MAX))),
-      baseline(base), mp_glyphs(&glyphs) {
+           uint64_t index, double base, const Common::Matrix2D& page_matrix, GlyphStore& glyphs,
+           uint32_t glyph_base)
+    : Block(e_run),
+      m_settings_at(glyphs.KeepRunSettings(
+          {font_dict, glyph_base, glyphs.KeepPageMatrix(page_matrix), {red, green, blue}})),
+      element_index(static_cast<uint32_t>(std::min<uint64_t>(index, UINT32_MAX))), baseline(base),
+      mp_glyphs(&glyphs) {
     height = run_height;
 }
 

@@ -26,11 +26,12 @@ class TRun final : public Block {
 public:
     // `font` is the font dictionary (borrowed from the document; null for none);
     // `page_matrix` maps the element's text space to the page (in mirrored mode, to the
-    // mirrored page). The glyphs and the matrix are kept in `glyphs` (the engine's, for the
-    // page), which must outlive the run.
+    // mirrored page); `glyph_base` is the position of the element's glyph matrix in `glyphs`
+    // (GlyphStore::KeepGlyphBase). The glyphs, the matrices and what the run shares with
+    // others are kept in `glyphs` (the engine's, for the page), which must outlive the run.
     TRun(SDF::Obj* font, double height, uint8_t red, uint8_t green, uint8_t blue,
          uint64_t element_index, double baseline, const Common::Matrix2D& page_matrix,
-         GlyphStore& glyphs);
+         GlyphStore& glyphs, uint32_t glyph_base = 0);
 
     // A run made in the memory of `glyphs` (its run pool), as the engine makes its runs: a
     // page makes up to a million, which then cost their own size and no call to the heap.
@@ -38,7 +39,7 @@ public:
     static std::unique_ptr<TRun> MakeInStore(SDF::Obj* font, double height, uint8_t red,
                                              uint8_t green, uint8_t blue, uint64_t element_index,
                                              double baseline, const Common::Matrix2D& page_matrix,
-                                             GlyphStore& glyphs);
+                                             GlyphStore& glyphs, uint32_t glyph_base = 0);
     // A run made with `new` lives on the heap; one made in a store goes back to its pool.
     static void* operator new(size_t size) { return ::operator new(size); }
     static void operator delete(TRun* run, std::destroying_delete_t);
@@ -82,12 +83,20 @@ public:
     const GlyphRecord& GetLastGlyph() const {
         return GetGlyph(static_cast<uint32_t>(glyph_count) - 1);
     }
-    const Common::Matrix2D& GetGlyphBase() const { return mp_glyphs->GetGlyphBase(glyph_base); }
+    // The element's glyph matrix without the character's position (font size, horizontal
+    // scale and the font's own matrix).
+    const Common::Matrix2D& GetGlyphBase() const {
+        return mp_glyphs->GetGlyphBase(GetSettings().glyph_base);
+    }
     const GlyphStore& GetGlyphStore() const { return *mp_glyphs; }
     // The element's text-to-page matrix (in mirrored mode, to the mirrored page).
     const Common::Matrix2D& GetPageMatrix() const {
-        return mp_glyphs->GetPageMatrix(page_matrix_at);
+        return mp_glyphs->GetPageMatrix(GetSettings().page_matrix);
     }
+    // The font dictionary (borrowed from the document; null for none).
+    SDF::Obj* GetFont() const { return GetSettings().font; }
+    // The fill colour, red, green and blue.
+    const uint8_t* GetColor() const { return GetSettings().color; }
     // The larger of 0.3 of the height and the width per glyph. Inline: the line assembly asks
     // for it twice a run.
     double GetMeanCharWidth() const {
@@ -107,9 +116,9 @@ public:
     Block* Join(Block* other) override;
     void Emit(TextResultBuilder& out, const EmitContext& context) override;
 
-    // The small members first: they share a word with the end of the block (the flags one
-    // byte, so that the positions of the glyphs that follow share it too).
-    uint8_t color[3];
+    // The small members first: they share a word with the end of the block (these flags and
+    // the run's own below in one byte, then the position of its settings).
+
     // Every glyph of the run is a combining mark: drawn on its own over or under a letter of
     // another run, with offsets of its own.
     bool marks_only : 1 = false;
@@ -129,21 +138,20 @@ private:
         glyphs.GetRunPool().Give(memory);
     }
 
+    const RunSettings& GetSettings() const { return mp_glyphs->GetRunSettings(m_settings_at); }
+
     // The quad is the union of the glyphs' rather than m_quad_box's corners (see GetQuad).
-    bool m_quad_of_glyphs = true;
+    bool m_quad_of_glyphs : 1 = true;
     // The run lives in its store's run pool (MakeInStore).
-    bool m_in_store = false;
+    bool m_in_store : 1 = false;
+    // The run's font, colour and matrices, kept in the store: runs in a row mostly share
+    // them (GlyphStore::KeepRunSettings).
+    uint32_t m_settings_at;
 
 public:
     // The run's glyphs: glyph_count records of the store from first_glyph.
     uint32_t first_glyph = 0;
     int32_t glyph_count = 0;
-    // The element's glyph matrix without the character's position (font size, horizontal
-    // scale and the font's own matrix), kept in the store (see GetGlyphBase).
-    uint32_t glyph_base = 0;
-    // The page matrix, kept in the store (see GetPageMatrix): runs in a row mostly share it.
-    uint32_t page_matrix_at;
-    SDF::Obj* font;
     // The run's place among the runs of its page handed to the line assembly, counted from
     // 2 (see DrawnRightAfter): 0 for a run never handed on, and no run comes right after
     // one. Then the page's element counter when its element was read (past 2^32 elements,

@@ -114,8 +114,8 @@ void TextExtractorImpl::AppendFragment(std::unique_ptr<TRun>& run, bool upright)
         run = TRun::MakeInStore(
             m_state.font_dict, m_state.run_height, m_state.color[0], m_state.color[1],
             m_state.color[2], m_element_count, m_frag.baseline,
-            m_mirror ? m_mirror_matrix * m_state.page_matrix : m_state.page_matrix, m_glyphs);
-        run->glyph_base = m_glyphs.KeepGlyphBase(m_state.glyph_base, m_state.glyph_base_serial);
+            m_mirror ? m_mirror_matrix * m_state.page_matrix : m_state.page_matrix, m_glyphs,
+            m_glyphs.KeepGlyphBase(m_state.glyph_base, m_state.glyph_base_serial));
         run->upright = upright;
         if (!m_mirror && m_state.horizontal) {
             run->pen_start = m_frag.pen_x;

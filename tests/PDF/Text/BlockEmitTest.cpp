@@ -105,8 +105,8 @@ TEST(RunEmitTest, AllGlyphsOfAFontGetTheFontsHeight) {
     context.caches = &cache;
     std::vector<double> heights;
     for (const std::u16string& text : {std::u16string(u"abc"), std::u16string(u"ABC")}) {
-        auto run = MakeRun(text, 0, 100, 5, text == u"abc" ? 5 : 8);
-        run->font = const_cast<plx::SDF::Obj*>(font);
+        auto run = MakeRun(text, 0, 100, 5, text == u"abc" ? 5 : 8, 0, 0,
+                           const_cast<plx::SDF::Obj*>(font));
         TextResultBuilder out;
         Emit(*run, context, 0, &out);
         const double* word = &out.GetLines()[1 + 17];

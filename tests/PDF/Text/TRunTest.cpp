@@ -77,6 +77,52 @@ TEST(TRunTest, QuadIsTheCornersOfTheBoxGivenWhereverTheStoreKeepsIt) {
     store.Clear();
 }
 
+// Runs in a row mostly share their font, colour and matrices, which the store then keeps
+// once: every run must read its own back, however the runs before it shared theirs.
+TEST(TRunTest, EachRunReadsItsOwnFontColourAndMatrices) {
+    int fonts[2];
+    SDF::Obj* const a = reinterpret_cast<SDF::Obj*>(&fonts[0]); // any stable identities
+    SDF::Obj* const b = reinterpret_cast<SDF::Obj*>(&fonts[1]);
+    const Common::Matrix2D size10(10, 0, 0, 10, 0, 0), size12(12, 0, 0, 12, 0, 0);
+    const Common::Matrix2D moved(2, 0, 0, 3, 60, 700);
+    struct Case {
+        const char* name;
+        SDF::Obj* font;
+        uint8_t red, blue;
+        const Common::Matrix2D* glyph_base;
+        const Common::Matrix2D* page;
+    };
+    const Case cases[] = {
+        {"first", a, 255, 0, &size10, &kPage},
+        {"same as the run before", a, 255, 0, &size10, &kPage},
+        {"another font", b, 255, 0, &size10, &kPage},
+        {"back to the first font", a, 255, 0, &size10, &kPage},
+        {"another colour", a, 0, 255, &size10, &kPage},
+        {"another size", a, 0, 255, &size12, &kPage},
+        {"moved on the page", a, 0, 255, &size12, &moved},
+        {"no font", nullptr, 0, 0, &size12, &moved},
+    };
+    GlyphStore store;
+    std::vector<std::unique_ptr<TRun>> runs;
+    for (const Case& c : cases) {
+        const uint32_t base = store.KeepGlyphBase(*c.glyph_base, c.glyph_base->m_a);
+        runs.push_back(TRun::MakeInStore(c.font, 10, c.red, 0, c.blue, 0, 0, *c.page, store, base));
+    }
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.font, runs[i]->GetFont());
+        const uint8_t* color = runs[i]->GetColor();
+        EXPECT_EQ(c.red, color[0]);
+        EXPECT_EQ(0, color[1]);
+        EXPECT_EQ(c.blue, color[2]);
+        EXPECT_EQ(c.glyph_base->m_a, runs[i]->GetGlyphBase().m_a);
+        EXPECT_EQ(c.page->m_h, runs[i]->GetPageMatrix().m_h);
+    }
+    runs.clear();
+    store.Clear();
+}
+
 TEST(TRunTest, RareFactsReadAsSetAndDefaultWhereNeverSet) {
     GlyphStore store;
     std::unique_ptr<TRun> bare = MakeRunOf(store, {{0, 0, 5, 8}});
