@@ -64,6 +64,13 @@ void TRun::AddFragment(const WordFrag& frag) {
     baseline = frag.baseline;
 }
 
+Box TRun::GetGlyphBoxUnion() const {
+    Box united = GetGlyph(0).text_box;
+    const auto count = static_cast<uint32_t>(glyph_count);
+    for (uint32_t k = 1; k < count; ++k) GrowBox(united, GetGlyph(k).text_box);
+    return united;
+}
+
 Common::Quad TRun::GetGlyphQuadUnion() const {
     Common::Quad run_quad{}, frag_quad{};
     bool have_fragment = false;

@@ -55,19 +55,29 @@ public:
     // They are the corners of the box given to SetQuadBox, or else the union of the glyphs'
     // (GetGlyphQuadUnion).
     Common::Quad GetQuad() const {
-        if (!m_quad_of_glyphs)
+        switch (m_quad_from) {
+        case e_kept_box:
             return MappedCorners(mp_glyphs->GetQuadBox(m_quad_box_at), GetPageMatrix());
-        // A lone glyph's quad is the union of one.
-        return glyph_count == 1 ? GetPageQuad(GetGlyph(0)) : GetGlyphQuadUnion();
+        case e_glyph_boxes:
+            return MappedCorners(GetGlyphBoxUnion(), GetPageMatrix());
+        default:
+            // A lone glyph's quad is the union of one.
+            return glyph_count == 1 ? GetPageQuad(GetGlyph(0)) : GetGlyphQuadUnion();
+        }
     }
     // Makes the run's quad the corners of `text_box`, a box in text space (most runs take
-    // their text element's box, so that no glyph loop unites quads). The box of a run of
-    // one glyph is mostly that glyph's own, whose corners the run has already: only another
-    // box is kept, in the store.
+    // their text element's box, so that no glyph loop unites quads). Most such boxes are the
+    // union of the run's own glyphs' boxes, which a short run unites again when asked
+    // rather than keep (a page of a million words each drawn on its own would keep 32 MB of
+    // them): only another box, or that of a longer run, is kept, in the store.
     void SetQuadBox(const Box& text_box) {
-        // GetQuad maps a lone glyph's box as it would map this one.
-        m_quad_of_glyphs = glyph_count == 1 && SameBits(text_box, GetGlyph(0).text_box);
-        if (!m_quad_of_glyphs) m_quad_box_at = mp_glyphs->KeepQuadBox(text_box);
+        // GetQuad unites the glyphs' boxes as this test does, to the same bits.
+        if (!IsEmpty() && glyph_count <= kUnitedGlyphs && SameBits(text_box, GetGlyphBoxUnion())) {
+            m_quad_from = e_glyph_boxes;
+        } else {
+            m_quad_from = e_kept_box;
+            m_quad_box_at = mp_glyphs->KeepQuadBox(text_box);
+        }
     }
     // The union of the glyphs' quadrilaterals on the page: each fragment's in turn, then the
     // fragments' (UnionQuads of rotated text depends on that order), glyphs in the order of
@@ -139,9 +149,21 @@ private:
     }
 
     const RunSettings& GetSettings() const { return mp_glyphs->GetRunSettings(m_settings_at); }
+    // The union of the glyphs' boxes in text space, grown glyph by glyph in the order of the
+    // store as the engine grows its element's box (a run must have glyphs).
+    Box GetGlyphBoxUnion() const;
 
-    // The quad is the union of the glyphs' rather than m_quad_box's corners (see GetQuad).
-    bool m_quad_of_glyphs : 1 = true;
+    // The most glyphs whose boxes the run unites again for its quad rather than keep their
+    // union: a longer run's kept box costs a few bytes a glyph, and each union a loop over
+    // them all, once to see it is the box given and again when asked.
+    static constexpr int32_t kUnitedGlyphs = 8;
+    // Where GetQuad takes the run's quad from.
+    enum QuadFrom : uint8_t {
+        e_glyph_quads, // the union of the glyphs' quads: the run was given no box
+        e_glyph_boxes, // the corners of the union of the glyphs' boxes (GetGlyphBoxUnion)
+        e_kept_box,    // the corners of the box kept at m_quad_box_at
+    };
+    QuadFrom m_quad_from : 2 = e_glyph_quads;
     // The run lives in its store's run pool (MakeInStore).
     bool m_in_store : 1 = false;
     // The run's font, colour and matrices, kept in the store: runs in a row mostly share

@@ -46,7 +46,13 @@ TEST(TRunTest, QuadIsTheCornersOfTheBoxGivenWhereverTheStoreKeepsIt) {
         {"one glyph, its own box", {a}, a},
         // A copy drawn over the glyph widened the element, not the glyph.
         {"one glyph, a wider element", {a}, {0, -1, 6, 9}},
-        {"two glyphs", {a, {5, 0, 10, 8}}, {0, 0, 10, 8}},
+        // Not kept either: the union of the glyphs' boxes, which the run has already.
+        {"two glyphs, their union", {a, {5, 0, 10, 8}}, {0, 0, 10, 8}},
+        // A blank between the glyphs, or glyphs of the element in a run before, widened it.
+        {"two glyphs, a taller element", {a, {5, 0, 10, 8}}, {0, 0, 10, 9}},
+        {"two glyphs, an element reaching further", {a, {5, 0, 10, 8}}, {-4, 0, 10, 8}},
+        // A long run keeps its box: uniting its glyphs again costs more than the box.
+        {"nine glyphs, their union", std::vector<Box>(9, a), a},
     };
     GlyphStore store;
     std::vector<std::unique_ptr<TRun>> runs;
@@ -60,6 +66,9 @@ TEST(TRunTest, QuadIsTheCornersOfTheBoxGivenWhereverTheStoreKeepsIt) {
         SCOPED_TRACE(cases[i].name);
         ExpectQuad(MappedCorners(cases[i].element, kPage), runs[i]->GetQuad());
     }
+    // Only the three boxes that are not their glyphs', and the long run's, were kept: the
+    // next is the fifth.
+    EXPECT_EQ(5u, store.KeepQuadBox(a));
     // More boxes than the store keeps in one chunk.
     std::vector<std::unique_ptr<TRun>> many;
     for (int i = 0; i < 1100; ++i) {
