@@ -126,9 +126,9 @@ public:
     Block* Join(Block* other) override;
     void Emit(TextResultBuilder& out, const EmitContext& context) override;
 
-    // The small members first: they share a word with the end of the block (these flags and
-    // the run's own below in one byte, then the position of its settings).
-
+    // The small members first, in the word that the end of the block begins: these flags
+    // share one byte with the run's own below, and the position of its settings the rest.
+    //
     // Every glyph of the run is a combining mark: drawn on its own over or under a letter of
     // another run, with offsets of its own.
     bool marks_only : 1 = false;
