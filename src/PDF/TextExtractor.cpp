@@ -200,7 +200,7 @@ void TextExtractor::GetAsText(UString& out, bool dehyphenate) const {
 
 TextExtractor::Line TextExtractor::GetFirstLine() const {
     Write(true);
-    const std::vector<double>& lines = mp_result->GetLines();
+    const auto& lines = mp_result->GetLines();
     if (lines.size() < 4 || mp_result->GetText().empty()) return Line();
     return Line(lines.data() + 1, mp_result->GetText().data(), static_cast<uint32_t>(lines[0]), 1,
                 mp_result.get());

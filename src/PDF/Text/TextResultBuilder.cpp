@@ -138,8 +138,8 @@ void TextResultBuilder::BeginLine(const Box& box, const Common::Quad& quad, bool
     m_lines.push_back(m_flow_num);
     m_lines.push_back(m_in_para ? m_para_num : 0);
     m_lines.push_back(0);
-    m_lines.insert(m_lines.end(), {box.x1, box.y1, box.x2, box.y2});
-    if (!simple) m_lines.insert(m_lines.end(), quad.begin(), quad.end());
+    m_lines.append({box.x1, box.y1, box.x2, box.y2});
+    if (!simple) m_lines.append(quad.data(), quad.data() + quad.size());
 }
 
 void TextResultBuilder::SetStyle(SDF::Obj* font, double size, const uint8_t color[3]) {
@@ -231,19 +231,19 @@ void TextResultBuilder::WriteWordRecord() {
     const double units = static_cast<double>(m_text.size() - m_word_start);
     if (m_simple_line) {
         const size_t glyphs = m_word_buf.size() / 2;
-        m_lines.insert(m_lines.end(), {double(glyphs), double(m_word_start), units,
-                                       m_word_buf.front(), m_word_buf.back()});
+        m_lines.append(
+            {double(glyphs), double(m_word_start), units, m_word_buf.front(), m_word_buf.back()});
     } else {
         const size_t glyphs = m_word_buf.size() / 8;
         Common::Quad quad;
         std::copy(m_word_buf.begin(), m_word_buf.begin() + 8, quad.begin());
         Common::UnionQuads(quad.data(), m_word_buf.data() + 8, glyphs - 1);
         const Box bounds = QuadBBox(quad);
-        m_lines.insert(m_lines.end(), {double(glyphs), double(m_word_start), units, bounds.x1,
-                                       bounds.y1, bounds.x2, bounds.y2});
-        m_lines.insert(m_lines.end(), quad.begin(), quad.end());
+        m_lines.append({double(glyphs), double(m_word_start), units, bounds.x1, bounds.y1,
+                        bounds.x2, bounds.y2});
+        m_lines.append(quad.data(), quad.data() + quad.size());
     }
-    m_lines.insert(m_lines.end(), m_word_buf.begin(), m_word_buf.end());
+    m_lines.append(m_word_buf.data(), m_word_buf.data() + m_word_buf.size());
     m_word_buf.clear();
 }
 

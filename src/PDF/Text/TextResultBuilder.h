@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Common/Quad.h"
+#include "Common/ReallocArray.h"
 #include "PDF/Text/BoxGeometry.h"
 #include "PDF/Text/EmitContext.h"
 #include "PDF/Text/LineReadingOrder.h"
@@ -131,7 +132,7 @@ public:
     bool KeepsLayout() const { return m_keep_layout; }
     bool KeepsUnitValues() const { return m_keep_units; }
     int32_t GetWordCount() const { return m_word_count; }
-    const std::vector<double>& GetLines() const { return m_lines; }
+    const Common::ReallocArray<double>& GetLines() const { return m_lines; }
     // Valid until the result changes.
     std::u16string_view GetText() const { return {m_text.data(), m_text.size()}; }
     const std::vector<StyleRun>& GetStyleRuns() const { return m_style_runs; }
@@ -171,7 +172,8 @@ private:
     int32_t m_para_num = 0;
     int32_t m_flow_num = 0;
     bool m_in_para = false;
-    std::vector<double> m_lines;
+    // Grown in place: on a page of a million words it holds a hundred megabytes.
+    Common::ReallocArray<double> m_lines;
     std::vector<double> m_word_buf;
     int32_t m_word_count = 0;
     uint64_t m_word_start = 0;

@@ -41,12 +41,17 @@ void AddLine(TextResultBuilder& out, const std::vector<std::u16string>& words, b
 // The complement of the given processing flags, as the extractor stores them.
 int32_t Given(int32_t flags) { return ~flags; }
 
+// The result's line and word records, to compare whole.
+std::vector<double> Lines(const TextResultBuilder& out) {
+    return {out.GetLines().begin(), out.GetLines().end()};
+}
+
 } // namespace
 
 TEST(TextResultBuilderTest, PageWithoutTextKeepsOnlyTheLineCount) {
     TextResultBuilder out;
     out.Reset(Given(0));
-    EXPECT_EQ(std::vector<double>{0}, out.GetLines());
+    EXPECT_EQ(std::vector<double>{0}, Lines(out));
     EXPECT_TRUE(out.GetText().empty());
     EXPECT_EQ(0, out.GetWordCount());
 }
@@ -62,7 +67,7 @@ TEST(TextResultBuilderTest, SimpleLineRecordsTwoEdgesPerGlyph) {
         2, 0, 2, 0, 10, 0, 5, 5, 10,                // word ab: glyphs, offset, units, x1, x2, edges
         2, 3, 2, 10, 20, 10, 15, 15, 20,            // word cd
     };
-    EXPECT_EQ(expected, out.GetLines());
+    EXPECT_EQ(expected, Lines(out));
     EXPECT_EQ(2, out.GetWordCount());
 }
 
@@ -70,7 +75,7 @@ TEST(TextResultBuilderTest, QuadrilateralLineRecordsWordBoxesAndGlyphQuads) {
     TextResultBuilder out;
     out.Reset(Given(0));
     AddLine(out, {u"ab", u"cd"}, false);
-    const std::vector<double>& lines = out.GetLines();
+    const auto& lines = out.GetLines();
     ASSERT_EQ(size_t(1 + 17 + 2 * (15 + 8 * 2)), lines.size());
     EXPECT_EQ(-2, lines[1]);
     EXPECT_EQ(17 + 2 * (15 + 8 * 2), lines[2]);
@@ -224,7 +229,7 @@ TEST(TextResultBuilderTest, RightToLeftLineMovesWordsWithTheirRecordsAndStyles) 
         1, 18, 0, 0, 0, 0, 0, 100, 10,     // ab
         2, 6, 2, 0, 10, 0, 5, 5, 10,
     };
-    EXPECT_EQ(expected, out.GetLines());
+    EXPECT_EQ(expected, Lines(out));
     // Red: the red word and the blank after it; black: the black word, the line feed and the
     // next line.
     const auto& runs = out.GetStyleRuns();
@@ -245,7 +250,7 @@ TEST(TextResultBuilderTest, RightToLeftWordsKeepTheirQuadrilaterals) {
     out.Reset(Given(0));
     AddLine(out, {u"\u05D1\u05D0", u"\u05D3\u05D2"}, false);
     EXPECT_EQ(u"\u05D2\u05D3 \u05D0\u05D1\n", out.GetText());
-    const std::vector<double>& lines = out.GetLines();
+    const auto& lines = out.GetLines();
     // Line record of 17 values, then the words: the second word of the page comes first with
     // its offset 0 and its box from x 10 to 20.
     const size_t first = 1 + 17, second = first + 15 + 8 * 2;
