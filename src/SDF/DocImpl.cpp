@@ -173,7 +173,12 @@ void DocImpl::LoadObj(Indirect& entry) {
         }
         entry.SetOffset(listed);
     }
-    m_obj_parser->GetObj(entry, true);
+    try {
+        m_obj_parser->GetObj(entry, true);
+    } catch (const Common::Exception&) {
+        // What the strict reading raised stands when the object is damaged otherwise.
+        if (!m_obj_parser->GetObjPassingBadHexDigits(entry)) throw;
+    }
 }
 
 bool DocImpl::RelocateObj(Indirect& entry) {

@@ -176,6 +176,28 @@ TEST(DocImplTest, ObjectNotWhereTheTableSaysIsFoundByItsHeader) {
     EXPECT_EQ("three", Text(OpenDoc(renamed)->GetObj(3)->GetObj()));
 }
 
+// A damaged byte in a hexadecimal string (a date of the catalog) loses that character, not
+// the object, and with the catalog the document. The strict reading, which raises "Bad
+// String" for it, comes first; an object damaged otherwise still fails as it failed.
+TEST(DocImplTest, ObjectWithADamagedHexStringIsReadPassingTheCharacter) {
+    const std::string damaged("<< /Type /Catalog /LastModified <41\x96 42> /Pages 2 0 R >>");
+    for (const int32_t issue_level : {0, 1}) {
+        SCOPED_TRACE(issue_level);
+        auto doc = OpenDoc(SimpleFile(damaged), issue_level);
+        Obj* root = doc->GetRoot();
+        EXPECT_STREQ("Pages", root->FindObj(e_Pages)->FindObj(e_Type)->GetName());
+        EXPECT_EQ("AB", Text(root->FindObj(e_LastModified)));
+        if (issue_level != 0)
+            EXPECT_TRUE(doc->GetIssueRecorder().HasIssue(e_issue_malformed_structure));
+    }
+    PdfBuilder b;
+    b.Add("<< /Type /Catalog /Pages 2 0 R >>");
+    b.Add("<< /Type /Pages /Kids [] /Count 0 >>");
+    b.Add("<< /Broken <41\x96 42 /Rest (never closed) >>");
+    auto doc = OpenDoc(b.Build("/Root 1 0 R"));
+    EXPECT_RAISES_MSG(doc->GetObj(3)->GetObj(), "Bad String");
+}
+
 TEST(DocImplTest, InputThatCannotSeekIsCopiedIntoMemory) {
     const std::string pdf = SimpleFile();
     auto doc = std::make_unique<DocImpl>(nullptr, MakeSource(pdf, 7), false, 0);

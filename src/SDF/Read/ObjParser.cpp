@@ -40,6 +40,18 @@ ObjParser::ObjParser(DocImpl& doc, Filters::Filter* input) : Parser(&doc, input)
 
 ObjParser::~ObjParser() = default;
 
+bool ObjParser::GetObjPassingBadHexDigits(Indirect& entry) {
+    m_pass_bad_hex = true;
+    try {
+        GetObj(entry, true);
+    } catch (const Common::Exception&) {
+        m_pass_bad_hex = false;
+        return false;
+    }
+    m_pass_bad_hex = false;
+    return true;
+}
+
 void ObjParser::GetObj(Indirect& entry, bool any_number) {
     if (entry.GetEntryType() == Indirect::e_compressed) return LoadFromObjStm(entry);
     if (entry.GetEntryType() != Indirect::e_in_use) PLX_RAISE("Unknown object type");

@@ -28,6 +28,11 @@ public:
     // then stays unloaded. A header that names another number counts as not found unless
     // `any_number`.
     void GetObj(Indirect& entry, bool any_number = false);
+    // GetObj with any number, passing over the characters of its hexadecimal strings that
+    // are not digits (a damaged byte in a date or an identifier would otherwise lose the
+    // whole object, a catalog with it the document). False, the entry unloaded, when the
+    // object still cannot be read.
+    bool GetObjPassingBadHexDigits(Indirect& entry);
     // Loads, in one pass over the object stream `stm` (its entry, or the stream value a
     // repair found), each of its objects whose entry still names it and is not loaded.
     // With `rebuild` (during a repair, while the table is still being built) a reference to

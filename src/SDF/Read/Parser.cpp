@@ -552,7 +552,11 @@ void Parser::LexHexString() {
             SkipComment();
             continue;
         }
-        if (c != '>') PLX_RAISE("Bad String");
+        if (c != '>') {
+            if (!m_pass_bad_hex) PLX_RAISE("Bad String");
+            AddIssue(e_issue_malformed_structure);
+            continue;
+        }
         if (have_high) {
             // An odd digit count: the last digit is the high half of a byte.
             m_token.push_back(static_cast<uint8_t>(high << 4));

@@ -189,6 +189,10 @@ protected:
     std::vector<uint8_t> m_token;
     int32_t m_max_nesting = 0;
     size_t m_max_operands = kMaxOperands;
+    // A hexadecimal string passes over a character that is not a digit (with an issue)
+    // rather than raise "Bad String": set only to read once more an object that the string
+    // made unreadable (ObjParser::GetObjPassingBadHexDigits).
+    bool m_pass_bad_hex = false;
 
 private:
     std::vector<size_t> m_pair_order; // scratch of LexDict, kept for its capacity
