@@ -1,27 +1,28 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <limits>
 #include <new>
 #include <type_traits>
 
+#include "Common/BasicAllocator.h"
+
 namespace plx::Common {
 
-// An array of plain values that grows through the runtime's realloc. A large array lives in
-// pages of its own, which the system moves to a larger place without copying them: it grows
-// without holding the old values and the new at once, as a vector that doubles does while it
-// moves (on a page of a million words, a hundred megabytes held twice for a moment). Its
-// capacity doubles, so that appending costs no call on most values. Pointers into it stay
-// valid until it grows.
+// An array of plain values that grows through realloc (of plx::Mallocator, as the library's
+// other buffers). A large array lives in pages of its own, which the system moves to a larger
+// place without copying them: it grows without holding the old values and the new at once, as
+// a vector that doubles does while it moves (on a page of a million words, a hundred
+// megabytes held twice for a moment). Its capacity doubles, so that appending costs no call
+// on most values. Pointers into it stay valid until it grows.
 template <typename T> class ReallocArray {
     static_assert(std::is_trivially_copyable_v<T>, "values are moved as bytes");
 
 public:
     ReallocArray() = default;
-    ~ReallocArray() { std::free(mp_values); }
+    ~ReallocArray() { Mallocator::Instance().Free(mp_values); }
     ReallocArray(const ReallocArray&) = delete;
     ReallocArray& operator=(const ReallocArray&) = delete;
 
@@ -65,7 +66,8 @@ private:
         size_t capacity = m_capacity < kMost / 2 ? 2 * m_capacity : kMost;
         if (capacity < count) capacity = count;
         if (capacity < kFewest) capacity = kFewest;
-        void* moved = std::realloc(mp_values, capacity * sizeof(T));
+        void* moved =
+            Mallocator::Instance().Realloc(mp_values, m_capacity * sizeof(T), capacity * sizeof(T));
         if (!moved) throw std::bad_alloc();
         mp_values = static_cast<T*>(moved);
         m_capacity = capacity;
