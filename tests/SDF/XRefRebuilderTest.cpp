@@ -257,6 +257,31 @@ TEST(XRefRebuilderTest, TrailerNamingTheCatalogIsNotGivenUpForOneWithout) {
     EXPECT_TRUE(OpenDoc(later)->GetRoot()->IsDict());
 }
 
+// A trailer damaged in a hexadecimal string (its /ID) still names the catalog, read passing
+// over the character; one that cannot be read even so is debris, as is a startxref offset
+// that is no number, and the objects after them are found all the same (the scan used to
+// end at either).
+TEST(XRefRebuilderTest, DamagedTrailerDoesNotEndTheScan) {
+    std::string pdf = kHeader;
+    pdf += "1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n";
+    pdf += "2 0 obj\n<< /Type /Pages /Kids [] /Count 0 >>\nendobj\n";
+    pdf += "trailer\n<< /Root 1 0 R /ID [<41\x96 42><4142>] >>\n";
+    EXPECT_TRUE(OpenDoc(pdf)->GetRoot()->IsDict());
+
+    std::string debris = kHeader;
+    debris += "1 0 obj\n<< /Type /Catalog /Pages 3 0 R >>\nendobj\n";
+    // The string has no end before the dictionary's: no reading makes a trailer of it.
+    debris += "trailer\n<< /Root 1 0 R /ID [<41\x96 42] >>\n";
+    // Nor is the offset after startxref a number.
+    debris += "startxref\n<4G>\n";
+    debris += "2 0 obj\n(after)\nendobj\n";
+    debris += "3 0 obj\n<< /Type /Pages /Kids [] /Count 0 >>\nendobj\n";
+    debris += "trailer\n<< /Root 1 0 R >>\n";
+    auto doc = OpenDoc(debris);
+    EXPECT_EQ("after", ObjText(doc->GetObj(2)));
+    EXPECT_TRUE(doc->GetRoot()->FindObj(e_Pages)->IsDict());
+}
+
 TEST(XRefRebuilderTest, StreamWithoutEndstreamDoesNotEndTheScan) {
     std::string pdf = kHeader;
     pdf += "1 0 obj\n<< /Type /Catalog >>\nendobj\n";

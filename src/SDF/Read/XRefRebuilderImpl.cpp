@@ -123,13 +123,17 @@ void XRefRebuilderImpl::Scan() {
         if (keyword[0] == '\0') return;
         if (StartsWith(keyword, "startxref")) {
             ClearStack();
-            GetObj();
+            const int64_t after = m_stream.Tell();
+            try {
+                GetObj();
+            } catch (const Common::Exception&) {
+                // Debris where the offset stood: the scan goes on behind the keyword.
+                m_stream.Seek(after, Filters::Filter::e_begin);
+            }
         } else if (StartsWith(keyword, "xref")) {
             SkipXRefTable();
         } else if (StartsWith(keyword, "trailer")) {
-            ClearStack();
-            GetObj();
-            FoundTrailer(nullptr);
+            ReadTrailer();
         } else if (StartsWith(keyword, "obj")) {
             // The header is the two numbers right before the keyword; anything before them
             // is debris of a damaged object.
@@ -142,6 +146,29 @@ void XRefRebuilderImpl::Scan() {
             }
         }
     }
+}
+
+void XRefRebuilderImpl::ReadTrailer() {
+    const int64_t after = m_stream.Tell();
+    // A damaged hexadecimal string (an /ID) is passed over the second time, as the loading
+    // of a damaged object does: the trailer may be the only one that names the catalog.
+    for (const bool pass_bad_hex : {false, true}) {
+        ClearStack();
+        m_stream.Seek(after, Filters::Filter::e_begin);
+        m_pass_bad_hex = pass_bad_hex;
+        try {
+            GetObj();
+            FoundTrailer(nullptr);
+            m_pass_bad_hex = false;
+            return;
+        } catch (const Common::Exception&) {
+        }
+    }
+    m_pass_bad_hex = false;
+    // Debris where the dictionary stood: the scan goes on behind the keyword, as it goes on
+    // behind debris between objects, rather than end with the objects after it unfound.
+    ClearStack();
+    m_stream.Seek(after, Filters::Filter::e_begin);
 }
 
 bool XRefRebuilderImpl::ReadDefinition(uint32_t num, uint32_t gen, int64_t pos) {
@@ -382,9 +409,7 @@ void XRefRebuilderImpl::SkipXRefTable() {
                       "opr_str[3] == 'i' && opr_str[4] == 'l' && opr_str[5] == 'e' && "
                       "opr_str[6] == 'r'",
                       "Trailer expected.");
-        ClearStack();
-        GetObj();
-        FoundTrailer(nullptr);
+        ReadTrailer();
         return;
     }
 }

@@ -52,6 +52,9 @@ public:
 
 private:
     void Scan();
+    // Reads the dictionary after the keyword "trailer" and offers it to FoundTrailer; with
+    // debris in its place, leaves the scan right behind the keyword.
+    void ReadTrailer();
     // Reads the definition of object `num` whose header starts at `pos`. When its value
     // runs into the header of the next object (a missing "endobj"), that one is read next.
     // True when the value ended at a structural keyword that the scan must handle.
