@@ -382,6 +382,7 @@ double Parser::NumberFromBytes(const uint8_t* p, size_t n) {
     double value = 0;
     if (!Filters::ParseDouble(text, text + n, value)) {
         value = 0;
+        ++m_bad_numbers;
         AddIssue(e_issue_token_out_of_range);
     } else if ((value < -2147483648.0 || value > 2147483647.0) && value == std::trunc(value)) {
         // Compared as doubles: converting an out-of-range value to int would be undefined.

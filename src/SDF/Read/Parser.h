@@ -193,6 +193,9 @@ protected:
     // rather than raise "Bad String": set only to read once more an object that the string
     // made unreadable (ObjParser::GetObjPassingBadHexDigits).
     bool m_pass_bad_hex = false;
+    // Number tokens read so far that are no number (each read as 0): a reader whose
+    // numbers place objects tells damage from a real 0 by it.
+    size_t m_bad_numbers = 0;
 
 private:
     std::vector<size_t> m_pair_order; // scratch of LexDict, kept for its capacity

@@ -277,6 +277,7 @@ Obj* XRefParser::ParseClassic(int64_t header, bool first, bool renumber, uint32_
         if (m_stream.Peek() == '\n') m_stream.Get();
         if (!IsDigit(m_stream.Peek())) AddIssue(e_issue_xref_line_not_digit);
     }
+    const size_t bad_numbers = m_bad_numbers;
     bool any = false;
     bool first_subsection = true;
     for (;;) {
@@ -335,6 +336,11 @@ Obj* XRefParser::ParseClassic(int64_t header, bool first, bool renumber, uint32_
         }
     }
 
+    // A number of the table that is no number (a damaged digit) would be read as 0 and
+    // file its objects under the wrong numbers or none: the table is not trusted, and the
+    // repair scan finds the objects instead.
+    PLX_VERIFY_AS(m_bad_numbers == bad_numbers, "m_bad_numbers == bad_numbers",
+                  "Cross reference table is corrupt.");
     if (xref.Empty()) xref.Resize(1);
     if (!xref.GetEntry(0))
         xref.Insert(0, std::make_unique<Indirect>(&m_doc, nullptr, kNone, 0, 65535,

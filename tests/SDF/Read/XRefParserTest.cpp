@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "SDF/DocImpl.h"
@@ -337,6 +339,38 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 }
 
 } // namespace
+
+TEST(XRefParserTest, DamagedDigitsInTheTableSendTheOpenToRepair) {
+    // A number of the table that is no number reads as 0: object 3 would be filed under
+    // another number or at offset 0, that is lost, while the file holds it whole. "<3>"
+    // stands for object 3's line of the table.
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> edits;
+    } cases[] = {
+        {"subsection start", {{"0 4\n", "0 3\n"}, {"<3>", "3X 1\n<3>"}}},
+        {"entry offset", {{"<3>", "000000X000 00000 n"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PdfBuilder b;
+        std::string pdf = ThreeObjects(b);
+        char line[32];
+        std::snprintf(line, sizeof line, "%010lld 00000 n", static_cast<long long>(b.OffsetOf(3)));
+        const size_t xref = static_cast<size_t>(StartXRef(pdf));
+        std::string table = pdf.substr(xref);
+        for (auto [from, to] : c.edits) {
+            for (std::string* text : {&from, &to})
+                if (const size_t at = text->find("<3>"); at != std::string::npos)
+                    text->replace(at, 3, line);
+            table = Replaced(table, from, to);
+        }
+        auto doc = OpenDoc(pdf.substr(0, xref) + table);
+        EXPECT_TRUE(doc->IsRepaired());
+        ASSERT_NE(nullptr, doc->GetObj(3));
+        EXPECT_TRUE(doc->GetObj(3)->IsString());
+    }
+}
 
 TEST(XRefParserTest, RecordsTheIssuesOfTheFileStructure) {
     PdfBuilder b;
