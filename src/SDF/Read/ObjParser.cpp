@@ -222,7 +222,7 @@ void ObjParser::LoadCompressedObjects(Obj& stm, bool rebuild) {
 }
 
 bool ObjParser::ContainerOperator(const char* keyword) {
-    if (std::strcmp(keyword, "R") != 0) return false;
+    if (std::strcmp(keyword, "R") != 0) return NullForStrayKeyword(keyword);
     const size_t stack_size = m_operand_stack.size();
     PLX_VERIFY_AS(stack_size >= 2, "stack_size>=2", "Reference expects two arguments");
     const Obj* num_obj = m_operand_stack[stack_size - 2];

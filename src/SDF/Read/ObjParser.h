@@ -44,7 +44,7 @@ public:
     const ObjStmIndex& IndexObjStm(Indirect& stm);
 
     // "R" inside a container: the entry of that number, or null when the file does not
-    // define it.
+    // define it. Other debris stands as null (NullForStrayKeyword).
     bool ContainerOperator(const char* keyword) override;
     void DecryptString(std::vector<uint8_t>& bytes) override;
 

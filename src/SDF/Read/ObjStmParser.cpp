@@ -119,7 +119,8 @@ void ObjStmParser::XRefResize(uint32_t num) {
 
 bool ObjStmParser::ContainerOperator(const char* keyword) {
     const size_t stack_size = m_operand_stack.size();
-    if (std::strcmp(keyword, "R") != 0 || stack_size < 2) return false;
+    if (std::strcmp(keyword, "R") != 0) return NullForStrayKeyword(keyword);
+    if (stack_size < 2) return false;
     const Obj* num_obj = m_operand_stack[stack_size - 2];
     const Obj* gen_obj = m_operand_stack[stack_size - 1];
     if (num_obj->IsIndirect() || gen_obj->IsIndirect()) return false;

@@ -84,6 +84,21 @@ bool Parser::ContainerOperator(const char*) {
 
 void Parser::DecryptString(std::vector<uint8_t>&) {}
 
+bool Parser::NullForStrayKeyword(const char* keyword) {
+    // A "]" reaches the hook only inside a dictionary, where it closes nothing.
+    const bool stray_bracket = keyword[0] == ']';
+    if (keyword[0] == '\0' || (EndsToken(static_cast<uint8_t>(keyword[0])) && !stray_bracket))
+        return false;
+    for (const char* structure :
+         {"obj", "endobj", "stream", "endstream", "xref", "trailer", "startxref"})
+        if (std::strcmp(keyword, structure) == 0) return false;
+    AddIssue(e_issue_malformed_structure);
+    // In its place, so that the entries of a dictionary keep their pairs where the debris
+    // stands for a token; one too many goes with the other damaged keys.
+    Push(new Null());
+    return true;
+}
+
 bool Parser::ContinueInput() {
     return false;
 }

@@ -168,6 +168,13 @@ protected:
     // Pushes the array object that `flat` stands for.
     void PushFlatArray(const FlatArray& flat);
 
+    // For the object readers' ContainerOperator: a keyword that is debris inside an object
+    // (a damaged byte, a mangled "R", a "]" in a dictionary) stands as null, with an issue,
+    // true, so that the rest of the object is still read; false for one that may end an
+    // object whose closing bracket is missing (the file's structure keywords, another
+    // delimiter, the input's end).
+    bool NullForStrayKeyword(const char* keyword);
+
     // Records an issue code in the document when it records issues.
     void AddIssue(int32_t code);
     int32_t IssueLevel() const;

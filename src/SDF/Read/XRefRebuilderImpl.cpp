@@ -448,13 +448,13 @@ void XRefRebuilderImpl::XRefResize(uint32_t num) {
     m_doc.GetXRef().GrowForRebuild(num);
 }
 
-bool XRefRebuilderImpl::ContainerOperator(const char*) {
+bool XRefRebuilderImpl::ContainerOperator(const char* keyword) {
     const size_t stack_size = m_operand_stack.size();
-    PLX_VERIFY_AS(stack_size >= 2, "stack_size>=2", "Reference expects two arguments");
+    if (stack_size < 2 || !IsDirectNumber(m_operand_stack[stack_size - 2]) ||
+        !IsDirectNumber(m_operand_stack[stack_size - 1]))
+        return NullForStrayKeyword(keyword);
     const Obj* num_obj = m_operand_stack[stack_size - 2];
     const Obj* gen_obj = m_operand_stack[stack_size - 1];
-    PLX_VERIFY_AS(IsDirectNumber(num_obj) && IsDirectNumber(gen_obj), "stack_size>=2",
-                  "Reference expects two arguments");
     const uint32_t num = ObjNumber(num_obj);
     const uint32_t gen = ToUInt32(gen_obj->GetNumber()) & 0xFFFF;
     Pop();

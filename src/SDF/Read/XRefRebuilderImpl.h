@@ -41,7 +41,9 @@ public:
     // it was taken into entry 0.
     bool FoundTrailer(Obj* stream);
 
-    // Any keyword inside a container is taken as "R".
+    // Any keyword after two numbers inside a container is taken as "R" (a damaged "R"
+    // still refers); other debris stands as null, as the object loader reads it, so that
+    // the scan finds the object all the same.
     bool ContainerOperator(const char* keyword) override;
 
     // Gives the objects of the object streams `stms`, which a scan of `doc` found in their

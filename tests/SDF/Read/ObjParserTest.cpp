@@ -74,6 +74,40 @@ TEST(ObjParserTest, BrokenObjectsRaiseAndStayUnloaded) {
     EXPECT_RAISES(doc->GetObj(2)->GetType(), "false", "Object header not found");
 }
 
+TEST(ObjParserTest, DebrisInsideAnObjectStandsAsNullWhenLoadedAndWhenScanned) {
+    // A damaged byte or a mangled "R" inside a page's dictionary made it end there, and
+    // every key behind it (its /Contents, its /Resources) was lost; in a repaired file the
+    // scan lost the whole object. The debris stands as null, so that the pairs behind it
+    // hold; a keyword of the file's structure still ends an object whose bracket is missing.
+    struct Case {
+        const char* name;
+        std::string body;
+    } cases[] = {
+        {"damaged byte in an array", "<< /A [0 \xe3 612 792] /B (kept) >>"},
+        {"mangled R in an array", "<< /A [3 0 X 3 0 R] /B (kept) >>"},
+        {"word in a dictionary", "<< /A 1 junk /B (kept) >>"},
+        {"word for a value", "<< /A u /B (kept) >>"},
+        {"bracket in a dictionary", "<< /A 1 ] /B (kept) >>"},
+        {"unclosed array before endobj", "<< /B (kept) /A [1 2"},
+    };
+    enum Reading { e_loaded, e_scanned, e_object_stream };
+    const char* const reading_names[] = {"loaded", "scanned", "in an object stream"};
+    for (const Case& c : cases) {
+        for (const Reading reading : {e_loaded, e_scanned, e_object_stream}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + reading_names[reading]);
+            std::string pdf = reading == e_object_stream
+                                  ? ObjStmFile(ObjStmBody({{2, c.body}, {3, "(three)"}}))
+                                  : WithObjects(c.body);
+            if (reading == e_scanned) pdf.replace(pdf.rfind("startxref\n") + 10, 3, "12 ");
+            auto doc = OpenDoc(pdf);
+            EXPECT_EQ(reading == e_scanned, doc->IsRepaired());
+            Obj* two = doc->GetObj(2);
+            Obj* kept = two && !two->IsFree() ? two->FindObj(e_B) : nullptr;
+            EXPECT_EQ("kept", kept ? ObjText(kept) : "(none)");
+        }
+    }
+}
+
 TEST(ObjParserTest, StreamDataStartsAfterTheEndOfLine) {
     for (const char* eol : {"\n", "\r\n", "   \r\n", "\r"}) {
         SCOPED_TRACE(eol);
