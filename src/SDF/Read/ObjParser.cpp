@@ -222,16 +222,10 @@ void ObjParser::LoadCompressedObjects(Obj& stm, bool rebuild) {
 }
 
 bool ObjParser::ContainerOperator(const char* keyword) {
-    if (std::strcmp(keyword, "R") != 0) return NullForStrayKeyword(keyword);
-    const size_t stack_size = m_operand_stack.size();
-    PLX_VERIFY_AS(stack_size >= 2, "stack_size>=2", "Reference expects two arguments");
-    const Obj* num_obj = m_operand_stack[stack_size - 2];
-    const Obj* gen_obj = m_operand_stack[stack_size - 1];
-    // Reading a number through a reference would load an object in the middle of this
-    // parse.
-    if (num_obj->IsIndirect() || gen_obj->IsIndirect()) return false;
-    const double n = num_obj->GetNumber();
-    gen_obj->GetNumber();
+    // An "R" that follows no two numbers ("630 R" for "6 0 R") is debris as well; reading a
+    // number through a reference would load an object in the middle of this parse.
+    if (std::strcmp(keyword, "R") != 0 || !TopTwoAreNumbers()) return NullForStrayKeyword(keyword);
+    const double n = m_operand_stack[m_operand_stack.size() - 2]->GetNumber();
     Pop();
     Pop();
     Indirect* entry = n >= 1 && n <= UINT32_MAX ? m_doc.GetObj(static_cast<uint32_t>(n)) : nullptr;

@@ -118,12 +118,10 @@ void ObjStmParser::XRefResize(uint32_t num) {
 }
 
 bool ObjStmParser::ContainerOperator(const char* keyword) {
+    if (std::strcmp(keyword, "R") != 0 || !TopTwoAreNumbers()) return NullForStrayKeyword(keyword);
     const size_t stack_size = m_operand_stack.size();
-    if (std::strcmp(keyword, "R") != 0) return NullForStrayKeyword(keyword);
-    if (stack_size < 2) return false;
     const Obj* num_obj = m_operand_stack[stack_size - 2];
     const Obj* gen_obj = m_operand_stack[stack_size - 1];
-    if (num_obj->IsIndirect() || gen_obj->IsIndirect()) return false;
     const double n = num_obj->GetNumber();
     const uint32_t gen = ToUInt32(gen_obj->GetNumber()) & 0xFFFF;
     Pop();

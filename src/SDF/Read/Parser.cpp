@@ -99,6 +99,14 @@ bool Parser::NullForStrayKeyword(const char* keyword) {
     return true;
 }
 
+bool Parser::TopTwoAreNumbers() const {
+    const size_t size = m_operand_stack.size();
+    if (size < 2) return false;
+    for (const Obj* obj : {m_operand_stack[size - 2], m_operand_stack[size - 1]})
+        if (obj->IsIndirect() || !obj->IsNumber()) return false;
+    return true;
+}
+
 bool Parser::ContinueInput() {
     return false;
 }

@@ -174,6 +174,9 @@ protected:
     // object whose closing bracket is missing (the file's structure keywords, another
     // delimiter, the input's end).
     bool NullForStrayKeyword(const char* keyword);
+    // True when the two operands on top of the stack are numbers of their own (not read
+    // through a reference): what a reference's "R" follows.
+    bool TopTwoAreNumbers() const;
 
     // Records an issue code in the document when it records issues.
     void AddIssue(int32_t code);

@@ -27,10 +27,6 @@ bool StartsWith(const char* token, const char* prefix) {
     return std::strncmp(token, prefix, std::strlen(prefix)) == 0;
 }
 
-bool IsDirectNumber(const Obj* obj) {
-    return obj && !obj->IsIndirect() && obj->IsNumber();
-}
-
 // A lookup in a dictionary read during the scan; a failure counts as no entry.
 Obj* FindQuietly(Obj& dict, PredefinedName key) {
     try {
@@ -138,8 +134,7 @@ void XRefRebuilderImpl::Scan() {
             // The header is the two numbers right before the keyword; anything before them
             // is debris of a damaged object.
             const size_t size = m_operand_stack.size();
-            if (size >= 2 && IsDirectNumber(m_operand_stack[size - 2]) &&
-                IsDirectNumber(m_operand_stack[size - 1])) {
+            if (TopTwoAreNumbers()) {
                 const uint32_t num = ObjNumber(m_operand_stack[size - 2]);
                 const uint32_t gen = ToUInt32(m_operand_stack[size - 1]->GetNumber()) & 0xFFFF;
                 pending = ReadDefinition(num, gen, m_positions[size - 2]);
@@ -200,8 +195,7 @@ bool XRefRebuilderImpl::ReadDefinition(uint32_t num, uint32_t gen, int64_t pos) 
                 m_stream.Seek(data, Filters::Filter::e_begin);
             return false;
         }
-        if (StartsWith(keyword, "obj") && size >= 3 && IsDirectNumber(m_operand_stack[size - 2]) &&
-            IsDirectNumber(m_operand_stack[size - 1])) {
+        if (StartsWith(keyword, "obj") && size >= 3 && TopTwoAreNumbers()) {
             // The value ran into the next object's header: "endobj" is missing.
             RecordEntry(num, gen, pos, nullptr);
             num = ObjNumber(m_operand_stack[size - 2]);
@@ -449,10 +443,8 @@ void XRefRebuilderImpl::XRefResize(uint32_t num) {
 }
 
 bool XRefRebuilderImpl::ContainerOperator(const char* keyword) {
+    if (!TopTwoAreNumbers()) return NullForStrayKeyword(keyword);
     const size_t stack_size = m_operand_stack.size();
-    if (stack_size < 2 || !IsDirectNumber(m_operand_stack[stack_size - 2]) ||
-        !IsDirectNumber(m_operand_stack[stack_size - 1]))
-        return NullForStrayKeyword(keyword);
     const Obj* num_obj = m_operand_stack[stack_size - 2];
     const Obj* gen_obj = m_operand_stack[stack_size - 1];
     const uint32_t num = ObjNumber(num_obj);

@@ -85,6 +85,7 @@ TEST(ObjParserTest, DebrisInsideAnObjectStandsAsNullWhenLoadedAndWhenScanned) {
     } cases[] = {
         {"damaged byte in an array", "<< /A [0 \xe3 612 792] /B (kept) >>"},
         {"mangled R in an array", "<< /A [3 0 X 3 0 R] /B (kept) >>"},
+        {"R after one number", "<< /A 630 R /B (kept) >>"},
         {"word in a dictionary", "<< /A 1 junk /B (kept) >>"},
         {"word for a value", "<< /A u /B (kept) >>"},
         {"bracket in a dictionary", "<< /A 1 ] /B (kept) >>"},
