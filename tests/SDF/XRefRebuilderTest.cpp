@@ -292,3 +292,22 @@ TEST(XRefRebuilderTest, StreamWithoutEndstreamDoesNotEndTheScan) {
     EXPECT_EQ("after", ObjText(doc->GetObj(3)));
     EXPECT_EQ("abcd", StreamText(*doc, 2));
 }
+
+TEST(XRefRebuilderTest, ObjectsADamagedValueReadsOverAreFoundByTheirHeaders) {
+    std::string pdf = kHeader;
+    pdf += "1 0 obj\n<< /Type /Catalog /Pages 3 0 R /Other 5 0 R >>\nendobj\n";
+    // A "(" left open: the string reads on over object 3 to the ")" of object 4's comment.
+    pdf += "2 0 obj\n<< /A (open >>\nendobj\n";
+    pdf += "3 0 obj\n<< /Type /Pages /Kids [] /Count 0 >>\nendobj\n";
+    pdf += "4 0 obj\n(four) % )\nendobj\n";
+    // A definition the scan met and could not read stays undefined.
+    pdf += "5 0 obj\nE< /A 1 >>\nendobj\n";
+    pdf += "trailer\n<< /Root 1 0 R >>\n";
+    auto doc = OpenDoc(pdf);
+    EXPECT_TRUE(doc->IsRepaired());
+    const Obj* pages = doc->GetRoot()->FindObj(e_Pages);
+    EXPECT_TRUE(pages && pages->IsDict());
+    ASSERT_NE(nullptr, doc->GetObj(4));
+    EXPECT_EQ("four", ObjText(doc->GetObj(4)));
+    EXPECT_TRUE(doc->GetObj(5)->IsNull());
+}

@@ -21,6 +21,10 @@ public:
 
     // The offset of the last header of object `num`, or UINT64_MAX when there is none.
     uint64_t Find(uint32_t num) const;
+    // Calls `f(num, offset)` for every object that has a header, in no particular order.
+    template <typename F> void ForEach(F&& f) const {
+        for (const auto& [num, offset] : m_offsets) f(num, offset);
+    }
 
 private:
     std::unordered_map<uint32_t, uint64_t> m_offsets;

@@ -14,6 +14,7 @@
 #include "SDF/Objects/NameTable.h"
 #include "SDF/Objects/Null.h"
 #include "SDF/Objects/NumberCast.h"
+#include "SDF/Read/ObjHeaderIndex.h"
 #include "SDF/Read/ObjParser.h"
 #include "SDF/Read/ObjStmCache.h"
 #include "SDF/Read/ObjStmParser.h"
@@ -83,6 +84,7 @@ void XRefRebuilderImpl::Rebuild() {
         // What was found so far makes the table.
     }
     ClearStack();
+    FindSwallowedObjects();
     Finish();
     if (!m_header_found && !m_catalog_found) {
         Obj* trailer = m_doc.GetTrailer();
@@ -168,6 +170,7 @@ void XRefRebuilderImpl::ReadTrailer() {
 
 bool XRefRebuilderImpl::ReadDefinition(uint32_t num, uint32_t gen, int64_t pos) {
     for (;;) {
+        m_headers_met.insert(num);
         // Object 0 heads the free list: a definition of it is damage.
         if (num == 0 || num >= XRefTable::kMaxRebuildObjNum) {
             SkipToEndObj();
@@ -382,6 +385,31 @@ void XRefRebuilderImpl::RecordEntry(uint32_t num, uint32_t gen, int64_t pos, Obj
         slot->SetObj(nullptr, false);
         delete stale;
     }
+}
+
+void XRefRebuilderImpl::FindSwallowedObjects() {
+    XRefTable& xref = m_doc.GetXRef();
+    // Not defined (an empty slot, or a placeholder for what is only referred to), its
+    // header not met.
+    const auto undefined = [&](uint32_t num) {
+        const Indirect* slot = num < xref.Size() ? xref.GetEntry(num) : nullptr;
+        return (!slot ||
+                (slot->GetEntryType() == Indirect::e_in_use && slot->GetOffset() == UINT64_MAX)) &&
+               !m_headers_met.count(num);
+    };
+    // The file is read again only when an object referred to is missing; then the objects
+    // that only the lost ones refer to are taken as well.
+    bool missing = false;
+    for (size_t num = 1; num < xref.Size() && !missing; ++num)
+        missing = xref.GetEntry(num) && undefined(static_cast<uint32_t>(num));
+    std::unique_ptr<Filters::Filter> view = missing ? m_doc.CreateInputIterator() : nullptr;
+    if (!view) return;
+    const ObjHeaderIndex headers(*view);
+    headers.ForEach([&](uint32_t num, uint64_t offset) {
+        if (!undefined(num)) return;
+        XRefResize(num);
+        RecordEntry(num, 0, static_cast<int64_t>(offset), nullptr);
+    });
 }
 
 void XRefRebuilderImpl::SkipToEndObj() {

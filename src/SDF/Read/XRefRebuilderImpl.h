@@ -74,6 +74,11 @@ private:
     // Reads objects up to the next keyword, noting where each began.
     void ReadToKeyword();
     void SkipToEndObj();
+    // Objects whose headers the scan never met, though they stand in the file: a damaged
+    // value (a "(" or "<<" left open) reads on over the objects behind it. When one that is
+    // referred to is missing, each such object not defined otherwise is taken at its
+    // header, found by reading the file once more.
+    void FindSwallowedObjects();
     // Makes a free entry of every empty slot of `doc`'s table.
     static void FillFreeEntries(DocImpl& doc);
     void Finish();
@@ -83,6 +88,7 @@ private:
     bool m_header_found = true;
     bool m_catalog_found = false; // noted only while the header is missing
     std::vector<int64_t> m_positions;
+    std::unordered_set<uint32_t> m_headers_met; // numbers of the definitions the scan read
     // Object streams in their own entries whose objects are read only when used.
     std::unordered_set<uint32_t> m_deferred;
 };
