@@ -36,7 +36,9 @@ private:
 
 } // namespace
 
-ObjParser::ObjParser(DocImpl& doc, Filters::Filter* input) : Parser(&doc, input), m_doc(doc) {}
+ObjParser::ObjParser(DocImpl& doc, Filters::Filter* input) : Parser(&doc, input), m_doc(doc) {
+    m_debris_as_null = true;
+}
 
 ObjParser::~ObjParser() = default;
 

@@ -27,6 +27,7 @@ void ObjStmParser::ReadCounts(Obj& stm, int64_t& n, int64_t& first) {
 
 ObjStmParser::ObjStmParser(Obj& stm, DocImpl& doc, bool rebuild)
     : Parser(&doc), m_doc(doc), m_rebuild(rebuild) {
+    m_debris_as_null = true;
     ReadCounts(stm, m_n, m_first);
     m_data = stm.GetDecodedStream();
     m_stream.SetFilter(m_data.get());
@@ -35,6 +36,7 @@ ObjStmParser::ObjStmParser(Obj& stm, DocImpl& doc, bool rebuild)
 
 ObjStmParser::ObjStmParser(DocImpl& doc, const std::vector<uint8_t>& bytes)
     : Parser(&doc), m_doc(doc), m_rebuild(false), m_block_size(bytes.size()) {
+    m_debris_as_null = true;
     m_data = std::make_unique<Filters::ExtBufInputFilter>(bytes.data(), bytes.size());
     m_stream.SetFilter(m_data.get());
 }

@@ -85,9 +85,9 @@ bool Parser::ContainerOperator(const char*) {
 void Parser::DecryptString(std::vector<uint8_t>&) {}
 
 bool Parser::NullForStrayKeyword(const char* keyword) {
-    // A "]" reaches the hook only inside a dictionary, where it closes nothing.
-    const bool stray_bracket = keyword[0] == ']';
-    if (keyword[0] == '\0' || (EndsToken(static_cast<uint8_t>(keyword[0])) && !stray_bracket))
+    // A ")" closes nothing, nor does a "]", which reaches the hook only inside a dictionary.
+    const bool stray_closer = keyword[0] == ')' || keyword[0] == ']';
+    if (keyword[0] == '\0' || (EndsToken(static_cast<uint8_t>(keyword[0])) && !stray_closer))
         return false;
     for (const char* structure :
          {"obj", "endobj", "stream", "endstream", "xref", "trailer", "startxref"})
@@ -326,6 +326,8 @@ bool Parser::ObjFromToken() {
         PushString();
         return true;
     case ')':
+        // Inside an object's container, debris for the object readers.
+        if (m_debris_as_null && m_max_nesting > 0 && NullForStrayKeyword(tok)) return true;
         PLX_RAISE("')' is not matched");
     case '+':
     case '-':

@@ -169,10 +169,10 @@ protected:
     void PushFlatArray(const FlatArray& flat);
 
     // For the object readers' ContainerOperator: a keyword that is debris inside an object
-    // (a damaged byte, a mangled "R", a "]" in a dictionary) stands as null, with an issue,
-    // true, so that the rest of the object is still read; false for one that may end an
-    // object whose closing bracket is missing (the file's structure keywords, another
-    // delimiter, the input's end).
+    // (a damaged byte, a mangled "R", a stray ")", a "]" in a dictionary) stands as null,
+    // with an issue, true, so that the rest of the object is still read; false for one
+    // that may end an object whose closing bracket is missing (the file's structure
+    // keywords, another delimiter, the input's end).
     bool NullForStrayKeyword(const char* keyword);
     // True when the two operands on top of the stack are numbers of their own (not read
     // through a reference): what a reference's "R" follows.
@@ -203,6 +203,9 @@ protected:
     // rather than raise "Bad String": set only to read once more an object that the string
     // made unreadable (ObjParser::GetObjPassingBadHexDigits).
     bool m_pass_bad_hex = false;
+    // Set by the readers of a file's objects: a stray ")" inside an array or a dictionary
+    // stands as null (NullForStrayKeyword) rather than raise "')' is not matched".
+    bool m_debris_as_null = false;
     // Number tokens read so far that are no number (each read as 0): a reader whose
     // numbers place objects tells damage from a real 0 by it.
     size_t m_bad_numbers = 0;

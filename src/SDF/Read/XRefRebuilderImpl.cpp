@@ -52,7 +52,9 @@ uint32_t ObjNumber(const Obj* obj) {
 
 } // namespace
 
-XRefRebuilderImpl::XRefRebuilderImpl(DocImpl& doc) : Parser(&doc), m_doc(doc) {}
+XRefRebuilderImpl::XRefRebuilderImpl(DocImpl& doc) : Parser(&doc), m_doc(doc) {
+    m_debris_as_null = true;
+}
 
 XRefRebuilderImpl::~XRefRebuilderImpl() {
     ClearStack();
