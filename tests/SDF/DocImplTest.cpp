@@ -193,7 +193,7 @@ TEST(DocImplTest, ObjectWithADamagedHexStringIsReadPassingTheCharacter) {
     PdfBuilder b;
     b.Add("<< /Type /Catalog /Pages 2 0 R >>");
     b.Add("<< /Type /Pages /Kids [] /Count 0 >>");
-    b.Add("<< /Broken <41\x96 42 /Rest (never closed) >>");
+    b.Add("<< /Broken <41\x96 42> /Rest (never closed >>");
     auto doc = OpenDoc(b.Build("/Root 1 0 R"));
     EXPECT_RAISES_MSG(doc->GetObj(3)->GetObj(), "Bad String");
 }

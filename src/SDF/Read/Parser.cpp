@@ -777,6 +777,13 @@ bool Parser::LexDict() {
     for (;;) {
         if (GetObj()) continue;
         if (m_token[0] == '>') {
+            if (m_debris_as_null && m_stream.Peek() != '>') {
+                // A lone ">" (">>" with a byte damaged): debris for the object readers,
+                // whose objects still end at their structure's keyword.
+                AddIssue(e_issue_malformed_structure);
+                Push(new Null());
+                continue;
+            }
             PLX_VERIFY_AS(m_stream.Get() == '>', "m_stream.Get() == '>'", "'<<' is not matched");
             break;
         }

@@ -203,8 +203,9 @@ protected:
     // rather than raise "Bad String": set only to read once more an object that the string
     // made unreadable (ObjParser::GetObjPassingBadHexDigits).
     bool m_pass_bad_hex = false;
-    // Set by the readers of a file's objects: a stray ")" inside an array or a dictionary
-    // stands as null (NullForStrayKeyword) rather than raise "')' is not matched".
+    // Set by the readers of a file's objects: a stray ")" inside an array or a dictionary,
+    // and a lone ">" inside a dictionary, stand as null (NullForStrayKeyword) rather than
+    // raise "')' is not matched" or "'<<' is not matched".
     bool m_debris_as_null = false;
     // Number tokens read so far that are no number (each read as 0): a reader whose
     // numbers place objects tells damage from a real 0 by it.

@@ -90,6 +90,7 @@ TEST(ObjParserTest, DebrisInsideAnObjectStandsAsNullWhenLoadedAndWhenScanned) {
         {"word for a value", "<< /A u /B (kept) >>"},
         {"bracket in a dictionary", "<< /A 1 ] /B (kept) >>"},
         {"parenthesis in an array", "<< /A [) 0 0 612 792] /B (kept) >>"},
+        {"lone angle bracket", "<< /B (kept) /A 1 >\xca"},
         {"unclosed array before endobj", "<< /B (kept) /A [1 2"},
     };
     enum Reading { e_loaded, e_scanned, e_object_stream };
