@@ -181,13 +181,19 @@ void DocImpl::LoadObj(Indirect& entry) {
     }
 }
 
-bool DocImpl::RelocateObj(Indirect& entry) {
-    if (entry.GetEntryType() != Indirect::e_in_use || !m_input) return false;
-    if (!m_header_index) {
+const ObjHeaderIndex* DocImpl::GetHeaderIndex() {
+    if (!m_header_index && m_input) {
         std::unique_ptr<Filters::Filter> view = m_input->CreateInputIterator();
         m_header_index = std::make_unique<ObjHeaderIndex>(*view);
     }
-    const uint64_t offset = m_header_index->Find(entry.GetObjNum());
+    return m_header_index.get();
+}
+
+bool DocImpl::RelocateObj(Indirect& entry) {
+    if (entry.GetEntryType() != Indirect::e_in_use) return false;
+    const ObjHeaderIndex* headers = GetHeaderIndex();
+    if (!headers) return false;
+    const uint64_t offset = headers->Find(entry.GetObjNum());
     if (offset == UINT64_MAX || offset == entry.GetOffset()) return false;
     entry.SetOffset(offset);
     return true;

@@ -63,6 +63,9 @@ public:
     // "Attempt to load a free object" and "Document is not attached to a file".
     void LoadObj(Indirect& entry) override;
     std::unique_ptr<Filters::Filter> CreateInputIterator() override;
+    // Where each object's header stands in the file, read once when first asked (an object
+    // not where the table says, a repair that left objects undefined); null without a file.
+    const ObjHeaderIndex* GetHeaderIndex();
     std::unique_ptr<Filters::Filter> CreateTempInputFilter() override;
     std::unique_ptr<Filters::Filter> CreateTempOutputFilter() override;
     // Makes `value` (adopted; may be null) the value of an entry, reusing the head of the
@@ -327,7 +330,7 @@ private:
     bool m_use_temp_file = true;
     std::unique_ptr<Filters::Filter> m_input;
     std::unique_ptr<ObjParser> m_obj_parser;
-    // Made when an object is first found not where the table says; it reads m_input.
+    // Made by the first GetHeaderIndex; it reads m_input.
     std::unique_ptr<ObjHeaderIndex> m_header_index;
     // Destroyed before the parser and the table: they borrow the /Encrypt dictionary.
     std::unique_ptr<SecurityHandler> m_sec_hdlr_in_use;

@@ -92,11 +92,15 @@ bool Parser::NullForStrayKeyword(const char* keyword) {
     for (const char* structure :
          {"obj", "endobj", "stream", "endstream", "xref", "trailer", "startxref"})
         if (std::strcmp(keyword, structure) == 0) return false;
+    PushDebris();
+    return true;
+}
+
+void Parser::PushDebris() {
     AddIssue(e_issue_malformed_structure);
     // In its place, so that the entries of a dictionary keep their pairs where the debris
     // stands for a token; one too many goes with the other damaged keys.
     Push(new Null());
-    return true;
 }
 
 bool Parser::TopTwoAreNumbers() const {
@@ -780,8 +784,7 @@ bool Parser::LexDict() {
             if (m_debris_as_null && m_stream.Peek() != '>') {
                 // A lone ">" (">>" with a byte damaged): debris for the object readers,
                 // whose objects still end at their structure's keyword.
-                AddIssue(e_issue_malformed_structure);
-                Push(new Null());
+                PushDebris();
                 continue;
             }
             PLX_VERIFY_AS(m_stream.Get() == '>', "m_stream.Get() == '>'", "'<<' is not matched");

@@ -228,6 +228,8 @@ private:
     // Gives the stack's operands from `first` on objects of their own (a container is made
     // of them).
     void OwnOperands(size_t first);
+    // Debris inside an object's container: a null in its place, with an issue.
+    void PushDebris();
     // The value of a number token of `n` bytes at `p`; a bad one is 0 and recorded.
     double NumberFromBytes(const uint8_t* p, size_t n);
 

@@ -404,10 +404,9 @@ void XRefRebuilderImpl::FindSwallowedObjects() {
     bool missing = false;
     for (size_t num = 1; num < xref.Size() && !missing; ++num)
         missing = xref.GetEntry(num) && undefined(static_cast<uint32_t>(num));
-    std::unique_ptr<Filters::Filter> view = missing ? m_doc.CreateInputIterator() : nullptr;
-    if (!view) return;
-    const ObjHeaderIndex headers(*view);
-    headers.ForEach([&](uint32_t num, uint64_t offset) {
+    const ObjHeaderIndex* headers = missing ? m_doc.GetHeaderIndex() : nullptr;
+    if (!headers) return;
+    headers->ForEach([&](uint32_t num, uint64_t offset) {
         if (!undefined(num)) return;
         XRefResize(num);
         RecordEntry(num, 0, static_cast<int64_t>(offset), nullptr);
