@@ -171,6 +171,7 @@ public:
     // (RunExtras), by position counted from 1.
     uint32_t KeepQuadBox(const Box& box) { return m_quad_boxes.push_back(box) + 1; }
     const Box& GetQuadBox(uint32_t at) const { return m_quad_boxes[at - 1]; }
+    Box& GetQuadBox(uint32_t at) { return m_quad_boxes[at - 1]; }
     uint32_t AddRunExtras() { return m_run_extras.push_back(RunExtras{}) + 1; }
     RunExtras& GetRunExtras(uint32_t at) { return m_run_extras[at - 1]; }
     const RunExtras& GetRunExtras(uint32_t at) const { return m_run_extras[at - 1]; }

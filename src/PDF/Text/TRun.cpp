@@ -64,6 +64,23 @@ void TRun::AddFragment(const WordFrag& frag) {
     baseline = frag.baseline;
 }
 
+void TRun::TakeIn(const TRun& next) {
+    Box quad_box = GetQuadTextBox();
+    GrowBox(quad_box, next.GetQuadTextBox());
+    GrowBox(box, next.box);
+    // The glyphs carry on the word that this run's last glyph ends.
+    (*mp_glyphs)[next.first_glyph].flags &= ~GlyphRecord::e_fragment_start;
+    glyph_count += next.glyph_count;
+    pen_end = next.pen_end;
+    SetOverhang(next.GetOverhang());
+    if (m_quad_from == e_kept_box) {
+        // A long run grows its kept box rather than keep another.
+        mp_glyphs->GetQuadBox(m_quad_box_at) = quad_box;
+        return;
+    }
+    SetQuadBox(quad_box);
+}
+
 Box TRun::GetGlyphBoxUnion() const {
     Box united = GetGlyph(0).text_box;
     const auto count = static_cast<uint32_t>(glyph_count);

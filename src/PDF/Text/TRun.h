@@ -79,6 +79,15 @@ public:
             m_quad_box_at = mp_glyphs->KeepQuadBox(text_box);
         }
     }
+    // Takes in `next`, a run drawn right after this one whose glyphs follow its own in the
+    // store and carry on its last word (TextExtractorImpl::ContinuesHeldRun): its glyphs
+    // join that word, and the run then reaches as far as `next` does. Both runs must have
+    // their quads from boxes (SetQuadBox); `next` is left to be deleted.
+    void TakeIn(const TRun& next);
+    // True when the run's quad is the corners of a box (SetQuadBox).
+    bool HasQuadBox() const { return m_quad_from != e_glyph_quads; }
+    // True when `other` was drawn with the same font, colour and matrices.
+    bool SharesSettings(const TRun& other) const { return m_settings_at == other.m_settings_at; }
     // The union of the glyphs' quadrilaterals on the page: each fragment's in turn, then the
     // fragments' (UnionQuads of rotated text depends on that order), glyphs in the order of
     // the store.
@@ -149,6 +158,11 @@ private:
     }
 
     const RunSettings& GetSettings() const { return mp_glyphs->GetRunSettings(m_settings_at); }
+    // The box in text space whose corners make the quad (see SetQuadBox).
+    Box GetQuadTextBox() const {
+        return m_quad_from == e_kept_box ? mp_glyphs->GetQuadBox(m_quad_box_at)
+                                         : GetGlyphBoxUnion();
+    }
     // The union of the glyphs' boxes in text space, grown glyph by glyph in the order of the
     // store as the engine grows its element's box (a run must have glyphs).
     Box GetGlyphBoxUnion() const;

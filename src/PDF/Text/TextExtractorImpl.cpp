@@ -85,6 +85,7 @@ FlowChain TextExtractorImpl::ProcessPage(SDF::Obj* page, const Rect* clip, uint3
     m_over_blank = {};
     m_blank_cover = std::numeric_limits<double>::quiet_NaN();
     m_layout.Reset(inverted_flags, m_mirror);
+    m_held_run.reset();
     m_images.clear();
     m_images.reserve(kImageReserve);
     m_notes.clear();
@@ -127,6 +128,7 @@ FlowChain TextExtractorImpl::ProcessPage(SDF::Obj* page, const Rect* clip, uint3
     try {
         std::vector<SDF::Obj*> forms;
         ProcessElements(forms, cancel);
+        HandOnHeldRun();
         mp_reader->End();
     } catch (const Common::Exception& e) {
         // What the reader cannot go on from ends the walk; the text read so far stays.
@@ -139,6 +141,13 @@ FlowChain TextExtractorImpl::ProcessPage(SDF::Obj* page, const Rect* clip, uint3
     const std::vector<ContentNote>& read = mp_reader->GetNotes();
     m_notes.insert(m_notes.begin(), read.begin(), read.end());
     if (m_budget.IsSpent()) m_notes.push_back(ContentNote::PageCutShort(m_budget.GetReason()));
+    try {
+        // A walk that ended early leaves its last run held.
+        HandOnHeldRun();
+    } catch (const std::bad_alloc&) {
+        m_held_run.reset();
+        m_notes.push_back(ContentNote::OutOfMemory());
+    }
     return m_layout.FinishPage();
 }
 
@@ -246,6 +255,8 @@ void TextExtractorImpl::WriteFlows(FlowChain& flows, TextResultBuilder& out) {
 }
 
 void TextExtractorImpl::ProcessImageElement(Element& image) {
+    // The image may hide the runs drawn before it, not those after.
+    HandOnHeldRun();
     Rect box;
     if (!image.GetBBox(box)) return;
     Rect covered;

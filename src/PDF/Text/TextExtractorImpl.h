@@ -137,7 +137,14 @@ private:
     const GlyphFacts& GetGlyphFacts(uint32_t code);
     bool IsOutsideClip(const Box& page_box) const;
     void AppendFragment(std::unique_ptr<TRun>& run, bool upright);
+    // Hands `run` on to the line assembly, or holds it back while the next run may carry on
+    // its last word (ContinuesHeldRun): letters drawn one by one then make one run, as if
+    // drawn by one string, and a page of them keeps a run a word rather than a letter.
     void AddToRun(std::unique_ptr<TRun> run);
+    bool ContinuesHeldRun(const TRun& next) const;
+    // Hands the run held back on; before anything that the runs read so far must be in the
+    // line assembly for (an image that may hide them, the end of the page).
+    void HandOnHeldRun();
     // Appends the current fragment to `run` and hands the run, when there is one, to the
     // line assembly with its quadrilateral from `element_box` (text space) mapped through
     // its page matrix.
@@ -221,6 +228,11 @@ private:
     ClipStack m_clips;
     TextState m_state;
     LayoutBuilder m_layout;
+    // The run held back by AddToRun (null for none), with the angle of its text and the TJ
+    // adjustment before it.
+    std::unique_ptr<TRun> m_held_run;
+    uint8_t m_held_angle = 0;
+    double m_held_tj_adjustment = 0;
     uint32_t m_flags = ~0u;
     uint64_t m_element_count = 0;
     uint32_t m_char_count = 0;

@@ -265,9 +265,47 @@ void TextExtractorImpl::HandOnRun(std::unique_ptr<TRun>& run, bool upright,
 }
 
 void TextExtractorImpl::AddToRun(std::unique_ptr<TRun> run) {
+    if (m_held_run && ContinuesHeldRun(*run)) {
+        m_held_run->TakeIn(*run);
+        return;
+    }
+    HandOnHeldRun();
     // Like its glyphs, the page holds every run kept until it is done.
     m_budget.TakeRun();
-    m_layout.AddRunToGroup(std::move(run), m_state.frame.angle_code, m_state.tj_adjustment);
+    m_held_run = std::move(run);
+    m_held_angle = m_state.frame.angle_code;
+    m_held_tj_adjustment = m_state.tj_adjustment;
+}
+
+bool TextExtractorImpl::ContinuesHeldRun(const TRun& next) const {
+    const TRun& held = *m_held_run;
+    // Text set upright on the page, whose quads unite as their boxes do; each run's pen is
+    // known (neither vertical nor mirrored: pen_start is NaN there).
+    if (!held.upright || !next.upright || m_held_angle != m_state.frame.angle_code ||
+        !next.SharesSettings(held) || !held.HasQuadBox() || !next.HasQuadBox())
+        return false;
+    const Common::Matrix2D& page = held.GetPageMatrix();
+    if (page.m_b != 0 || page.m_c != 0 || !SameBits(held.height, next.height) ||
+        !SameBits(held.baseline, next.baseline))
+        return false;
+    // One word carried on: no blank, combining mark or character spacing between the runs or
+    // in them for the line to judge, the glyphs in a row in the store, and the new ones
+    // reaching further along the line.
+    if (held.marks_only || next.marks_only || next.blanks_part_words || held.GetSpacing() != 0 ||
+        next.GetSpacing() != 0 ||
+        next.first_glyph != held.first_glyph + static_cast<uint32_t>(held.glyph_count) ||
+        next.GetGlyph(0).flags != GlyphRecord::e_fragment_start ||
+        (held.GetLastGlyph().flags & GlyphRecord::e_blank_after) || next.box.x1 < held.box.x1 ||
+        next.box.x2 < held.box.x2)
+        return false;
+    return CarriesOnWord(next.pen_start - held.pen_end,
+                         next.box.x1 - (held.box.x2 - held.GetOverhang()), held.height,
+                         held.GetMeanCharWidth(), next.GetMeanCharWidth());
+}
+
+void TextExtractorImpl::HandOnHeldRun() {
+    if (!m_held_run) return;
+    m_layout.AddRunToGroup(std::move(m_held_run), m_held_angle, m_held_tj_adjustment);
 }
 
 void TextExtractorImpl::CheckFont() {

@@ -17,6 +17,7 @@
 #include "Filters/MemoryFilter.h"
 #include "PDF/ContentDoc.h"
 #include "PDF/Quillo.h"
+#include "PDF/Text/TPara.h"
 #include "PDF/Text/TextResultBuilder.h"
 #include "PDF/ElementReader.h"
 #include "PDF/Element.h"
@@ -278,6 +279,116 @@ TEST_F(TextExtractorImplTest, TextDrawnTwiceIsKeptOnceUnlessAsked) {
     EXPECT_EQ(u"bold\n", Extract());
     // Both copies stay; overlapping this much they stand on lines of their own.
     EXPECT_EQ(u"bold\nbold\n", Extract(TextExtractor::e_no_dup_remove));
+}
+
+namespace {
+
+size_t CountRuns(const plx::PDF::Block& block) {
+    using plx::PDF::Block;
+    switch (block.GetKind()) {
+    case Block::e_run:
+        return 1;
+    case Block::e_line:
+        return static_cast<const plx::PDF::TLine&>(block).runs.size();
+    case Block::e_para: {
+        size_t runs = 0;
+        for (const auto& line : static_cast<const plx::PDF::TPara&>(block).lines)
+            runs += line->runs.size();
+        return runs;
+    }
+    }
+    return 0;
+}
+
+// Helvetica's letters w, o, r, d at size 10, each shown on its own and the pen moved by its
+// advance ("word" spelt letter by letter); `between` goes between "wo" and "rd".
+std::string LettersOfWord(const std::string& between = "") {
+    return "BT /H 10 Tf 100 700 Td (w) Tj 7.22 0 Td (o) Tj 5.56 0 Td " + between +
+           "(r) Tj 3.33 0 Td (d) Tj ET";
+}
+
+} // namespace
+
+TEST_F(TextExtractorImplTest, LettersDrawnOneByOneCarryOnTheirWordAsOneRun) {
+    // A producer that shows every letter on its own, the pen where the letter before left
+    // it, gives the page a run a word, as one string would: a page of a million such letters
+    // keeps a run for every word, not for every letter. What parts them still does.
+    const std::string image = "q 8 0 0 12 99.5 697 cm /I Do Q ";
+    struct Case {
+        const char* name;
+        std::string content;
+        std::u16string expected;
+        size_t runs;
+        bool hidden_removed = false;
+    } cases[] = {
+        {"one string", "BT /H 10 Tf 100 700 Td (word) Tj ET", u"word\n", 1},
+        {"letter by letter", LettersOfWord(), u"word\n", 1},
+        {"a word space between", LettersOfWord("2.5 0 Td "), u"wo rd\n", 2},
+        {"kerned back", LettersOfWord("-0.5 0 Td "), u"word\n", 2},
+        {"another colour", LettersOfWord("1 0 0 rg "), u"word\n", 2},
+        {"another font", LettersOfWord("/T 10 Tf "), u"word\n", 2},
+        {"character spacing", LettersOfWord("0.01 Tc "), u"word\n", 3},
+        {"a blank between", LettersOfWord("( ) Tj 2.78 0 Td "), u"wo rd\n", 2},
+        {"the next line", "BT /H 10 Tf 100 700 Td (w) Tj 0 -12 Td (o) Tj ET", u"w\no\n", 2},
+        // Drawn twice a quarter point apart, letter by letter: one copy stays.
+        {"fake bold",
+         LettersOfWord() + " BT /H 10 Tf 100.25 700 Td (w) Tj 7.22 0 Td (o) Tj "
+                           "5.56 0 Td (r) Tj 3.33 0 Td (d) Tj ET",
+         u"word\n", 1},
+        // An image drawn over the first letter hides it alone: the letter is handed on
+        // before the image is met, and the letters after it carry on without it.
+        {"an image over the first letter",
+         "BT /H 10 Tf 100 700 Td (w) Tj ET " + image +
+             "BT /H 10 Tf 107.22 700 Td (o) Tj "
+             "5.56 0 Td (rd) Tj ET",
+         u"ord\n", 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_doc = plx::test::ContentDoc();
+        Open(c.content, "/XObject << /I " + FontRef(AddImage('\0')) + " >>");
+        const uint32_t flags =
+            c.hidden_removed ? ~static_cast<uint32_t>(TextExtractor::e_remove_hidden_text) : ~0u;
+        plx::PDF::TextExtractorImpl engine;
+        plx::PDF::FlowChain flows = engine.ProcessPage(m_doc.Page().GetSDFObj(), nullptr, flags);
+        size_t runs = 0;
+        for (const auto& flow : flows)
+            for (const auto& block : flow.blocks) runs += CountRuns(*block);
+        plx::PDF::TextResultBuilder out;
+        out.Reset(flags);
+        engine.WriteFlows(flows, out);
+        EXPECT_EQ(c.expected, std::u16string(out.GetText()));
+        EXPECT_EQ(c.runs, runs);
+    }
+    // The word's box, its letters' quads and the run's quad are those of the one string,
+    // also past the eight glyphs whose boxes a run unites again rather than keep.
+    std::string letters = "BT /H 10 Tf 100 700 Td ";
+    for (int i = 0; i < 3; ++i)
+        letters += "(w) Tj 7.22 0 Td (o) Tj 5.56 0 Td (r) Tj 3.33 0 Td (d) Tj 5.56 0 Td ";
+    const std::string contents[2] = {"BT /H 10 Tf 100 700 Td (wordwordword) Tj ET", letters + "ET"};
+    std::vector<Rect> boxes[2];
+    std::vector<double> quads[2];
+    plx::Common::Quad run_quads[2];
+    m_extractor.GetResultStore().KeepUnitValues(true);
+    for (int k = 0; k < 2; ++k) {
+        m_doc = plx::test::ContentDoc();
+        Open(contents[k]);
+        Extract();
+        boxes[k] = WordBoxes();
+        quads[k] = m_extractor.GetResultStore().GetUnitQuads();
+        plx::PDF::TextExtractorImpl engine;
+        plx::PDF::FlowChain flows = engine.ProcessPage(m_doc.Page().GetSDFObj(), nullptr, ~0u);
+        ASSERT_EQ(1u, flows.size());
+        ASSERT_EQ(1u, flows[0].blocks.size());
+        ASSERT_EQ(plx::PDF::Block::e_run, flows[0].blocks[0]->GetKind());
+        run_quads[k] = static_cast<const plx::PDF::TRun&>(*flows[0].blocks[0]).GetQuad();
+    }
+    ASSERT_EQ(1u, boxes[1].size());
+    ExpectBox(boxes[0][0], boxes[1][0]);
+    ASSERT_EQ(quads[0].size(), quads[1].size());
+    for (size_t i = 0; i < quads[0].size(); ++i) EXPECT_NEAR(quads[0][i], quads[1][i], 1e-9);
+    for (size_t i = 0; i < run_quads[0].size(); ++i)
+        EXPECT_NEAR(run_quads[0][i], run_quads[1][i], 1e-9);
 }
 
 TEST_F(TextExtractorImplTest, UnitsOfTextDrawnTwiceTakeTheLaterCharacterIndexes) {

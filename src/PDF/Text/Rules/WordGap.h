@@ -63,6 +63,18 @@ inline bool IsSetOver(double overlap, double char_width_a, double char_width_b) 
     return overlap > Words::kSetOverWidths * std::max(char_width_a, char_width_b);
 }
 
+// True when a piece of text drawn right after another carries on its word: the pen starts
+// where it stopped after the other (`pen_move` from there, within the rounding of
+// positions), and its ink, `gap` from where the other's ink ends, leaves no space between
+// them (ClassifyGap) nor is set back over it. Producers that draw every letter on its own
+// place it so.
+inline bool CarriesOnWord(double pen_move, double gap, double height, double char_width_a,
+                          double char_width_b) {
+    return std::fabs(pen_move) <= Words::kCoverRoundingHeights * height &&
+           ClassifyGap(gap, height, char_width_a, char_width_b) == GapKind::e_letters &&
+           !IsSetOver(-gap, char_width_a, char_width_b);
+}
+
 // The character spacing `spacing` of text `height` high when it tracks the text (spaces its
 // letters by at least a tenth of the height, as letter-spaced headings do), else 0: lines
 // justified by character spacing change it by less.
