@@ -10,10 +10,10 @@ namespace plx::PDF {
 struct EmitContext;
 class TextResultBuilder;
 
-// A block of a page's text layout: a run (TRun, the glyphs of one text element), a line
-// (TLine, runs) or a paragraph (TPara, lines). The merging passes join blocks through the
-// virtual operations without knowing their kinds; the writing of the layout lets every
-// block emit itself.
+// A block of a page's text layout: a run (TRun, the glyphs of one text element, or of
+// elements that carry on one word), a line (TLine, runs) or a paragraph (TPara, lines). The
+// merging passes join blocks through the virtual operations without knowing their kinds; the
+// writing of the layout lets every block emit itself.
 //
 // Ownership: a block belongs to one owner at a time (the pending group, a layout, a flow,
 // or the line or paragraph it was joined into). IsJoinable and Join, when they succeed,

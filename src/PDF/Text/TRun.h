@@ -20,8 +20,9 @@ class Obj;
 namespace plx::PDF {
 
 // The word fragments of one text element, with what they share: the font, the colour, the
-// height of the text and the two matrices of the element. Its glyphs are a range of the
-// page's glyph store, the fragments ranges within it.
+// height of the text and the two matrices of the element; or of elements drawn one after the
+// other in all of these, each carrying on the last word of the one before (TakeIn). Its
+// glyphs are a range of the page's glyph store, the fragments ranges within it.
 class TRun final : public Block {
 public:
     // `font` is the font dictionary (borrowed from the document; null for none);
