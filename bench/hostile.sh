@@ -10,11 +10,12 @@
 # under 100,000 images drawn after them (read with --remove_hidden_text). For each: wall and
 # CPU seconds and peak memory of each form of glyphcat, and of mutool and pdftotext on the
 # same page where installed. The nested page must end in about a second with its text; a
-# million runs must take no more memory than mutool; xml and the word list must cost about
-# what plain text costs on the grid; runs at one point must cost in proportion to their
-# number; fonts named apart and the chain's pages must cost in proportion to the pages; an
-# object that fonts share must cost what it costs one font; what is kept from page to page,
-# and the search for hidden text, must cost in proportion to the file.
+# million runs, and a million letters, must take no more memory than mutool in plain text;
+# xml and the word list must cost about what plain text costs on the grid; runs at one point
+# must cost in proportion to their number; fonts named apart and the chain's pages must cost
+# in proportion to the pages; an object that fonts share must cost what it costs one font;
+# what is kept from page to page, and the search for hidden text, must cost in proportion to
+# the file.
 #
 #   bench/hostile.sh [BUILD_DIR]
 #
