@@ -31,6 +31,15 @@ void GlyphStore::AddPageMatrix(const Common::Matrix2D& m) {
     m_page_matrices.push_back(m);
 }
 
+void GlyphStore::ForgetLastRunSettings(uint32_t at, uint32_t kept) {
+    if (at != kept && at + 1 == m_run_settings.size()) {
+        const uint32_t matrix = m_run_settings[at].page_matrix;
+        m_run_settings.pop_back();
+        if (matrix != m_run_settings[kept].page_matrix && matrix + 1 == m_page_matrices.size())
+            m_page_matrices.pop_back();
+    }
+}
+
 void GlyphStore::Reverse(uint32_t first, uint32_t end) {
     for (uint32_t a = first, b = end; a + 1 < b;) std::swap((*this)[a++], (*this)[--b]);
     if (first + 1 >= end) return;

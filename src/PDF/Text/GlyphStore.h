@@ -166,6 +166,10 @@ public:
         return static_cast<uint32_t>(m_run_settings.size() - 1);
     }
     const RunSettings& GetRunSettings(uint32_t i) const { return m_run_settings[i]; }
+    // Forgets the settings at `at`, and their page matrix, where they are the last kept and no
+    // run kept since them uses them: the run whose they were has been taken into the run
+    // with the settings at `kept`.
+    void ForgetLastRunSettings(uint32_t at, uint32_t kept);
 
     // The text-space boxes of runs' quads (TRun::SetQuadBox), and the rarer facts of runs
     // (RunExtras), by position counted from 1.

@@ -11,6 +11,16 @@
 
 namespace plx::PDF {
 
+namespace {
+
+// A matrix that scales and moves without turning or slanting: boxes mapped by it, and their
+// unions, are the corners of boxes.
+bool IsScaleOnly(const Common::Matrix2D& m) {
+    return m.m_b == 0 && m.m_c == 0;
+}
+
+} // namespace
+
 std::unique_ptr<TRun> TRun::MakeInStore(SDF::Obj* font_dict, double run_height, uint8_t red,
                                         uint8_t green, uint8_t blue, uint64_t index, double base,
                                         const Common::Matrix2D& page_matrix, GlyphStore& glyphs,
@@ -64,9 +74,34 @@ void TRun::AddFragment(const WordFrag& frag) {
     baseline = frag.baseline;
 }
 
+bool TRun::DrawnAlike(const TRun& other) const {
+    if (m_settings_at == other.m_settings_at) return IsScaleOnly(GetPageMatrix());
+    const RunSettings &a = GetSettings(), &b = other.GetSettings();
+    const Common::Matrix2D &p = GetPageMatrix(), &q = other.GetPageMatrix();
+    return a.font == b.font && a.glyph_base == b.glyph_base &&
+           std::equal(a.color, a.color + 3, b.color) && IsScaleOnly(p) && IsScaleOnly(q) &&
+           SameBits(p.m_a, q.m_a) && SameBits(p.m_d, q.m_d) && SameBits(p.m_v, q.m_v);
+}
+
 void TRun::TakeIn(const TRun& next) {
+    Box next_box = next.GetQuadTextBox();
+    if (next.m_settings_at != m_settings_at) {
+        // Drawn with a text matrix of its own, moved along the line from this run's: its
+        // glyphs' boxes move into this run's text space, and what the store kept for it
+        // alone goes.
+        const Common::Matrix2D &p = GetPageMatrix(), &q = next.GetPageMatrix();
+        const double shift = (q.m_h - p.m_h) / p.m_a;
+        for (uint32_t k = 0; k < static_cast<uint32_t>(next.glyph_count); ++k) {
+            Box& glyph = (*mp_glyphs)[next.first_glyph + k].text_box;
+            glyph.x1 += shift;
+            glyph.x2 += shift;
+        }
+        next_box.x1 += shift;
+        next_box.x2 += shift;
+        mp_glyphs->ForgetLastRunSettings(next.m_settings_at, m_settings_at);
+    }
     Box quad_box = GetQuadTextBox();
-    GrowBox(quad_box, next.GetQuadTextBox());
+    GrowBox(quad_box, next_box);
     GrowBox(box, next.box);
     // The glyphs carry on the word that this run's last glyph ends.
     (*mp_glyphs)[next.first_glyph].flags &= ~GlyphRecord::e_fragment_start;

@@ -83,12 +83,15 @@ public:
     // Takes in `next`, a run drawn right after this one whose glyphs follow its own in the
     // store and carry on its last word (TextExtractorImpl::ContinuesHeldRun): its glyphs
     // join that word, and the run then reaches as far as `next` does. Both runs must have
-    // their quads from boxes (SetQuadBox); `next` is left to be deleted.
+    // their quads from boxes (SetQuadBox) and be drawn alike (DrawnAlike); `next` is left to
+    // be deleted.
     void TakeIn(const TRun& next);
     // True when the run's quad is the corners of a box (SetQuadBox).
     bool HasQuadBox() const { return m_quad_from != e_glyph_quads; }
-    // True when `other` was drawn with the same font, colour and matrices.
-    bool SharesSettings(const TRun& other) const { return m_settings_at == other.m_settings_at; }
+    // True when `other` was drawn with the same font, colour and glyph matrix, and a page
+    // matrix that only scales, the same, and moves to the same height: text placed letter
+    // by letter with text matrices of its own is told by where its pen goes on.
+    bool DrawnAlike(const TRun& other) const;
     // The union of the glyphs' quadrilaterals on the page: each fragment's in turn, then the
     // fragments' (UnionQuads of rotated text depends on that order), glyphs in the order of
     // the store.

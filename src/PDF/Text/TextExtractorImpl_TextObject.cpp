@@ -282,11 +282,8 @@ bool TextExtractorImpl::ContinuesHeldRun(const TRun& next) const {
     // Text set upright on the page, whose quads unite as their boxes do; each run's pen is
     // known (neither vertical nor mirrored: pen_start is NaN there).
     if (!held.upright || !next.upright || m_held_angle != m_state.frame.angle_code ||
-        !next.SharesSettings(held) || !held.HasQuadBox() || !next.HasQuadBox())
-        return false;
-    const Common::Matrix2D& page = held.GetPageMatrix();
-    if (page.m_b != 0 || page.m_c != 0 || !SameBits(held.height, next.height) ||
-        !SameBits(held.baseline, next.baseline))
+        !held.DrawnAlike(next) || !held.HasQuadBox() || !next.HasQuadBox() ||
+        !SameBits(held.height, next.height) || !SameBits(held.baseline, next.baseline))
         return false;
     // One word carried on: no blank, combining mark or character spacing between the runs or
     // in them for the line to judge, the glyphs in a row in the store, and the new ones

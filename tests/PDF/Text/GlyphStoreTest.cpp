@@ -141,5 +141,44 @@ TEST(GlyphStoreTest, KeepsEachRunsMatricesOnce) {
     EXPECT_EQ(0.01, store.GetPageMatrix(0).m_a);
 }
 
+TEST(GlyphStoreTest, SettingsOfARunTakenInAreForgottenOnlyWhenLastAndItsOwn) {
+    // Runs placed letter by letter each with a text matrix of its own: the held run's
+    // settings come first, the next run's after them.
+    const Common::Matrix2D here(10, 0, 0, 10, 100, 700), there(10, 0, 0, 10, 107, 700),
+        elsewhere(10, 0, 0, 10, 300, 700);
+    struct Case {
+        const char* name;
+        Common::Matrix2D next_page;
+        uint8_t next_red;
+        bool kept_after; // another run's settings kept after the next run's
+        bool forgotten;  // the next run's settings go: a run drawn as the held one shares its
+        uint32_t new_matrix_at;
+    } cases[] = {
+        // The next run's page matrix goes with its settings.
+        {"its own page matrix", there, 0, false, true, 1},
+        // The held run's page matrix stays.
+        {"the held run's page matrix, another colour", here, 5, false, true, 1},
+        {"not the last settings", there, 0, true, false, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GlyphStore store;
+        const auto keep = [&](const Common::Matrix2D& page, uint8_t red) {
+            return store.KeepRunSettings({nullptr, 0, store.KeepPageMatrix(page), {red, 0, 0}});
+        };
+        const uint32_t held = keep(here, 0);
+        const uint32_t next = keep(c.next_page, c.next_red);
+        if (c.kept_after) keep(there, 9);
+        store.ForgetLastRunSettings(next, held);
+        EXPECT_EQ(c.forgotten, keep(here, 0) == held);
+        EXPECT_EQ(c.new_matrix_at, store.KeepPageMatrix(elsewhere));
+    }
+    // The held run's own settings never go.
+    GlyphStore store;
+    const uint32_t held = store.KeepRunSettings({nullptr, 0, store.KeepPageMatrix(here), {}});
+    store.ForgetLastRunSettings(held, held);
+    EXPECT_EQ(1u, store.KeepPageMatrix(elsewhere));
+}
+
 } // namespace
 } // namespace plx::PDF

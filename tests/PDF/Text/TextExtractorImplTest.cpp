@@ -323,6 +323,23 @@ TEST_F(TextExtractorImplTest, LettersDrawnOneByOneCarryOnTheirWordAsOneRun) {
     } cases[] = {
         {"one string", "BT /H 10 Tf 100 700 Td (word) Tj ET", u"word\n", 1},
         {"letter by letter", LettersOfWord(), u"word\n", 1},
+        // At 10.5 points the advances are 7.581, 5.838 and 3.4965: written to three
+        // decimals the pen goes on; to one, each letter stands on its own (and the line
+        // still reads one word).
+        {"positions to three decimals",
+         "BT /H 10.5 Tf 100 700 Td (w) Tj 7.581 0 Td (o) Tj 5.838 0 Td (r) Tj 3.497 0 Td (d) Tj ET",
+         u"word\n", 1},
+        {"positions to one decimal",
+         "BT /H 10.5 Tf 100 700 Td (w) Tj 7.6 0 Td (o) Tj 5.8 0 Td (r) Tj 3.5 0 Td (d) Tj ET",
+         u"word\n", 4},
+        {"letters placed by text matrices of their own",
+         "BT /H 10 Tf 1 0 0 1 100 700 Tm (w) Tj 1 0 0 1 107.22 700 Tm (o) Tj "
+         "1 0 0 1 112.78 700 Tm (r) Tj 1 0 0 1 116.11 700 Tm (d) Tj ET",
+         u"word\n", 1},
+        {"text matrices of another size",
+         "BT /H 10 Tf 1 0 0 1 100 700 Tm (w) Tj "
+         "1.5 0 0 1.5 107.22 700 Tm (o) Tj ET",
+         u"wo\n", 2},
         {"a word space between", LettersOfWord("2.5 0 Td "), u"wo rd\n", 2},
         {"kerned back", LettersOfWord("-0.5 0 Td "), u"word\n", 2},
         {"another colour", LettersOfWord("1 0 0 rg "), u"word\n", 2},
@@ -362,15 +379,25 @@ TEST_F(TextExtractorImplTest, LettersDrawnOneByOneCarryOnTheirWordAsOneRun) {
     }
     // The word's box, its letters' quads and the run's quad are those of the one string,
     // also past the eight glyphs whose boxes a run unites again rather than keep.
-    std::string letters = "BT /H 10 Tf 100 700 Td ";
-    for (int i = 0; i < 3; ++i)
-        letters += "(w) Tj 7.22 0 Td (o) Tj 5.56 0 Td (r) Tj 3.33 0 Td (d) Tj 5.56 0 Td ";
-    const std::string contents[2] = {"BT /H 10 Tf 100 700 Td (wordwordword) Tj ET", letters + "ET"};
-    std::vector<Rect> boxes[2];
-    std::vector<double> quads[2];
-    plx::Common::Quad run_quads[2];
+    // Letters placed by Td, and by text matrices of their own, whose glyphs the run moves
+    // into its own text space.
+    std::string by_moves = "BT /H 10 Tf 100 700 Td ", by_matrices = "BT /H 10 Tf ";
+    const char* letters = "word";
+    const char* advances[] = {"7.22", "5.56", "3.33", "5.56"};
+    double x = 100;
+    for (int i = 0; i < 12; ++i) {
+        by_moves += std::string("(") + letters[i % 4] + ") Tj " + advances[i % 4] + " 0 Td ";
+        by_matrices += "1 0 0 1 " + std::to_string(x) + " 700 Tm (" + letters[i % 4] + ") Tj ";
+        x += std::stod(advances[i % 4]);
+    }
+    const std::string contents[3] = {"BT /H 10 Tf 100 700 Td (wordwordword) Tj ET", by_moves + "ET",
+                                     by_matrices + "ET"};
+    std::vector<Rect> boxes[3];
+    std::vector<double> quads[3];
+    plx::Common::Quad run_quads[3];
     m_extractor.GetResultStore().KeepUnitValues(true);
-    for (int k = 0; k < 2; ++k) {
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(contents[k]);
         m_doc = plx::test::ContentDoc();
         Open(contents[k]);
         Extract();
@@ -383,12 +410,15 @@ TEST_F(TextExtractorImplTest, LettersDrawnOneByOneCarryOnTheirWordAsOneRun) {
         ASSERT_EQ(plx::PDF::Block::e_run, flows[0].blocks[0]->GetKind());
         run_quads[k] = static_cast<const plx::PDF::TRun&>(*flows[0].blocks[0]).GetQuad();
     }
-    ASSERT_EQ(1u, boxes[1].size());
-    ExpectBox(boxes[0][0], boxes[1][0]);
-    ASSERT_EQ(quads[0].size(), quads[1].size());
-    for (size_t i = 0; i < quads[0].size(); ++i) EXPECT_NEAR(quads[0][i], quads[1][i], 1e-9);
-    for (size_t i = 0; i < run_quads[0].size(); ++i)
-        EXPECT_NEAR(run_quads[0][i], run_quads[1][i], 1e-9);
+    for (int k = 1; k < 3; ++k) {
+        SCOPED_TRACE(contents[k]);
+        ASSERT_EQ(1u, boxes[k].size());
+        ExpectBox(boxes[0][0], boxes[k][0]);
+        ASSERT_EQ(quads[0].size(), quads[k].size());
+        for (size_t i = 0; i < quads[0].size(); ++i) EXPECT_NEAR(quads[0][i], quads[k][i], 1e-9);
+        for (size_t i = 0; i < run_quads[0].size(); ++i)
+            EXPECT_NEAR(run_quads[0][i], run_quads[k][i], 1e-9);
+    }
 }
 
 TEST_F(TextExtractorImplTest, UnitsOfTextDrawnTwiceTakeTheLaterCharacterIndexes) {

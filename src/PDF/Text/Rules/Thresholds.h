@@ -54,6 +54,11 @@ inline constexpr double kOverSlackHeights = 0.05;
 inline constexpr double kCoverSlackHeights = 0.02;
 // ... and positions that agree up to this much are the same.
 inline constexpr double kCoverRoundingHeights = 1e-6;
+// A string whose pen starts within this much of where the pen stopped after the string drawn
+// before it goes on from there: producers that show letters one by one write their positions
+// to three decimals or more (rounded to a thousandth of a point, a position at 10 points is
+// off by half of this at most).
+inline constexpr double kPenRoundingHeights = 1e-4;
 // Runs of combining marks set one after the other are passed over up to this many when the
 // letter they stand on is looked for.
 inline constexpr size_t kMaxStackedMarks = 4;

@@ -70,7 +70,7 @@ inline bool IsSetOver(double overlap, double char_width_a, double char_width_b) 
 // place it so.
 inline bool CarriesOnWord(double pen_move, double gap, double height, double char_width_a,
                           double char_width_b) {
-    return std::fabs(pen_move) <= Words::kCoverRoundingHeights * height &&
+    return std::fabs(pen_move) <= Words::kPenRoundingHeights * height &&
            ClassifyGap(gap, height, char_width_a, char_width_b) == GapKind::e_letters &&
            !IsSetOver(-gap, char_width_a, char_width_b);
 }
