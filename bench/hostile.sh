@@ -1,13 +1,14 @@
 #!/bin/sh
 # glyphcat on pages that ask much of little (bench/hostile_pages.py): forty levels of forms
 # each drawing the next twice (about 10 KB that ask for 2^40 form draws), a page of a million
-# runs (each word its own Tj), a page of a million letters each its own Tj, a grid of
-# 300 x 300 cells, 20,000 runs drawn at one point, 4,000 pages each in a font without its
-# program named apart by its subset tag, a page tree written as a chain 20,000 levels
-# deep, 200 fonts of one embedded program (40 MB once inflated), 300 CID fonts of one
-# width array and one /ToUnicode CMap, 40 pages each with a /ToUnicode of 262,144 mappings
-# of its own, 100 pages each showing all 65,536 codes of a font of its own, and 100,000 runs
-# under 100,000 images drawn after them (read with --remove_hidden_text). For each: wall and
+# runs (each word its own Tj), a page of a million letters each its own Tj (moved to by Td,
+# and placed by a Tm each), a grid of 300 x 300 cells, 20,000 runs drawn at one point, 4,000
+# pages each in a font without its program named apart by its subset tag, a page tree
+# written as a chain 20,000 levels deep, 200 fonts of one embedded program (40 MB once
+# inflated), 300 CID fonts of one width array and one /ToUnicode CMap, 40 pages each with a
+# /ToUnicode of 262,144 mappings of its own, 100 pages each showing all 65,536 codes of a
+# font of its own, and 100,000 runs under 100,000 images drawn after them (read with
+# --remove_hidden_text). For each: wall and
 # CPU seconds and peak memory of each form of glyphcat, and of mutool and pdftotext on the
 # same page where installed. The nested page must end in about a second with its text; a
 # million runs, and a million letters, must take no more memory than mutool in plain text;
@@ -41,7 +42,7 @@ measure() { # label command...
     printf '%-34s %7s s wall %7s s CPU %8d KB%s\n' "$label" "$1" "$2" "$3" "$status"
 }
 
-for page in nesting million-runs million-letters grid one-point named-fonts chain-tree \
+for page in nesting million-runs million-letters million-letters-tm grid one-point named-fonts chain-tree \
     shared-program shared-metrics cmaps-per-page codes-per-page images-over-text; do
     pdf="$work/$page.pdf"
     option=

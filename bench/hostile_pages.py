@@ -2,7 +2,8 @@
 """Writes the pages that bench/hostile.sh measures: forty levels of forms each drawing the
 next twice (a small file that asks for 2^40 form draws), a page of a million runs (each word
 shown by its own Tj, set far apart), a page of a million letters each shown by its own Tj
-(running text, as some producers write it), a grid of 300 x 300 cells and 20,000 runs drawn
+(running text, as some producers write it; and the same letters each placed by a text
+matrix of its own), a grid of 300 x 300 cells and 20,000 runs drawn
 at one point (what a damaged stream leaves whose numbers fail, so that every Tm puts its run
 at the place of the last one read), a document of 4,000 pages, each in a font without its
 program named apart by its subset tag, a page tree written as a chain 20,000 levels deep,
@@ -13,7 +14,8 @@ mappings, 100 pages each showing all 65,536 codes of a font of its own, and a pa
 100,000 runs under 100,000 images drawn after them (read with --remove_hidden_text).
 
   bench/hostile_pages.py FOLDER     writes FOLDER/nesting.pdf, million-runs.pdf,
-                                    million-letters.pdf, grid.pdf, one-point.pdf,
+                                    million-letters.pdf, million-letters-tm.pdf,
+                                    grid.pdf, one-point.pdf,
                                     named-fonts.pdf, chain-tree.pdf, shared-program.pdf,
                                     shared-metrics.pdf, cmaps-per-page.pdf,
                                     codes-per-page.pdf, images-over-text.pdf
@@ -71,20 +73,25 @@ ADVANCES = dict(zip(b"abcdefghijklmnopqrstuvwxyz",
                      556, 556, 333, 500, 278, 556, 500, 722, 500, 500, 500]))
 
 
-def million_letters():
+def million_letters(by_matrices=False):
     # 1000 lines of 200 words of five letters in 1-point type, each letter its own string set
-    # at its advance, a space's advance between words.
-    lines = [b"BT /F1 1 Tf 4 1296 Td"]
+    # at its advance, a space's advance between words: moved to by Td, or placed by a text
+    # matrix of its own (to three decimals, as producers that place letters so write them).
+    lines = [b"BT /F1 1 Tf" if by_matrices else b"BT /F1 1 Tf 4 1296 Td"]
     for i in range(1000):
         line, x = [], 0
         for k in range(200):
             for j in range(5):
                 letter = 97 + (i + 3 * k + j) % 26
-                line.append(b"(%c) Tj %g 0 Td" % (letter, ADVANCES[letter] / 1000))
+                if by_matrices:
+                    line.append(b"1 0 0 1 %.3f %g Tm (%c) Tj" % (4 + x / 1000, 1296 - 1.25 * i, letter))
+                else:
+                    line.append(b"(%c) Tj %g 0 Td" % (letter, ADVANCES[letter] / 1000))
                 x += ADVANCES[letter]
-            line.append(b"0.278 0 Td")
+            if not by_matrices:
+                line.append(b"0.278 0 Td")
             x += 278
-        lines.append(b" ".join(line) + b" %g -1.25 Td" % (-x / 1000))
+        lines.append(b" ".join(line) + (b"" if by_matrices else b" %g -1.25 Td" % (-x / 1000)))
     lines.append(b"ET")
     return page(b"\n".join(lines), 1300)
 
@@ -275,6 +282,7 @@ def main():
     write_pdf(os.path.join(folder, "nesting.pdf"), nesting())
     write_pdf(os.path.join(folder, "million-runs.pdf"), million_runs())
     write_pdf(os.path.join(folder, "million-letters.pdf"), million_letters())
+    write_pdf(os.path.join(folder, "million-letters-tm.pdf"), million_letters(by_matrices=True))
     write_pdf(os.path.join(folder, "grid.pdf"), grid())
     write_pdf(os.path.join(folder, "one-point.pdf"), one_point())
     write_pdf(os.path.join(folder, "named-fonts.pdf"), named_fonts())
