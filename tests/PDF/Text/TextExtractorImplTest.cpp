@@ -377,10 +377,10 @@ TEST_F(TextExtractorImplTest, LettersDrawnOneByOneCarryOnTheirWordAsOneRun) {
         EXPECT_EQ(c.expected, std::u16string(out.GetText()));
         EXPECT_EQ(c.runs, runs);
     }
-    // The word's box, its letters' quads and the run's quad are those of the one string,
-    // also past the eight glyphs whose boxes a run unites again rather than keep.
-    // Letters placed by Td, and by text matrices of their own, whose glyphs the run moves
-    // into its own text space.
+    // Twelve letters placed by Td, or by text matrices of their own (whose glyphs the run
+    // moves into its own text space): the word's box, its letters' quads and the run's quad
+    // are those of the one string, also past the eight glyphs whose boxes a run unites again
+    // rather than keep.
     std::string by_moves = "BT /H 10 Tf 100 700 Td ", by_matrices = "BT /H 10 Tf ";
     const char* letters = "word";
     const char* advances[] = {"7.22", "5.56", "3.33", "5.56"};
