@@ -43,15 +43,13 @@ ObjParser::ObjParser(DocImpl& doc, Filters::Filter* input) : Parser(&doc, input)
 ObjParser::~ObjParser() = default;
 
 bool ObjParser::GetObjPassingBadHexDigits(Indirect& entry) {
-    m_pass_bad_hex = true;
+    const PassingBadHex passing(*this, true);
     try {
         GetObj(entry, true);
+        return true;
     } catch (const Common::Exception&) {
-        m_pass_bad_hex = false;
         return false;
     }
-    m_pass_bad_hex = false;
-    return true;
 }
 
 void ObjParser::GetObj(Indirect& entry, bool any_number) {

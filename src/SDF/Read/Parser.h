@@ -200,9 +200,22 @@ protected:
     int32_t m_max_nesting = 0;
     size_t m_max_operands = kMaxOperands;
     // A hexadecimal string passes over a character that is not a digit (with an issue)
-    // rather than raise "Bad String": set only to read once more an object that the string
-    // made unreadable (ObjParser::GetObjPassingBadHexDigits).
+    // rather than raise "Bad String": set only, by a PassingBadHex, to read once more an
+    // object that the string made unreadable (ObjParser::GetObjPassingBadHexDigits).
     bool m_pass_bad_hex = false;
+    // Sets m_pass_bad_hex to `pass` while it lives, whichever way the reading ends.
+    class PassingBadHex {
+    public:
+        PassingBadHex(Parser& parser, bool pass) : m_parser(parser) {
+            m_parser.m_pass_bad_hex = pass;
+        }
+        ~PassingBadHex() { m_parser.m_pass_bad_hex = false; }
+        PassingBadHex(const PassingBadHex&) = delete;
+        PassingBadHex& operator=(const PassingBadHex&) = delete;
+
+    private:
+        Parser& m_parser;
+    };
     // Set by the readers of a file's objects: a stray ")" inside an array or a dictionary,
     // and a lone ">" inside a dictionary, stand as null (NullForStrayKeyword) rather than
     // raise "')' is not matched" or "'<<' is not matched".

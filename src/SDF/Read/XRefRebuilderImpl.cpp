@@ -154,16 +154,14 @@ void XRefRebuilderImpl::ReadTrailer() {
     for (const bool pass_bad_hex : {false, true}) {
         ClearStack();
         m_stream.Seek(after, Filters::Filter::e_begin);
-        m_pass_bad_hex = pass_bad_hex;
+        const PassingBadHex passing(*this, pass_bad_hex);
         try {
             GetObj();
             FoundTrailer(nullptr);
-            m_pass_bad_hex = false;
             return;
         } catch (const Common::Exception&) {
         }
     }
-    m_pass_bad_hex = false;
     // Debris where the dictionary stood: the scan goes on behind the keyword, as it goes on
     // behind debris between objects, rather than end with the objects after it unfound.
     ClearStack();
