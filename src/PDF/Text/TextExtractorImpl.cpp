@@ -128,7 +128,6 @@ FlowChain TextExtractorImpl::ProcessPage(SDF::Obj* page, const Rect* clip, uint3
     try {
         std::vector<SDF::Obj*> forms;
         ProcessElements(forms, cancel);
-        HandOnHeldRun();
         mp_reader->End();
     } catch (const Common::Exception& e) {
         // What the reader cannot go on from ends the walk; the text read so far stays.
@@ -142,10 +141,9 @@ FlowChain TextExtractorImpl::ProcessPage(SDF::Obj* page, const Rect* clip, uint3
     m_notes.insert(m_notes.begin(), read.begin(), read.end());
     if (m_budget.IsSpent()) m_notes.push_back(ContentNote::PageCutShort(m_budget.GetReason()));
     try {
-        // A walk that ended early leaves its last run held.
+        // The last run read, held back, goes to the line assembly however the walk ended.
         HandOnHeldRun();
     } catch (const std::bad_alloc&) {
-        m_held_run.reset();
         m_notes.push_back(ContentNote::OutOfMemory());
     }
     return m_layout.FinishPage();
