@@ -56,15 +56,9 @@ public:
     // They are the corners of the box given to SetQuadBox, or else the union of the glyphs'
     // (GetGlyphQuadUnion).
     Common::Quad GetQuad() const {
-        switch (m_quad_from) {
-        case e_kept_box:
-            return MappedCorners(mp_glyphs->GetQuadBox(m_quad_box_at), GetPageMatrix());
-        case e_glyph_boxes:
-            return MappedCorners(GetGlyphBoxUnion(), GetPageMatrix());
-        default:
-            // A lone glyph's quad is the union of one.
-            return glyph_count == 1 ? GetPageQuad(GetGlyph(0)) : GetGlyphQuadUnion();
-        }
+        if (HasQuadBox()) return MappedCorners(GetQuadTextBox(), GetPageMatrix());
+        // A lone glyph's quad is the union of one.
+        return glyph_count == 1 ? GetPageQuad(GetGlyph(0)) : GetGlyphQuadUnion();
     }
     // Makes the run's quad the corners of `text_box`, a box in text space (most runs take
     // their text element's box, so that no glyph loop unites quads). Most such boxes are the
