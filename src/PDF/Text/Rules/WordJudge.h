@@ -40,11 +40,11 @@ enum class WordRule : uint8_t {
     e_tracked_line,    // the pen's move against the spacing of a tracked line
     e_kerning,         // too narrow to be a space
     e_tracked_string,  // the pen's move keeps the tracking of its string
-    e_word_space,      // as wide as a word space
     e_unspaced,        // a narrow space between characters of scripts without word spaces
-    e_tracking,        // a narrow space: the tracking of the letters around it, or not
-    e_narrow_space,    // a narrow space in a string
     e_spacing_alone,   // in a string, only the character spacing parts it: the line decides
+    e_word_space,      // as wide as a word space
+    e_narrow_space,    // a narrow space in a string
+    e_tracking,        // between runs, a narrow space: the tracking of the letters around it
     e_even_stretch,    // a break between lone letters drawn evenly spaced is none
 };
 
@@ -160,27 +160,30 @@ template <class Gap>
             !IsWordGap(pen, d.height, d.width_a, d.width_b, g.StringSpacing()))
             return {false, R::e_tracked_string};
     }
-    if (in_string) {
-        // Scripts without word spaces keep the spacing of their string ("a narrow space among
-        // characters without word spaces").
-        if (kind == GapKind::e_narrow_space && g.MeetUnspaced()) return {false, R::e_unspaced};
-        // Spacing alone between letters, or between digits: a break the line decides, while
-        // digits spaced as widely as words stand in the columns of a table ("only the character
-        // spacing of tracked letters, or digits", "only the character spacing, a letter beside
-        // a digit"); else a word space ("a word space") or a narrow one ("a narrow space").
-        if (IsLineTracking(g.StringSpacing(), d.height) && g.LettersBothSides() &&
-            KeepsSpacing(g.StringPenGap(), g.StringSpacing(), d.height))
-            return {true, R::e_spacing_alone};
-        return {true, kind == GapKind::e_word_space ? R::e_word_space : R::e_narrow_space};
+    // Scripts without word spaces at a narrow space: in a string they keep its spacing ("a
+    // narrow space among characters without word spaces"); between runs only a gap that stands
+    // out from those their characters keep on the line parts them ("... standing out").
+    if (kind == GapKind::e_narrow_space) {
+        if (in_string) {
+            if (g.MeetUnspaced()) return {false, R::e_unspaced};
+        } else if (const double unspaced = g.UnspacedSpacing(); !std::isnan(unspaced)) {
+            return {StandsOutFromSpacing(d.gap, unspaced, d.height), R::e_unspaced};
+        }
     }
+    // In a string, spacing alone between letters, or between digits, however wide: a break the
+    // line decides, while digits spaced as widely as words stand in the columns of a table
+    // ("only the character spacing of tracked letters, or digits", "... as wide as a word
+    // space", "only the character spacing, a letter beside a digit").
+    if (in_string && IsLineTracking(g.StringSpacing(), d.height) && g.LettersBothSides() &&
+        KeepsSpacing(g.StringPenGap(), g.StringSpacing(), d.height))
+        return {true, R::e_spacing_alone};
     // A word space ("a word space").
     if (kind == GapKind::e_word_space) return {true, R::e_word_space};
-    // Scripts without word spaces part at a gap that stands out from those their characters
-    // keep on the line ("a narrow space among characters without word spaces, standing out").
-    if (const double unspaced = g.UnspacedSpacing(); !std::isnan(unspaced))
-        return {StandsOutFromSpacing(d.gap, unspaced, d.height), R::e_unspaced};
-    // A narrow space at the tracking of the letters around it joins, else parts ("a narrow
-    // space at the tracking of the letters around it").
+    // A narrow space in a string parts: producers that place words on their own leave spaces
+    // narrower than a blank ("a narrow space").
+    if (in_string) return {true, R::e_narrow_space};
+    // Between runs, a narrow space at the tracking of the letters around it joins, else parts
+    // ("a narrow space at the tracking of the letters around it").
     return {!IsTrackedLetterGap(d.gap, g.TrackingAcross(), d.height), R::e_tracking};
 }
 

@@ -150,11 +150,13 @@ TEST(WordJudgeTest, BetweenRunsTheFirstRuleThatSpeaksDecides) {
         {"a run drawn back before the one before it, not over it",
          With([](Facts& f) { f.gap = -15, f.overlap = -1; }), false, WordRule::e_kerning},
         {"kerning", With([](Facts& f) { f.gap = 0.2; }), false, WordRule::e_kerning},
-        {"a word space", With([](Facts& f) { f.gap = 2; }), true, WordRule::e_word_space},
         {"a narrow space among characters without word spaces, standing out",
          With([](Facts& f) { f.gap = 1.2, f.unspaced_spacing = 0; }), true, WordRule::e_unspaced},
         {"a narrow space among characters without word spaces, as they keep it",
          With([](Facts& f) { f.gap = 1.2, f.unspaced_spacing = 1; }), false, WordRule::e_unspaced},
+        {"a word space", With([](Facts& f) { f.gap = 2; }), true, WordRule::e_word_space},
+        {"a word space among characters without word spaces, as they keep it",
+         With([](Facts& f) { f.gap = 2, f.unspaced_spacing = 2; }), true, WordRule::e_word_space},
         {"a narrow space at the tracking of the letters around it",
          With([](Facts& f) { f.gap = 1.2, f.tracking_across = 1.2; }), false, WordRule::e_tracking},
         {"a narrow space beyond the tracking of the letters around it",
@@ -186,23 +188,34 @@ TEST(WordJudgeTest, InAStringTheGlyphLoopsRulesDecide) {
         {"a tracked string, the pen standing out",
          With([](Facts& f) { f.string_spacing = 1.5, f.string_pen_gap = 3, f.gap = 3; }), true,
          WordRule::e_word_space},
-        {"a word space", With([](Facts& f) { f.gap = 2; }), true, WordRule::e_word_space},
-        {"a narrow space among characters without word spaces",
-         With([](Facts& f) { f.gap = 1.2, f.meet_unspaced = true; }), false, WordRule::e_unspaced},
-        {"a word space among characters without word spaces",
-         With([](Facts& f) { f.gap = 2, f.meet_unspaced = true; }), true, WordRule::e_word_space},
-        {"only the character spacing of tracked letters, or digits", With([](Facts& f) {
-             f.gap = 1.2, f.string_spacing = f.string_pen_gap = 0.5, f.letters_both_sides = true;
-         }),
-         true, WordRule::e_spacing_alone},
-        {"only the character spacing, a letter beside a digit",
-         With([](Facts& f) { f.gap = 1.2, f.string_spacing = f.string_pen_gap = 0.5; }), true,
-         WordRule::e_narrow_space},
         {"a tracked string, the pen after a glyph without advance", With([](Facts& f) {
              f.string_spacing = 1.5, f.string_pen_gap = 1.4, f.gap = 2;
              f.last_glyph_advances = false;
          }),
          true, WordRule::e_word_space},
+        {"a narrow space among characters without word spaces",
+         With([](Facts& f) { f.gap = 1.2, f.meet_unspaced = true; }), false, WordRule::e_unspaced},
+        {"a narrow space among characters without word spaces, only their character spacing",
+         With([](Facts& f) {
+             f.gap = 1.2, f.string_spacing = f.string_pen_gap = 0.5, f.letters_both_sides = true;
+             f.meet_unspaced = true;
+         }),
+         false, WordRule::e_unspaced},
+        {"only the character spacing of tracked letters, or digits", With([](Facts& f) {
+             f.gap = 1.2, f.string_spacing = f.string_pen_gap = 0.5, f.letters_both_sides = true;
+         }),
+         true, WordRule::e_spacing_alone},
+        {"only the character spacing of tracked letters, as wide as a word space",
+         With([](Facts& f) {
+             f.gap = 2, f.string_spacing = f.string_pen_gap = 0.8, f.letters_both_sides = true;
+         }),
+         true, WordRule::e_spacing_alone},
+        {"only the character spacing, a letter beside a digit",
+         With([](Facts& f) { f.gap = 1.2, f.string_spacing = f.string_pen_gap = 0.5; }), true,
+         WordRule::e_narrow_space},
+        {"a word space", With([](Facts& f) { f.gap = 2; }), true, WordRule::e_word_space},
+        {"a word space among characters without word spaces",
+         With([](Facts& f) { f.gap = 2, f.meet_unspaced = true; }), true, WordRule::e_word_space},
         {"a narrow space", With([](Facts& f) { f.gap = 1.2; }), true, WordRule::e_narrow_space},
     };
     ExpectVerdicts<GapSite::e_in_string>(std::begin(cases), std::end(cases));
