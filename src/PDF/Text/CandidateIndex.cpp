@@ -7,6 +7,8 @@
 #include <new>
 #include <numeric>
 
+#include "PDF/Text/Rules/Thresholds.h"
+
 namespace plx::PDF {
 
 namespace {
@@ -155,7 +157,7 @@ void CandidateIndex::Collect(size_t at, std::vector<size_t>& out) const {
         std::upper_bound(m_slot_lo.begin(), m_slot_lo.end(), reach.hi) - m_slot_lo.begin());
     CollectSlots(1, 0, m_slot_leaves, end, reach.lo, out);
     out.insert(out.end(), m_wild.begin(), m_wild.end());
-    if (out.size() > kMostMet) return CollectLatest(reach, out);
+    if (out.size() > Passes::kMostCandidates) return CollectLatest(reach, out);
     std::sort(out.begin(), out.end(), std::greater<>());
 }
 
@@ -166,7 +168,7 @@ void CandidateIndex::CollectLatest(const Reach& reach, std::vector<size_t>& out)
     // at one place most positions hold no candidate any more: those are passed over eight
     // at a time.
     const char* live = m_live.data();
-    for (size_t p = m_live.size(); p > 0 && out.size() < kMostMet;) {
+    for (size_t p = m_live.size(); p > 0 && out.size() < Passes::kMostCandidates;) {
         uint64_t eight;
         while (p >= 8 && (std::memcpy(&eight, live + p - 8, 8), eight == 0)) p -= 8;
         if (p == 0) break;
@@ -178,8 +180,8 @@ void CandidateIndex::CollectLatest(const Reach& reach, std::vector<size_t>& out)
 
 void CandidateIndex::CollectSlots(size_t node, size_t lo, size_t hi, size_t end, double from,
                                   std::vector<size_t>& out) const {
-    // Past kMostMet, CollectLatest takes over: one more tells that it must.
-    if (lo >= end || !(m_max_hi[node] >= from) || out.size() > kMostMet) return;
+    // Past Passes::kMostCandidates, CollectLatest takes over: one more tells that it must.
+    if (lo >= end || !(m_max_hi[node] >= from) || out.size() > Passes::kMostCandidates) return;
     if (hi - lo == 1) {
         out.push_back(m_in_slot[lo]);
         return;

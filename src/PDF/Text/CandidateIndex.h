@@ -58,12 +58,8 @@ public:
     bool Contains(size_t at) const { return at < m_live.size() && m_live[at]; }
 
     // The candidates whose reach meets the reach of the block at `at`, the latest position
-    // first, into `out`: the latest kMostMet of them. Blocks of the pages met in practice
-    // meet fewer than a hundred candidates; thousands of blocks drawn over one place (a
-    // damaged stream that draws every run at one point) would cost the square of their
-    // number, and there a block is offered to the latest kMostMet only, which are those the
-    // walk would offer it first.
-    static constexpr size_t kMostMet = 256;
+    // first, into `out`: the latest Passes::kMostCandidates of them (Rules/Thresholds.h), those
+    // the walk would offer it first.
     void Collect(size_t at, std::vector<size_t>& out) const;
     // Drops the candidates at `from` and after whose limit is above `top`.
     void DropAbove(size_t from, double top);
@@ -80,8 +76,8 @@ private:
     void SetLimit(size_t at, double limit);
     void CollectSlots(size_t node, size_t lo, size_t hi, size_t end, double from,
                       std::vector<size_t>& out) const;
-    // Collect where more than kMostMet candidates meet `reach`, or for a block of no finite
-    // place (a reach from -inf to inf): the latest ones, found by position.
+    // Collect where more than Passes::kMostCandidates candidates meet `reach`, or for a block of
+    // no finite place (a reach from -inf to inf): the latest ones, found by position.
     void CollectLatest(const Reach& reach, std::vector<size_t>& out) const;
     void DropLimits(size_t node, size_t lo, size_t hi, size_t from, double top);
 

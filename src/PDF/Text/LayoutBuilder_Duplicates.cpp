@@ -12,14 +12,6 @@ namespace plx::PDF {
 
 namespace {
 
-// While a line is being built, a new run is compared with the line's latest runs only: text
-// is drawn twice right after itself, and a line of many thousands of runs must not make the
-// page quadratic.
-constexpr size_t kAssemblyWindow = 256;
-// Passes of the duplicate removal of a finished layout; every pass that goes on removes at
-// least one run, and ordinary pages need two.
-constexpr int kMaxDuplicatePasses = 16;
-
 bool Meets(const Box& run, const Box& area) {
     return !(run.x1 > area.x2 || area.x1 > run.x2 || run.y1 > area.y2 || area.y1 > run.y2);
 }
@@ -102,7 +94,7 @@ bool LayoutBuilder::IsDuplicate(Block& earlier, const Block& later) {
     const Box area{overlap.x1, overlap.y1, overlap.x2, overlap.y2};
     // While runs arrive one by one (a single later run), only the recent ones of a line can
     // be its twins.
-    const size_t window = later.GetKind() == Block::e_run ? kAssemblyWindow : SIZE_MAX;
+    const size_t window = later.GetKind() == Block::e_run ? Passes::kCopyWindowRuns : SIZE_MAX;
     CollectRuns(earlier, area, window, m_dup_earlier);
     CollectRuns(later, area, SIZE_MAX, m_dup_later);
     if (m_dup_earlier.empty() || m_dup_later.empty()) return false;
@@ -125,7 +117,7 @@ bool LayoutBuilder::IsDuplicate(Block& earlier, const Block& later) {
 }
 
 void LayoutBuilder::RemoveDuplicates(TextLayout& layout) {
-    for (int pass = 0; pass < kMaxDuplicatePasses; ++pass)
+    for (int pass = 0; pass < Passes::kMaxCopyPasses; ++pass)
         if (!RemoveDuplicatesPass(layout)) break;
 }
 

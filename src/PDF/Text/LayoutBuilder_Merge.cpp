@@ -12,9 +12,6 @@ namespace plx::PDF {
 
 namespace {
 
-// Line joining repeats while a pass joins something; each such pass removes at least one
-// block, and ordinary pages settle after two or three.
-constexpr int kMaxJoinPasses = 16;
 // The merging passes and the row joining keep their storage for the next page, as long as
 // the page had at most this many blocks (ordinary pages hold a few thousand).
 constexpr size_t kKeptScratchBlocks = size_t(1) << 16;
@@ -72,7 +69,7 @@ void LayoutBuilder::OrderLines(TextLayout& layout) {
     if (layout.blocks.empty()) return;
     SortBlocks(layout);
     if (!Given(layout.flags, e_no_dup_remove)) RemoveDuplicates(layout);
-    for (int pass = 0; pass < kMaxJoinPasses; ++pass) {
+    for (int pass = 0; pass < Passes::kMaxLinePasses; ++pass) {
         const size_t before = layout.blocks.size();
         JoinPass(layout, false);
         if (layout.blocks.size() == before) break;

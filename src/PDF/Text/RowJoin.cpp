@@ -244,7 +244,7 @@ bool RowJoin::AreTableColumns(size_t first, size_t end,
         const Gap& gap = m_gaps[m_paired[k]];
         const Row& row = m_rows[gap.row];
         if (IsRunningText(m_pieces[gap.left]) || IsRunningText(m_pieces[gap.right])) return false;
-        further &= row.end_gap - row.first_gap >= 2;
+        further &= row.end_gap - row.first_gap + 1 >= Rows::kMinTableCells;
     }
     return further || (left_faces != right_faces &&
                        WrapsCloser(first, end, right_faces, right_faces ? left_para : right_para));

@@ -80,7 +80,8 @@ bool RowJoin::OpensBand(uint32_t r, bool even, const std::vector<std::unique_ptr
     }
     const bool one = wrapped == 1 && wraps_whole && next && m_cell_lines.back() == 1 &&
                      std::count(m_cell_lines.begin(), m_cell_lines.end(), 1u) + 1 == cells;
-    if (!(wrapped >= 2 && running) && !one && !(go_on && wrapped >= 2)) {
+    const bool several = wrapped >= Rows::kMinWrappedCells;
+    if (!(several && running) && !one && !(go_on && several)) {
         m_band_order.resize(first_piece);
         return false;
     }

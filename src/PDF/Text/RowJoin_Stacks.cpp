@@ -135,8 +135,8 @@ void RowJoin::FindIndentedStacks() {
     }
     for (Stack& stack : m_stacks) {
         if (stack.start_count == Rows::kStructureStarts)
-            stack.facts.indented =
-                2 * stack.at_edge < stack.facts.rows && 2 * stack.marked >= stack.facts.rows;
+            stack.facts.indented = stack.at_edge < Rows::kStructureEdgeShare * stack.facts.rows &&
+                                   stack.marked >= Rows::kStructureMarksShare * stack.facts.rows;
     }
 }
 
@@ -266,7 +266,7 @@ bool RowJoin::IsWide(const Gap& gap) const {
 void RowJoin::CountRunsOn() {
     for (Stack& stack : m_stacks) {
         CellStackFacts& head = stack.facts;
-        if (head.rows < 2) continue;
+        if (head.rows < Rows::kMinStackRows) continue;
         const bool left = head.prose_left == head.rows && head.prose_right == 0;
         if (!left && !(head.prose_right == head.rows && head.prose_left == 0)) continue;
         const Gap& top = m_gaps[stack.top];
@@ -331,7 +331,8 @@ void RowJoin::FindTextBeside(const std::vector<std::unique_ptr<Block>>& blocks) 
         for (const bool left : {true, false}) {
             Column& column = stack.sides[!left];
             if (column.text >= kMixed) continue;
-            if (head.rows < 2 || (left ? head.prose_left : head.prose_right) < head.rows ||
+            if (head.rows < Rows::kMinStackRows ||
+                (left ? head.prose_left : head.prose_right) < head.rows ||
                 column.beside != kMixed ||
                 ProseLinesFilling(static_cast<const TPara&>(*blocks[column.text])) <= head.rows)
                 column.text = kMixed;
@@ -356,7 +357,8 @@ void RowJoin::FindTitledBlocks(const std::vector<std::unique_ptr<Block>>& blocks
     }
     for (uint32_t s = 0; s < m_stacks.size(); ++s) {
         Stack& head = m_stacks[s];
-        if (head.facts.rows < 3 || head.facts.prose_left != 1 || head.facts.prose_right != 1)
+        if (head.facts.rows < Rows::kMinTitledRows || head.facts.prose_left != 1 ||
+            head.facts.prose_right != 1)
             continue;
         const Gap& title = m_gaps[head.title];
         const Piece& left = m_pieces[title.left];
@@ -366,7 +368,8 @@ void RowJoin::FindTitledBlocks(const std::vector<std::unique_ptr<Block>>& blocks
         bool apart = true;
         for (uint32_t k = head.top; k <= head.bottom && apart; ++k)
             if (k != head.title && m_stack_of[k] == s)
-                apart = 2 * (Hi(title) - Lo(title)) < Hi(m_gaps[k]) - Lo(m_gaps[k]);
+                apart = Rows::kTitledGapWidths * (Hi(title) - Lo(title)) <
+                        Hi(m_gaps[k]) - Lo(m_gaps[k]);
         head.facts.titled = apart;
     }
 }
@@ -430,7 +433,8 @@ void RowJoin::FindWholeParagraphs(const std::vector<std::unique_ptr<Block>>& blo
     auto loose = [&](const Piece& piece) {
         if (piece.line == kWhole) return false;
         const size_t lines = static_cast<const TPara&>(*blocks[piece.block]).lines.size();
-        return lines >= Rows::kWholeParagraphLines && 2 * m_in_rows[piece.block] < lines;
+        return lines >= Rows::kWholeParagraphLines &&
+               m_in_rows[piece.block] < Rows::kWholeParagraphRowShare * lines;
     };
     for (uint32_t g = 0; g < m_gaps.size(); ++g) {
         const Piece& right = m_pieces[m_gaps[g].right];

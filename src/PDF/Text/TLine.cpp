@@ -12,15 +12,6 @@
 
 namespace plx::PDF {
 
-namespace {
-
-// The pairs of neighbours around its place that a run inside a line is offered to. Lines of
-// a person's page hold far fewer runs, so they are all scored; a line of very many runs
-// costs a bounded window per run instead of the whole line.
-constexpr size_t kInsertWindow = 256;
-
-} // namespace
-
 void TLine::AddRun(std::unique_ptr<TRun> run) {
     if (runs.empty()) {
         box = run->box;
@@ -99,7 +90,7 @@ Block* TLine::InsertRun(TRun* run) {
     size_t best_at = 0;
     size_t from = 0;
     size_t to = runs.size();
-    if (to > kInsertWindow) {
+    if (to > Passes::kInsertWindowRuns) {
         // The runs lie left to right, but for text set over other text; a window centred
         // where the run's left edge falls holds the neighbours that may want it.
         size_t lo = 0;
@@ -111,8 +102,8 @@ Block* TLine::InsertRun(TRun* run) {
             else
                 hi = mid;
         }
-        from = lo > kInsertWindow / 2 ? lo - kInsertWindow / 2 : 0;
-        to = std::min(runs.size(), from + kInsertWindow);
+        from = lo > Passes::kInsertWindowRuns / 2 ? lo - Passes::kInsertWindowRuns / 2 : 0;
+        to = std::min(runs.size(), from + Passes::kInsertWindowRuns);
     }
     for (size_t i = from; i + 1 < to; ++i) {
         const TRun& p = *runs[i];

@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "Common/AlmostEqual.h"
+#include "PDF/Text/Rules/Thresholds.h"
 
 namespace plx::PDF {
 
 namespace {
 
-constexpr double kAngleSteps = 15.91549; // 50 steps over half a turn
 constexpr double kPlainScaleMin = 1e-150, kPlainScaleMax = 1e150;
 
 bool IsFiniteScale(const Common::Matrix2D& t) {
@@ -48,7 +48,8 @@ bool TextFrame::Set(const Common::Matrix2D& t) {
     const double len = std::sqrt(sq);
     const double cosine = t.m_a / len, sine = t.m_b / len;
     // Rounding can put the cosine a hair outside [-1, 1].
-    angle_code = static_cast<uint8_t>(std::acos(std::clamp(cosine, -1.0, 1.0)) * kAngleSteps);
+    angle_code = static_cast<uint8_t>(std::acos(std::clamp(cosine, -1.0, 1.0)) *
+                                      Lines::kAngleStepsPerRadian);
     const Common::Matrix2D rotation(cosine, sine, -sine, cosine, 0, 0);
     if (rotation.IsIdentity()) {
         derotated = t;

@@ -20,8 +20,8 @@ struct TextFrame {
     // layout with lines of the same angle.
     static constexpr uint8_t kVerticalCodes = 50;
 
-    // The integer part of acos(cos) * 15.91549 (0 to 49): about 3.6 degrees a step; text
-    // turned either way by the same angle shares a code. Vertical writing adds
+    // The integer part of acos(cos) * Lines::kAngleStepsPerRadian (0 to 49): about 3.6 degrees
+    // a step; text turned either way by the same angle shares a code. Vertical writing adds
     // kVerticalCodes.
     uint8_t angle_code = 0;
     Common::Matrix2D derotated;

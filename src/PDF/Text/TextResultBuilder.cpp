@@ -8,6 +8,7 @@
 #include "PDF/Text/EmitContext.h"
 #include "PDF/Text/TLine.h"
 #include "PDF/Text/ProcessingFlags.h"
+#include "PDF/Text/Rules/Thresholds.h"
 
 namespace plx::PDF {
 
@@ -17,12 +18,11 @@ constexpr size_t kTextReserve = 20000;
 constexpr size_t kLinesReserve = 160000;
 constexpr size_t kWordReserve = 256;
 constexpr size_t kQuadValues = 8;
-constexpr double kStyleSizeTolerance = 0.01;
 
 bool IsLigature(char16_t unit) { return unit >= 0xFB00 && unit <= 0xFB17; }
 
 bool SameStyle(const StyleRecord& s, const SDF::Obj* font, double size, const uint8_t color[3]) {
-    return s.font == font && std::fabs(s.size - size) < kStyleSizeTolerance &&
+    return s.font == font && std::fabs(s.size - size) < Styles::kSizeSlackPoints &&
            s.color[0] == color[0] && s.color[1] == color[1] && s.color[2] == color[2];
 }
 
@@ -33,7 +33,7 @@ uint32_t PackColor(const uint8_t color[3]) {
 // Sizes within the tolerance of each other fall into the same or neighbouring buckets.
 // Sizes too large or not finite share one bucket; they are compared exactly all the same.
 int64_t SizeBucket(double size) {
-    const double scaled = size / kStyleSizeTolerance;
+    const double scaled = size / Styles::kSizeSlackPoints;
     if (!(std::fabs(scaled) < 1e15)) return INT64_MIN;
     return static_cast<int64_t>(std::floor(scaled));
 }

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "PDF/Text/Rules/Thresholds.h"
+
 namespace plx::PDF {
 namespace {
 
@@ -41,7 +43,7 @@ TEST(CandidateIndexTest, CollectsTheCandidatesInReachLatestFirst) {
 }
 
 TEST(CandidateIndexTest, ManyCandidatesAtOnePlaceGiveTheLatestOnly) {
-    constexpr size_t kMost = CandidateIndex::kMostMet;
+    constexpr size_t kMost = Passes::kMostCandidates;
     struct Case {
         const char* name;
         size_t blocks;   // at one place, each a candidate; one more is collected for
@@ -105,7 +107,7 @@ TEST(CandidateIndexTest, RemovedCandidatesArePassedOver) {
             else
                 index.Remove(at);
         }
-        if (expected.size() > CandidateIndex::kMostMet) expected.resize(CandidateIndex::kMostMet);
+        if (expected.size() > Passes::kMostCandidates) expected.resize(Passes::kMostCandidates);
         std::vector<size_t> met;
         index.Collect(c.blocks, met);
         EXPECT_EQ(expected, met);

@@ -22,13 +22,15 @@ bool IsStackOfRows(const CellStackFacts& s) {
     const uint32_t rows = s.rows + s.carried;
     // A lone pair of pieces: no row beside it shows the gap to be a cell gap ("a lone pair
     // on one baseline").
-    if (rows < 2) return false;
+    if (rows < Rows::kMinStackRows) return false;
     // Lines of prose on both sides of half its rows or more: a gutter between columns of text
     // ("prose in two columns, lines side by side"), unless the lines on its left are set by
     // the structure of code, indented, ending anywhere and setting operators apart: code and
     // its trailing comments may each pass for prose ("code indented by its structure, comments
     // passing for prose").
-    if (2 * s.prose_left >= s.rows && 2 * s.prose_right >= s.rows && !s.indented) return false;
+    if (s.prose_left >= Rows::kGutterProseShare * s.rows &&
+        s.prose_right >= Rows::kGutterProseShare * s.rows && !s.indented)
+        return false;
     // The rows of a table stand in step: passing more rows with text on one side only than
     // it has rows, it parts two columns set at pitches of their own that meet now and then
     // ("two lists at pitches of their own, drawn line by line down the page").
@@ -72,7 +74,7 @@ CellVerdict JudgeCellGap(const CellGapEvidence& e) {
     // text goes on in its own cell, not into the next row's ("small print beside a list of
     // short entries, its sentences going on from row to row").
     if (stack.rows >= Rows::kMinSmallPrintRows && stack.small_print == stack.rows &&
-        2 * stack.going_on > stack.rows - 1)
+        stack.going_on > Rows::kSmallPrintGoingOnShare * (stack.rows - 1))
         return Apart(R::e_small_print);
     // Entries that continue one another down each column and from one column to the next are
     // a list set in columns, read down each column however well they line up across ("a list

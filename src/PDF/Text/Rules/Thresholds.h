@@ -7,7 +7,8 @@
 // line, which lines make a paragraph, which gaps part the cells of a row, and how flows and
 // copies are found: named once, each with its reason, by level. Distances are measured in
 // heights of the text (its size on the page) unless a name says otherwise, so that the rules
-// read the same at every size. The judges that use them are in this folder; see
+// read the same at every size. Counts and shares (of rows, lines, cells) are named as well,
+// and the bounds on the passes (Passes). The judges that use them are in this folder; see
 // docs/TEXT-RULES.md for the rules in order.
 namespace plx::PDF {
 
@@ -84,6 +85,11 @@ inline constexpr double kMinSpacedPairs = 2;
 // Which runs share a line. Runs drawn one right after the other are judged by their drawing
 // order as well as their places; runs met later only by their places are held to less.
 namespace Lines {
+// Text angles are told apart in steps of 1 / this many radians, 50 steps over half a turn
+// (about 3.6 degrees a step): runs whose angles fall into one step share a layout and may
+// share lines; text turned by a step or more is another layout. Rounding moves the angle of
+// a page's text by far less, and text set at an angle on purpose by far more.
+inline constexpr double kAngleStepsPerRadian = 15.91549;
 // Runs whose baselines lie further apart than this share of the taller run's height stand on
 // other lines, for runs drawn one after the other ...
 inline constexpr double kDrawnBaselineShare = 0.55;
@@ -201,13 +207,27 @@ inline constexpr double kHeightSpread = 0.6;
 // point larger, a cell in bold) differ less ...
 inline constexpr double kSmallPrintShare = 0.85;
 // ... and its lines going on one to the next down this many rows or more show a column of it:
-// two lines may be a cell that wraps.
+// two lines may be a cell that wraps; ...
 inline constexpr uint32_t kMinSmallPrintRows = 3;
+// ... where more than this share of its lines after the first go on the sentence above: a
+// column of notes whose lines start anew as often is cells, one note a row.
+inline constexpr double kSmallPrintGoingOnShare = 0.5;
+// A stack shows a gap of cells only with this many rows or more (its own and those that carry
+// it on): a lone pair of pieces has no row beside it to show that the gap parts cells, and
+// one line of running text beside one piece tells nothing of a column.
+inline constexpr uint32_t kMinStackRows = 2;
+// A stack with lines of prose on both sides of at least this share of its own gaps is a
+// gutter between columns of text, not a gap of cells: cells of a table hold prose now and
+// then, columns of text on most of their lines.
+inline constexpr double kGutterProseShare = 0.5;
 // Text of a neighbouring row that reaches this share of a height into a gap's row fills the
 // gap: the pieces on either side are then not neighbours.
 inline constexpr double kFillsGap = 0.4;
-// A paragraph of this many lines or more that gives fewer than half of them to rows stays.
+// A paragraph of this many lines or more that gives fewer than this share of them to rows
+// stays whole: it is text set beside the rows, meeting them now and then; a cell that wraps
+// gives most of its lines to rows, and a paragraph of two lines may be such a cell.
 inline constexpr size_t kWholeParagraphLines = 3;
+inline constexpr double kWholeParagraphRowShare = 0.5;
 // A space between the runs of a line at least this many heights wide is no word space: the
 // line is a row whose cells stand close enough for the line assembly to join them.
 inline constexpr double kCellSpace = 1.0;
@@ -227,7 +247,36 @@ inline constexpr double kFrameStep = 2.0;
 // them at its edge.
 inline constexpr uint32_t kStructureStarts = 3;
 inline constexpr double kSameStart = 0.5;
+// Such lines are set by their structure when fewer than this share of them end within
+// kSameStart of their right edge ...
+inline constexpr double kStructureEdgeShare = 0.5;
+// ... and at least this share set marks apart (an operator, a bracket), which prose seldom
+// does.
+inline constexpr double kStructureMarksShare = 0.5;
+// Blocks side by side that each open with a title over short lines (the boxes of a graph)
+// show themselves by a stack of this many rows or more, the titles' row and two under it: a
+// title over one row shows nothing of a block ...
+inline constexpr uint32_t kMinTitledRows = 3;
+// ... where every gap but the titles' is more than this many times as wide as the gap between
+// the titles: the titles nearly meet, the short lines under them stand far apart.
+inline constexpr double kTitledGapWidths = 2.0;
+// Two paragraphs drawn each whole whose lines meet out of step are two columns of one table
+// when every row they meet in holds this many cells or more (each row another gap besides
+// theirs): two columns of text set at pitches of their own meet with nothing beside them.
+inline constexpr uint32_t kMinTableCells = 3;
+// A row of cells reads cell by cell (a band) when this many of its cells of words or more
+// wrap (with one of running text, or with further lines that go on): a single cell that
+// wraps may be a note under its row, and reads so unless it wraps filling its lines.
+inline constexpr uint32_t kMinWrappedCells = 2;
 } // namespace Rows
+
+// How the words of the result are styled.
+namespace Styles {
+// Text whose sizes (a run's height, in points) differ by less than this is of one style:
+// sizes worked out from matrices differ in their last digits, and no reader tells a
+// hundredth of a point.
+inline constexpr double kSizeSlackPoints = 0.01;
+} // namespace Styles
 
 // What of a page counts.
 namespace Pages {
@@ -259,5 +308,29 @@ inline constexpr double kRunOffsetHeights = 0.1;
 // ... and within this much across it is a copy.
 inline constexpr double kRunLiftHeights = 0.2;
 } // namespace Copies
+
+// How far the passes go on pages far beyond the ordinary (a line of many thousands of runs, a
+// damaged stream that draws every run at one point): bounds that keep them from costing the
+// square of the page or going on without end. Ordinary pages stay well inside them; a page
+// that reaches one reads as the bounded pass leaves it.
+namespace Passes {
+// Line joining repeats while a pass joins something; each such pass removes at least one
+// block, and ordinary pages settle after two or three.
+inline constexpr int kMaxLinePasses = 16;
+// Passes of the removal of copies from a finished layout; every pass that goes on removes at
+// least one run, and ordinary pages need two.
+inline constexpr int kMaxCopyPasses = 16;
+// While a line is being built, a new run is compared with this many of the line's latest runs
+// only: text is drawn twice right after itself.
+inline constexpr size_t kCopyWindowRuns = 256;
+// A run set inside a line is offered to the pairs of neighbours in a window of this many runs
+// around its place: lines of a person's page hold far fewer, and are all scored.
+inline constexpr size_t kInsertWindowRuns = 256;
+// The merging passes offer a block to this many of the latest candidates that its reach meets:
+// blocks of the pages met in practice meet fewer than a hundred; thousands drawn over one
+// place would cost the square of their number, and the latest are those the walk would offer
+// it first.
+inline constexpr size_t kMostCandidates = 256;
+} // namespace Passes
 
 } // namespace plx::PDF
