@@ -48,6 +48,11 @@ int CloseChecked(int fd) {
     return ::close(fd) == 0 || errno == EINTR ? 0 : errno;
 }
 
+// Neither a regular file, nor a folder, nor a link: a device, a pipe or a socket.
+bool IsSpecialFile(const struct stat& st) {
+    return !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode) && !S_ISLNK(st.st_mode);
+}
+
 std::string JoinPath(const std::string& folder, const std::string& name) {
     return !folder.empty() && folder.back() == '/' ? folder + name : folder + "/" + name;
 }
@@ -80,8 +85,25 @@ std::unique_ptr<ReplacementFile> ReplacementFile::Create(const std::string& dest
     struct stat st {};
     const int found = folder->Look(name, st);
     // A link left here leads nowhere (the path was resolved): it is replaced itself.
-    std::unique_ptr<ReplacementFile> file = Create(std::move(folder), name, found, st, error);
+    std::unique_ptr<ReplacementFile> file = found == 0 && IsSpecialFile(st)
+                                                ? OpenDirectly(std::move(folder), name, error)
+                                                : Create(std::move(folder), name, found, st, error);
     if (file) file->m_destination = resolved;
+    return file;
+}
+
+std::unique_ptr<ReplacementFile>
+ReplacementFile::OpenDirectly(std::shared_ptr<const ReplacementFolder> folder,
+                              const std::string& name, int& error) {
+    std::unique_ptr<ReplacementFile> file(new ReplacementFile());
+    file->m_direct = true;
+    file->m_fd = ::openat(folder->GetDescriptor(), name.c_str(), O_RDWR | O_CLOEXEC);
+    if (file->m_fd < 0) {
+        error = errno;
+        return nullptr;
+    }
+    file->m_name = name;
+    file->mp_folder = std::move(folder);
     return file;
 }
 
@@ -100,16 +122,11 @@ std::unique_ptr<ReplacementFile>
 ReplacementFile::Prepare(std::shared_ptr<const ReplacementFolder> folder, const std::string& name,
                          int found, const struct stat& st, int& error) {
     error = 0;
-    const bool is_link = found == 0 && S_ISLNK(st.st_mode);
-    if (is_link) {
-        // The file the link leads to is replaced; a link that leads nowhere is replaced
-        // itself.
-        const std::string path = JoinPath(folder->GetPath(), name);
-        if (char* full = ::realpath(path.c_str(), nullptr)) {
-            const std::string target = full;
-            std::free(full);
-            return Create(target, error);
-        }
+    if (found == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
+        // A folder is no file's to replace, and a pipe or a device would take what is
+        // written (or block once full) instead of being replaced.
+        error = S_ISDIR(st.st_mode) ? EISDIR : EEXIST;
+        return nullptr;
     }
     std::unique_ptr<ReplacementFile> file(new ReplacementFile());
     file->m_destination = JoinPath(folder->GetPath(), name);
@@ -118,16 +135,8 @@ ReplacementFile::Prepare(std::shared_ptr<const ReplacementFolder> folder, const 
     const ReplacementFolder& dir = *file->mp_folder;
     const int dir_fd = dir.GetDescriptor();
     file->m_exists = found == 0;
-    if (found == 0 && !is_link) {
-        if (!S_ISREG(st.st_mode)) {
-            file->m_direct = true;
-            file->m_fd = ::openat(dir_fd, name.c_str(), O_RDWR | O_CLOEXEC);
-            if (file->m_fd < 0) {
-                error = errno;
-                return nullptr;
-            }
-            return file;
-        }
+    // A link is replaced itself, as a new file would be: what it leads to is not written.
+    if (found == 0 && S_ISREG(st.st_mode)) {
         // A file the user may not write is not replaced either.
         if (!dir.CanSurelyWrite(st) && ::faccessat(dir_fd, name.c_str(), W_OK, AT_EACCESS) != 0) {
             error = errno;
@@ -167,9 +176,15 @@ bool ReplacementFile::MayHoldAlready(size_t most) const {
 bool ReplacementFile::HoldsAlready(const uint8_t* data, size_t size) {
     if (m_fd >= 0 || m_size < 0 || static_cast<uint64_t>(m_size) != size) return false;
     const int dir_fd = mp_folder->GetDescriptor();
-    // Not blocking: should a pipe have taken the name meanwhile, reading it fails at once.
+    // Not blocking, and not through a link: should anything but a regular file have taken
+    // the name meanwhile, it is not read, and the new file replaces it.
     const int fd = ::openat(dir_fd, m_name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
+    struct stat now {};
+    if (::fstat(fd, &now) != 0 || !S_ISREG(now.st_mode)) {
+        ::close(fd);
+        return false;
+    }
     uint8_t block[16 * 1024];
     size_t done = 0;
     bool same = true;

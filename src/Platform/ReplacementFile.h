@@ -18,11 +18,16 @@ class ReplacementFolder;
 // where the file system allows that, so that not even a killed program leaves it behind,
 // else under a hidden name of its own, which the destructor deletes.
 //
-// A destination that is a symbolic link is resolved: the file it leads to is replaced and
-// the link stays. An existing file that the user may not write is refused. A destination
-// that exists and is no regular file (a device, a pipe)
-// cannot be replaced and is written directly. The new file gets the permissions of the
-// file it replaces; a new destination gets those of any file created there.
+// Made by its path, the destination is the file the path leads to: links are resolved, the
+// file a link leads to is replaced and the link stays, and a destination that exists and
+// is no regular file (a device, a pipe) cannot be replaced and is written directly. Made in
+// an open folder (ReplacementFolder), the destination is the folder's own entry and nothing
+// outside the folder is written: a link there is replaced itself, as a rename replaces it,
+// and an entry that is neither a regular file nor a link is refused (EISDIR for a folder,
+// EEXIST for a pipe, a device or a socket), so that nothing is written into a pipe that
+// no one reads. An existing file that the user may not write is refused. The new file gets
+// the permissions of the file it replaces; a new destination gets those of any file created
+// there.
 //
 // A new destination is given its name in one step; an existing one is exchanged with the
 // new file, which then takes the old one's name for a moment before it is deleted, so that
@@ -32,19 +37,18 @@ class ReplacementFolder;
 // One owner; the descriptor belongs to this object.
 class ReplacementFile {
 public:
-    // Opens the file for `destination`. Null, with `error` set to the errno, when the
-    // destination's folder takes no new file (or a destination written directly does not
-    // open).
+    // Opens the file for `destination` (links resolved). Null, with `error` set to the
+    // errno, when the destination's folder takes no new file (or a destination written
+    // directly does not open).
     static std::unique_ptr<ReplacementFile> Create(const std::string& destination, int& error);
     // The same for the entry `name` (no slash) of `folder`, which ReplacementFolder::Look
-    // found as `found` (0 or its errno) with the status `st`: what is there is not looked up
-    // again.
+    // found as `found` (0 or its errno) with the status `st` (a link not followed): what is
+    // there is not looked up again, and nothing outside the folder is written.
     static std::unique_ptr<ReplacementFile> Create(std::shared_ptr<const ReplacementFolder> folder,
                                                    const std::string& name, int found,
                                                    const struct stat& st, int& error);
     // The same without making the new file yet (Open makes it): a destination that already
-    // holds what is to be written need not be replaced (HoldsAlready). A destination
-    // written directly is opened at once.
+    // holds what is to be written need not be replaced (HoldsAlready).
     static std::unique_ptr<ReplacementFile> Prepare(std::shared_ptr<const ReplacementFolder> folder,
                                                     const std::string& name, int found,
                                                     const struct stat& st, int& error);
@@ -65,11 +69,8 @@ public:
     // set to now as a new file's would be, and this file is done (no Open, no Commit).
     // Writing a file again as it was costs a read instead of making and linking a new one.
     bool HoldsAlready(const uint8_t* data, size_t size);
-    // True for a destination that is written directly (a device, a pipe), false for a new
-    // file, which is empty.
-    bool WritesDirectly() const { return m_direct; }
-    // Where the content ends up: the destination with its links resolved (made from the
-    // folder's path as given, for a file made in a folder).
+    // Where the content ends up: the destination with its links resolved (for a file made
+    // in a folder, the folder's path as given and the entry's name).
     const std::string& GetDestination() const { return m_destination; }
     // Puts the file in the destination's place and closes it. Returns 0, or the errno of
     // the failure, after which the file is dropped as by the destructor.
@@ -77,6 +78,10 @@ public:
 
 private:
     ReplacementFile() = default;
+    // Opens the entry `name` of `folder`, a device or a pipe, to be written directly.
+    static std::unique_ptr<ReplacementFile>
+    OpenDirectly(std::shared_ptr<const ReplacementFolder> folder, const std::string& name,
+                 int& error);
     // Makes a hidden name of its own in the folder for the file, linking the unnamed file
     // there or creating a new one; 0 or an errno.
     int LinkUnderHiddenName();

@@ -3,6 +3,7 @@
 import os
 import re
 import shutil
+import stat
 import subprocess
 import sys
 import tempfile
@@ -668,21 +669,8 @@ def group_write_errors(d):
         sys.exit(77)
     write(os.path.join(d, "doc.pdf"), sized_doc(2))
     write(os.path.join(d, "next.pdf"), sized_doc(1))
-    os.makedirs(os.path.join(d, "out"))
-    full = os.path.join(d, "out", "doc_1.txt")
-    os.symlink("/dev/full", full)
-    for form in (["--pageinfo"], ["-f", "textruns"]):
-        rc, out = run(form + ["-o", "out", "doc.pdf", "next.pdf"], d)
-        check(out == os.path.join(d, "doc.pdf") + "\nError: Failed to write the output file: " +
-              full + ": No space left on device\n\n" + os.path.join(d, "next.pdf") + "\n",
-              "%s: message" % form, out)
-        check(rc == 3, "%s: status" % form, out)
-        # The rest of the document is abandoned; the next document is written.
-        check(sorted(os.listdir(os.path.join(d, "out"))) == ["doc_1.txt", "next.txt"],
-              "%s: files" % form, out)
-        os.remove(os.path.join(d, "out", "next.txt"))
 
-    # Text written to the console is lost alike when standard output cannot take it: the
+    # Text written to the console is lost when standard output cannot take it: the
     # run says so on standard error and does not end as a success, whichever form it wrote.
     for form in (["--pageinfo"], ["-f", "xml"], ["--help"]):
         with open("/dev/full", "wb") as full_out:
@@ -693,8 +681,9 @@ def group_write_errors(d):
               "%s to a full console: message" % form, err)
         check(p.returncode == 3, "%s to a full console: status" % form, err)
 
-    # Regular files that cannot be completed: the process may write no file past 200
-    # bytes, so page 1's text fits and page 2's does not.
+    # Files that cannot be completed: the process may write no file past 200 bytes, so that
+    # page 1's text fits and page 2's does not. The rest of the document is abandoned; the
+    # next document is written.
     import resource
     import signal
     from pdf_fixtures import text_doc
@@ -706,18 +695,57 @@ def group_write_errors(d):
     line = "BT /F1 10 Tf 72 %d Td (Line %d of the page) Tj ET\n"
     long_page = "".join(line % (700 - 12 * i, i) for i in range(40))
     write(os.path.join(d, "big.pdf"), text_doc([line % (700, 0), long_page, line % (700, 0)]))
-    os.makedirs(os.path.join(d, "big"))
-    write(os.path.join(d, "big", "big_2.txt"), b"earlier output")
-    p = subprocess.run([PROGRAM, "-o", "big", "big.pdf"], cwd=d, capture_output=True,
-                       timeout=120, preexec_fn=limited)
-    out = p.stdout.decode("utf-8", "replace")
-    check(out == os.path.join(d, "big.pdf") + "\nError: Failed to write the output file: " +
-          os.path.join(d, "big", "big_2.txt") + ": File too large\n\n", "too large: message", out)
-    check(p.returncode == 3, "too large: status", out)
-    check(sorted(os.listdir(os.path.join(d, "big"))) == ["big_1.txt", "big_2.txt"],
-          "too large: no other file", out)
-    check(read(os.path.join(d, "big", "big_2.txt")) == b"earlier output",
-          "too large: the file it would have replaced stays", out)
+    big = os.path.join(d, "big")
+    for form in ([], ["-f", "textruns"]):
+        shutil.rmtree(big, ignore_errors=True)
+        write(os.path.join(big, "big_2.txt"), b"earlier output")
+        p = subprocess.run([PROGRAM] + form + ["-o", "big", "big.pdf", "next.pdf"], cwd=d,
+                           capture_output=True, timeout=120, preexec_fn=limited)
+        out = p.stdout.decode("utf-8", "replace")
+        check(out == os.path.join(d, "big.pdf") + "\nError: Failed to write the output file: " +
+              os.path.join(big, "big_2.txt") + ": File too large\n\n" +
+              os.path.join(d, "next.pdf") + "\n", "%s too large: message" % form, out)
+        check(p.returncode == 3, "%s too large: status" % form, out)
+        check(sorted(os.listdir(big)) == ["big_1.txt", "big_2.txt", "next.txt"],
+              "%s too large: no other file" % form, out)
+        check(read(os.path.join(big, "big_2.txt")) == b"earlier output",
+              "%s too large: the file it would have replaced stays" % form, out)
+
+
+def group_page_file_places(d):
+    """A page file takes the place of its own name in the output folder, and nothing outside
+    the folder is written: a link at that name is replaced itself, wherever it leads. A
+    pipe there is never written (nor waited on): the page is refused with status 3 and the
+    other pages and documents are converted."""
+    from pdf_fixtures import text_doc
+    line = "BT /F1 10 Tf 72 %d Td (Line %d of the page) Tj ET\n"
+    word = "BT /F1 10 Tf 72 700 Td (%s) Tj ET\n"
+    # As a word list with boxes, page 2 fills a pipe's buffer (64 KiB) a few times over.
+    long_page = "".join(line % (780 - 11 * (i % 70), i) for i in range(3000))
+    write(os.path.join(d, "doc.pdf"), text_doc([word % "First", long_page, word % "Third"]))
+    write(os.path.join(d, "next.pdf"), text_doc([word % "Next"]))
+    out_dir = os.path.join(d, "out")
+    os.makedirs(out_dir)
+    outside = os.path.join(d, "outside.txt")
+    write(outside, b"a file of someone else's")
+    os.symlink(outside, os.path.join(out_dir, "doc_1.txt"))
+    os.symlink(os.path.join(d, "nowhere.txt"), os.path.join(out_dir, "doc_3.txt"))
+    os.mkfifo(os.path.join(out_dir, "doc_2.txt"))
+    rc, out = run(["-f", "wordlist", "--output_bbox", "-o", "out", "doc.pdf", "next.pdf"], d)
+    check(out == os.path.join(d, "doc.pdf") + "\nError: The output file's name is taken by a "
+          "pipe, a device or a socket: " + os.path.join(out_dir, "doc_2.txt") + "\n\n" +
+          os.path.join(d, "next.pdf") + "\n", "message", out)
+    check(rc == 3, "status", out)
+    check(read(outside) == b"a file of someone else's", "the link's target is untouched", out)
+    check(not os.path.exists(os.path.join(d, "nowhere.txt")), "no file where a link led", out)
+    check(sorted(os.listdir(out_dir)) == ["doc_1.txt", "doc_2.txt", "doc_3.txt", "next.txt"],
+          "files", out)
+    for page, text in ((1, b"First"), (3, b"Third")):
+        path = os.path.join(out_dir, "doc_%d.txt" % page)
+        check(not os.path.islink(path) and read(path).endswith(b", " + text + b"\n"),
+              "page %d takes the link's place" % page, out)
+    check(stat.S_ISFIFO(os.lstat(os.path.join(out_dir, "doc_2.txt")).st_mode), "pipe stays", out)
+    check(read(os.path.join(out_dir, "next.txt")).endswith(b", Next\n"), "next document", out)
 
 
 def group_input_replacement(d):

@@ -2,6 +2,7 @@
 // complete, and a dropped file leaves nothing behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 #include <fcntl.h>
@@ -131,48 +132,97 @@ TEST_F(ReplacementFileTest, FolderThatTakesNoFileGivesTheSystemsReason) {
 }
 
 // Files made in a folder opened once: the folder's entry is looked up by the caller and not
-// again, and every kind of destination ends as a file made by path does.
-TEST_F(ReplacementFileTest, FileMadeInAnOpenFolderReplacesWhatItsNameHolds) {
+// again, and that entry is all that changes: a link there is replaced itself, wherever it
+// leads, and what it leads to stays as it was.
+TEST_F(ReplacementFileTest, FileMadeInAnOpenFolderReplacesItsOwnEntryOnly) {
     struct Case {
         const char* name;
-        const char* existing;    // the old content of out.txt; null: no such file
-        const char* link_target; // out.txt is a link to this name; null: no link
-        const char* read_from;   // where the new content ends up
+        const char* existing;    // the old content of out.txt (or of the link's target)
+        const char* link_target; // out.txt is a link to this path; null: no link
     };
+    const std::string outside = PathOf("outside.txt");
     const Case cases[] = {
-        {"new file", nullptr, nullptr, "out.txt"},
-        {"existing file", "old", nullptr, "out.txt"},
-        {"link to a file", "old", "target.txt", "target.txt"},
-        {"link that leads nowhere", nullptr, "missing.txt", "out.txt"},
+        {"new file", nullptr, nullptr},
+        {"existing file", "old", nullptr},
+        {"link to a file outside the folder", "old", outside.c_str()},
+        {"link to a file beside it", "old", "beside.txt"},
+        {"link that leads nowhere", nullptr, "missing.txt"},
+    };
+    const fs::path dir = m_dir / "folder";
+    fs::create_directories(dir);
+    const auto listing = [&dir] {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
     };
     int error = -1;
     const std::shared_ptr<const ReplacementFolder> folder =
-        ReplacementFolder::Open(m_dir.string(), error);
+        ReplacementFolder::Open(dir.string(), error);
     ASSERT_TRUE(folder);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const auto& entry : fs::directory_iterator(m_dir)) fs::remove(entry.path());
+        for (const auto& entry : fs::directory_iterator(dir)) fs::remove(entry.path());
+        fs::remove(outside);
+        const fs::path out = dir / "out.txt";
+        fs::path target;
         if (c.link_target) {
-            fs::create_symlink(c.link_target, PathOf("out.txt"));
-            if (c.existing) Put(c.link_target, c.existing);
+            fs::create_symlink(c.link_target, out);
+            target = fs::path(c.link_target).is_absolute() ? fs::path(c.link_target)
+                                                           : dir / c.link_target;
+            if (c.existing) std::ofstream(target, std::ios::binary) << c.existing;
         } else if (c.existing) {
-            Put("out.txt", c.existing);
+            std::ofstream(out, std::ios::binary) << c.existing;
         }
-        const std::vector<std::string> before = Listing();
+        const std::vector<std::string> before = listing();
         struct stat st {};
         const int found = folder->Look("out.txt", st);
         auto file = ReplacementFile::Create(folder, "out.txt", found, st, error);
         ASSERT_TRUE(file);
+        EXPECT_EQ(out.string(), file->GetDestination());
         Write(*file, "new");
-        EXPECT_EQ(before, Listing());
+        EXPECT_EQ(before, listing());
         ASSERT_EQ(0, file->Commit());
-        EXPECT_EQ("new", Get(c.read_from));
-        if (c.link_target && c.existing) EXPECT_TRUE(fs::is_symlink(PathOf("out.txt")));
+        EXPECT_FALSE(fs::is_symlink(out));
+        EXPECT_EQ("new", plx::test::ReadFile(out));
+        if (c.link_target) {
+            // What the link led to is as it was (or still missing).
+            if (c.existing) {
+                EXPECT_EQ(c.existing, plx::test::ReadFile(target));
+            } else {
+                EXPECT_FALSE(fs::exists(target));
+            }
+        }
         // No file of its own is left behind.
         std::vector<std::string> after = before;
-        if (after.empty() || (c.link_target && !c.existing)) after = {"out.txt"};
-        EXPECT_EQ(after, Listing());
+        if (after.empty()) after = {"out.txt"};
+        EXPECT_EQ(after, listing());
     }
+}
+
+// In a folder, an entry that is neither a regular file nor a link is not written: a pipe
+// would take the text of no reader, or block once full.
+TEST_F(ReplacementFileTest, FileMadeInAnOpenFolderRefusesAnEntryThatIsNoFile) {
+    int error = -1;
+    const auto folder = ReplacementFolder::Open(m_dir.string(), error);
+    ASSERT_TRUE(folder);
+    ASSERT_EQ(0, ::mkfifo(PathOf("pipe.txt").c_str(), 0600));
+    fs::create_directory(PathOf("folder.txt"));
+    const std::pair<const char*, int> cases[] = {{"pipe.txt", EEXIST}, {"folder.txt", EISDIR}};
+    for (const auto& [name, expected] : cases) {
+        SCOPED_TRACE(name);
+        struct stat st {};
+        const int found = folder->Look(name, st);
+        error = 0;
+        EXPECT_FALSE(ReplacementFile::Create(folder, name, found, st, error));
+        EXPECT_EQ(expected, error);
+        error = 0;
+        EXPECT_FALSE(ReplacementFile::Prepare(folder, name, found, st, error));
+        EXPECT_EQ(expected, error);
+    }
+    EXPECT_TRUE(fs::is_fifo(PathOf("pipe.txt")));
+    EXPECT_EQ(std::vector<std::string>({"folder.txt", "pipe.txt"}), Listing());
 }
 
 // A file prepared but not yet made spares the replacement only of a destination that holds

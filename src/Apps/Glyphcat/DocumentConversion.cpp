@@ -97,8 +97,9 @@ bool KeepPartialOutput(const std::string& name, AppOptions& opts) {
 
 enum PageFileStart { e_file_open, e_page_skipped, e_document_abandoned };
 
-// Opens the output file `name` of a page, unless it would replace an input (the page is
-// skipped) or cannot be created (the rest of the document is abandoned); both are reported.
+// Opens the output file `name` of a page, unless it would replace an input or a pipe, a
+// device or a socket holds its name (the page is skipped), or it cannot be created (the
+// rest of the document is abandoned); each is reported.
 // While recording, the opening is recorded and checked when it is played back.
 PageFileStart StartPageFile(const std::string& name, AppOptions& opts) {
     if (opts.mp_record) {
@@ -110,6 +111,12 @@ PageFileStart StartPageFile(const std::string& name, AppOptions& opts) {
     if (ReplacesInput(target, opts)) {
         opts.Message(e_error,
                      "The output file would replace an input file: " + PathToAscii(name) + "\n");
+        opts.m_status = e_status_output_file;
+        return e_page_skipped;
+    }
+    if (IsSpecialFile(target)) {
+        opts.Message(e_error, "The output file's name is taken by a pipe, a device or a socket: " +
+                                  PathToAscii(name) + "\n");
         opts.m_status = e_status_output_file;
         return e_page_skipped;
     }

@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
 
 #include <boost/filesystem/operations.hpp>
 #include <boost/filesystem/path.hpp>
@@ -24,12 +23,6 @@ namespace {
 // The write buffer of a page file: one page's text, as a rule, is written in one call.
 constexpr size_t kPageBufferSize = 64 * 1024;
 
-// Where the writing starts: a new file at its start, a destination written directly (a
-// device) where the system says its end is.
-int64_t StartOffset(const plx::Platform::ReplacementFile& file) {
-    return file.WritesDirectly() ? ::lseek(file.GetDescriptor(), 0, SEEK_END) : 0;
-}
-
 } // namespace
 
 std::unique_ptr<PageOutputFile> PageOutputFile::Create(const PageFileTarget& target,
@@ -49,7 +42,7 @@ std::unique_ptr<PageOutputFile> PageOutputFile::Create(const PageFileTarget& tar
 
 PageOutputFile::PageOutputFile(std::unique_ptr<plx::Platform::ReplacementFile> file,
                                uint8_t* buffer, size_t size)
-    : StdFile(file->GetDescriptor(), buffer, size, StartOffset(*file)), mp_file(std::move(file)) {}
+    : StdFile(file->GetDescriptor(), buffer, size, 0), mp_file(std::move(file)) {}
 
 PageOutputFile::~PageOutputFile() = default;
 
@@ -132,7 +125,8 @@ PageFileTarget FindPageFile(const std::string& name, AppOptions& opts) {
 
 bool ReplacesInput(const PageFileTarget& target, const AppOptions& opts) {
     if (target.found != 0) return false; // nothing there to replace
-    // What a link leads to is what would be replaced.
+    // A link is replaced itself, yet one that leads to an input may be the name the input
+    // was given: it is left as well.
     const std::optional<FileId> id = S_ISLNK(target.st.st_mode)
                                          ? IdentifyFile(target.name)
                                          : FileId(static_cast<uint64_t>(target.st.st_dev),
@@ -154,6 +148,11 @@ bool ReplacesInput(const PageFileTarget& target, const AppOptions& opts) {
         }
     }
     return false;
+}
+
+bool IsSpecialFile(const PageFileTarget& target) {
+    const mode_t mode = target.st.st_mode;
+    return target.found == 0 && !S_ISREG(mode) && !S_ISDIR(mode) && !S_ISLNK(mode);
 }
 
 void OpenPageFile(const PageFileTarget& target, AppOptions& opts) {

@@ -43,7 +43,8 @@ struct PageFileTarget {
 // One page's output file, opened by its path's bytes so that names which are not UTF-8 can
 // be written too. It is written beside its name and takes the name only when Close has
 // written it whole: a page that fails to be written, or a run that is interrupted, leaves
-// no file of its own and the file it would have replaced as it was.
+// no file of its own and the file it would have replaced as it was. A link at its name is
+// replaced itself: nothing outside the page's folder is written.
 class PageOutputFile : public plx::Filters::StdFile {
 public:
     // Opens the file for `target`, written through the caller's `buffer` of `size` bytes
@@ -90,10 +91,15 @@ std::string CounterFormat(const AppOptions& opts, size_t page_total);
 PageFileTarget FindPageFile(const std::string& name, AppOptions& opts);
 
 // True when the target file exists and is an input of this run: a file named on the
-// command line or converted before, or a file that the walk of a folder named on the
-// command line converts (its extension is the input extension and it lies in that folder,
-// or below it with `subfolders`).
+// command line or converted before (or a link to one, the name the input may have been
+// given), or a file that the walk of a folder named on the command line converts (its
+// extension is the input extension and it lies in that folder, or below it with
+// `subfolders`).
 bool ReplacesInput(const PageFileTarget& target, const AppOptions& opts);
+
+// True when the target's name holds a pipe, a device or a socket: a page is not written
+// into one, which would take the text for no reader or block the run once full.
+bool IsSpecialFile(const PageFileTarget& target);
 
 // Opens the page's output file in place of the previous one, writes the byte-order mark
 // of the encoding and announces the file (mode 4). Raises when it cannot be opened.
