@@ -283,13 +283,14 @@ TEST_F(DocumentConversionTest, MissingPagesAndFailedPagesDoNotStopTheDocument) {
               m_rec.Joined(e_error));
     EXPECT_EQ(e_status_page, m_opts.m_status);
 
-    // At verbosity 2 the library error carries its full report.
+    // At verbosity 2 the library error says what could not be read, and nothing of the
+    // library's own code.
     m_rec.messages.clear();
     m_opts.m_verbosity = 2;
     m_opts.m_pages = "2";
     Run();
-    EXPECT_NE(std::string::npos,
-              m_rec.Joined(e_error).find("A PDF error occurred during processing\nException: "));
+    EXPECT_EQ("A PDF error occurred during processing\nThe content of page 2 cannot be read.|",
+              m_rec.Joined(e_error));
 }
 
 TEST_F(DocumentConversionTest, ContentNotesAreReportedByTheirKindAndVerbosity) {

@@ -160,8 +160,26 @@ def group_unreadable_document(d):
     check(out.startswith(path + "\nError: Failed to read: " + path +
                          "\nThe file is not a valid PDF document.\n"), "message", out)
     check("bad2.pdf\nError: Failed to read" in out, "next input follows", out)
-    rc, out = run(["--verb", "2", "-o", "out", "bad.pdf"], d)
-    check("\nTrying to save to: " in out and "Exception: " in out, "full report", out)
+    # At verbosity 2 the message says what is wrong with the file, by the part that could
+    # not be read, and nothing of the library's own code.
+    catalog = "Its document catalog, or the root of its page tree, is missing or damaged."
+    cases = (  # (name, bytes, what is wrong)
+        ("bad.pdf", NOT_PDF, "No document catalog is found in it, neither through its "
+         "cross-reference data nor by a scan of the whole file."),
+        ("noroot.pdf", pdf(["<< /Type /Other /Pages 2 0 R >>"]).replace(b" /Root 1 0 R", b""),
+         catalog),
+        ("nopages.pdf", pdf(["<< /Type /Catalog >>"]), catalog),
+        ("pagesnumber.pdf", pdf(["<< /Type /Catalog /Pages 5 >>"]), catalog),
+        ("kidsnumber.pdf", pdf(["<< /Type /Catalog /Pages 2 0 R >>",
+                                "<< /Type /Pages /Kids 5 /Count 1 >>"]),
+         "Its page tree is damaged."),
+    )
+    for name, data, damage in cases:
+        write(os.path.join(d, name), data)
+        rc, out = run(["--verb", "2", "-o", "out", name], d)
+        check(rc == 4 and out.endswith(
+            "\nError: Failed to read: " + os.path.join(d, name) + "\nThe file is not a valid PDF "
+            "document.\nTrying to save to: \n" + damage + "\n"), name + " at verbosity 2", out)
 
 
 def group_unreadable_permission(d):

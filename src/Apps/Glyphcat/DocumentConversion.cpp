@@ -69,7 +69,6 @@ bool OpenSecurity(ConversionDocument& doc, const std::string& path, AppOptions& 
         opts.m_status = e_status_password;
         return false;
     }
-    doc.RefreshFieldAppearances();
     return true;
 }
 
@@ -178,9 +177,13 @@ bool ProcessPage(ConversionDocument& doc, int32_t n, const std::string& path,
         if (!opts.m_to_console) ClosePageFile(opts);
     } catch (const OutputWriteError& e) {
         return ReportWriteFailure(name, e, opts);
-    } catch (const plx::Common::Exception& e) {
+    } catch (const plx::Common::Exception&) {
         std::string message = "A PDF error occurred during processing";
-        if (opts.m_verbosity >= 2) message += "\n" + e.ToString();
+        // What is wrong with the page; the library's own report would speak of its code.
+        if (opts.m_verbosity >= 2)
+            message +=
+                std::string(opts.m_pageinfo ? "\nThe boxes of page " : "\nThe content of page ") +
+                std::to_string(n) + " cannot be read.";
         opts.Message(e_error, message);
         opts.m_status = e_status_page;
         return KeepPartialOutput(name, opts);
@@ -203,13 +206,20 @@ bool ProcessPage(ConversionDocument& doc, int32_t n, const std::string& path,
 bool ProcessDocument(const std::string& path, const std::string& output_folder, AppOptions& opts) {
     std::string output_base;
     bool opened = false;
+    // What is wrong with the file when reading it fails, by the part that was being read:
+    // said at verbosity 2, where the library's own report would speak of its code.
+    const char* damage = "No document catalog is found in it, neither through its "
+                         "cross-reference data nor by a scan of the whole file.";
     try {
         const std::string stem = boost::filesystem::path(path).stem().string();
         PLX_VERIFY(opts.mp_opener, "No document opener");
         if (const std::optional<FileId> id = IdentifyFile(path)) opts.AddInputFile(*id);
         std::unique_ptr<ConversionDocument> doc = opts.mp_opener->Open(path);
         opened = true;
+        damage = "Its encryption dictionary cannot be read.";
         if (!OpenSecurity(*doc, path, opts)) return false;
+        damage = "Its document catalog, or the root of its page tree, is missing or damaged.";
+        doc->RefreshFieldAppearances();
         // Nothing below asks the console: what is recorded may be played back meanwhile.
         if (opts.mp_record) opts.mp_record->NoteSettled();
 
@@ -218,6 +228,7 @@ bool ProcessDocument(const std::string& path, const std::string& output_folder, 
         // "-a 1" of a long document walks its tree to the first page only.
         const int32_t claimed = std::max(doc->GetPageCount(), 0);
         const int32_t reach = std::min(claimed, PageCountReach(opts.m_pages));
+        damage = "Its page tree is damaged.";
         const int32_t page_count = std::min(reach, doc->CountPageLeaves(reach));
         PageSet pages;
         try {
@@ -256,10 +267,15 @@ bool ProcessDocument(const std::string& path, const std::string& output_folder, 
         std::string message =
             "Failed to read: " + PathToAscii(path) + "\nThe file is not a valid PDF document.";
         // A file the system does not let us read comes with the system's reason.
-        if (const std::string refusal = opened ? "" : ReadRefusal(path); !refusal.empty())
-            message += " (" + refusal + ")";
-        if (opts.m_verbosity >= 2)
-            message += "\nTrying to save to: " + PathToAscii(output_base) + "\n" + e.ToString();
+        const std::string refusal = opened ? "" : ReadRefusal(path);
+        if (!refusal.empty()) message += " (" + refusal + ")";
+        if (opts.m_verbosity >= 2) {
+            message += "\nTrying to save to: " + PathToAscii(output_base);
+            if (dynamic_cast<const plx::Common::BadAllocException*>(&e))
+                message += "\nMemory ran out while it was read.";
+            else if (refusal.empty())
+                message += std::string("\n") + damage;
+        }
         opts.Message(e_error, message);
         opts.m_status = e_status_read;
     } catch (...) {
