@@ -77,6 +77,33 @@ TEST(MiscTest, ParsePagesRaisesOnBadTokensAndKeepsEarlierPages) {
     EXPECT_EQ(PageSet({1}), pages);
 }
 
+// A list refused for one page count is refused for every count: a list can be judged
+// before any document is opened (a file name given as the list, say).
+TEST(MiscTest, PageListIsJudgedWithoutAPageCount) {
+    const std::pair<const char*, bool> cases[] = {
+        {"-", true},     {"1,3", true},  {"2-", true},   {"95-", true},  {"-3", true},
+        {"5-20", true},  {"12-20", true}, {"odd", true}, {"2-9o", true}, {"", true},
+        {"0", false},    {"abc", false}, {"1-0", false}, {"x-3", false}, {"0-20", false},
+        {"-0", false},   {"20-0", false}, {"1,x", false}, {"samples/hello.pdf", false},
+        {"hello-world.pdf", false},
+    };
+    for (const auto& [text, expected] : cases) {
+        SCOPED_TRACE(text);
+        const bool taken = IsPageList(text);
+        EXPECT_EQ(expected, taken);
+        for (const int32_t count : {1, 10, 1000}) {
+            PageSet pages;
+            bool raised = false;
+            try {
+                ParsePages(text, pages, count);
+            } catch (const plx::Common::Exception&) {
+                raised = true;
+            }
+            EXPECT_EQ(taken, !raised) << count;
+        }
+    }
+}
+
 TEST(MiscTest, ParsePagesBoundsHugeNumbers) {
     // Numbers saturate rather than wrap, and a range reaching far above the page count
     // adds only a bounded number of pages that cannot be found.

@@ -69,11 +69,20 @@ def group_bad_option(d):
 
 
 def group_no_files(d):
-    for args, expected in ((["--wordcount"], "No input files specified.\n"),
-                           (["--verb", "2", "-f", "xml"], "No input files specified.\n"),
-                           (["--verb", "0", "--pageinfo"], "")):
+    # A file given as the page list (the value of -a forgotten) leaves no input, and a page
+    # list that is none ends the run with 1.
+    refused = "Error: An illegal value was specified for 'pages' option: hello.pdf\n\n"
+    cases = (  # (arguments, exit status, output)
+        (["--wordcount"], 0, "No input files specified.\n"),
+        (["--verb", "2", "-f", "xml"], 0, "No input files specified.\n"),
+        (["--verb", "0", "--pageinfo"], 0, ""),
+        (["-a", "2-"], 0, "No input files specified.\n"),
+        (["-a", "hello.pdf"], 1, refused + "No input files specified.\n"),
+        (["--verb", "0", "-a", "hello.pdf"], 1, refused),
+    )
+    for args, status, expected in cases:
         rc, out = run(args, d)
-        check(rc == 0 and out == expected, "options without files: %s" % args, out)
+        check(rc == status and out == expected, "options without files: %s" % args, out)
 
 
 def group_verbose_echo(d):

@@ -248,8 +248,14 @@ int RunOptions(int argc, char** argv, AppOptions& opts) {
         return 0;
     }
     if (!vm.count("file...")) {
+        // A page list that is none (the value of -a forgotten, so that the file was taken
+        // for it) fails the run here too, not only each document it would convert.
+        const bool pages_refused = !IsPageList(opts.m_pages);
+        if (pages_refused)
+            opts.Message(e_error, "An illegal value was specified for 'pages' option: " +
+                                      opts.m_pages + "\n");
         if (opts.m_verbosity >= 1) opts.Message(e_message, "No input files specified.\n");
-        return 0;
+        return pages_refused ? e_status_option_value : 0;
     }
 
     std::string output_text;

@@ -93,6 +93,16 @@ void ParsePages(const std::string& text, PageSet& pages, int32_t page_count) {
     }
 }
 
+bool IsPageList(const std::string& text) {
+    PageSet pages;
+    try {
+        ParsePages(text, pages, 1);
+    } catch (const plx::Common::Exception&) {
+        return false;
+    }
+    return true;
+}
+
 int32_t PageCountReach(const std::string& text) {
     constexpr int32_t kWhole = std::numeric_limits<int32_t>::max();
     int32_t reach = 0;

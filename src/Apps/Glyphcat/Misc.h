@@ -23,6 +23,10 @@ constexpr int32_t kMaxPagesBeyondCount = 10000;
 // earlier tokens stay.
 void ParsePages(const std::string& text, PageSet& pages, int32_t page_count);
 
+// True when ParsePages takes `text` without raising, for a document of any page count
+// (which tokens raise does not depend on it). Never raises.
+bool IsPageList(const std::string& text);
+
 // How far the page count matters to the page list `text`: ParsePages gives the same pages
 // for any count as for the smaller of that count and this number, which is the largest end
 // of the ranges with both ends given, or the largest int32_t when a token reaches up to the
