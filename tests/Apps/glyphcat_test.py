@@ -140,6 +140,21 @@ def group_folder_walk(d):
     rc, out = run(["-o", "out3", "in/docs/"], d)
     check("a.pdf" in out and os.path.isdir(os.path.join(d, "out3")), "trailing slash", out)
 
+    # A folder that holds no file of the input extension says so, and why where it can.
+    write(os.path.join(d, "plain", "report"))
+    write(os.path.join(d, "plain", "notes.txt"))
+    cases = (  # (arguments, output)
+        (["in"], "No file in %s has the extension .pdf; its sub-folders are walked only with "
+         "--subfolders.\n" % os.path.join(d, "in")),
+        (["plain"], "No file in %s has the extension .pdf.\n" % os.path.join(d, "plain")),
+        (["--subfolders", "--extension", ".xyz", "in"],
+         "No file in %s or its sub-folders has the extension .xyz.\n" % os.path.join(d, "in")),
+        (["--verb", "0", "in"], ""),
+    )
+    for args, expected in cases:
+        rc, out = run(["-o", "out4"] + args, d)
+        check(rc == 0 and out == expected, "nothing to convert: %s" % args, out)
+
 
 def group_subfolder_loop(d):
     write(os.path.join(d, "in", "a.pdf"))

@@ -196,6 +196,18 @@ void RecordInputs(const std::vector<std::string>& inputs, AppOptions& opts) {
     }
 }
 
+// Says why a folder named on the command line converted nothing, which would otherwise
+// pass without a word.
+std::string NothingToConvert(const std::string& folder, const WalkTally& tally,
+                             const AppOptions& opts) {
+    std::string text = "No file in " + PathToUTF8(folder) +
+                       (opts.m_subfolders ? " or its sub-folders" : "") + " has the extension " +
+                       opts.m_extension;
+    if (tally.folders_passed_over != 0)
+        text += "; its sub-folders are walked only with --subfolders";
+    return text + ".\n";
+}
+
 // Runs the walk for one input named on the command line. A failure that no inner level
 // handles ends this input only.
 void ProcessInput(const std::string& input, AppOptions& opts) {
@@ -209,7 +221,9 @@ void ProcessInput(const std::string& input, AppOptions& opts) {
         }
         if (fs::is_directory(path)) {
             opts.m_entered_folders.clear();
-            ProcessDirectory(path.string(), std::string(), opts);
+            const WalkTally tally = ProcessDirectory(path.string(), std::string(), opts);
+            if (tally.files == 0 && opts.m_verbosity >= 1)
+                opts.Message(e_message, NothingToConvert(path.string(), tally, opts));
         } else {
             ProcessFile(path.string(), std::string(), opts);
         }

@@ -32,8 +32,9 @@ void ReportEntryFailure(const std::string& path, const std::string& reason, AppO
 
 } // namespace
 
-void ProcessDirectory(const std::string& folder, std::string relative, AppOptions& opts) {
-    if (!EnterOnce(folder, opts)) return;
+WalkTally ProcessDirectory(const std::string& folder, std::string relative, AppOptions& opts) {
+    WalkTally tally;
+    if (!EnterOnce(folder, opts)) return tally;
     if (opts.m_verbosity >= 2)
         opts.Message(e_message, "Processing directory: " + PathToUTF8(folder) + "...\n");
 
@@ -47,10 +48,17 @@ void ProcessDirectory(const std::string& folder, std::string relative, AppOption
         const fs::path entry = it->path();
         try {
             if (fs::is_directory(fs::status(entry))) {
-                if (opts.m_subfolders) ProcessDirectory(entry.string(), relative, opts);
-            } else {
-                ProcessFile(entry.string(), relative, opts);
+                if (!opts.m_subfolders) {
+                    ++tally.folders_passed_over;
+                    continue;
+                }
+                const WalkTally below = ProcessDirectory(entry.string(), relative, opts);
+                tally.files += below.files;
+                tally.folders_passed_over += below.folders_passed_over;
+            } else if (ProcessFile(entry.string(), relative, opts)) {
+                ++tally.files;
             }
+            continue;
         } catch (const fs::filesystem_error& e) {
             // The file system's own reason ("Too many levels of symbolic links"), without
             // the name of the call that met it.
@@ -60,13 +68,15 @@ void ProcessDirectory(const std::string& folder, std::string relative, AppOption
         } catch (...) {
             ReportEntryFailure(entry.string(), "An unknown error encountered.", opts);
         }
+        ++tally.files; // the entry is reported
     }
+    return tally;
 }
 
-void ProcessFile(const std::string& file, const std::string& relative, AppOptions& opts) {
+bool ProcessFile(const std::string& file, const std::string& relative, AppOptions& opts) {
     std::string extension = fs::path(file).extension().string();
     ToLowerCase(extension);
-    if (extension != opts.m_extension) return;
+    if (extension != opts.m_extension) return false;
 
     // Pipes, devices and the like would block the run or never end; links are followed.
     boost::system::error_code ec;
@@ -76,7 +86,7 @@ void ProcessFile(const std::string& file, const std::string& relative, AppOption
             ReportEntryFailure(file, ec.message(), opts);
         else
             ReportEntryFailure(file, "not a regular file, skipped", opts);
-        return;
+        return true;
     }
 
     if (opts.m_verbosity >= 1) {
@@ -96,7 +106,7 @@ void ProcessFile(const std::string& file, const std::string& relative, AppOption
             opts.Message(e_error, "Failed to create the output sub-directory: " +
                                       PathToAscii(output_folder.string()));
             opts.m_status = e_status_subfolder;
-            return;
+            return true;
         }
     }
     // The walk ahead of a run lists the document; it is converted in its turn.
@@ -104,6 +114,7 @@ void ProcessFile(const std::string& file, const std::string& relative, AppOption
         opts.mp_record->AddDocument(file, output_folder.string());
     else
         ProcessDocument(file, output_folder.string(), opts);
+    return true;
 }
 
 } // namespace glyphcat
