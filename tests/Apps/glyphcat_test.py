@@ -1411,16 +1411,23 @@ def group_man_page(d):
 
 README = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "README.md")
 # The README's command lines over many files: one run over a folder, one process a file with
-# xargs or GNU parallel, a status a line, and a Slurm array task's script.
-PER_FILE = ("sh -c 'glyphcat --noprompt -o \"out/${1%/*}\" \"$1\" > /dev/null; "
-            "echo \"$? $1\"' sh \\\n          > status.txt")
+# xargs or GNU parallel, a status a line, and a Slurm array task's script; each keeps the
+# messages that say what failed.
+PER_FILE = ("sh -c 'mkdir -p \"log/${1%/*}\"; glyphcat --noprompt -o \"out/${1%/*}\" \"$1\" > "
+            "\"log/$1.txt\"; echo \"$? $1\"' sh \\\n          > status.txt")
 XARGS = "find in -name '*.pdf' -print0 |\n          xargs -0 -P 8 -n 1 " + PER_FILE
 PARALLEL = "find in -name '*.pdf' -print0 |\n          parallel -0 -q -j 8 " + PER_FILE
-FOLDER_RUN = "glyphcat --noprompt -o out in > /dev/null"
+PER_FILE_FAILURES = "grep -r '^Error: ' log"
+FOLDER_RUN = "glyphcat --noprompt --subfolders -o out in > log.txt"
+FOLDER_FAILURES = "awk '/^\\//{file=$0} /^Error: /{print file \": \" $0}' log.txt"
 SLURM_TASK = ("#!/bin/sh\n"
-              "    glyphcat --noprompt -o \"out/$SLURM_ARRAY_TASK_ID\" "
-              "\"shard-$SLURM_ARRAY_TASK_ID\" > /dev/null\n"
-              "    echo \"$? shard-$SLURM_ARRAY_TASK_ID\" > \"status-$SLURM_ARRAY_TASK_ID.txt\"\n")
+              "    task=$SLURM_ARRAY_TASK_ID\n"
+              "    glyphcat --noprompt --subfolders -o \"out/$task\" \"shard-$task\" > "
+              "\"log-$task.txt\"\n"
+              "    echo \"$? shard-$task\" > \"status-$task.txt\"\n")
+SLURM_FAILURES = "grep '^Error: ' log-*.txt"
+# What each run says of the file that is no PDF.
+BAD_FILE = "Error: Failed to read: %s\n"
 
 
 def readme_command(command):
@@ -1428,6 +1435,13 @@ def readme_command(command):
     with open(README) as f:
         check(command in f.read(), "the README shows this command line", command)
     return command.replace("\n    ", "\n")
+
+
+def readme_output(d, command, env):
+    """What the README's `command` prints, run in `d`."""
+    p = subprocess.run(["sh", "-c", readme_command(command)], cwd=d, env=env, timeout=300,
+                       capture_output=True)
+    return p.stdout.decode("utf-8", "replace")
 
 
 def scale_out_inputs(d):
@@ -1445,6 +1459,9 @@ def check_per_file_run(d, command, env):
           "\n".join(status))
     for name in ("in/a/good_1.txt", "in/a/good_2.txt", "in/other.txt"):
         check(os.path.isfile(os.path.join(d, "out", name)), name, "\n".join(tree(d)))
+    failures = readme_output(d, PER_FILE_FAILURES, env)
+    check(failures == "log/in/a/b/bad.pdf.txt:" + BAD_FILE % os.path.join(d, "in/a/b/bad.pdf"),
+          "the failed file's message", failures)
 
 
 def group_scale_out(d):
@@ -1452,15 +1469,19 @@ def group_scale_out(d):
     check_per_file_run(d, readme_command(XARGS), env)
 
     shutil.rmtree(os.path.join(d, "out"))
-    # One run over the folder (--subfolders not given: in/a is passed over).
+    # One run over the folder and its sub-folders.
     p = subprocess.run(["sh", "-c", readme_command(FOLDER_RUN)], cwd=d, env=env, timeout=300)
-    check(p.returncode == 0, "folder run status %d" % p.returncode)
-    check(sorted(tree(os.path.join(d, "out"))) == ["in/other.txt"], "folder run files",
+    check(p.returncode == 4, "folder run status %d" % p.returncode)
+    check(sorted(tree(os.path.join(d, "out"))) ==
+          ["in/a/good_1.txt", "in/a/good_2.txt", "in/other.txt"], "folder run files",
           "\n".join(tree(d)))
+    bad = os.path.join(d, "in", "a", "b", "bad.pdf")
+    failures = readme_output(d, FOLDER_FAILURES, env)
+    check(failures == bad + ": " + BAD_FILE % bad, "the failed file's message", failures)
 
     # Each task of the array converts its shard, as Slurm would run the script.
     shutil.rmtree(os.path.join(d, "in"))
-    write(os.path.join(d, "shard-0", "good.pdf"), sized_doc(2))
+    write(os.path.join(d, "shard-0", "a", "good.pdf"), sized_doc(2))
     write(os.path.join(d, "shard-1", "bad.pdf"))
     with open(os.path.join(d, "convert.sh"), "w") as f:
         f.write(readme_command(SLURM_TASK))
@@ -1471,8 +1492,11 @@ def group_scale_out(d):
         with open(os.path.join(d, "status-%s.txt" % task)) as f:
             check(f.read() == expected + "\n", "task %s status" % task)
     for name in ("good_1.txt", "good_2.txt"):
-        check(os.path.isfile(os.path.join(d, "out", "0", "shard-0", name)), name,
+        check(os.path.isfile(os.path.join(d, "out", "0", "shard-0", "a", name)), name,
               "\n".join(tree(d)))
+    failures = readme_output(d, SLURM_FAILURES, env)
+    check(failures == "log-1.txt:" + BAD_FILE % os.path.join(d, "shard-1", "bad.pdf"),
+          "the failed shard's message", failures)
 
 
 def group_scale_out_parallel(d):
