@@ -144,6 +144,9 @@ TEST(XRefRebuilderTest, UnreadableUnitsAreSkippedAndTheScanGoesOn) {
          "4 0 obj\n<< /Type /ObjStm /N 5 0 R /First 4 /Length 5 >>\nstream\n5 0 1\nendstream\n"
          "endobj\n"},
         {"debris between objects", ") ] >> <zz> \n"},
+        // Each thousand brackets pass the nesting limit once.
+        {"brackets left open, twenty times the nesting limit", std::string(20479, '[') + "\n"},
+        {"object of brackets left open", "2 0 obj\n" + std::string(20479, '[') + "\nendobj\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -51,6 +51,21 @@ private:
     int32_t& m_level;
 };
 
+// Gives a value back its former value when the scope ends, whichever way.
+class RestoreOnExit {
+public:
+    RestoreOnExit(int32_t& value, int32_t replacement) : m_value(value), m_saved(value) {
+        m_value = replacement;
+    }
+    ~RestoreOnExit() { m_value = m_saved; }
+    RestoreOnExit(const RestoreOnExit&) = delete;
+    RestoreOnExit& operator=(const RestoreOnExit&) = delete;
+
+private:
+    int32_t& m_value;
+    int32_t m_saved;
+};
+
 inline void AppendCapped(std::vector<uint8_t>& token, const uint8_t* p, size_t n) {
     const size_t room = kMaxRegularToken > token.size() ? kMaxRegularToken - token.size() : 0;
     token.insert(token.end(), p, p + std::min(n, room));
@@ -604,24 +619,41 @@ void Parser::PushString() {
 // ---------------------------------------------------------------------------------------
 // Containers
 
+bool Parser::PassNestingLimit() {
+    // The containers around the one past the limit end by returning, each leaving its
+    // elements on the stack, and only the outermost of the read raises: an exception
+    // unwound through a thousand levels costs some ten thousand instructions a level, and a
+    // damaged file may ask for that again with every thousand brackets.
+    m_nesting_passed = m_max_nesting > m_read_nesting + 1;
+    PLX_VERIFY_AS(m_nesting_passed, "++m_max_nesting < gl_max_levels",
+                  "Exceeds maximum nesting level");
+    return false;
+}
+
+bool Parser::OfferKeyword() {
+    // A hook may read objects of its own: a container of those past the nesting limit ends
+    // the hook's read, not the container the keyword stands in.
+    const RestoreOnExit read(m_read_nesting, m_max_nesting);
+    return ContainerOperator(GetToken());
+}
+
 bool Parser::LexArray() {
     NestingGuard nesting(m_max_nesting);
-    PLX_VERIFY_AS(m_max_nesting < gl_max_levels, "++m_max_nesting < gl_max_levels",
-                  "Exceeds maximum nesting level");
+    if (m_max_nesting >= gl_max_levels) [[unlikely]]
+        return PassNestingLimit();
     return ReadArrayElements(m_operand_stack.size(), false);
 }
 
 bool Parser::ReadArrayElements(size_t first, bool token_read) {
     bool result = true;
     for (;;) {
-        if (token_read) {
-            token_read = false;
-            if (ObjFromToken()) continue;
-        } else if (GetObj()) {
-            continue;
-        }
+        const bool pushed = token_read ? ObjFromToken() : GetObj();
+        token_read = false;
+        if (m_nesting_passed) [[unlikely]]
+            return PassNestingLimit();
+        if (pushed) continue;
         if (m_token[0] == ']') break;
-        if (ContainerOperator(GetToken())) continue;
+        if (OfferKeyword()) continue;
         AddIssue(e_issue_malformed_structure);
         result = false;
         break;
@@ -645,8 +677,10 @@ void Parser::PushArray(size_t first) {
 
 Parser::ArrayRead Parser::LexFlatArray(FlatArray& flat) {
     NestingGuard nesting(m_max_nesting);
-    PLX_VERIFY_AS(m_max_nesting < gl_max_levels, "++m_max_nesting < gl_max_levels",
-                  "Exceeds maximum nesting level");
+    if (m_max_nesting >= gl_max_levels) [[unlikely]] {
+        PassNestingLimit();
+        return e_array_closed_early;
+    }
     flat.Clear();
     const size_t first = m_operand_stack.size();
     for (;;) {
@@ -773,13 +807,16 @@ void Parser::DropDamagedKeys(size_t first) {
 
 bool Parser::LexDict() {
     NestingGuard nesting(m_max_nesting);
-    PLX_VERIFY_AS(m_max_nesting < gl_max_levels, "++m_max_nesting < gl_max_levels",
-                  "Exceeds maximum nesting level");
+    if (m_max_nesting >= gl_max_levels) [[unlikely]]
+        return PassNestingLimit();
 
     const size_t first = m_operand_stack.size();
     bool result = true;
     for (;;) {
-        if (GetObj()) continue;
+        const bool pushed = GetObj();
+        if (m_nesting_passed) [[unlikely]]
+            return PassNestingLimit();
+        if (pushed) continue;
         if (m_token[0] == '>') {
             if (m_debris_as_null && m_stream.Peek() != '>') {
                 // A lone ">" (">>" with a byte damaged): debris for the object readers,
@@ -790,7 +827,7 @@ bool Parser::LexDict() {
             PLX_VERIFY_AS(m_stream.Get() == '>', "m_stream.Get() == '>'", "'<<' is not matched");
             break;
         }
-        if (ContainerOperator(GetToken())) continue;
+        if (OfferKeyword()) continue;
         AddIssue(e_issue_malformed_structure);
         result = false;
         break;

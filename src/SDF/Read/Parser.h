@@ -148,6 +148,9 @@ protected:
     // The bytes of the string whose opening delimiter was just read, into the token.
     void LexLiteralString();
     void LexHexString();
+    // Arrays and dictionaries. A container that would pass the nesting limit makes every
+    // container of the read end at once, leaving their elements on the stack, and the
+    // outermost raises "Exceeds maximum nesting level".
     bool LexArray();
     bool LexDict();
     // Drops the damaged keys (no name) among the operands of a dictionary from `first` on,
@@ -226,6 +229,11 @@ protected:
 
 private:
     std::vector<size_t> m_pair_order; // scratch of LexDict, kept for its capacity
+    // Set while the containers around one that passed the nesting limit end.
+    bool m_nesting_passed = false;
+    // The nesting at which the current read of objects began: 0, or that of the container
+    // whose keyword a hook is reading objects for (OfferKeyword).
+    int32_t m_read_nesting = 0;
     // The number store: its slots, and how many of them are handed out since the stack
     // was last empty.
     std::unique_ptr<Number[]> mp_numbers;
@@ -255,6 +263,11 @@ private:
     // The value of a number token (NUL-terminated); a bad one is 0 and recorded.
     double NumberFromText(const char* text);
     void PushString();
+    // At a container past the nesting limit, or one around it: false, which ends the
+    // container, or at the outermost container of the read the raise of the limit.
+    bool PassNestingLimit();
+    // Offers the keyword in the token to ContainerOperator.
+    bool OfferKeyword();
     // Reads elements up to "]" on top of those from `first`; `token_read`: the current
     // token is the next element, not yet interpreted.
     bool ReadArrayElements(size_t first, bool token_read);

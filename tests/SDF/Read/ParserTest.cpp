@@ -302,6 +302,34 @@ TEST(ParserTest, HookTakingOperandsBelowTheArrayIsHarmless) {
     EXPECT_EQ("null [] 5 | ", ReadAll(parser));
 }
 
+// A hook that reads an object of its own after the keyword "X", as the content reader reads
+// an inline image met inside an array, and passes over a read that fails.
+class ReadingHookParser : public Parser {
+public:
+    using Parser::Parser;
+    bool ContainerOperator(const char* keyword) override {
+        if (std::strcmp(keyword, "X") != 0) return false;
+        const size_t size = m_operand_stack.size();
+        try {
+            GetObj();
+        } catch (const Common::Exception& e) {
+            failure = e.GetMessage();
+        }
+        while (m_operand_stack.size() > size) Pop();
+        return true;
+    }
+    std::string failure;
+};
+
+TEST(ParserTest, NestingPastTheLimitInAHooksReadEndsThatReadOnly) {
+    // The hook reads inside the array, so that its 999th bracket passes the limit.
+    ChunkFilter input("[1 X " + std::string(999, '[') + " 2]", 4096);
+    ReadingHookParser parser(nullptr, &input);
+    EXPECT_EQ("[1 2] | ", ReadAll(parser));
+    EXPECT_EQ("Exceeds maximum nesting level", parser.failure);
+    EXPECT_EQ(0, parser.GetNestingLevel());
+}
+
 class UpperCaseParser : public Parser {
 public:
     using Parser::Parser;
