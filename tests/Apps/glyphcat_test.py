@@ -1204,31 +1204,37 @@ def group_page_budget(d):
         rc, out = run(form + ["cheap.pdf"], d)
         check(rc == 0 and "Read before" in out and "Read after" in out and "Error" not in out,
               "%s: cheap page read whole" % form, out)
-    # Forty levels of forms, each drawing the next twice at the same place: a copy past the
-    # bound of copies is not read again, so that the page is read whole, every level's text
-    # with it, and the copies are named at verbosity 2.
+    # Forty levels of forms, each drawing the next twice, at the same place or the second time
+    # moved by a fraction of a point of its own: copies past the bounds of copies are not
+    # read, so that the page is read whole, every level's text with it, and the copies are
+    # named at verbosity 2.
     levels = 40
-    nested = [("/Type /XObject /Subtype /Form /BBox [0 0 612 792] /Resources << /Font <<"
-               " /F1 5 0 R >> /XObject << /X %d 0 R >> >>" % (7 + i),
-               "BT /F1 12 Tf 72 %d Td (Level %d) Tj ET /X Do /X Do" % (650 - 10 * i, i))
-              for i in range(levels)]
-    nested[-1] = ("/Type /XObject /Subtype /Form /BBox [0 0 612 792]"
-                  " /Resources << /Font << /F1 5 0 R >> >>",
-                  "BT /F1 12 Tf 72 200 Td (Deepest) Tj ET")
-    write(os.path.join(d, "nested.pdf"), pdf([
-        "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R] /Count 1 /MediaBox [0 0 612 792]"
-        " /Resources << /Font << /F1 5 0 R >> /XObject << /X 6 0 R >> >> >>",
-        "<< /Type /Page /Parent 2 0 R /Contents 4 0 R >>",
-        ("", "BT /F1 12 Tf 72 700 Td (Read before.) Tj ET /X Do"), font] + nested))
-    for form in (["-f", "plain"], ["-f", "textruns"]):
-        rc, out = run(form + ["--verb", "2", "nested.pdf"], d)
-        check(rc == 0 and "Error" not in out and "cut short" not in out and
-              all(t in out for t in ["Read before", "Deepest"] +
-                  ["Level %d" % i for i in range(levels - 1)]),
-              "%s: nested forms read whole" % form, out[-3000:])
-        check("is drawn more than 1000 times at one place; the copies past these are not"
-              " read again\n" in out, "%s: copies noted" % form, out[-3000:])
+    for name, move, note in (
+            ("nested", lambda i: "", "is drawn more than 1000 times at one place; the copies"
+             " past these are not read again\n"),
+            ("nested_apart", lambda i: " 1 0 0 1 %.12f 0 cm" % 0.5 ** (i + 1),
+             "Forms drawn more than once draw forms more than 50000 times over; the copies"
+             " past these are not read\n")):
+        nested = [("/Type /XObject /Subtype /Form /BBox [0 0 612 792] /Resources << /Font <<"
+                   " /F1 5 0 R >> /XObject << /X %d 0 R >> >>" % (7 + i),
+                   "BT /F1 12 Tf 72 %d Td (Level %d) Tj ET /X Do%s /X Do"
+                   % (650 - 10 * i, i, move(i))) for i in range(levels)]
+        nested[-1] = ("/Type /XObject /Subtype /Form /BBox [0 0 612 792]"
+                      " /Resources << /Font << /F1 5 0 R >> >>",
+                      "BT /F1 12 Tf 72 200 Td (Deepest) Tj ET")
+        write(os.path.join(d, name + ".pdf"), pdf([
+            "<< /Type /Catalog /Pages 2 0 R >>",
+            "<< /Type /Pages /Kids [3 0 R] /Count 1 /MediaBox [0 0 612 792]"
+            " /Resources << /Font << /F1 5 0 R >> /XObject << /X 6 0 R >> >> >>",
+            "<< /Type /Page /Parent 2 0 R /Contents 4 0 R >>",
+            ("", "BT /F1 12 Tf 72 700 Td (Read before.) Tj ET /X Do"), font] + nested))
+        for form in (["-f", "plain"], ["-f", "textruns"]):
+            rc, out = run(form + ["--verb", "2", name + ".pdf"], d)
+            check(rc == 0 and "Error" not in out and "cut short" not in out and
+                  all(t in out for t in ["Read before", "Deepest"] +
+                      ["Level %d" % i for i in range(levels - 1)]),
+                  "%s %s: nested forms read whole" % (name, form), out[-3000:])
+            check(note in out, "%s %s: copies noted" % (name, form), out[-3000:])
     # One string of more codes than a text element measures.
     long_string = b"BT /F1 1 Tf 10 700 Td (" + b"a" * (1 << 20) + b"b) Tj ET"
     write(os.path.join(d, "long.pdf"), pdf([

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,37 @@ TEST_F(NestedLevelsTest, FormsNestOnlyToTheLimit) {
         ++depth;
     }
     EXPECT_EQ(plx::PDF::ElementReaderImpl::kMaxContentLevels - 1, depth);
+}
+
+// Draws that a content read once makes are its operators, however many; copies drawn by
+// copies multiply with every level of nesting, and are read only to their bound.
+TEST_F(NestedLevelsTest, CopiesDrawnByCopiesAreReadToTheirBound) {
+    const uint32_t bound = plx::PDF::ElementReaderImpl::kMaxRepeatedCopies;
+    const int marker = m_doc.AddStream("/Subtype /Form", "0 0 m S");
+    std::string draws;
+    for (uint32_t i = 0; i < bound + 10; ++i) draws += "1 0 0 1 1 0 cm /M Do\n";
+    const int layer = m_doc.AddStream(
+        "/Subtype /Form /Resources << /XObject << /M " + Ref(marker) + " >> >>", draws);
+    Read("/L Do /L Do", "<< /XObject << /L " + Ref(layer) + " >> >>");
+    // Enters every form, as the text extractor does; counts the marker's paths.
+    size_t paths = 0;
+    const std::function<void()> walk = [&] {
+        while (Element* el = m_reader.Next()) {
+            if (el->GetType() == Element::e_path) ++paths;
+            if (el->GetType() != Element::e_form) continue;
+            m_reader.FormBegin();
+            walk();
+            m_reader.End();
+        }
+    };
+    walk();
+    // The first layer draws every marker; the second, a copy, only up to the bound.
+    EXPECT_EQ(2 * size_t{bound} + 10, paths);
+    const std::string note = "Forms drawn more than once draw forms more than " +
+                             std::to_string(bound) +
+                             " times over; the copies past these are not read";
+    ASSERT_EQ(1u, m_reader.GetNotes().size());
+    EXPECT_EQ(note, m_reader.GetNotes()[0].text);
 }
 
 TEST_F(NestedLevelsTest, FormBeginNeedsAFormElement) {

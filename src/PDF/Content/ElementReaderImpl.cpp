@@ -64,6 +64,9 @@ void ElementReaderImpl::ResetState() {
     m_notes.clear();
     m_noted_fonts.clear();
     m_form_draws.clear();
+    m_entered_forms.clear();
+    m_repeated_copies = 0;
+    m_copy_depth = 0;
     m_dropped_operators = 0;
     m_unread_tokens = 0;
     m_noted_bounds = 0;
@@ -523,6 +526,7 @@ void ElementReaderImpl::CloseContent() {
 bool ElementReaderImpl::End() {
     if (mp_element) CloseContent();
     if (m_depth == 0) return true;
+    if (m_depth == m_copy_depth) m_copy_depth = 0;
     m_content_dicts.pop_back();
     m_level_matrices.pop_back();
     if (m_depth == 1) {

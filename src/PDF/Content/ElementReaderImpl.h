@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -75,6 +76,15 @@ public:
     // otherwise double the page's work with every level of nesting, while a marker form
     // drawn at a hundred thousand places is read whole.
     static constexpr uint32_t kMaxFormCopies = 1000;
+    // Copies drawn by copies that are read between two Begin calls, a copy being a draw of
+    // a form already entered since Begin. A content read once draws what its operators say,
+    // but a copy reads its operators once more, and a copy inside it once more again: forty
+    // forms that each draw the next twice, each time at a place of its own, ask for 2^40
+    // draws from 11 KB. Copies past these are entered as empty forms, and noted; these cost
+    // about a second. Real pages stay far below (a table of forms whose cells draw forms of
+    // their own makes some thousands), and the draws of a content read once are not counted:
+    // a layer that draws a marker at a hundred thousand places is read whole.
+    static constexpr uint32_t kMaxRepeatedCopies = 50'000;
 
     ElementReaderImpl();
     ~ElementReaderImpl() override;
@@ -188,9 +198,10 @@ private:
     // Makes the element's CTM, which a cm operator made overflow, the degenerate matrix, and
     // notes it once for the content.
     void DegenerateCTM(ElementBuilderImpl& el);
-    // Counts a draw of `form` under `ctm`: true for a copy past kMaxFormCopies (noted once
-    // for the form).
-    bool IsCopyPastBound(SDF::Obj* form, const Common::Matrix2D& ctm);
+    enum DrawKind { e_first_draw, e_copy, e_copy_past_bound };
+    // Counts a draw of `form` under `ctm`: a copy past kMaxFormCopies (noted once for the
+    // form) or kMaxRepeatedCopies (noted once) is past the bound.
+    DrawKind CountFormDraw(SDF::Obj* form, const Common::Matrix2D& ctm);
     // Notes the first time on this content that an element met a bound of what it may hold
     // (an ElementBuilderImpl::BoundMet).
     void NoteBoundMet(uint8_t met);
@@ -260,6 +271,11 @@ private:
         size_t operator()(const FormDraw& draw) const;
     };
     std::unordered_map<FormDraw, uint32_t, FormDrawHash> m_form_draws;
+    // The forms entered since Begin, the copies drawn by copies since (CountFormDraw), and
+    // the depth of the outermost level read as a copy, 0 outside any.
+    std::unordered_set<const SDF::Obj*> m_entered_forms;
+    uint64_t m_repeated_copies = 0;
+    int32_t m_copy_depth = 0;
 };
 
 } // namespace plx::PDF

@@ -49,15 +49,25 @@ size_t ElementReaderImpl::FormDrawHash::operator()(const FormDraw& draw) const {
     return h;
 }
 
-bool ElementReaderImpl::IsCopyPastBound(SDF::Obj* form, const Common::Matrix2D& ctm) {
+ElementReaderImpl::DrawKind ElementReaderImpl::CountFormDraw(SDF::Obj* form,
+                                                             const Common::Matrix2D& ctm) {
+    const bool first = m_entered_forms.insert(form).second;
+    if (!first && m_copy_depth != 0 && ++m_repeated_copies > kMaxRepeatedCopies) {
+        if (m_repeated_copies == kMaxRepeatedCopies + 1)
+            AddNote({ContentNote::e_read_around,
+                     "Forms drawn more than once draw forms more than " +
+                         std::to_string(kMaxRepeatedCopies) +
+                         " times over; the copies past these are not read"});
+        return e_copy_past_bound;
+    }
     const uint32_t draws = ++m_form_draws[{form, ctm}];
-    if (draws <= kMaxFormCopies) return false;
+    if (draws <= kMaxFormCopies) return first ? e_first_draw : e_copy;
     if (draws == kMaxFormCopies + 1)
         AddNoteOnce({ContentNote::e_read_around,
                      "The form of object " + std::to_string(ContentNote::ObjectNumber(form)) +
                          " is drawn more than " + std::to_string(kMaxFormCopies) +
                          " times at one place; the copies past these are not read again"});
-    return true;
+    return e_copy_past_bound;
 }
 
 void ElementReaderImpl::FormBegin() {
@@ -69,10 +79,10 @@ void ElementReaderImpl::FormBegin() {
     CheckNesting();
     SDF::Obj* form = mp_element->GetXObject();
     // Everything that can fail on bad data comes before the reader changes.
-    std::unique_ptr<Filters::Filter> input =
-        IsCopyPastBound(form, mp_element->GetCTM())
-            ? std::make_unique<Filters::MemoryFilter>(0, true)
-            : form->GetDecodedStream();
+    const DrawKind draw = CountFormDraw(form, mp_element->GetCTM());
+    std::unique_ptr<Filters::Filter> input = draw == e_copy_past_bound
+                                                 ? std::make_unique<Filters::MemoryFilter>(0, true)
+                                                 : form->GetDecodedStream();
     SDF::Obj* matrix_obj = form->FindObj(SDF::e_Matrix);
     Common::Matrix2D matrix;
     if (!FormXObj::ReadMatrix(form, matrix)) {
@@ -88,6 +98,7 @@ void ElementReaderImpl::FormBegin() {
     BeginContentLevel(&parent->State(), parent, GetStructParentEntry(form), form);
     mp_element->SetLevelKind(e_form_level);
     mp_element->SetParentLevel(m_depth - 2);
+    if (draw == e_copy && m_copy_depth == 0) m_copy_depth = m_depth;
     Common::Matrix2D base = GetParentCTM();
     if (matrix_obj) {
         mp_element->ConcatCTM(matrix.m_a, matrix.m_b, matrix.m_c, matrix.m_d, matrix.m_h,
