@@ -1,6 +1,8 @@
 #!/bin/sh
 # glyphcat on pages that ask much of little (bench/hostile_pages.py): forty levels of forms
-# each drawing the next twice (about 10 KB that ask for 2^40 form draws), a page of a million
+# each drawing the next twice (about 10 KB that ask for 2^40 form draws), at one place or at
+# places of their own, a damaged file of 20,479 brackets left open that the repair reads, a
+# file whose object is not where its table says, behind 8 MB of image data, a page of a million
 # runs (each word its own Tj), a page of a million letters each its own Tj (moved to by Td,
 # and placed by a Tm each), a grid of 300 x 300 cells, 20,000 runs drawn at one point, 4,000
 # pages each in a font without its program named apart by its subset tag, a page tree
@@ -10,8 +12,9 @@
 # font of its own, and 100,000 runs under 100,000 images drawn after them (read with
 # --remove_hidden_text). For each: wall and
 # CPU seconds and peak memory of each form of glyphcat, and of mutool and pdftotext on the
-# same page where installed. The nested page must end in about a second with its text; a
-# million runs, and a million letters, must take no more memory than mutool in plain text;
+# same page where installed. The nested pages must end in about a second with their text;
+# the damaged files must cost no more CPU than mutool; a million runs, and a million
+# letters, must take no more memory than mutool in plain text;
 # xml and the word list must cost about what plain text costs on the grid; runs at one point
 # must cost in proportion to their number; fonts named apart and the chain's pages must cost
 # in proportion to the pages; an object that fonts share must cost what it costs one font;
@@ -42,8 +45,9 @@ measure() { # label command...
     printf '%-34s %7s s wall %7s s CPU %8d KB%s\n' "$label" "$1" "$2" "$3" "$status"
 }
 
-for page in nesting million-runs million-letters million-letters-tm grid one-point named-fonts chain-tree \
-    shared-program shared-metrics cmaps-per-page codes-per-page images-over-text; do
+for page in nesting nesting-apart deep-brackets moved-object million-runs million-letters \
+    million-letters-tm grid one-point named-fonts chain-tree shared-program shared-metrics \
+    cmaps-per-page codes-per-page images-over-text; do
     pdf="$work/$page.pdf"
     option=
     [ "$page" = images-over-text ] && option=--remove_hidden_text

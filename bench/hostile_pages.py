@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
 """Writes the pages that bench/hostile.sh measures: forty levels of forms each drawing the
-next twice (a small file that asks for 2^40 form draws), a page of a million runs (each word
+next twice (a small file that asks for 2^40 form draws), at one place or each time at a place
+of its own, two damaged files that ask much of the repair (20,479 brackets left open between
+the objects of a page, whose table is lost; an object that is not where its table says, after
+8 MB of image data), a page of a million runs (each word
 shown by its own Tj, set far apart), a page of a million letters each shown by its own Tj
 (running text, as some producers write it; and the same letters each placed by a text
 matrix of its own), a grid of 300 x 300 cells and 20,000 runs drawn
@@ -13,7 +16,8 @@ page or of hidden text: 40 pages each with a font of its own whose /ToUnicode ho
 mappings, 100 pages each showing all 65,536 codes of a font of its own, and a page of
 100,000 runs under 100,000 images drawn after them (read with --remove_hidden_text).
 
-  bench/hostile_pages.py FOLDER     writes FOLDER/nesting.pdf, million-runs.pdf,
+  bench/hostile_pages.py FOLDER     writes FOLDER/nesting.pdf, nesting-apart.pdf,
+                                    deep-brackets.pdf, moved-object.pdf, million-runs.pdf,
                                     million-letters.pdf, million-letters-tm.pdf,
                                     grid.pdf, one-point.pdf,
                                     named-fonts.pdf, chain-tree.pdf, shared-program.pdf,
@@ -22,6 +26,7 @@ mappings, 100 pages each showing all 65,536 codes of a font of its own, and a pa
 """
 
 import os
+import random
 import struct
 import sys
 import zlib
@@ -44,17 +49,51 @@ def page(content, size, xobjects=b""):
             FONT, stream(content)]
 
 
-def nesting(levels=40):
-    objects = page(b"BT /F1 12 Tf 72 720 Td (Before) Tj ET /X Do", 612, b"/X 6 0 R")
+def nesting(levels=40, apart=False):
+    # Each level draws the next twice: at one place, or (apart) the second time moved by a
+    # fraction of a point of its own, so that every draw of the deepest form is at a place
+    # of its own.
+    objects = page(b"BT /F1 12 Tf 72 720 Td (Before) Tj ET /X Do", 792 if apart else 612,
+                   b"/X 6 0 R")
     for i in range(levels):
         last = i + 1 == levels
         resources = b"<< /Font << /F1 4 0 R >> %s >>" % (
             b"" if last else b"/XObject << /X %d 0 R >>" % (7 + i))
+        move = b" 1 0 0 1 %.12f 0 cm" % 0.5 ** (i + 1) if apart else b""
         content = (b"BT /F1 12 Tf 72 200 Td (Deepest) Tj ET" if last else
-                   b"BT /F1 12 Tf 72 %d Td (Level %d) Tj ET /X Do /X Do" % (650 - 10 * i, i))
+                   b"BT /F1 12 Tf 72 %d Td (Level %d) Tj ET /X Do%s /X Do"
+                   % (650 - 10 * i, i, move))
         objects.append(stream(content, b"/Type /XObject /Subtype /Form /BBox [0 0 612 792]"
                                        b" /Resources " + resources))
     return objects
+
+
+def deep_brackets(path, brackets=20479):
+    # The objects of a page, then brackets left open, then a trailer without a table: the
+    # repair reads the brackets, which pass the nesting limit once a thousand.
+    objects = page(b"BT /F1 12 Tf 72 720 Td (Repaired) Tj ET", 792)
+    data = b"%PDF-1.4\n" + b"".join(b"%d 0 obj\n%s\nendobj\n" % (number, body)
+                                    for number, body in enumerate(objects, 1))
+    data += b"[" * brackets + b"\ntrailer\n<< /Root 1 0 R >>\nstartxref\n0\n%%EOF\n"
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def moved_object(path, image_bytes=8 << 20):
+    # A page drawing an image of 8 MB of data (uncompressed, as a scanner may leave it) whose
+    # font is listed five bytes off its header: the object is looked for in the whole file.
+    objects = page(b"BT /F1 12 Tf 72 720 Td (Moved) Tj ET /Im1 Do", 792, b"/Im1 6 0 R")
+    objects.append(stream(random.Random(1).randbytes(image_bytes),
+                          b"/Type /XObject /Subtype /Image /Width 1024 /Height %d"
+                          b" /ColorSpace /DeviceGray /BitsPerComponent 8" % (image_bytes >> 10)))
+    write_pdf(path, objects)
+    with open(path, "rb") as f:
+        data = bytearray(f.read())
+    # The entries of the table start on the line after "xref" and its "0 N" line.
+    entry = data.index(b"\n", data.index(b"\n", data.rindex(b"\nxref\n") + 1) + 1) + 1 + 20 * 4
+    data[entry:entry + 10] = b"%010d" % (int(data[entry:entry + 10]) + 5)
+    with open(path, "wb") as f:
+        f.write(data)
 
 
 def million_runs():
@@ -280,6 +319,9 @@ def main():
     folder = sys.argv[1]
     os.makedirs(folder, exist_ok=True)
     write_pdf(os.path.join(folder, "nesting.pdf"), nesting())
+    write_pdf(os.path.join(folder, "nesting-apart.pdf"), nesting(apart=True))
+    deep_brackets(os.path.join(folder, "deep-brackets.pdf"))
+    moved_object(os.path.join(folder, "moved-object.pdf"))
     write_pdf(os.path.join(folder, "million-runs.pdf"), million_runs())
     write_pdf(os.path.join(folder, "million-letters.pdf"), million_letters())
     write_pdf(os.path.join(folder, "million-letters-tm.pdf"), million_letters(by_matrices=True))
