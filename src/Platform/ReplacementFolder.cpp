@@ -1,5 +1,6 @@
 #include "Platform/ReplacementFolder.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -45,6 +46,50 @@ std::shared_ptr<const ReplacementFolder> ReplacementFolder::Open(const std::stri
         return nullptr;
     }
     return std::shared_ptr<const ReplacementFolder>(new ReplacementFolder(folder, fd));
+}
+
+std::shared_ptr<const ReplacementFolder> ReplacementFolder::OpenBelow(const std::string& root,
+                                                                      const std::string& relative,
+                                                                      bool make, int& error) {
+    std::shared_ptr<const ReplacementFolder> top = Open(root, error);
+    if (!top || relative.empty()) return top;
+    if (relative.find('\0') != std::string::npos) {
+        error = ENOENT;
+        return nullptr;
+    }
+    int fd = ::dup(top->GetDescriptor());
+    if (fd < 0) {
+        error = errno;
+        return nullptr;
+    }
+    size_t start = 0;
+    while (start <= relative.size()) {
+        const size_t slash = std::min(relative.find('/', start), relative.size());
+        const std::string name = relative.substr(start, slash - start);
+        start = slash + 1;
+        if (name.empty() || name == ".") continue;
+        int next = -1;
+        if (name == "..") {
+            errno = EINVAL;
+        } else {
+            // Without following a link: O_DIRECTORY then refuses the link itself.
+            constexpr int kFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+            next = ::openat(fd, name.c_str(), kFlags);
+            if (next < 0 && errno == ENOENT && make &&
+                (::mkdirat(fd, name.c_str(), 0777) == 0 || errno == EEXIST))
+                next = ::openat(fd, name.c_str(), kFlags);
+        }
+        if (next < 0) {
+            error = errno;
+            ::close(fd);
+            return nullptr;
+        }
+        ::close(fd);
+        fd = next;
+    }
+    const std::string path =
+        !root.empty() && root.back() == '/' ? root + relative : root + "/" + relative;
+    return std::shared_ptr<const ReplacementFolder>(new ReplacementFolder(path, fd));
 }
 
 ReplacementFolder::ReplacementFolder(std::string path, int fd) : m_path(std::move(path)), m_fd(fd) {

@@ -17,6 +17,13 @@ public:
     // Opens `folder` (links followed). Null, with `error` set to the errno, when it cannot
     // be opened (it is missing, or no folder).
     static std::shared_ptr<const ReplacementFolder> Open(const std::string& folder, int& error);
+    // Opens the folder `relative` (names parted by slashes) below `root`, making the folders
+    // that are missing when `make` is set. `root` is opened as Open does, but no link below
+    // it is followed: a link where a folder of `relative` stands fails the open (ENOTDIR),
+    // so that nothing is written outside `root` through a link that someone else who may
+    // write there made. A ".." in `relative` fails it too (EINVAL).
+    static std::shared_ptr<const ReplacementFolder>
+    OpenBelow(const std::string& root, const std::string& relative, bool make, int& error);
     ~ReplacementFolder();
     ReplacementFolder(const ReplacementFolder&) = delete;
     ReplacementFolder& operator=(const ReplacementFolder&) = delete;

@@ -756,9 +756,10 @@ def group_write_errors(d):
 
 def group_page_file_places(d):
     """A page file takes the place of its own name in the output folder, and nothing outside
-    the folder is written: a link at that name is replaced itself, wherever it leads. A
-    pipe there is never written (nor waited on): the page is refused with status 3 and the
-    other pages and documents are converted."""
+    the folder is written: a link at that name is replaced itself, wherever it leads, and a
+    link at a sub-folder's name is not followed. A pipe there is never written (nor waited
+    on): the page is refused with status 3 and the other pages and documents are
+    converted."""
     from pdf_fixtures import text_doc
     line = "BT /F1 10 Tf 72 %d Td (Line %d of the page) Tj ET\n"
     word = "BT /F1 10 Tf 72 700 Td (%s) Tj ET\n"
@@ -788,6 +789,22 @@ def group_page_file_places(d):
               "page %d takes the link's place" % page, out)
     check(stat.S_ISFIFO(os.lstat(os.path.join(out_dir, "doc_2.txt")).st_mode), "pipe stays", out)
     check(read(os.path.join(out_dir, "next.txt")).endswith(b", Next\n"), "next document", out)
+
+    # A link at the name of a sub-folder that a folder run writes into is not followed
+    # either: that folder's documents fail, the others are converted.
+    write(os.path.join(d, "in", "linked", "doc.pdf"), text_doc([word % "Linked"]))
+    write(os.path.join(d, "in", "plain", "doc.pdf"), text_doc([word % "Plain"]))
+    elsewhere = os.path.join(d, "elsewhere")
+    os.makedirs(elsewhere)
+    os.makedirs(os.path.join(d, "tree", "in"))
+    os.symlink(elsewhere, os.path.join(d, "tree", "in", "linked"))
+    rc, out = run(["--noprompt", "--subfolders", "-o", "tree", "in"], d)
+    check("Error: Failed to create the output sub-directory: " +
+          os.path.join(d, "tree", "in", "linked") in out, "sub-folder message", out)
+    check(rc == 1, "sub-folder status", out)
+    check(os.listdir(elsewhere) == [], "nothing written where the link leads", out)
+    check(read(os.path.join(d, "tree", "in", "plain", "doc.txt")).endswith(b"Plain\n"),
+          "the other sub-folder", out)
 
 
 def group_input_replacement(d):

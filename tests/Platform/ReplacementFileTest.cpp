@@ -349,5 +349,37 @@ TEST_F(ReplacementFileTest, FolderThatCannotBeOpenedGivesTheSystemsReason) {
     }
 }
 
+TEST_F(ReplacementFileTest, FolderBelowARootFollowsNoLinkBelowIt) {
+    fs::create_directories(m_dir / "root" / "a");
+    fs::create_directories(m_dir / "elsewhere");
+    fs::create_directory_symlink(m_dir / "elsewhere", m_dir / "root" / "link");
+    fs::create_directory_symlink(m_dir / "root", m_dir / "root-link");
+    struct Case {
+        const char* root;
+        const char* relative;
+        bool make;
+        int error; // 0: opens
+    } cases[] = {
+        {"root", "a", false, 0},
+        {"root", "a/b/c", true, 0}, // the missing folders are made
+        {"root", "a/missing", false, ENOENT},
+        {"root", "link", true, ENOTDIR}, // a link below the root is not followed
+        {"root", "link/deeper", true, ENOTDIR},
+        {"root", "a/../link", true, EINVAL},
+        {"root-link", "a", false, 0}, // the root itself is opened as given
+        {"root", "", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.root) + " " + c.relative);
+        int error = -1;
+        const auto folder = ReplacementFolder::OpenBelow(PathOf(c.root), c.relative, c.make, error);
+        EXPECT_EQ(c.error, error);
+        EXPECT_EQ(c.error == 0, folder != nullptr);
+        if (folder && *c.relative) EXPECT_EQ(PathOf(c.root) + "/" + c.relative, folder->GetPath());
+    }
+    EXPECT_TRUE(fs::is_directory(m_dir / "root" / "a" / "b" / "c"));
+    EXPECT_TRUE(fs::is_empty(m_dir / "elsewhere"));
+}
+
 } // namespace
 } // namespace plx::Platform

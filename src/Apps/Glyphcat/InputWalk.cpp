@@ -8,6 +8,7 @@
 #include "Apps/Glyphcat/DocumentConversion.h"
 #include "Apps/Glyphcat/FileIdentity.h"
 #include "Apps/Glyphcat/Misc.h"
+#include "Platform/ReplacementFolder.h"
 
 namespace glyphcat {
 namespace fs = boost::filesystem;
@@ -96,13 +97,13 @@ bool ProcessFile(const std::string& file, const std::string& relative, AppOption
 
     fs::path output_folder = opts.m_output_folder;
     if (!relative.empty()) {
-        output_folder = fs::system_complete(opts.m_output_folder) / relative;
-        try {
-            boost::system::error_code ec;
-            const fs::file_status st = fs::status(output_folder, ec);
-            if (st.type() == fs::file_not_found || st.type() == fs::status_error)
-                fs::create_directories(output_folder);
-        } catch (const std::exception&) {
+        const fs::path root = fs::system_complete(opts.m_output_folder);
+        output_folder = root / relative;
+        // Made below the output folder without following a link that stands at a
+        // sub-folder's name: whoever may write into a shared output folder must not send the
+        // pages elsewhere.
+        int error = 0;
+        if (!plx::Platform::ReplacementFolder::OpenBelow(root.string(), relative, true, error)) {
             opts.Message(e_error, "Failed to create the output sub-directory: " +
                                       PathToAscii(output_folder.string()));
             opts.m_status = e_status_subfolder;

@@ -23,6 +23,21 @@ namespace {
 // The write buffer of a page file: one page's text, as a rule, is written in one call.
 constexpr size_t kPageBufferSize = 64 * 1024;
 
+// Opens the folder of a page's file. Below the output folder no link is followed (a link
+// someone else put there would take the page outside it); the output folder itself, or a
+// folder the prefix names outside it, is opened as the user gave it.
+std::shared_ptr<const plx::Platform::ReplacementFolder>
+OpenPageFolder(const std::string& folder, const AppOptions& opts, int& error) {
+    std::string root =
+        opts.m_output_folder.empty() ? "" : fs::system_complete(opts.m_output_folder).string();
+    while (root.size() > 1 && root.back() == '/') root.pop_back();
+    if (!root.empty() && folder.size() > root.size() + 1 &&
+        folder.compare(0, root.size(), root) == 0 && folder[root.size()] == '/')
+        return plx::Platform::ReplacementFolder::OpenBelow(root, folder.substr(root.size() + 1),
+                                                           false, error);
+    return plx::Platform::ReplacementFolder::Open(folder, error);
+}
+
 } // namespace
 
 std::unique_ptr<PageOutputFile> PageOutputFile::Create(const PageFileTarget& target,
@@ -117,7 +132,7 @@ PageFileTarget FindPageFile(const std::string& name, AppOptions& opts) {
                                                           : name.substr(0, slash);
     target.entry = slash == std::string::npos ? name : name.substr(slash + 1);
     if (!opts.mp_page_folder || opts.mp_page_folder->GetPath() != folder)
-        opts.mp_page_folder = plx::Platform::ReplacementFolder::Open(folder, target.folder_error);
+        opts.mp_page_folder = OpenPageFolder(folder, opts, target.folder_error);
     target.folder = opts.mp_page_folder;
     if (target.folder) target.found = target.folder->Look(target.entry, target.st);
     return target;
