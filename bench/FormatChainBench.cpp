@@ -14,7 +14,7 @@ void BM_FormatChainFlexKey(benchmark::State& state) {
         const auto sep = plx::FormatChain::Text("|", &name);
         const auto index = plx::FormatChain::UInt32(n++, &sep);
         const auto size = plx::FormatChain::Double(11.5, &index);
-        const auto flags = plx::FormatChain::Hex64(0x1234abcdull, &size);
+        const auto flags = plx::FormatChain::Hex32(0x1234abcdu, &size);
         plx::FormatChain::ToFlexString(flags, out);
         benchmark::DoNotOptimize(out.CStr());
     }

@@ -4,15 +4,13 @@
 
 namespace plx {
 
-// The process-wide name tables of the enumerations that the annotation, form and action
-// code reads from and writes to PDF. Each is built and registered on first use (safely
-// from any thread) and lives until the process ends. Every list ends with "Unknown" as its
-// highest value, which unknown names map to.
+// The process-wide name tables of the enumerations that the annotation and form code reads
+// from and writes to PDF. Each is built and registered on first use (safely from any thread)
+// and lives until the process ends. Every list ends with "Unknown" as its highest value,
+// which unknown names map to.
 
 // Form-field types: 0 "Button" ... 5 "Signature", 6 "Unknown".
 const SimpleEnumMapper& FieldTypeNames();
-// Action types (/S): 0 "GoTo" ... 18 "RichMediaExecute", 19 "Unknown".
-const SimpleEnumMapper& ActionTypeNames();
 // Annotation subtypes: 0 "Text" ... 27 "RichMedia", 28 "Unknown".
 const SimpleEnumMapper& AnnotTypeNames();
 // Line-ending styles: 0 "Square" ... 9 "None", 10 "Unknown".

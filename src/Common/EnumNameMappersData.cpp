@@ -1,4 +1,4 @@
-// Names of form-field, action and annotation enumerations as PDF writes them (PDF 1.7 name values).
+// Names of form-field and annotation enumerations as PDF writes them (PDF 1.7 name values).
 #include "Common/EnumNameMappers.h"
 
 namespace plx {
@@ -8,29 +8,6 @@ namespace {
 constexpr EnumNameRow kFieldTypes[] = {
     {0, "Button"}, {1, "CheckBox"},  {2, "RadioButton"}, {3, "TextField"},
     {4, "Choice"}, {5, "Signature"}, {6, "Unknown"},
-};
-
-constexpr EnumNameRow kActionTypes[] = {
-    {0, "GoTo"},
-    {1, "GoToR"},
-    {2, "GoToE"},
-    {3, "Launch"},
-    {4, "Thread"},
-    {5, "URI"},
-    {6, "Sound"},
-    {7, "Movie"},
-    {8, "Hide"},
-    {9, "Named"},
-    {10, "SubmitForm"},
-    {11, "ResetForm"},
-    {12, "ImportData"},
-    {13, "JavaScript"},
-    {14, "SetOCGState"},
-    {15, "Rendition"},
-    {16, "Trans"},
-    {17, "GoTo3DView"},
-    {18, "RichMediaExecute"},
-    {19, "Unknown"},
 };
 
 constexpr EnumNameRow kAnnotTypes[] = {
@@ -117,9 +94,6 @@ template <const auto& kRows> const SimpleEnumMapper& MapperOf() {
 
 const SimpleEnumMapper& FieldTypeNames() {
     return MapperOf<kFieldTypes>();
-}
-const SimpleEnumMapper& ActionTypeNames() {
-    return MapperOf<kActionTypes>();
 }
 const SimpleEnumMapper& AnnotTypeNames() {
     return MapperOf<kAnnotTypes>();

@@ -98,10 +98,6 @@ FormatChain FormatChain::Double(double value, const FormatChain* prev) {
     return FormatChain(e_double, std::bit_cast<uint64_t>(value), 0, prev);
 }
 
-FormatChain FormatChain::Int32(int32_t value, const FormatChain* prev) {
-    return FormatChain(e_int32, static_cast<uint64_t>(int64_t{value}), 0, prev);
-}
-
 FormatChain FormatChain::UInt32(uint32_t value, const FormatChain* prev) {
     return FormatChain(e_uint32, value, 0, prev);
 }
@@ -112,14 +108,6 @@ FormatChain FormatChain::Hex32(uint32_t value, const FormatChain* prev) {
 
 FormatChain FormatChain::Int64(int64_t value, const FormatChain* prev) {
     return FormatChain(e_int64, static_cast<uint64_t>(value), 0, prev);
-}
-
-FormatChain FormatChain::UInt64(uint64_t value, const FormatChain* prev) {
-    return FormatChain(e_uint64, value, 0, prev);
-}
-
-FormatChain FormatChain::Hex64(uint64_t value, const FormatChain* prev) {
-    return FormatChain(e_hex64, value, 0, prev);
 }
 
 FormatChain FormatChain::Text(std::string_view text, const FormatChain* prev) {
@@ -135,10 +123,6 @@ FormatChain FormatChain::Bytes(const void* bytes, uint32_t length, const FormatC
 FormatChain FormatChain::Format(Kind kind, const char* format, const FormatChain* prev) {
     return FormatChain(e_format, reinterpret_cast<uintptr_t>(format), static_cast<uint32_t>(kind),
                        prev);
-}
-
-const char* FormatChain::DefaultFormat(int kind) {
-    return kind >= 0 && kind < kKindCount ? kDefaultFormats[kind] : nullptr;
 }
 
 size_t FormatChain::FormatPiece(const FormatChain& piece, char* window, size_t window_size,

@@ -23,9 +23,9 @@ namespace plx {
 // every piece straight into that window. Doubles and 32-bit integers use the current format
 // of their kind (defaults "%g", "%i", "%u", "%x"); a Format piece changes it for the pieces
 // after it. The 32-bit writer reads only the letter after the first '%': 'X' upper-case hex,
-// 'x' lower-case hex, 'u' unsigned, anything else signed decimal. 64-bit pieces always write
-// signed, unsigned or lower-case hexadecimal. Texts, bytes and formats are borrowed: they
-// must outlive the write.
+// 'x' lower-case hex, 'u' unsigned, anything else signed decimal. 64-bit pieces ignore their
+// formats and always write signed decimal. Texts, bytes and formats are borrowed: they must
+// outlive the write.
 class FormatChain {
 public:
     enum Kind : int32_t {
@@ -45,12 +45,11 @@ public:
     static constexpr int kKindCount = 12;
 
     static FormatChain Double(double value, const FormatChain* prev = nullptr);
-    static FormatChain Int32(int32_t value, const FormatChain* prev = nullptr);
     static FormatChain UInt32(uint32_t value, const FormatChain* prev = nullptr);
+    // Only tests make 32-bit hexadecimal pieces, to reach the letters of the 32-bit writer
+    // that a Format piece selects ("%X", "%x"); the library's names use unsigned decimal.
     static FormatChain Hex32(uint32_t value, const FormatChain* prev = nullptr);
     static FormatChain Int64(int64_t value, const FormatChain* prev = nullptr);
-    static FormatChain UInt64(uint64_t value, const FormatChain* prev = nullptr);
-    static FormatChain Hex64(uint64_t value, const FormatChain* prev = nullptr);
     static FormatChain Text(std::string_view text, const FormatChain* prev = nullptr);
     static FormatChain Bytes(const void* bytes, uint32_t length, const FormatChain* prev = nullptr);
     // Sets the format of `kind` for later pieces; null restores the kind's default.
@@ -67,8 +66,6 @@ public:
     // piece's text takes; when that exceeds the window, only the window's worth is written.
     static size_t FormatPiece(const FormatChain& piece, char* window, size_t window_size,
                               const char* formats[kKindCount]);
-    // The default format of a kind ("" for kinds without one, null outside 0 to 10).
-    static const char* DefaultFormat(int kind);
 
     int32_t GetKind() const { return m_kind; }
 

@@ -96,7 +96,8 @@ struct ConverterTable {
 
 // Fills the table; called once by library initialisation before other threads run.
 void InitConverters();
-// The table filled by InitConverters (all null before).
+// The table filled by InitConverters (all null before). Only tests read it, to see what
+// InitConverters filled in: the library calls the routines directly.
 const ConverterTable& GetConverterTable();
 
 } // namespace plx::Uni

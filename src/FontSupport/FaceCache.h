@@ -40,7 +40,8 @@ public:
                                           std::string_view data_name = {});
 
     // Caches font data under a request name (MakeRequestKey(...).name) or a data name, so
-    // that later requests can make faces from it.
+    // that later requests can make faces from it. Only tests call it: the library puts in
+    // only the data of faces it made, so nothing else gives the cache data to start from.
     void AddFontData(std::string_view name, std::shared_ptr<FontData> data);
 
     // Empties the live-face map and the recent list. The caller holds the face-cache lock.

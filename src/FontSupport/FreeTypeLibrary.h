@@ -41,6 +41,8 @@ public:
     const std::shared_ptr<FreeTypeInstance>& GetInstance() const;
 
     FaceCache& GetFaceCache() { return *mp_face_cache; }
+    // The library's provider. Only tests ask for it: the fonts open their programs on the
+    // library directly, and nothing in the program asks the provider for a face.
     FontSupport::iFontProvider& GetFontProvider();
 
     // The process-wide FreeType mutex, once start-up has stored it; null before.

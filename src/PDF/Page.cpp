@@ -84,10 +84,6 @@ double Page::GetPageHeight() const {
     return IMPL_PLX_PageGetPageHeight(mp_page);
 }
 
-Common::Matrix2D Page::GetDefaultMatrix(const Rect& box) const {
-    return IMPL_PLX_PageGetDefaultMatrix(mp_page, box);
-}
-
 uint32_t Page::GetIndex() const {
     if (!mp_page) return 0;
     SDF::SDFDoc* doc = mp_page->GetDoc();

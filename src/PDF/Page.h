@@ -49,7 +49,6 @@ public:
     Rotate GetRotation() const;
     double GetPageWidth() const;
     double GetPageHeight() const;
-    Common::Matrix2D GetDefaultMatrix(const Rect& box) const;
     // The 1-based number of the page in its document's page tree, 0 when the tree does not
     // hold it (or the page has no document). Numbering is cached per document; raises when
     // the document has no catalog or /Pages.

@@ -58,6 +58,8 @@ int32_t g_com_result = Platform::kComOk;
 std::mutex g_queue_lock;
 bool g_queue_made = false;
 
+// The resources location of the library settings, as SetResourcesPath last accepted it;
+// nothing in this program reads it back.
 std::mutex g_location_lock;
 UString g_resources_location;
 
@@ -206,11 +208,6 @@ bool Quillo::SetResourcesPath(const UString& location) {
     std::lock_guard location_guard(g_location_lock);
     g_resources_location = accepted;
     return true;
-}
-
-UString Quillo::GetResourcesPath() {
-    std::lock_guard location_guard(g_location_lock);
-    return g_resources_location;
 }
 
 TaskQueueImpl* Quillo::GetTaskQueueManager() {

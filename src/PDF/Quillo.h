@@ -45,8 +45,6 @@ public:
     // folder joined with it does; stores what was accepted. False, keeping the earlier
     // location, when neither opens.
     static bool SetResourcesPath(const UString& location);
-    // The location last accepted by SetResourcesPath; empty before.
-    static UString GetResourcesPath();
 
     // The process-wide task queue: made by the first call of the process and returned by
     // later ones (its manager thread starts with the first task posted); null once

@@ -27,13 +27,10 @@ TEST(FormatChainTest, EachKindWritesItsDefaultForm) {
     } cases[] = {
         {"double", FormatChain::Double(0.5), "0.5"},
         {"double exponent", FormatChain::Double(-1.5e300), "-1.5e+300"},
-        {"int32", FormatChain::Int32(-2147483647 - 1), "-2147483648"},
-        {"int32 zero", FormatChain::Int32(0), "0"},
         {"uint32", FormatChain::UInt32(4294967295u), "4294967295"},
+        {"uint32 zero", FormatChain::UInt32(0), "0"},
         {"hex32", FormatChain::Hex32(0xDEADBEEF), "deadbeef"},
         {"int64", FormatChain::Int64(INT64_MIN), "-9223372036854775808"},
-        {"uint64", FormatChain::UInt64(UINT64_MAX), "18446744073709551615"},
-        {"hex64", FormatChain::Hex64(0xFEDCBA9876543210ull), "fedcba9876543210"},
         {"text", FormatChain::Text("abc"), "abc"},
         {"bytes", FormatChain::Bytes(bytes, 2), "01ab"},
         {"empty text", FormatChain::Text(""), ""},
@@ -57,8 +54,6 @@ TEST(FormatChainTest, FormatPiecesChangeLaterPiecesOfTheirKind) {
          [](const FormatChain* p) { return FormatChain::Hex32(0xabc, p); }, "ABC"},
         {"unsigned as signed", FormatChain::e_uint32, "%d",
          [](const FormatChain* p) { return FormatChain::UInt32(0xFFFFFFFF, p); }, "-1"},
-        {"signed as unsigned", FormatChain::e_int32, "%u",
-         [](const FormatChain* p) { return FormatChain::Int32(-1, p); }, "4294967295"},
         // Only the letter after the '%' counts: a width or a flag means signed decimal.
         {"width digit", FormatChain::e_hex32, "%08x",
          [](const FormatChain* p) { return FormatChain::Hex32(255, p); }, "255"},
@@ -73,8 +68,6 @@ TEST(FormatChainTest, FormatPiecesChangeLaterPiecesOfTheirKind) {
         // 64-bit kinds ignore their formats.
         {"int64 fixed", FormatChain::e_int64, "%x",
          [](const FormatChain* p) { return FormatChain::Int64(-255, p); }, "-255"},
-        {"hex64 fixed", FormatChain::e_hex64, "%X",
-         [](const FormatChain* p) { return FormatChain::Hex64(255, p); }, "ff"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -104,8 +97,8 @@ TEST(FormatChainTest, LongChainMovesPieceListToTheHeap) {
     std::vector<FormatChain> pieces;
     pieces.reserve(40);
     std::string expected;
-    for (int i = 0; i < 40; ++i) {
-        pieces.push_back(FormatChain::Int32(i, i ? &pieces.back() : nullptr));
+    for (uint32_t i = 0; i < 40; ++i) {
+        pieces.push_back(FormatChain::UInt32(i, i ? &pieces.back() : nullptr));
         expected += std::to_string(i);
     }
     EXPECT_EQ(expected, FormatChain::ToStdString(pieces.back()));
@@ -143,8 +136,8 @@ TEST(FormatChainTest, WriteToAppendsAfterExistingContent) {
 }
 
 TEST(FormatChainTest, FormatPieceFillsOnlyTheWindow) {
-    const char* formats[FormatChain::kKindCount];
-    for (int k = 0; k < FormatChain::kKindCount; ++k) formats[k] = FormatChain::DefaultFormat(k);
+    const char* formats[FormatChain::kKindCount] = {};
+    formats[FormatChain::e_double] = "%g";
     char window[8];
     std::memset(window, '#', sizeof window);
     const auto text = FormatChain::Text("abcdef");
@@ -155,7 +148,7 @@ TEST(FormatChainTest, FormatPieceFillsOnlyTheWindow) {
     EXPECT_EQ(6u, FormatChain::FormatPiece(FormatChain::Bytes(bytes, 3), window, 5, formats));
     EXPECT_EQ("01ab####", std::string(window, 8));
     std::memset(window, '#', sizeof window);
-    EXPECT_EQ(6u, FormatChain::FormatPiece(FormatChain::Int32(-12345), window, 3, formats));
+    EXPECT_EQ(6u, FormatChain::FormatPiece(FormatChain::Int64(-12345), window, 3, formats));
     EXPECT_EQ("-12#####", std::string(window, 8));
     std::memset(window, '#', sizeof window);
     EXPECT_EQ(9u, FormatChain::FormatPiece(FormatChain::Double(0.0078125), window, 4, formats));

@@ -41,7 +41,6 @@ TEST(SimpleEnumMapperTest, RegisteredListsMapBothWaysWithUnknownFallback) {
         int32_t unknown;
     } cases[] = {
         {"field types", plx::FieldTypeNames(), 6},
-        {"action types", plx::ActionTypeNames(), 19},
         {"annotation subtypes", plx::AnnotTypeNames(), 28},
         {"line endings", plx::LineEndingNames(), 10},
         {"file attachment icons", plx::FileAttachmentIconNames(), 4},

@@ -126,7 +126,8 @@ TEST_F(ElementWriterPageTest, CoordinatesFollowTheVisiblePage) {
                              &m[3], &m[4], &m[5]))
         << text;
     const plx::Common::Matrix2D inverse =
-        m_doc.Page().GetDefaultMatrix(m_doc.Page().GetCropBox()).Inverse();
+        plx::PDF::IMPL_PLX_PageGetDefaultMatrix(m_doc.Page().GetSDFObj(), m_doc.Page().GetCropBox())
+            .Inverse();
     const double expected[] = {inverse.m_a, inverse.m_b, inverse.m_c,
                                inverse.m_d, inverse.m_h, inverse.m_v};
     for (int i = 0; i < 6; ++i) EXPECT_NEAR(expected[i], m[i], 1e-9) << i;

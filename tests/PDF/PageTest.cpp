@@ -266,7 +266,8 @@ TEST(PageTest, DefaultMatrixMovesTheBoxToTheOriginAndUndoesTheRotation) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rotate);
         PdfFile f(OnePage(c.rotate));
-        const plx::Common::Matrix2D m = (*f->PageBegin()).GetDefaultMatrix(box);
+        const plx::Common::Matrix2D m =
+            plx::PDF::IMPL_PLX_PageGetDefaultMatrix((*f->PageBegin()).GetSDFObj(), box);
         EXPECT_DOUBLE_EQ(c.a, m.m_a);
         EXPECT_DOUBLE_EQ(c.b, m.m_b);
         EXPECT_DOUBLE_EQ(c.c, m.m_c);

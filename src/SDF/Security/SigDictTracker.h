@@ -32,7 +32,8 @@ public:
     ~SigDictTracker();
 
     // Registers `handler` (taken over) under `key`, and the signature dictionary `entry`
-    // as signed by the handler of `key`.
+    // as signed by the handler of `key`. Only tests call these: the program signs nothing,
+    // and the save's placeholders and signature values are reached no other way.
     void AddHandler(uint64_t key, std::unique_ptr<SignatureHandler> handler);
     void AddSignature(Indirect* entry, uint64_t handler_key);
     // Signatures pending (tracked dictionaries).

@@ -156,8 +156,6 @@ TEST_F(FontProgramCacheTest, UnusedProgramsGoOldestFirstBeyondTheBudget) {
     caches->font_programs = std::make_unique<FontProgramCache>(program.size() * 5 / 2);
     std::vector<const SDF::Obj*> streams;
     for (uint32_t num : {1u, 5u, 8u}) streams.push_back(OpenFont(num)->GetEmbeddedFont());
-    auto& cache = static_cast<FontProgramCache&>(*caches->font_programs);
-    EXPECT_EQ(program.size() * 2, cache.GetByteCount());
     EXPECT_EQ(nullptr, FontProgramCache::Take(streams[0]));
     EXPECT_NE(nullptr, FontProgramCache::Take(streams[1]));
     EXPECT_NE(nullptr, FontProgramCache::Take(streams[2]));
@@ -165,8 +163,7 @@ TEST_F(FontProgramCacheTest, UnusedProgramsGoOldestFirstBeyondTheBudget) {
     // Programs in use stay, whatever their bytes.
     caches->font_programs = std::make_unique<FontProgramCache>(program.size() * 5 / 2);
     std::unique_ptr<FontImpl> a = OpenFont(1), b = OpenFont(5), c = OpenFont(8);
-    EXPECT_EQ(program.size() * 3,
-              static_cast<FontProgramCache&>(*caches->font_programs).GetByteCount());
+    for (const SDF::Obj* stream : streams) EXPECT_NE(nullptr, FontProgramCache::FindHeld(stream));
 }
 
 // Fonts 1 and 2 share the program 4, which no font format reads; font 5 has the valid

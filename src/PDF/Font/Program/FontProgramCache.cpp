@@ -115,11 +115,6 @@ void FontProgramCache::KeepFailure(const SDF::Obj* stream, const std::string& fa
     if (!entry.program) entry.failure = failure;
 }
 
-size_t FontProgramCache::GetByteCount() const {
-    std::lock_guard<std::mutex> guard(m_mutex);
-    return m_bytes;
-}
-
 void FontProgramCache::Trim() {
     while (m_bytes > m_max_bytes) {
         auto oldest = m_entries.end();

@@ -95,9 +95,6 @@ public:
     // Remembers that the program of `stream` cannot be read or opened, and why.
     static void KeepFailure(const SDF::Obj* stream, const std::string& failure);
 
-    // The bytes of the programs held, those in use included.
-    size_t GetByteCount() const;
-
 private:
     // A program, or for a stream whose program failed, none and the failure.
     struct Entry {
@@ -111,7 +108,7 @@ private:
     void Trim();
 
     const size_t m_max_bytes;
-    mutable std::mutex m_mutex;
+    std::mutex m_mutex;
     std::unordered_map<const SDF::Obj*, Entry> m_entries;
     size_t m_bytes = 0;
     uint64_t m_clock = 0;
