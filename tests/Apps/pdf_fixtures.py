@@ -460,6 +460,14 @@ DAMAGED_PAGES = {
          " [0.001 0 0 0.001 0 0] /CharProcs << /T 7 0 R /x 7 0 R >> /FirstChar 32"
          " /LastChar 126 /Widths [%s] >>"
          % " ".join(["600"] * 95), ("", "600 0 d0 50 0 500 700 re f")], "(Text)"),
+    # A Type 3 font whose procedure for "a" has a damaged header ("7 0!obj"): the glyphs
+    # that use it keep their characters, and the other glyphs their procedures.
+    "type3_procedure_unreadable": _damaged_font_page(
+        ["<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix"
+         " [0.001 0 0 0.001 0 0] /CharProcs << /a 7 0 R /b 8 0 R >> /Encoding << /Differences"
+         " [97 /a /b] >> /FirstChar 97 /LastChar 98 /Widths [600 600] >>",
+         ("", "600 0 d0 50 0 500 700 re f"), ("", "600 0 d0 50 0 500 700 re f")],
+        "(abba)").replace(b"7 0 obj", b"7 0!obj"),
     "type0_without_unicode": _damaged_font_page(
         ["<< /Type /Font /Subtype /Type0 /BaseFont /Composite /Encoding /Identity-H >>"],
         "<00410042>"),

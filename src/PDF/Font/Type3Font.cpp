@@ -9,6 +9,22 @@
 
 namespace plx::PDF::Fnt {
 
+namespace {
+
+// What `find` answers, or null when an object it reads cannot be read (its header or body
+// damaged beyond repair): such an object costs only the glyphs that use it, not every
+// string of the font.
+template <typename Find>
+SDF::Obj* UnlessUnreadable(const Find& find) {
+    try {
+        return find();
+    } catch (const Common::Exception&) {
+        return nullptr;
+    }
+}
+
+} // namespace
+
 Type3Font::Type3Font(SDF::Obj* font_dict) : SimpleFont(font_dict) {
     mp_char_procs = mp_font_dict->Get(SDF::e_CharProcs).Value();
     InitBaseEncoding();
@@ -62,13 +78,19 @@ SDF::Obj* Type3Font::GetType3GlyphStream(uint32_t char_code) {
         std::lock_guard<std::mutex> lock(m_procs_mutex);
         if (!m_procs_built.load(std::memory_order_relaxed)) {
             // /CharProcs that is no dictionary gives no glyph a procedure, nor does an entry
-            // that is no stream.
-            const bool procs = mp_char_procs && mp_char_procs->IsDict();
+            // that is no stream; an object that cannot be read counts as absent.
+            SDF::Obj* procs = UnlessUnreadable([this] {
+                return mp_char_procs && mp_char_procs->IsDict() ? mp_char_procs : nullptr;
+            });
             for (size_t code = 0; code < 256; ++code) {
-                SDF::Obj* procedure = procs && m_encoding[code]
-                                          ? mp_char_procs->FindObj(SDF::Name(m_encoding[code]))
-                                          : nullptr;
-                m_procs[code] = procedure && procedure->IsStream() ? procedure : nullptr;
+                if (!procs || !m_encoding[code]) {
+                    m_procs[code] = nullptr;
+                    continue;
+                }
+                m_procs[code] = UnlessUnreadable([&] {
+                    SDF::Obj* procedure = procs->FindObj(SDF::Name(m_encoding[code]));
+                    return procedure && procedure->IsStream() ? procedure : nullptr;
+                });
             }
             m_procs_built.store(true, std::memory_order_release);
         }

@@ -42,6 +42,28 @@ TEST(Type3FontTest, GlyphProceduresByCode) {
                      "plx::PDF::Fnt::Type3Font::GetType3GlyphStream");
 }
 
+// An object that cannot be read (its header damaged beyond repair) costs only the glyphs
+// that use it: a procedure gives its glyph none, /CharProcs every glyph.
+TEST(Type3FontTest, AnUnreadableObjectCostsOnlyItsGlyphs) {
+    std::string file = Type3File(kFont);
+    file.replace(file.find("2 0 obj"), 7, "2 0!obj");
+    MemoryDoc doc(file);
+    Type3Font font(doc.Obj(1));
+    EXPECT_EQ(nullptr, font.GetType3GlyphStream(65));
+    EXPECT_EQ(doc.Obj(3), font.GetType3GlyphStream(66));
+
+    PdfBuilder b;
+    b.Add("<< /Type /Font /Subtype /Type3 /CharProcs 2 0 R " + std::string(kFont) + " >>");
+    b.Add("<< /boxA 3 0 R >>");
+    b.AddStream("", "0 0 100 100 re f");
+    b.Add("<< /Type /Catalog >>");
+    std::string damaged = b.Build("/Root 4 0 R");
+    damaged.replace(damaged.find("2 0 obj"), 7, "2 0!obj");
+    MemoryDoc no_procs(damaged);
+    Type3Font without(no_procs.Obj(1));
+    EXPECT_EQ(nullptr, without.GetType3GlyphStream(65));
+}
+
 TEST(Type3FontTest, MatrixBoxWidthsAndNames) {
     MemoryDoc doc(Type3File(kFont));
     Type3Font font(doc.Obj(1));
