@@ -1200,6 +1200,39 @@ def group_damaged_pages_notes(d):
         check(rc == 0 and note in out, name + ": note", out)
 
 
+def group_damaged_font_entries(d):
+    """Debris in a font's dictionary costs nothing of what follows it: the value after it
+    is its key's (/FirstChar ) 32, /Encoding foo /MacRomanEncoding), so that the text in the
+    font is read, in its place, in every text form."""
+    from pdf_fixtures import one_page
+    from reading_fixtures import WIDTHS
+    sentence = "The quick brown fox jumps over the lazy dog"
+    widths = " ".join(str(WIDTHS["H"][c]) for c in range(32, 127))
+    # A stray ")", a lone ">", an "R" after no reference and a word between /FirstChar and
+    # its 32: read as no first code, every width stood 32 codes from its letter.
+    for debris in (")", ">", "R", "foo"):
+        write(os.path.join(d, "debris.pdf"), one_page(
+            "BT /F 12 Tf 72 700 Td (%s) Tj ET" % sentence, "<< /Font << /F 5 0 R >> >>",
+            ["<< /Type /Font /Subtype /TrueType /BaseFont /Arial /Encoding /WinAnsiEncoding"
+             " /FirstChar %s 32 /LastChar 126 /Widths [%s] >>" % (debris, widths)]))
+        rc, out = run(["-f", "wordlist", "--output_bbox", "debris.pdf"], d)
+        check(rc == 0 and re.search(r"\n289\.416, [\d.]+, 20\.016, [\d.]+, dog\n$", out),
+              "debris %s: the words where the widths put them" % debris, out)
+        for form in (["-f", "plain"], ["-f", "xml"]):
+            rc, out = run(form + ["debris.pdf"], d)
+            check(rc == 0 and sentence in out, "debris %s: %s" % (debris, form), out)
+    # A word where /Encoding's value stands, its name after it: the font reads, MacRoman.
+    write(os.path.join(d, "encoding.pdf"), one_page(
+        "BT /F 12 Tf 72 700 Td (Caf\x8e cr\x8fme) Tj ET", "<< /Font << /F 5 0 R >> >>",
+        ["<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding foo"
+         " /MacRomanEncoding >>"]))
+    for form, text in ((["-f", "plain"], "Caf\\U00E9 cr\\U00E8me\n"),
+                       (["-f", "wordlist"], "Caf\\U00E9\ncr\\U00E8me\n"),
+                       (["-f", "xml"], "Caf\\U00E9 cr\\U00E8me</Line>")):
+        rc, out = run(form + ["--verb", "2", "encoding.pdf"], d)
+        check(rc == 0 and text in out and "Page 1" not in out, "encoding: %s" % form, out)
+
+
 def group_page_budget(d):
     """Pages that cost little are read whole, however many cheap things they hold, and so are
     forms that draw copies of themselves without end; a page that asks for more than an

@@ -113,9 +113,14 @@ bool Parser::NullForStrayKeyword(const char* keyword) {
 
 void Parser::PushDebris() {
     AddIssue(e_issue_malformed_structure);
-    // In its place, so that the entries of a dictionary keep their pairs where the debris
-    // stands for a token; one too many goes with the other damaged keys.
+    // In its place: an array keeps its elements where they stand, and a dictionary, once
+    // its entries are all read, decides what the debris stood for (PlaceDebris).
     Push(new Null());
+    m_debris.push_back(m_operand_stack.size() - 1);
+}
+
+void Parser::ForgetDebris(size_t first) {
+    std::erase_if(m_debris, [first](size_t at) { return at >= first; });
 }
 
 bool Parser::TopTwoAreNumbers() const {
@@ -192,6 +197,7 @@ void Parser::ClearStack() {
         Release(obj);
     }
     m_numbers_used = 0;
+    m_debris.clear();
 }
 
 void Parser::DropOldestOperands(size_t keep) {
@@ -662,6 +668,8 @@ bool Parser::ReadArrayElements(size_t first, bool token_read) {
     // A hook may have taken operands from below the array (a reference whose numbers were
     // read before the "["); the array then holds only what is left of its own part.
     first = std::min(first, m_operand_stack.size());
+    // Debris stands as null where it is: the elements behind it keep their places.
+    ForgetDebris(first);
     if (m_operand_stack.size() - first > kMaxArrayElements) AddIssue(e_issue_array_too_long);
     PushArray(first);
     return result;
@@ -805,6 +813,61 @@ void Parser::DropDamagedKeys(size_t first) {
     m_operand_stack.resize(kept);
 }
 
+void Parser::PlaceDebris(size_t first) {
+    const size_t end = m_operand_stack.size();
+    if (m_debris.empty() || end <= first) return;
+    // This dictionary's debris (a container inside it has forgotten its own); a place that
+    // no longer holds the debris's null (a hook took operands) is nothing.
+    std::vector<uint8_t>& is_debris = m_debris_marks;
+    is_debris.assign(end - first, 0);
+    bool any = false;
+    for (const size_t at : m_debris) {
+        if (at < first || at >= end) continue;
+        const Obj* obj = m_operand_stack[at];
+        if (obj->IsIndirect() || !obj->IsNull()) continue;
+        is_debris[at - first] = 1;
+        any = true;
+    }
+    ForgetDebris(first);
+    if (!any) return;
+
+    // Debris is a token too many ("/FirstChar ) 32": passed over, the 32 is the value) or
+    // one in place of a value ("/Count \xca /Kids [...]": null, /Kids keeps its value). The
+    // reading that leaves the fewest keys that are no name, and no key without a value,
+    // holds; on a tie the debris stands as null. costs[2 * i + s] is the least cost of the
+    // operands from `first + i` on, read with a key (s = 0) or a value (s = 1) expected;
+    // a damaged entry costs kDamaged, a debris passed over where a value stands 1.
+    constexpr uint64_t kDamaged = uint64_t(1) << 32;
+    const auto is_key = [](const Obj* obj) { return !obj->IsIndirect() && obj->IsName(); };
+    const size_t n = end - first;
+    std::vector<uint64_t>& costs = m_debris_costs;
+    costs.assign(2 * (n + 1), 0);
+    costs[2 * n + 1] = kDamaged; // a key without a value at the end
+    for (size_t i = n; i-- > 0;) {
+        const uint64_t* next = &costs[2 * (i + 1)];
+        if (is_debris[i]) {
+            costs[2 * i] = next[0];
+            costs[2 * i + 1] = std::min(next[0], next[1] + 1);
+        } else {
+            costs[2 * i] = (is_key(m_operand_stack[first + i]) ? 0 : kDamaged) + next[1];
+            costs[2 * i + 1] = next[0];
+        }
+    }
+    bool value_expected = false;
+    size_t kept = first;
+    for (size_t i = 0; i < n; ++i) {
+        Obj* obj = m_operand_stack[first + i];
+        const uint64_t* next = &costs[2 * (i + 1)];
+        if (is_debris[i] && !(value_expected && next[0] <= next[1] + 1)) {
+            Release(obj);
+            continue;
+        }
+        m_operand_stack[kept++] = obj;
+        value_expected = !value_expected;
+    }
+    m_operand_stack.resize(kept);
+}
+
 bool Parser::LexDict() {
     NestingGuard nesting(m_max_nesting);
     if (m_max_nesting >= gl_max_levels) [[unlikely]]
@@ -833,6 +896,7 @@ bool Parser::LexDict() {
         break;
     }
 
+    PlaceDebris(first);
     DropDamagedKeys(first);
     const int64_t num_elements =
         static_cast<int64_t>(m_operand_stack.size()) - static_cast<int64_t>(first);

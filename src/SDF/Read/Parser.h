@@ -156,6 +156,10 @@ protected:
     // Drops the damaged keys (no name) among the operands of a dictionary from `first` on,
     // keeping every entry that can still be read.
     void DropDamagedKeys(size_t first);
+    // Settles the debris among the operands of a dictionary from `first` on: each one stands
+    // as the null value of the key before it, or is passed over, whichever keeps the most
+    // entries behind it whole (null on a tie); debris where a key stands is passed over.
+    void PlaceDebris(size_t first);
 
     enum ArrayRead {
         e_array_flat,        // the array is in the FlatArray; nothing was pushed
@@ -172,10 +176,10 @@ protected:
     void PushFlatArray(const FlatArray& flat);
 
     // For the object readers' ContainerOperator: a keyword that is debris inside an object
-    // (a damaged byte, a mangled "R", a stray ")", a "]" in a dictionary) stands as null,
-    // with an issue, true, so that the rest of the object is still read; false for one
-    // that may end an object whose closing bracket is missing (the file's structure
-    // keywords, another delimiter, the input's end).
+    // (a damaged byte, a mangled "R", a stray ")", a "]" in a dictionary) is pushed as null,
+    // with an issue, true, so that the rest of the object is still read (in a dictionary
+    // PlaceDebris settles it); false for one that may end an object whose closing bracket
+    // is missing (the file's structure keywords, another delimiter, the input's end).
     bool NullForStrayKeyword(const char* keyword);
     // True when the two operands on top of the stack are numbers of their own (not read
     // through a reference): what a reference's "R" follows.
@@ -234,6 +238,12 @@ private:
     // The nesting at which the current read of objects began: 0, or that of the container
     // whose keyword a hook is reading objects for (OfferKeyword).
     int32_t m_read_nesting = 0;
+    // Stack places of the debris pushed inside the containers being read; a container
+    // forgets its own when it is made.
+    std::vector<size_t> m_debris;
+    // Scratch of PlaceDebris, kept for its capacity.
+    std::vector<uint8_t> m_debris_marks;
+    std::vector<uint64_t> m_debris_costs;
     // The number store: its slots, and how many of them are handed out since the stack
     // was last empty.
     std::unique_ptr<Number[]> mp_numbers;
@@ -249,8 +259,11 @@ private:
     // Gives the stack's operands from `first` on objects of their own (a container is made
     // of them).
     void OwnOperands(size_t first);
-    // Debris inside an object's container: a null in its place, with an issue.
+    // Debris inside an object's container: a null in its place, with an issue; a
+    // dictionary settles it when it is made (PlaceDebris).
     void PushDebris();
+    // Forgets the debris pushed from stack place `first` on.
+    void ForgetDebris(size_t first);
     // The value of a number token of `n` bytes at `p`; a bad one is 0 and recorded.
     double NumberFromBytes(const uint8_t* p, size_t n);
 

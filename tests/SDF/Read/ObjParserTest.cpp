@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -29,6 +30,23 @@ std::string WithObjects(const std::string& body2, const std::string& body3 = "(t
 
 std::string ObjText(Obj* obj) {
     return std::string(reinterpret_cast<const char*>(obj->GetBuffer()), obj->Size());
+}
+
+// Reads object 2 written as `body` as the object loader reads it, as the repair scan finds
+// it and from an object stream, and hands each reading to `check`.
+void ReadEachWay(const std::string& body, const std::function<void(Obj*)>& check) {
+    enum Reading { e_loaded, e_scanned, e_object_stream };
+    const char* const reading_names[] = {"loaded", "scanned", "in an object stream"};
+    for (const Reading reading : {e_loaded, e_scanned, e_object_stream}) {
+        SCOPED_TRACE(reading_names[reading]);
+        std::string pdf = reading == e_object_stream
+                              ? ObjStmFile(ObjStmBody({{2, body}, {3, "(three)"}}))
+                              : WithObjects(body);
+        if (reading == e_scanned) pdf.replace(pdf.rfind("startxref\n") + 10, 3, "12 ");
+        auto doc = OpenDoc(pdf);
+        EXPECT_EQ(reading == e_scanned, doc->IsRepaired());
+        check(doc->GetObj(2));
+    }
 }
 
 } // namespace
@@ -93,21 +111,37 @@ TEST(ObjParserTest, DebrisInsideAnObjectStandsAsNullWhenLoadedAndWhenScanned) {
         {"lone angle bracket", "<< /B (kept) /A 1 >\xca"},
         {"unclosed array before endobj", "<< /B (kept) /A [1 2"},
     };
-    enum Reading { e_loaded, e_scanned, e_object_stream };
-    const char* const reading_names[] = {"loaded", "scanned", "in an object stream"};
     for (const Case& c : cases) {
-        for (const Reading reading : {e_loaded, e_scanned, e_object_stream}) {
-            SCOPED_TRACE(std::string(c.name) + ", " + reading_names[reading]);
-            std::string pdf = reading == e_object_stream
-                                  ? ObjStmFile(ObjStmBody({{2, c.body}, {3, "(three)"}}))
-                                  : WithObjects(c.body);
-            if (reading == e_scanned) pdf.replace(pdf.rfind("startxref\n") + 10, 3, "12 ");
-            auto doc = OpenDoc(pdf);
-            EXPECT_EQ(reading == e_scanned, doc->IsRepaired());
-            Obj* two = doc->GetObj(2);
+        SCOPED_TRACE(c.name);
+        ReadEachWay(c.body, [](Obj* two) {
             Obj* kept = two && !two->IsFree() ? two->FindObj(e_B) : nullptr;
             EXPECT_EQ("kept", kept ? ObjText(kept) : "(none)");
-        }
+        });
+    }
+}
+
+// Debris between a key and its value moves nothing: the value is its key's, and the entries
+// after it keep theirs.
+TEST(ObjParserTest, DebrisBeforeAValueLeavesTheValueToItsKey) {
+    struct Case {
+        const char* name;
+        std::string body;
+        double a; // the number /A holds
+    } cases[] = {
+        {"parenthesis", "<< /A ) 32 /B (kept) >>", 32},
+        {"angle bracket", "<< /A > 32 /B (kept) >>", 32},
+        {"R", "<< /A R 32 /B (kept) >>", 32},
+        {"word", "<< /A foo 32 /B (kept) >>", 32},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReadEachWay(c.body, [&c](Obj* two) {
+            ASSERT_TRUE(two && !two->IsFree() && two->IsDict());
+            Obj* a = two->FindObj(Name("A"));
+            EXPECT_EQ(c.a, a && a->IsNumber() ? a->GetNumber() : -1);
+            Obj* kept = two->FindObj(e_B);
+            EXPECT_EQ("kept", kept ? ObjText(kept) : "(none)");
+        });
     }
 }
 

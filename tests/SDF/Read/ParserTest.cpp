@@ -718,6 +718,53 @@ TEST(ParserTest, DamagedKeysAreSkipped) {
     }
 }
 
+// A parser that reads as the readers of a file's objects do: debris inside a container is
+// pushed as null and settled there.
+class LenientParser : public Parser {
+public:
+    LenientParser(DocBase* doc, Filters::Filter* input) : Parser(doc, input) {
+        m_debris_as_null = true;
+    }
+    bool ContainerOperator(const char* keyword) override { return NullForStrayKeyword(keyword); }
+};
+
+// Debris inside a dictionary moves nothing after it: followed by a value it is passed over
+// and the value is its key's; followed by a key it stands as its key's null value; where a
+// key stands it is passed over. An array keeps it as null in its place.
+TEST(ParserTest, DebrisInADictionaryMovesNothingAfterIt) {
+    const struct {
+        const char* name;
+        const char* input;
+        const char* expected;
+    } cases[] = {
+        {"parenthesis before a value", "<</FirstChar ) 32 /LastChar 126>>",
+         "<</FirstChar 32 /LastChar 126>>"},
+        {"angle bracket before a value", "<</A > 1 /B 2>>", "<</A 1 /B 2>>"},
+        {"R before a value", "<</A R 5 /B 2>>", "<</A 5 /B 2>>"},
+        {"word before a name", "<</Encoding foo /MacRomanEncoding>>",
+         "<</Encoding /MacRomanEncoding>>"},
+        {"two pieces before a value", "<</A ) ) 5 /B 2>>", "<</A 5 /B 2>>"},
+        {"word for a value", "<</Count \xca /Kids [1] /Type /Pages>>",
+         "<</Count null /Kids [1] /Type /Pages>>"},
+        {"word for the last value", "<</A 1 /B )>>", "<</A 1 /B null>>"},
+        {"word where a key stands", "<</A 1 junk /B 2>>", "<</A 1 /B 2>>"},
+        {"in an array", "<</A [0 ) 612] /B 2>>", "<</A [0 null 612] /B 2>>"},
+        {"in a dictionary inside", "<</A <</B ) 3>> /C 4>>", "<</A <</B 3>> /C 4>>"},
+    };
+    for (const auto& c : cases) {
+        for (size_t chunk : {size_t{4096}, size_t{1}}) {
+            SCOPED_TRACE(std::string(c.name) + ", window " + std::to_string(chunk));
+            IssueDoc doc(3);
+            ChunkFilter input(c.input, chunk);
+            LenientParser parser(&doc, &input);
+            ASSERT_TRUE(parser.GetObj());
+            ASSERT_EQ(1u, parser.GetOperandStack().size());
+            EXPECT_EQ(c.expected, Describe(parser.GetOperandStack()[0]));
+            EXPECT_EQ(std::vector<int32_t>{e_issue_malformed_structure}, doc.Codes());
+        }
+    }
+}
+
 TEST(ParserTest, SkipHeaderStoresHeaderInTheDocument) {
     IssueDoc doc(0);
     Fixture f("garbage %PDF-1.4\n1 0 obj", 4096, &doc);
