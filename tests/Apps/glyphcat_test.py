@@ -1202,8 +1202,9 @@ def group_damaged_pages_notes(d):
 
 def group_damaged_font_entries(d):
     """Debris in a font's dictionary costs nothing of what follows it: the value after it
-    is its key's (/FirstChar ) 32, /Encoding foo /MacRomanEncoding), so that the text in the
-    font is read, in its place, in every text form."""
+    is its key's (/FirstChar ) 32, /Encoding foo /MacRomanEncoding), and a key whose value is
+    lost costs only itself, so that the text in the font is read, in its place, in every text
+    form."""
     from pdf_fixtures import one_page
     from reading_fixtures import WIDTHS
     sentence = "The quick brown fox jumps over the lazy dog"
@@ -1221,16 +1222,18 @@ def group_damaged_font_entries(d):
         for form in (["-f", "plain"], ["-f", "xml"]):
             rc, out = run(form + ["debris.pdf"], d)
             check(rc == 0 and sentence in out, "debris %s: %s" % (debris, form), out)
-    # A word where /Encoding's value stands, its name after it: the font reads, MacRoman.
-    write(os.path.join(d, "encoding.pdf"), one_page(
-        "BT /F 12 Tf 72 700 Td (Caf\x8e cr\x8fme) Tj ET", "<< /Font << /F 5 0 R >> >>",
-        ["<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding foo"
-         " /MacRomanEncoding >>"]))
-    for form, text in ((["-f", "plain"], "Caf\\U00E9 cr\\U00E8me\n"),
-                       (["-f", "wordlist"], "Caf\\U00E9\ncr\\U00E8me\n"),
-                       (["-f", "xml"], "Caf\\U00E9 cr\\U00E8me</Line>")):
-        rc, out = run(form + ["--verb", "2", "encoding.pdf"], d)
-        check(rc == 0 and text in out and "Page 1" not in out, "encoding: %s" % form, out)
+    # A word where /Encoding's value stands, its name after it, and a last key whose value
+    # is lost: the font reads, MacRoman.
+    for entries in ("/Encoding foo /MacRomanEncoding", "/Encoding /MacRomanEncoding /Name"):
+        write(os.path.join(d, "encoding.pdf"), one_page(
+            "BT /F 12 Tf 72 700 Td (Caf\x8e cr\x8fme) Tj ET", "<< /Font << /F 5 0 R >> >>",
+            ["<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica %s >>" % entries]))
+        for form, text in ((["-f", "plain"], "Caf\\U00E9 cr\\U00E8me\n"),
+                           (["-f", "wordlist"], "Caf\\U00E9\ncr\\U00E8me\n"),
+                           (["-f", "xml"], "Caf\\U00E9 cr\\U00E8me</Line>")):
+            rc, out = run(form + ["--verb", "2", "encoding.pdf"], d)
+            check(rc == 0 and text in out and "Page 1" not in out,
+                  "%s: %s" % (entries, form), out)
 
 
 def group_page_budget(d):

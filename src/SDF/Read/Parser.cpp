@@ -898,6 +898,12 @@ bool Parser::LexDict() {
 
     PlaceDebris(first);
     DropDamagedKeys(first);
+    if (m_debris_as_null && (m_operand_stack.size() - first) % 2 != 0) {
+        // Every key is a name and the last has no value ("/Subtype /Type1 /Encoding >>",
+        // its value lost to damage): the pairs before it are kept.
+        AddIssue(e_issue_malformed_structure);
+        Pop();
+    }
     const int64_t num_elements =
         static_cast<int64_t>(m_operand_stack.size()) - static_cast<int64_t>(first);
     PLX_VERIFY_AS(num_elements >= 0 && num_elements % 2 == 0,

@@ -224,8 +224,9 @@ protected:
         Parser& m_parser;
     };
     // Set by the readers of a file's objects: a stray ")" inside an array or a dictionary,
-    // and a lone ">" inside a dictionary, stand as null (NullForStrayKeyword) rather than
-    // raise "')' is not matched" or "'<<' is not matched".
+    // and a lone ">" inside a dictionary, are debris (NullForStrayKeyword) rather than raise
+    // "')' is not matched" or "'<<' is not matched"; a dictionary whose last key has no
+    // value keeps the entries before it rather than raise.
     bool m_debris_as_null = false;
     // Number tokens read so far that are no number (each read as 0): a reader whose
     // numbers place objects tells damage from a real 0 by it.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <set>
@@ -121,24 +122,28 @@ TEST(ObjParserTest, DebrisInsideAnObjectStandsAsNullWhenLoadedAndWhenScanned) {
 }
 
 // Debris between a key and its value moves nothing: the value is its key's, and the entries
-// after it keep theirs.
+// after it keep theirs; a key that has lost its value costs only itself.
 TEST(ObjParserTest, DebrisBeforeAValueLeavesTheValueToItsKey) {
     struct Case {
         const char* name;
         std::string body;
-        double a; // the number /A holds
+        double a; // the number /A holds; NaN: none
     } cases[] = {
         {"parenthesis", "<< /A ) 32 /B (kept) >>", 32},
         {"angle bracket", "<< /A > 32 /B (kept) >>", 32},
         {"R", "<< /A R 32 /B (kept) >>", 32},
         {"word", "<< /A foo 32 /B (kept) >>", 32},
+        {"a key without a value", "<< /B (kept) /A >>", std::nan("")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ReadEachWay(c.body, [&c](Obj* two) {
             ASSERT_TRUE(two && !two->IsFree() && two->IsDict());
             Obj* a = two->FindObj(Name("A"));
-            EXPECT_EQ(c.a, a && a->IsNumber() ? a->GetNumber() : -1);
+            if (std::isnan(c.a))
+                EXPECT_EQ(nullptr, a);
+            else
+                EXPECT_EQ(c.a, a && a->IsNumber() ? a->GetNumber() : -1);
             Obj* kept = two->FindObj(e_B);
             EXPECT_EQ("kept", kept ? ObjText(kept) : "(none)");
         });

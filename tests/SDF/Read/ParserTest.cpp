@@ -730,7 +730,8 @@ public:
 
 // Debris inside a dictionary moves nothing after it: followed by a value it is passed over
 // and the value is its key's; followed by a key it stands as its key's null value; where a
-// key stands it is passed over. An array keeps it as null in its place.
+// key stands it is passed over. An array keeps it as null in its place. A key that has lost
+// its value at the end costs only itself.
 TEST(ParserTest, DebrisInADictionaryMovesNothingAfterIt) {
     const struct {
         const char* name;
@@ -750,6 +751,7 @@ TEST(ParserTest, DebrisInADictionaryMovesNothingAfterIt) {
         {"word where a key stands", "<</A 1 junk /B 2>>", "<</A 1 /B 2>>"},
         {"in an array", "<</A [0 ) 612] /B 2>>", "<</A [0 null 612] /B 2>>"},
         {"in a dictionary inside", "<</A <</B ) 3>> /C 4>>", "<</A <</B 3>> /C 4>>"},
+        {"a key without a value", "<</Type /Font /Encoding>>", "<</Type /Font>>"},
     };
     for (const auto& c : cases) {
         for (size_t chunk : {size_t{4096}, size_t{1}}) {
