@@ -1236,6 +1236,29 @@ def group_damaged_font_entries(d):
                   "%s: %s" % (entries, form), out)
 
 
+def group_long_text_array(d):
+    """A text array longer than an operand may be is shown whole, part by part as it is
+    read: every word of its line, in every text form, with no note."""
+    import zlib
+    from pdf_fixtures import framed_page
+    # Twelve words, each followed by 100,000 moves that together part it from the next:
+    # 1,200,012 elements, past the bound of 2^20.
+    words = ("one two three four five six seven eight nine ten eleven twelve").split()
+    content = ("BT /H 12 Tf 72 700 Td [" + "".join(
+        "(%s)%s" % (w, " -0.003" * 100000) for w in words) + "] TJ ET").encode()
+    page = framed_page("/Long Do", "<< /Font << /H 5 0 R >> /XObject << /Long 6 0 R >> >>",
+                       [("/Type /XObject /Subtype /Form /BBox [0 0 612 792] /Filter /FlateDecode"
+                         " /Resources << /Font << /H 5 0 R >> >>", zlib.compress(content))])
+    write(os.path.join(d, "long.pdf"), page)
+    line = " ".join(words)
+    for form, text in ((["-f", "plain"], "Before\n%s\nAfter\n" % line),
+                       (["-f", "wordlist"], "Before\n%s\nAfter\n" % "\n".join(words)),
+                       (["-f", "xml"], "\n%s</Line>" % line)):
+        rc, out = run(form + ["--verb", "2", "long.pdf"], d)
+        check(rc == 0 and text in out and "Page 1" not in out, "long array: %s" % form,
+              out[-2000:])
+
+
 def group_page_budget(d):
     """Pages that cost little are read whole, however many cheap things they hold, and so are
     forms that draw copies of themselves without end; a page that asks for more than an

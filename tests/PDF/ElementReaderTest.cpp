@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cstdio>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -265,8 +266,8 @@ TEST_F(ElementReaderTest, OperandsThatNoOperatorTakesAreDroppedWhenTooMany) {
 }
 
 TEST_F(ElementReaderTest, AnOperandOfTooManyElementsFailsItsOperatorAlone) {
-    // A dash array one element past the bound of 2^20: the reader gives it up where it
-    // passes the bound, and reads on after it.
+    // A dash array one element past the bound of 2^20: read in parts as only a text array
+    // can be shown, it is taken by no TJ and dropped, and the reader reads on after it.
     std::string dashes = "[";
     for (size_t i = 0; i <= (size_t(1) << 20); ++i) dashes += "1 ";
     Read(dashes + "] 0 d 7 w 0 0 m 10 10 l S");
@@ -278,7 +279,99 @@ TEST_F(ElementReaderTest, AnOperandOfTooManyElementsFailsItsOperatorAlone) {
     element->GetGState()->GetDashes(dash);
     EXPECT_TRUE(dash.empty());
     ASSERT_FALSE(m_reader.GetNotes().empty());
-    EXPECT_NE(std::string::npos, m_reader.GetNotes()[0].text.find("(Too many operands)"));
+    EXPECT_EQ("An array of more than 1048576 elements in the page's content is taken by no TJ; "
+              "its last part is dropped",
+              m_reader.GetNotes()[0].text);
+}
+
+// The text elements of the rest of the current level: each string, and where its first
+// character stands.
+std::string TextRunsOf(ElementReaderImpl& reader) {
+    std::string out;
+    while (Element* element = reader.Next()) {
+        if (element->GetType() != Element::e_text) continue;
+        const auto it = element->GetCharIterator();
+        char at[64];
+        std::snprintf(at, sizeof(at), "@%g ", it == element->GetCharIteratorEnd() ? -1 : it.m_x);
+        out += std::string(reinterpret_cast<const char*>(element->GetTextData()),
+                           element->GetTextDataSize()) +
+               at;
+    }
+    return out;
+}
+
+const char* const kReaderFonts =
+    "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>";
+
+// A text array that reaches the operand bound is shown part by part as it is read: the same
+// strings at the same places as when it is read whole, wherever the parts fall, the moves
+// after a part's last string carried to the next string, and what is no string or number
+// passed over.
+TEST_F(ElementReaderTest, TextArraysPastTheOperandBoundShowInParts) {
+    const char* const arrays[] = {
+        "[(ab) -100 (c) 20 30 (d) 1 2 3 4 5 6 7 (e) -5] TJ", // the last moves reach (f)
+        "[1 2 3 4 5 6 7 8 9 (a) 10 (b)] TJ",                 // parts of moves only
+        "[(a) 1 (b) 2 (c) 3 /N (d) [9] <</K 1>> true (e)] TJ",
+        "[(a) 1 (b) 2 (c) 3 (d) TJ", // closed by its operator
+    };
+    for (const char* array : arrays) {
+        for (const size_t bound : {4, 5, 6}) {
+            SCOPED_TRACE(std::string(array) + ", bound " + std::to_string(bound));
+            m_doc.Open(std::string("BT /F1 10 Tf 10 20 Td ") + array + " (f) Tj ET", kReaderFonts);
+            ElementReaderImpl whole;
+            whole.Begin(m_doc.Page());
+            ElementReaderImpl parts;
+            parts.SetMaxOperands(bound);
+            parts.Begin(m_doc.Page());
+            EXPECT_EQ(TextRunsOf(whole), TextRunsOf(parts));
+            EXPECT_TRUE(parts.GetNotes().empty());
+        }
+    }
+}
+
+// Only TJ takes an array that long: followed by anything else, its last part is dropped,
+// noted (the parts before were shown as they came).
+TEST_F(ElementReaderTest, ALongArrayThatNoTextOperatorTakesIsDroppedNoted) {
+    m_doc.Open("BT /F1 10 Tf [(a) 1 (b) 2 (c) 3 (d)] 0 d (z) Tj ET", kReaderFonts);
+    ElementReaderImpl reader;
+    reader.SetMaxOperands(5);
+    reader.Begin(m_doc.Page());
+    const std::string runs = TextRunsOf(reader);
+    EXPECT_EQ(0u, runs.find("a@")) << runs;
+    EXPECT_EQ(std::string::npos, runs.find("d@")) << runs;
+    EXPECT_NE(std::string::npos, runs.find("z@")) << runs;
+    ASSERT_EQ(1u, reader.GetNotes().size());
+    EXPECT_EQ("An array of more than 5 elements in the page's content is taken by no TJ; its last "
+              "part is dropped",
+              reader.GetNotes()[0].text);
+}
+
+// A glyph entered between two strings of a long array reads its own long array, and the
+// page's goes on where it was.
+TEST_F(ElementReaderTest, ALongArrayOfAGlyphLeavesThePagesOneWhereItWas) {
+    const int glyph = m_doc.AddStream("", "BT /F1 10 Tf [(x) 1 (y) 2 (z) 3 (w)] TJ ET");
+    m_doc.Open("BT /T3 10 Tf [(a) 1 (a) 2 (a) 3 (a) 4 (a)] TJ ET",
+               "<< /Font << /T3 << /Type /Font /Subtype /Type3 /FontMatrix [0.001 0 0 0.001 0 0]"
+               " /FontBBox [0 0 1000 1000] /CharProcs << /a " +
+                   std::to_string(glyph) +
+                   " 0 R >> /Encoding << /Differences [97 /a] >> /FirstChar 97 /LastChar 97"
+                   " /Widths [500] /Resources " +
+                   kReaderFonts + " >> >> >>");
+    ElementReaderImpl whole;
+    whole.Begin(m_doc.Page());
+    const std::string page = TextRunsOf(whole);
+    ElementReaderImpl reader;
+    reader.SetMaxOperands(5);
+    reader.Begin(m_doc.Page());
+    ASSERT_EQ(Element::e_text_begin, reader.Next()->GetType());
+    Element* first = reader.Next();
+    ASSERT_EQ(Element::e_text, first->GetType());
+    reader.Type3FontBegin(first->GetCharIterator(), nullptr);
+    const std::string glyph_runs = TextRunsOf(reader);
+    EXPECT_EQ(0u, glyph_runs.find("x@0 y@")) << glyph_runs;
+    EXPECT_NE(std::string::npos, glyph_runs.find(" w@")) << glyph_runs;
+    reader.End();
+    EXPECT_EQ(page.substr(page.find(' ') + 1), TextRunsOf(reader));
 }
 
 TEST_F(ElementReaderTest, TokensThatCannotBeReadAreSkippedWithTheirOperands) {

@@ -60,6 +60,7 @@ void ElementReaderImpl::ResetState() {
     m_content_end = true;
     mp_context = nullptr;
     m_dispatched_in_container = false;
+    m_long_arrays.clear();
     m_content_fonts.clear();
     m_notes.clear();
     m_noted_fonts.clear();
@@ -378,7 +379,9 @@ bool ElementReaderImpl::ProcessOperators() {
         } catch (const Common::Exception& e) {
             // A token that cannot be read is dropped with the operands before it, as an
             // operator that fails is, and the content is read on after it; the end of the
-            // content inside a container ends it.
+            // content inside a container ends it. The rest of a long text array it stood
+            // in is read as loose operands, as that of any array is.
+            EndLongArrays();
             if (m_content_end || !IsTokenFault(e) || !SkipUnreadToken(e.GetMessage()))
                 return CutContent(e.GetMessage());
             continue;
@@ -410,10 +413,14 @@ void ElementReaderImpl::DropLooseOperands() {
 
 void ElementReaderImpl::ClearOperands() {
     ClearStack();
+    if (m_flat_tail) [[unlikely]]
+        DropLongArrayTail();
     m_flat_pending = false;
 }
 
 bool ElementReaderImpl::GetOperand() {
+    if (!m_long_arrays.empty() && m_long_arrays.back().level == m_depth) [[unlikely]]
+        return ReadLongArrayOn();
     // Most operands are numbers, read straight from the window.
     if (!m_flat_pending && PushNumberInWindow()) return true;
     ReadToken();
@@ -422,18 +429,63 @@ bool ElementReaderImpl::GetOperand() {
         const char* token = GetToken();
         if (token[0] == 'T' && token[1] == 'J' && token[2] == 0) return false;
         m_flat_pending = false;
-        PushFlatArray(m_flat);
+        if (m_flat_tail)
+            DropLongArrayTail();
+        else
+            PushFlatArray(m_flat);
     }
     if (m_token[0] != '[') return ObjFromToken();
     switch (LexFlatArray(m_flat)) {
     case e_array_flat:
         m_flat_pending = true;
         return true;
+    case e_array_flat_part:
+        return ShowLongArrayPart(true);
     case e_array_pushed:
         return true;
     default:
         return false;
     }
+}
+
+bool ElementReaderImpl::ShowLongArrayPart(bool first) {
+    if (first) m_long_arrays.push_back({m_depth, 0});
+    // The numbers after the part's last string wait for the next string, so that no part
+    // ends in a move that the text engine would not carry over.
+    m_long_arrays.back().kerns = m_flat.TakeTrailingNumbers();
+    if (m_flat.Size() == 0) return true;
+    m_flat_pending = true;
+    m_token.assign({'T', 'J', 0});
+    return false;
+}
+
+bool ElementReaderImpl::ReadLongArrayOn() {
+    m_flat.Clear();
+    if (const double kerns = m_long_arrays.back().kerns; kerns != 0) m_flat.AddNumber(kerns);
+    m_long_arrays.back().kerns = 0;
+    const ArrayRead read = ReadFlatArrayOn(m_flat);
+    if (read == e_array_flat_part) return ShowLongArrayPart(false);
+    m_long_arrays.pop_back();
+    if (m_dispatched_in_container) {
+        // An operator inside it completed an element and closed it there.
+        DropLongArrayTail();
+        return false;
+    }
+    m_flat_pending = m_flat_tail = true;
+    // At its "]" the next token says whether a TJ follows; a keyword that closed it early
+    // is that token.
+    return read == e_array_flat;
+}
+
+void ElementReaderImpl::EndLongArrays() {
+    while (!m_long_arrays.empty() && m_long_arrays.back().level >= m_depth)
+        m_long_arrays.pop_back();
+}
+
+void ElementReaderImpl::DropLongArrayTail() {
+    m_flat_tail = false;
+    AddOperatorNote("An array of more than " + std::to_string(m_max_operands) + " elements in " +
+                    ContentPlace() + " is taken by no TJ; its last part is dropped");
 }
 
 std::unique_ptr<Filters::Filter> ElementReaderImpl::OpenNextContentPart() {
@@ -514,6 +566,7 @@ bool ElementReaderImpl::ContainerOperator(const char* keyword) {
 }
 
 void ElementReaderImpl::CloseContent() {
+    EndLongArrays();
     if (m_filters.empty()) return;
     if (m_filters.size() > 1) {
         m_filters.pop_back();

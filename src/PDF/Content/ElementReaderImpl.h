@@ -125,6 +125,8 @@ public:
     const std::vector<ContentNote>& GetNotes() const { return m_notes; }
     // Replaces kMaxDroppedOperators from the next Begin on (tests reach it with a few).
     void SetMaxDroppedOperators(uint32_t max) { m_max_dropped_operators = max; }
+    // Replaces kMaxContentOperands (tests read arrays in parts with a few).
+    void SetMaxOperands(size_t max) { m_max_operands = max; }
 
 private:
     bool ContainerOperator(const char* keyword) override;
@@ -175,10 +177,22 @@ private:
     // The elements of one operand (a TJ array, a dash array, a property dictionary, its
     // keys and values) and the operands before it: a page's longest TJ holds some ten
     // thousand, and an array of sixteen million numbers (30 KB of Flate data) took 1.4 GB.
-    // A larger operand fails its operator ("Too many operands"), which is dropped.
+    // An array of strings and numbers that reaches it is shown by TJ, the one operator that
+    // takes such an array, part by part as it is read (ReadLongArrayOn); any other larger
+    // operand fails its operator ("Too many operands"), which is dropped.
     static constexpr size_t kMaxContentOperands = size_t(1) << 20;
     static constexpr size_t kKeptOperands = 64;
     void DropLooseOperands();
+    // The part of a long text array just read into m_flat (its `first`): false, with "TJ"
+    // as the token, for TJ to show it now; true, reading on, when it holds no string yet.
+    bool ShowLongArrayPart(bool first) __attribute__((cold));
+    // Reads on the long text array that the current level's input stands in; answers as
+    // GetOperand. Its last part waits for the operator after it, as any text array does.
+    bool ReadLongArrayOn() __attribute__((cold));
+    // Forgets the long text arrays of the current level and of those inside it.
+    void EndLongArrays();
+    // Drops the last part of a long text array that no TJ took, noted.
+    void DropLongArrayTail() __attribute__((cold));
     // Notes the operator `keyword` dropped for `reason`, up to kMaxOperatorNotes of them.
     void NoteDroppedOperator(const char* keyword, const std::string& reason);
     // Notes the damage an operator or a token met, unless kMaxOperatorNotes were noted or
@@ -245,6 +259,15 @@ private:
     // The last operand, read without objects; it lies above the operand stack while set.
     SDF::FlatArray m_flat;
     bool m_flat_pending = false;
+    // m_flat is the last part of a long text array: a TJ shows it, anything else drops it.
+    bool m_flat_tail = false;
+    // The levels whose input stands inside a long text array (innermost last), each with the
+    // numbers after the last string of the part shown, which move the next string.
+    struct LongTextArray {
+        int32_t level;
+        double kerns;
+    };
+    std::vector<LongTextArray> m_long_arrays;
     ColorValue m_scn_color; // scratch of SC/SCN components
     // Pages switch between their fonts with every line, and a page of a large manual may
     // use fifty: the handles of the fonts selected on this content, by dictionary, so that

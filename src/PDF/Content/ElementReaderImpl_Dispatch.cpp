@@ -220,7 +220,7 @@ bool ElementReaderImpl::OprDispatch(const char* op) {
         return el.ShowText(TakeTop());
     case OperatorKey("TJ"):
         if (m_flat_pending) {
-            m_flat_pending = false;
+            m_flat_pending = m_flat_tail = false;
             return el.ShowTextArray(m_flat);
         }
         PLX_OPERANDS(1);

@@ -40,6 +40,17 @@ public:
         m_used += length;
     }
 
+    // Removes the numbers after the last string and answers their sum (0 when there are
+    // none), added in their order.
+    double TakeTrailingNumbers() {
+        size_t from = m_count;
+        while (from > 0 && !m_entries[from - 1].is_string) --from;
+        double sum = 0;
+        for (size_t i = from; i < m_count; ++i) sum += m_entries[i].number;
+        m_count = from;
+        return sum;
+    }
+
     size_t Size() const { return m_count; }
     const Entry& operator[](size_t index) const { return m_entries[index]; }
     // The bytes of string entry `entry`; null for an empty string, as a string object

@@ -689,9 +689,31 @@ Parser::ArrayRead Parser::LexFlatArray(FlatArray& flat) {
         PassNestingLimit();
         return e_array_closed_early;
     }
+    // The array itself must find room where an object array would be pushed now.
+    PLX_VERIFY(m_operand_stack.size() < m_max_operands, "Too many operands");
     flat.Clear();
+    return ReadFlatElements(flat, false);
+}
+
+Parser::ArrayRead Parser::ReadFlatArrayOn(FlatArray& flat) {
+    NestingGuard nesting(m_max_nesting);
+    return ReadFlatElements(flat, true);
+}
+
+Parser::ArrayRead Parser::ReadFlatElements(FlatArray& flat, bool passing_others) {
     const size_t first = m_operand_stack.size();
     for (;;) {
+        // The elements count against the operand bound as if they were on the stack: an
+        // array that reaches it is whole if its "]" comes next, else handed out in parts.
+        if (first + flat.Size() >= m_max_operands) [[unlikely]] {
+            if (SkipWhiteSpace() && *m_stream.Current() == ']') {
+                m_stream.Advance(1);
+                break;
+            }
+            if (!passing_others && flat.Size() > kMaxArrayElements)
+                AddIssue(e_issue_array_too_long);
+            return e_array_flat_part;
+        }
         // Spaces, literal strings, numbers and the closing bracket are taken straight from
         // the window; the rest (and whatever a window boundary cuts) goes through the
         // token reader, with the same result.
@@ -708,7 +730,7 @@ Parser::ArrayRead Parser::LexFlatArray(FlatArray& flat) {
             if (c == '(') {
                 m_stream.Advance(1);
                 LexLiteralString();
-                AddFlatString(first, flat);
+                AddFlatString(flat);
                 continue;
             }
             if (c == ']') {
@@ -721,9 +743,7 @@ Parser::ArrayRead Parser::LexFlatArray(FlatArray& flat) {
                 const size_t n = static_cast<size_t>(q - p);
                 if (q != end && n <= kMaxWindowNumber) {
                     m_stream.Advance(n);
-                    const double value = NumberFromBytes(p, n);
-                    CheckFlatRoom(first, flat);
-                    flat.AddNumber(value);
+                    flat.AddNumber(NumberFromBytes(p, n));
                     continue;
                 }
             }
@@ -736,33 +756,37 @@ Parser::ArrayRead Parser::LexFlatArray(FlatArray& flat) {
         } else if (c == '<' && m_stream.Peek() != '<') {
             LexHexString();
         } else if (IsNumberStart(c)) {
-            const double value = NumberFromText(GetToken());
-            CheckFlatRoom(first, flat);
-            flat.AddNumber(value);
+            flat.AddNumber(NumberFromText(GetToken()));
             continue;
+        } else if (passing_others) {
+            // Only a text array is read in parts, and text shows only its strings and
+            // numbers: any other element is read and let go.
+            const bool object = ObjFromToken();
+            while (m_operand_stack.size() > first) Pop();
+            if (m_nesting_passed) [[unlikely]] {
+                PassNestingLimit();
+                return e_array_closed_early;
+            }
+            if (object) continue;
+            if (m_token[0] == ']') break;
+            if (OfferKeyword()) continue;
+            AddIssue(e_issue_malformed_structure);
+            return e_array_closed_early;
         } else {
             // Anything else makes the array one of objects: what was read goes on the stack
             // as GetObj would have left it, and the array is read on from this token.
             PushFlatElements(flat);
             return ReadArrayElements(first, true) ? e_array_pushed : e_array_closed_early;
         }
-        AddFlatString(first, flat);
+        AddFlatString(flat);
     }
-    if (flat.Size() > kMaxArrayElements) AddIssue(e_issue_array_too_long);
-    // The array itself must find room where an object array would be pushed now.
-    PLX_VERIFY(first < m_max_operands, "Too many operands");
+    if (!passing_others && flat.Size() > kMaxArrayElements) AddIssue(e_issue_array_too_long);
     return e_array_flat;
 }
 
-void Parser::AddFlatString(size_t first, FlatArray& flat) {
+void Parser::AddFlatString(FlatArray& flat) {
     DecryptString(m_token);
-    CheckFlatRoom(first, flat);
     flat.AddString(m_token.data(), m_token.size());
-}
-
-void Parser::CheckFlatRoom(size_t first, const FlatArray& flat) const {
-    // The elements count against the operand bound as if they were on the stack.
-    PLX_VERIFY(first + flat.Size() < m_max_operands, "Too many operands");
 }
 
 void Parser::PushFlatElements(const FlatArray& flat) {

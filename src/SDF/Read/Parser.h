@@ -163,15 +163,24 @@ protected:
 
     enum ArrayRead {
         e_array_flat,        // the array is in the FlatArray; nothing was pushed
+        e_array_flat_part,   // the FlatArray holds the next of its elements; more follow
         e_array_pushed,      // the array was pushed as an object (GetObj's true)
-        e_array_closed_early // pushed, closed by a keyword left as the token (GetObj's false)
+        e_array_closed_early // closed by a keyword left as the token (GetObj's false);
+                             // pushed, unless read on by ReadFlatArrayOn
     };
     // Reads the array whose "[" was just read. One of nothing but strings and numbers goes
     // into `flat` (cleared first) and makes no object; any other element turns it into the
     // object GetObj would have pushed, with the same issues, hooks and errors. The
-    // operand bound counts the flat elements as if they were on the stack. After an error
-    // the elements read flat are not on the stack and the token may differ.
+    // operand bound counts the flat elements as if they were on the stack: an array that
+    // reaches it before any other element gives its first part (e_array_flat_part), and
+    // ReadFlatArrayOn reads the rest. After an error the elements read flat are not on the
+    // stack and the token may differ.
     ArrayRead LexFlatArray(FlatArray& flat);
+    // Reads on an array that gave e_array_flat_part, adding its next elements to `flat` (not
+    // cleared) up to the operand bound (e_array_flat_part again), its "]" (e_array_flat) or
+    // a keyword that the hook refuses (e_array_closed_early, nothing pushed). Only a text
+    // array is that long: elements other than strings and numbers are read and dropped.
+    ArrayRead ReadFlatArrayOn(FlatArray& flat);
     // Pushes the array object that `flat` stands for.
     void PushFlatArray(const FlatArray& flat);
 
@@ -287,9 +296,11 @@ private:
     bool ReadArrayElements(size_t first, bool token_read);
     // Replaces the operands from `first` by one array of them.
     void PushArray(size_t first);
-    void CheckFlatRoom(size_t first, const FlatArray& flat) const;
+    // The elements of a flat array up to its end or the operand bound; `passing_others`:
+    // other elements are dropped (ReadFlatArrayOn) rather than make an object array.
+    ArrayRead ReadFlatElements(FlatArray& flat, bool passing_others);
     // Adds the string just read to `flat`.
-    void AddFlatString(size_t first, FlatArray& flat);
+    void AddFlatString(FlatArray& flat);
     void PushFlatElements(const FlatArray& flat);
 };
 

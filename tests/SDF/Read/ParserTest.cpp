@@ -608,10 +608,88 @@ TEST(ParserTest, FlatArraysReadAsTheObjectsTheyStandFor) {
 }
 
 TEST(ParserTest, FlatArraysCountAgainstTheOperandBound) {
-    for (const std::string input : {"[1 2 3 4 5]", "1 2 [3 4 5]", "1 2 3 [4]", "1 2 3 4 []",
-                                    "1 2 3 []", "[(a) (b) (c) (d)] 5"}) {
+    for (const std::string input : {"[1 2 3 4]", "[1 2 3 4 % note\n]", "1 2 3 [4]", "1 2 3 4 []",
+                                    "1 2 3 []", "[(a) (b) (c) (d)] 5", "[/N 1 2 3 4]"}) {
         SCOPED_TRACE(input);
         CheckFlatArraysReadAsObjects<Parser>(input, 4);
+    }
+}
+
+// Reads as the content reader does an array of strings and numbers that reaches the operand
+// bound: describes its parts as they come, then the stack and the token after it.
+class PartsProbe : public Parser {
+public:
+    using Parser::Parser;
+    std::string Read(size_t max_operands) {
+        m_max_operands = max_operands;
+        std::string parts;
+        try {
+            for (;;) {
+                ReadToken();
+                if (GetToken()[0] != '[') {
+                    if (!ObjFromToken()) break;
+                    continue;
+                }
+                ArrayRead read = LexFlatArray(m_flat);
+                for (;;) {
+                    if (read != e_array_pushed) parts += DescribeFlat() + " ";
+                    if (read != e_array_flat_part) break;
+                    m_flat.Clear();
+                    read = ReadFlatArrayOn(m_flat);
+                }
+                if (read == e_array_closed_early) break;
+            }
+        } catch (const Common::Exception& e) {
+            return "! " + e.GetMessage();
+        }
+        std::string stack;
+        for (Obj* obj : GetOperandStack()) stack += Describe(obj) + " ";
+        return parts + "| " + stack + "| " + GetToken();
+    }
+
+private:
+    std::string DescribeFlat() const {
+        std::string out = "[";
+        for (size_t i = 0; i < m_flat.Size(); ++i) {
+            const FlatArray::Entry& entry = m_flat[i];
+            if (i) out += " ";
+            out += entry.is_string
+                       ? "(" +
+                             std::string(reinterpret_cast<const char*>(m_flat.Bytes(entry)),
+                                         entry.length) +
+                             ")"
+                       : DescribeNumber(entry.number);
+        }
+        return out + "]";
+    }
+    FlatArray m_flat;
+};
+
+// Past the bound an array of strings and numbers is read in parts, each within the bound,
+// the operands below it counted; what is no string or number is passed over after the first
+// part, and an array with another element before the bound still fails as an object array.
+TEST(ParserTest, FlatArraysPastTheOperandBoundAreReadInParts) {
+    const struct {
+        const char* name;
+        const char* input;
+        const char* expected;
+    } cases[] = {
+        {"numbers", "[1 2 3 4 5] TJ", "[1 2 3 4] [5] | | TJ"},
+        {"at the bound", "[(a) (b) (c) (d) % note\n] TJ", "[(a) (b) (c) (d)] | | TJ"},
+        {"operands below", "1 2 [3 4 5 6] x", "[3 4] [5 6] | 1 2 | x"},
+        {"other elements passed over", "[(a) 1 (b) 2 (c) 3 /N (d) [9] <</K 1>> true (e)] TJ",
+         "[(a) 1 (b) 2] [(c) 3 (d) (e)] | | TJ"},
+        {"closed by a keyword", "[1 2 3 4 5 6 foo 7", "[1 2 3 4] [5 6] | | foo"},
+        {"open at the end", "[1 2 3 4 5", "[1 2 3 4] [5] | | "},
+        {"another element before the bound", "[1 /N 2 3 4 5]", "! Too many operands"},
+    };
+    for (const auto& c : cases) {
+        for (size_t chunk : {size_t{4096}, size_t{1}, size_t{2}, size_t{3}}) {
+            SCOPED_TRACE(std::string(c.name) + ", window " + std::to_string(chunk));
+            ChunkFilter input(c.input, chunk);
+            PartsProbe probe(nullptr, &input);
+            EXPECT_EQ(c.expected, probe.Read(4));
+        }
     }
 }
 
